@@ -1,0 +1,65 @@
+// Program folder resolution. User-interface thread.
+#include "app/ProgramFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--home" && i + 1 < args.size()) {
+      cl.home = args[++i];
+    } else if (a.rfind("--home=", 0) == 0) {
+      cl.home = a.substr(7);
+    } else {
+      cl.rest.push_back(a);
+    }
+  }
+  return cl;
+}
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string Normalised(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) p = fs::path(path);
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string ResolveProgramFolder(const std::string& homeArgument) {
+  if (!homeArgument.empty()) return Normalised(homeArgument);
+  if (const std::string env = Env("LYRAVOX_HOME"); !env.empty()) return Normalised(env);
+  std::string data = Env("XDG_DATA_HOME");
+  if (data.empty()) data = JoinPath(Env("HOME").empty() ? "/tmp" : Env("HOME"), ".local/share");
+  return Normalised(JoinPath(data, "lyravox"));
+}
+
+bool EnsureFolder(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (name.empty()) return folder;
+  const bool slashEnd = folder.back() == '/';
+  const bool slashStart = name.front() == '/';
+  if (slashEnd && slashStart) return folder + name.substr(1);
+  if (slashEnd || slashStart) return folder + name;
+  return folder + "/" + name;
+}

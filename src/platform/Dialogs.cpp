@@ -1,0 +1,124 @@
+// Message boxes and pickers on Qt, and the scripted double. User-interface thread.
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+QWidget* Parent() { return QApplication::activeWindow(); }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::optional<std::string> Path(const QString& picked) {
+  if (picked.isEmpty()) return std::nullopt;
+  return picked.toStdString();
+}
+
+QMessageBox::Icon ToQt(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+MsgAnswer FromQt(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    default: return MsgAnswer::Cancel;
+  }
+}
+
+// The answer a dismissed box of these buttons gives.
+MsgAnswer Dismissed(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+  }
+}
+
+}  // namespace
+
+MsgAnswer QtDialogs::Message(const std::string& title, const std::string& text, MsgIcon icon,
+                             MsgButtons buttons) {
+  QMessageBox box(ToQt(icon), Q(title), Q(text), ToQt(buttons), Parent());
+  return FromQt(box.exec());
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const std::string& title, const std::string& folder,
+                                               const std::string& filter) {
+  return Path(QFileDialog::getOpenFileName(Parent(), Q(title), Q(folder), Q(filter)));
+}
+
+std::optional<std::string> QtDialogs::SaveFile(const std::string& title, const std::string& suggested,
+                                               const std::string& filter) {
+  return Path(QFileDialog::getSaveFileName(Parent(), Q(title), Q(suggested), Q(filter)));
+}
+
+std::optional<std::string> QtDialogs::PickFolder(const std::string& title, const std::string& start) {
+  return Path(QFileDialog::getExistingDirectory(Parent(), Q(title), Q(start)));
+}
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(DialogKind kind, const Shown& shown) {
+  shown_.push_back(shown);
+  if (!script_.empty() && script_.front().kind == kind) {
+    Answer a = script_.front();
+    script_.pop_front();
+    return a;
+  }
+  return std::nullopt;
+}
+
+MsgAnswer ScriptedDialogs::Message(const std::string& title, const std::string& text, MsgIcon icon,
+                                   MsgButtons buttons) {
+  const Shown shown{DialogKind::Message, title, text, icon, buttons};
+  if (auto a = Take(DialogKind::Message, shown)) return a->answer;
+  if (buttons != MsgButtons::Ok) unexpected_.push_back(shown);
+  return Dismissed(buttons);
+}
+
+std::optional<std::string> ScriptedDialogs::Picker(DialogKind kind, const std::string& title,
+                                                   const std::string& text) {
+  const Shown shown{kind, title, text};
+  if (auto a = Take(kind, shown)) return a->path;
+  unexpected_.push_back(shown);
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptedDialogs::OpenFile(const std::string& title, const std::string& folder,
+                                                     const std::string&) {
+  return Picker(DialogKind::OpenFile, title, folder);
+}
+
+std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& title,
+                                                     const std::string& suggested, const std::string&) {
+  return Picker(DialogKind::SaveFile, title, suggested);
+}
+
+std::optional<std::string> ScriptedDialogs::PickFolder(const std::string& title, const std::string& start) {
+  return Picker(DialogKind::PickFolder, title, start);
+}
+
+}  // namespace platform

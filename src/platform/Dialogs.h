@@ -1,0 +1,104 @@
+// Message boxes and pickers. Every dialog of the program goes through one `Dialogs`, so that
+// tests answer them by script and never block on a modal window. User-interface thread.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+enum class DialogKind { Message, OpenFile, SaveFile, PickFolder };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual MsgAnswer Message(const std::string& title, const std::string& text, MsgIcon icon,
+                            MsgButtons buttons) = 0;
+  // `filter` is in the toolkit's form: "MIDI files (*.mid *.kar);;All files (*)".
+  virtual std::optional<std::string> OpenFile(const std::string& title, const std::string& folder,
+                                              const std::string& filter) = 0;
+  virtual std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
+                                              const std::string& filter) = 0;
+  virtual std::optional<std::string> PickFolder(const std::string& title, const std::string& start) = 0;
+
+  // Shorthands for the three boxes the program shows most.
+  void Info(const std::string& title, const std::string& text) {
+    Message(title, text, MsgIcon::Information, MsgButtons::Ok);
+  }
+  void Error(const std::string& title, const std::string& text) {
+    Message(title, text, MsgIcon::Critical, MsgButtons::Ok);
+  }
+  void Warning(const std::string& title, const std::string& text) {
+    Message(title, text, MsgIcon::Warning, MsgButtons::Ok);
+  }
+};
+
+// The real dialogs, modal on the active window.
+class QtDialogs final : public Dialogs {
+ public:
+  MsgAnswer Message(const std::string& title, const std::string& text, MsgIcon icon,
+                    MsgButtons buttons) override;
+  std::optional<std::string> OpenFile(const std::string& title, const std::string& folder,
+                                      const std::string& filter) override;
+  std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
+                                      const std::string& filter) override;
+  std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
+};
+
+// Answers dialogs from a script, in order, and remembers every dialog shown.
+// A box with one OK button needs no script; a question or a picker with no scripted answer
+// is recorded in `unexpected` (a test fails on it) and answered Cancel / No / nothing.
+class ScriptedDialogs final : public Dialogs {
+ public:
+  struct Shown {
+    DialogKind kind;
+    std::string title;
+    std::string text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+  };
+
+  void AnswerMessage(MsgAnswer answer) { script_.push_back({DialogKind::Message, answer, {}}); }
+  void AnswerOpenFile(std::optional<std::string> path) {
+    script_.push_back({DialogKind::OpenFile, MsgAnswer::Ok, std::move(path)});
+  }
+  void AnswerSaveFile(std::optional<std::string> path) {
+    script_.push_back({DialogKind::SaveFile, MsgAnswer::Ok, std::move(path)});
+  }
+  void AnswerPickFolder(std::optional<std::string> path) {
+    script_.push_back({DialogKind::PickFolder, MsgAnswer::Ok, std::move(path)});
+  }
+
+  MsgAnswer Message(const std::string& title, const std::string& text, MsgIcon icon,
+                    MsgButtons buttons) override;
+  std::optional<std::string> OpenFile(const std::string& title, const std::string& folder,
+                                      const std::string& filter) override;
+  std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
+                                      const std::string& filter) override;
+  std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
+
+  const std::vector<Shown>& shown() const { return shown_; }
+  const std::vector<Shown>& unexpected() const { return unexpected_; }
+  size_t pendingAnswers() const { return script_.size(); }
+  void clearShown() { shown_.clear(); }
+
+ private:
+  struct Answer {
+    DialogKind kind;
+    MsgAnswer answer;
+    std::optional<std::string> path;
+  };
+  std::optional<Answer> Take(DialogKind kind, const Shown& shown);
+  std::optional<std::string> Picker(DialogKind kind, const std::string& title, const std::string& text);
+
+  std::deque<Answer> script_;
+  std::vector<Shown> shown_;
+  std::vector<Shown> unexpected_;
+};
+
+}  // namespace platform

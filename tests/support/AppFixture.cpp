@@ -1,0 +1,31 @@
+#include "support/AppFixture.h"
+
+#include "app/ConstLang.h"
+
+AppFixture::AppFixture() { Build(); }
+
+AppFixture::~AppFixture() = default;
+
+void AppFixture::Build() {
+  PlatformLayers layers;
+  auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+  auto clock = std::make_unique<platform::ManualClock>();
+  dialogs_ = dialogs.get();
+  clock_ = clock.get();
+  layers.dialogs = std::move(dialogs);
+  layers.clock = std::move(clock);
+  app_.reset();
+  app_ = std::make_unique<App>(home_.path(), std::move(layers));
+  app_->lang().SetLanguage("EN");
+}
+
+void AppFixture::Restart() {
+  TearDown();
+  Build();
+}
+
+void AppFixture::TearDown() {
+  for (const auto& d : dialogs_->unexpected())
+    ADD_FAILURE() << "unexpected dialog: " << d.title << " / " << d.text;
+  EXPECT_EQ(dialogs_->pendingAnswers(), 0u) << "scripted answers left unused";
+}

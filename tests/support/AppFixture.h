@@ -1,0 +1,35 @@
+// Builds an App on a temporary program folder with scripted dialogs and a hand-moved clock,
+// through the same code the program uses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/App.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "support/TempFolder.h"
+
+class AppFixture : public ::testing::Test {
+ protected:
+  AppFixture();
+  ~AppFixture() override;
+  void TearDown() override;
+
+  // Throws the App away and builds a new one on the same folder (a restart of the program).
+  void Restart();
+
+  App& app() { return *app_; }
+  platform::ScriptedDialogs& dialogs() { return *dialogs_; }
+  platform::ManualClock& clock() { return *clock_; }
+  const std::string& home() const { return home_.path(); }
+
+ private:
+  void Build();
+
+  TempFolder home_;
+  platform::ScriptedDialogs* dialogs_ = nullptr;
+  platform::ManualClock* clock_ = nullptr;
+  std::unique_ptr<App> app_;
+};

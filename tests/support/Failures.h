@@ -1,0 +1,20 @@
+// Ways to make file writes fail in tests, whoever runs them (root ignores folder permissions).
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Runs `body` with `folder` made read-only, in a child process that has dropped root when the
+// tests run as root; returns what `body` returned. Nothing `body` changes in memory survives.
+bool RunWithReadOnlyFolder(const std::string& folder, const std::function<bool()>& body);
+
+// While alive, a file cannot grow past `bytes` (a full disk): writes beyond fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes);
+  ~FileSizeLimit();
+
+ private:
+  long oldSoft_;
+  void (*oldHandler_)(int);
+};
