@@ -6,6 +6,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
+#include "sequencer/MidiEngine.h"
 #include "platform/Dialogs.h"
 
 PlatformLayers::PlatformLayers() = default;
@@ -27,6 +28,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
+  midi_ = std::make_unique<MidiEngine>(*this);
 }
 
 App::~App() = default;

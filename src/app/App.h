@@ -11,6 +11,7 @@ class Dialogs;
 }  // namespace platform
 
 class ConstLang;
+class MidiEngine;
 class ParametriOpzioni;
 class Utility;
 struct Settings;
@@ -51,10 +52,14 @@ class App {
   Settings& settings();
   Utility& utility() { return *utility_; }
 
+  // MIDI sequencer
+  MidiEngine& midi() { return *midi_; }
+
  private:
   std::string programFolder_;
   PlatformLayers layers_;
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<MidiEngine> midi_;
 };
