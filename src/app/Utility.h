@@ -12,6 +12,10 @@ class Utility {
   // True when the path names an existing file (not a folder). The path is taken literally.
   bool FileExists(const std::string& path) const;
 
+  // Skin pictures and sound banks read at start-up
+  void LoadSkinPictures();
+  void LoadBankFile(const std::string& path);
+
  private:
   App& app_;
 };
