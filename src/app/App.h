@@ -79,7 +79,8 @@ class App {
   // The command line after the program's own options, taken whole as one text.
   const std::string& CommandText() const { return commandText_; }
   void SetCommandText(std::string text) { commandText_ = std::move(text); }
-  // Created and loaded on first use: its load handler runs the start-up.
+  // Created and loaded on first use: its load handler runs the start-up. Code that only
+  // announces a step on it asks FormLoadingLoaded() first, so as not to start up again.
   FormLoading& formLoading();
   bool FormLoadingLoaded() const { return formLoading_ != nullptr; }
   void UnloadFormLoading();
