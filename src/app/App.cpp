@@ -2,8 +2,10 @@
 #include "app/App.h"
 
 #include "app/ConstLang.h"
+#include "app/ModuleFilesUtils.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "app/SpecialFolders.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
 #include "sequencer/MidiEngine.h"
@@ -27,6 +29,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
+  specialFolders_ = std::make_unique<SpecialFolders>(*this);
+  filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   midi_ = std::make_unique<MidiEngine>(*this);
 }
