@@ -61,7 +61,8 @@ std::vector<std::string> SplitAtCrLf(const std::string& text) {
 Utility::Utility(App& app) : app_(app) {}
 
 bool Utility::FileExists(const std::string& path, PathMatch match) const {
-  // While the import enumerates a folder, the scan is answered from the attributes alone.
+  // While the import enumerates a folder, the answer comes from the attributes alone: any
+  // existing entry counts, folders and hidden files too.
   if (scanFlags_.scanActive) return FileExistsByAttr(path);
   if (path.size() <= 2) return false;
   if (match == PathMatch::Pattern && LastComponent(path).find_first_of("*?") != std::string_view::npos)
