@@ -3,10 +3,12 @@
 
 #include "app/ConstLang.h"
 #include "app/FormLoading.h"
+#include "app/ModuleFilesUtils.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/ReceiveMessage.h"
 #include "app/SongLoaders.h"
+#include "app/SpecialFolders.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
@@ -52,6 +54,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.instance) layers_.instance = PerUserInstance();
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
+  specialFolders_ = std::make_unique<SpecialFolders>(*this);
+  filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   midi_ = std::make_unique<MidiEngine>(*this);
 

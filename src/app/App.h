@@ -13,7 +13,9 @@ class SingleInstance;
 
 class ConstLang;
 class MidiEngine;
+class ModuleFilesUtils;
 class ParametriOpzioni;
+class SpecialFolders;
 class Utility;
 struct Settings;
 class BrowseW;
@@ -67,6 +69,8 @@ class App {
   ParametriOpzioni& options() { return *options_; }
   Settings& settings();
   Utility& utility() { return *utility_; }
+  SpecialFolders& specialFolders() { return *specialFolders_; }
+  ModuleFilesUtils& filesUtils() { return *filesUtils_; }
 
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
@@ -104,6 +108,8 @@ class App {
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<SpecialFolders> specialFolders_;
+  std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<MidiEngine> midi_;
 
   std::unique_ptr<ProgramFolders> folders_;

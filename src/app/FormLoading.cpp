@@ -26,7 +26,6 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
-#include "platform/AtomicFile.h"
 #include "playlist/SongCell.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "lyravox.startup", QtWarningMsg)
@@ -177,7 +176,7 @@ void FormLoading::ShowNow(QWidget* widget) {
 // lang.def holds the language code in its first two characters.
 void FormLoading::ReadLanguage() {
   std::string text;
-  platform::ReadWholeFile(app_.InProgramFolder("lang.def"), text);
+  app_.utility().LoadTextFile(app_.InProgramFolder("lang.def"), text);
   std::string code = text.substr(0, 2);
   // Without a known code every user-interface text would stay empty for the whole run.
   if (!IsLanguageCode(code)) code = kFallbackLanguage;

@@ -177,6 +177,8 @@ TEST_F(StartUp, LanguageFileChoosesTheTextsAndABadOneStillReachesTheMainWindow) 
     EXPECT_TRUE(app().mainw().isVisible());
     EXPECT_EQ(app().startupFlags().LanguageCode, c.code);
     EXPECT_EQ(app().LangText(115), c.warningTitle);
+    // A file that is not there says so.
+    EXPECT_EQ(ShowedDialog("Error!", "File access error.\r\nCannot load : " + langDef), !c.langDef);
   }
 }
 
