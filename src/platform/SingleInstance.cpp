@@ -15,39 +15,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/Cp1252.h"
+
 namespace platform {
 
 namespace {
 
 constexpr size_t kHeaderBytes = 4;
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = 0;
-    uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-    else return false;
-    if (i + extra >= s.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) return false;
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
@@ -74,7 +48,7 @@ FrameState DecodeHandOffFrame(std::string_view bytes, std::string* text) {
   if (bytes.size() < kHeaderBytes + n) return FrameState::Incomplete;
   if (bytes.size() > kHeaderBytes + n) return FrameState::Malformed;
   const std::string_view payload = bytes.substr(kHeaderBytes);
-  if (payload.find('\0') != std::string_view::npos || !IsUtf8(payload)) return FrameState::Malformed;
+  if (payload.find('\0') != std::string_view::npos || !cp1252::IsUtf8(payload)) return FrameState::Malformed;
   if (text) *text = std::string(payload);
   return FrameState::Complete;
 }
