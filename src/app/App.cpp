@@ -5,7 +5,10 @@
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Utility.h"
+#include "platform/AudioComponent.h"
 #include "platform/Clock.h"
+#include "platform/NullAudioDevice.h"
+#include "platform/PortAudioDevice.h"
 #include "sequencer/MidiEngine.h"
 #include "platform/Dialogs.h"
 
@@ -18,6 +21,8 @@ PlatformLayers PlatformLayers::Real() {
   PlatformLayers layers;
   layers.dialogs = std::make_unique<platform::QtDialogs>();
   layers.clock = std::make_unique<platform::SteadyClock>();
+  layers.audio = std::make_unique<platform::PortAudioDevice>();
+  layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   return layers;
 }
 
@@ -25,10 +30,15 @@ App::App(std::string programFolder, PlatformLayers layers)
     : programFolder_(std::move(programFolder)), layers_(std::move(layers)) {
   if (!layers_.dialogs) layers_.dialogs = std::make_unique<platform::QtDialogs>();
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
+  if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
+  if (!layers_.audioFallback)
+    layers_.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   midi_ = std::make_unique<MidiEngine>(*this);
+  audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
+                                                               *layers_.dialogs, *layers_.clock);
 }
 
 App::~App() = default;

@@ -6,6 +6,8 @@
 #include <string>
 
 namespace platform {
+class AudioComponent;
+class AudioDevice;
 class Clock;
 class Dialogs;
 }  // namespace platform
@@ -20,8 +22,11 @@ struct Settings;
 struct PlatformLayers {
   std::unique_ptr<platform::Dialogs> dialogs;
   std::unique_ptr<platform::Clock> clock;
+  // Audio output, and the null device that takes over when it has no output or loses one.
+  std::unique_ptr<platform::AudioDevice> audio;
+  std::unique_ptr<platform::AudioDevice> audioFallback;
 
-  // The real dialogs and the machine's steady clock.
+  // The real dialogs, the machine's steady clock and its sound card.
   static PlatformLayers Real();
   PlatformLayers();
   PlatformLayers(PlatformLayers&&) noexcept;
@@ -55,6 +60,9 @@ class App {
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
 
+  // Audio component
+  platform::AudioComponent& audioComponent() { return *audioComponent_; }
+
  private:
   std::string programFolder_;
   PlatformLayers layers_;
@@ -62,4 +70,5 @@ class App {
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
   std::unique_ptr<MidiEngine> midi_;
+  std::unique_ptr<platform::AudioComponent> audioComponent_;
 };

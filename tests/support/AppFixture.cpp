@@ -10,10 +10,16 @@ void AppFixture::Build() {
   PlatformLayers layers;
   auto dialogs = std::make_unique<platform::ScriptedDialogs>();
   auto clock = std::make_unique<platform::ManualClock>();
+  auto audio = std::make_unique<platform::NullAudioDevice>();
+  auto audioFallback = std::make_unique<platform::NullAudioDevice>();
   dialogs_ = dialogs.get();
   clock_ = clock.get();
+  audio_ = audio.get();
+  audioFallback_ = audioFallback.get();
   layers.dialogs = std::move(dialogs);
   layers.clock = std::move(clock);
+  layers.audio = std::move(audio);
+  layers.audioFallback = std::move(audioFallback);
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage("EN");
