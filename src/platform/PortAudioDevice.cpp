@@ -5,10 +5,44 @@
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <thread>
 
 namespace platform {
+
+// What PortAudio calls back into. It outlives its handle when the device was lost: stopping
+// a stream whose JACK server has gone blocks for minutes, so such a stream is left as it is
+// and only cut off from the renderer.
+struct PaStreamState {
+  explicit PaStreamState(AudioRenderer& r) : renderer(r) {}
+  AudioRenderer& renderer;
+  PaStream* stream = nullptr;
+  std::atomic<bool> detached{false};
+  std::atomic<int> inCallback{0};
+  std::atomic<bool> closing{false};
+  std::atomic<bool> finished{false};
+  std::atomic<int64_t> frames{0};
+
+  static int Callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                      PaStreamCallbackFlags, void* self) {
+    auto* s = static_cast<PaStreamState*>(self);
+    s->inCallback.fetch_add(1);
+    if (s->detached.load()) {
+      std::fill_n(static_cast<float*>(output), frames * 2, 0.0f);
+    } else {
+      s->renderer.Render(static_cast<float*>(output), int(frames));
+      s->frames.fetch_add(int64_t(frames), std::memory_order_relaxed);
+    }
+    s->inCallback.fetch_sub(1);
+    return paContinue;
+  }
+  static void Finished(void* self) {
+    auto* s = static_cast<PaStreamState*>(self);
+    if (!s->closing) s->finished = true;
+  }
+};
 
 namespace {
 
@@ -17,12 +51,19 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 class PaOutputStream final : public AudioStream {
  public:
-  explicit PaOutputStream(AudioRenderer& renderer) : renderer_(renderer) {}
+  PaOutputStream(AudioRenderer& renderer, std::vector<std::unique_ptr<PaStreamState>>& abandoned)
+      : state_(std::make_unique<PaStreamState>(renderer)), abandoned_(abandoned) {}
   ~PaOutputStream() override {
-    if (!stream_) return;
-    closing_ = true;
-    Pa_StopStream(stream_);
-    Pa_CloseStream(stream_);
+    if (!state_->stream) return;
+    if (Lost()) {
+      state_->detached = true;
+      while (state_->inCallback.load() != 0) std::this_thread::yield();
+      abandoned_.push_back(std::move(state_));
+      return;
+    }
+    state_->closing = true;
+    Pa_StopStream(state_->stream);
+    Pa_CloseStream(state_->stream);
   }
 
   bool Start(int deviceId, int bufferFrames, std::string& error) {
@@ -32,39 +73,28 @@ class PaOutputStream final : public AudioStream {
     out.sampleFormat = paFloat32;
     out.suggestedLatency = Pa_GetDeviceInfo(deviceId)->defaultLowOutputLatency;
     const unsigned long perBuffer = bufferFrames > 0 ? unsigned(bufferFrames) : paFramesPerBufferUnspecified;
-    PaError e = Pa_OpenStream(&stream_, nullptr, &out, kAudioRate, perBuffer, paClipOff, &Callback, this);
-    if (e == paNoError) e = Pa_SetStreamFinishedCallback(stream_, &Finished);
-    if (e == paNoError) e = Pa_StartStream(stream_);
+    PaStream*& stream = state_->stream;
+    PaError e = Pa_OpenStream(&stream, nullptr, &out, kAudioRate, perBuffer, paClipOff, &PaStreamState::Callback,
+                              state_.get());
+    if (e == paNoError) e = Pa_SetStreamFinishedCallback(stream, &PaStreamState::Finished);
+    if (e == paNoError) e = Pa_StartStream(stream);
     if (e == paNoError) return true;
     error = Pa_GetErrorText(e);
-    if (stream_) Pa_CloseStream(stream_);
-    stream_ = nullptr;
+    if (stream) Pa_CloseStream(stream);
+    stream = nullptr;
     return false;
   }
 
   // A stream that stopped by itself, or is no longer active, has lost its device (a JACK
   // server that shuts down marks its streams inactive; ALSA ends them on a fatal error).
-  bool Lost() const override { return finished_ || (stream_ && Pa_IsStreamActive(stream_) != 1); }
-  int64_t FramesRendered() const override { return frames_; }
+  bool Lost() const override {
+    return state_->finished || (state_->stream && Pa_IsStreamActive(state_->stream) != 1);
+  }
+  int64_t FramesRendered() const override { return state_->frames; }
 
  private:
-  static int Callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                      PaStreamCallbackFlags, void* self) {
-    auto* s = static_cast<PaOutputStream*>(self);
-    s->renderer_.Render(static_cast<float*>(output), int(frames));
-    s->frames_.fetch_add(int64_t(frames), std::memory_order_relaxed);
-    return paContinue;
-  }
-  static void Finished(void* self) {
-    auto* s = static_cast<PaOutputStream*>(self);
-    if (!s->closing_) s->finished_ = true;
-  }
-
-  AudioRenderer& renderer_;
-  PaStream* stream_ = nullptr;
-  std::atomic<bool> closing_{false};
-  std::atomic<bool> finished_{false};
-  std::atomic<int64_t> frames_{0};
+  std::unique_ptr<PaStreamState> state_;
+  std::vector<std::unique_ptr<PaStreamState>>& abandoned_;
 };
 
 std::string DeviceName(int id) {
@@ -82,8 +112,9 @@ PortAudioDevice::PortAudioDevice() {
   initialised_ = Pa_Initialize() == paNoError;
 }
 
+// Terminating would close the streams left behind by a lost device, which blocks.
 PortAudioDevice::~PortAudioDevice() {
-  if (initialised_) Pa_Terminate();
+  if (initialised_ && abandoned_.empty()) Pa_Terminate();
 }
 
 std::vector<int> PortAudioDevice::OutputDeviceIds() const {
@@ -126,7 +157,7 @@ std::unique_ptr<AudioStream> PortAudioDevice::Open(int index, AudioRenderer& ren
     error = initialised_ ? "no output device" : "the sound system did not start";
     return nullptr;
   }
-  auto stream = std::make_unique<PaOutputStream>(renderer);
+  auto stream = std::make_unique<PaOutputStream>(renderer, abandoned_);
   if (!stream->Start(id, bufferFrames, error)) return nullptr;
   return stream;
 }

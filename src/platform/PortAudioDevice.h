@@ -6,6 +6,8 @@
 
 namespace platform {
 
+struct PaStreamState;
+
 class PortAudioDevice final : public AudioDevice {
  public:
   PortAudioDevice();
@@ -23,6 +25,7 @@ class PortAudioDevice final : public AudioDevice {
   int DefaultOutputId() const;
 
   bool initialised_ = false;
+  std::vector<std::unique_ptr<PaStreamState>> abandoned_;  // streams of lost devices
 };
 
 }  // namespace platform
