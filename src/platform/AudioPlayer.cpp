@@ -165,7 +165,7 @@ int AudioPlayer::Render(float* out, int frames, NoticeSink& sink) {
   } else {
     produced = RenderBlocks(req, out, frames, ended);
   }
-  std::fill(out + size_t(produced) * 2, out + size_t(frames) * 2, 0.0f);
+  if (produced > 0) std::fill(out + size_t(produced) * 2, out + size_t(frames) * 2, 0.0f);
   if (!playing || !wasPlaying_) {
     // A player that starts takes its volume at once; the ramp is for changes while it plays.
     gainNow_ = rampTarget_ = TargetGain();

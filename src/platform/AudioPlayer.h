@@ -65,8 +65,8 @@ class AudioPlayer {
   // Decoding worker or opener, `workerMutex` held: a new file, stopped at its start.
   void Install(std::unique_ptr<AudioFileReader> reader);
 
-  // Renderer, holding the claim. Writes `frames` frames of the player's sound to `out`
-  // (silence where it has none) and returns how many it played.
+  // Renderer, holding the claim. Writes `frames` frames of the player's sound to `out` and
+  // returns how many it played; when that is not 0, the rest of `out` is silence.
   int Render(float* out, int frames, NoticeSink& sink);
   // Applies the volume (ramped) and the gain stage, and notes the peaks.
   void ApplyLevel(float* buf, int frames, NoticeSink& sink);
