@@ -6,6 +6,9 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
@@ -19,10 +22,17 @@ int main(int argc, char** argv) {
 
   App app(folder, PlatformLayers::Real());
   app.options().LoadOptions();
+  app.newMidi().CountMidiOutputs();
+  app.midi().ListMidiOutputs();
+  app.midi().OpenMidiOutputs();
 
   QWidget window;
   window.setWindowTitle("Lyravox");
   window.resize(1024, 600);
   window.show();
-  return qapp.exec();
+  const int result = qapp.exec();
+  // The timer stops before the ports close.
+  app.timer().StopSequencerTimer();
+  app.midi().CloseMidiOutputs();
+  return result;
 }

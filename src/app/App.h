@@ -8,20 +8,32 @@
 namespace platform {
 class Clock;
 class Dialogs;
+class MidiInPorts;
+class MidiOutPorts;
+class SynthOut;
+class TimerService;
 }  // namespace platform
 
 class ConstLang;
 class MidiEngine;
+class Midi_Input;
+class modMultimediaTimer;
+class newMIDI;
 class ParametriOpzioni;
 class Utility;
+struct ChannelOverrides;
 struct Settings;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
   std::unique_ptr<platform::Dialogs> dialogs;
   std::unique_ptr<platform::Clock> clock;
+  std::unique_ptr<platform::MidiOutPorts> midiOutPorts;
+  std::unique_ptr<platform::MidiInPorts> midiInPorts;
+  std::unique_ptr<platform::SynthOut> synth;
+  std::unique_ptr<platform::TimerService> timers;
 
-  // The real dialogs and the machine's steady clock.
+  // The real dialogs, the machine's steady clock, MIDI ports and timers.
   static PlatformLayers Real();
   PlatformLayers();
   PlatformLayers(PlatformLayers&&) noexcept;
@@ -44,6 +56,7 @@ class App {
   // Platform layers
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
+  platform::SynthOut& synth() { return *layers_.synth; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }
@@ -54,6 +67,14 @@ class App {
 
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
+  newMIDI& newMidi() { return *newMidi_; }
+  modMultimediaTimer& timer() { return *timer_; }
+
+  // Song database and per-song settings
+  ChannelOverrides& channelOverrides() { return *channelOverrides_; }
+
+  // Channel strip, MIDI input, drum styles and tuner
+  Midi_Input& midiInput() { return *midiInput_; }
 
  private:
   std::string programFolder_;
@@ -61,5 +82,10 @@ class App {
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<ChannelOverrides> channelOverrides_;
+  std::unique_ptr<Midi_Input> midiInput_;
+  std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
+  // Last, so that it is destroyed first: no tick runs while the modules go.
+  std::unique_ptr<modMultimediaTimer> timer_;
 };

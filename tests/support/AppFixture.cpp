@@ -10,10 +10,20 @@ void AppFixture::Build() {
   PlatformLayers layers;
   auto dialogs = std::make_unique<platform::ScriptedDialogs>();
   auto clock = std::make_unique<platform::ManualClock>();
+  auto midiPorts = std::make_unique<platform::RecordingMidiPorts>(
+      std::vector<std::string>{"Port A", "Port B"}, clock.get());
+  auto midiInPorts = std::make_unique<RecordingMidiInPorts>(std::vector<std::string>{"Keyboard"});
+  auto synth = std::make_unique<RecordingSynthOut>();
   dialogs_ = dialogs.get();
   clock_ = clock.get();
+  midiPorts_ = midiPorts.get();
+  midiInPorts_ = midiInPorts.get();
+  synth_ = synth.get();
   layers.dialogs = std::move(dialogs);
   layers.clock = std::move(clock);
+  layers.midiOutPorts = std::move(midiPorts);
+  layers.midiInPorts = std::move(midiInPorts);
+  layers.synth = std::move(synth);
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage("EN");

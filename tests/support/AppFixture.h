@@ -9,6 +9,8 @@
 #include "app/App.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/RecordingMidiOut.h"
+#include "support/MidiDoubles.h"
 #include "support/TempFolder.h"
 
 class AppFixture : public ::testing::Test {
@@ -23,6 +25,10 @@ class AppFixture : public ::testing::Test {
   App& app() { return *app_; }
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
   platform::ManualClock& clock() { return *clock_; }
+  // Two recording output ports, stamped with the hand-moved clock.
+  platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
+  RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
+  RecordingSynthOut& synth() { return *synth_; }
   const std::string& home() const { return home_.path(); }
 
  private:
@@ -31,5 +37,8 @@ class AppFixture : public ::testing::Test {
   TempFolder home_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
   platform::ManualClock* clock_ = nullptr;
+  platform::RecordingMidiPorts* midiPorts_ = nullptr;
+  RecordingMidiInPorts* midiInPorts_ = nullptr;
+  RecordingSynthOut* synth_ = nullptr;
   std::unique_ptr<App> app_;
 };
