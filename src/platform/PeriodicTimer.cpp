@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <QObject>
@@ -95,6 +96,8 @@ class TimerThread final : public PeriodicTimer {
  private:
   void Run() {
     tickThread_ = std::this_thread::get_id();
+    // The kernel may otherwise let each wake-up slip by its default slack of 50 us.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (options_.realTimePriority) TryRealTimePriority();
     const int64_t period = int64_t{options_.periodMs} * kNsPerMs;
     int64_t deadline = clock_.nowNs() + (options_.firstTickAtOnce ? 0 : period);
