@@ -95,7 +95,7 @@ void BM_TimerMode(benchmark::State& state) {
     const int64_t start = NowNs();
     timer.StartSequencerTimer();
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     timer.StopSequencerTimer();
 

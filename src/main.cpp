@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "app/Settings.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   app.newMidi().CountMidiOutputs();
   app.midi().ListMidiOutputs();
   app.midi().OpenMidiOutputs();
+  if (app.settings().MTTaskMidiEngine == 4) app.timer().CheckThreadTimer();
 
   QWidget window;
   window.setWindowTitle("Lyravox");

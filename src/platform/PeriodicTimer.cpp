@@ -59,7 +59,8 @@ class EventLoopTimer final : public PeriodicTimer {
     else QMetaObject::invokeMethod(&timer_, "stop", Qt::QueuedConnection);
   }
 
-  bool InsideTick() const override { return inTick_ && QThread::currentThread() == timer_.thread(); }
+  // The thread is compared first: only the timer's own thread reads `inTick_`.
+  bool InsideTick() const override { return QThread::currentThread() == timer_.thread() && inTick_; }
 
  private:
   void Fire() {
