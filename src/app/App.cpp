@@ -2,20 +2,45 @@
 #include "app/App.h"
 
 #include "app/ConstLang.h"
+#include "app/FormLoading.h"
+#include "app/ModuleFilesUtils.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "app/ReceiveMessage.h"
+#include "app/SongLoaders.h"
+#include "app/SpecialFolders.h"
+#include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "audio/AudioSongState.h"
+#include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SkinPictures.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MidiIn.h"
 #include "platform/MidiOut.h"
 #include "platform/PeriodicTimer.h"
+#include "platform/SingleInstance.h"
 #include "platform/SynthOut.h"
+#include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "songdb/DrumPartMap.h"
+#include "synth/BankSelectTable.h"
+
+namespace {
+
+std::unique_ptr<platform::SingleInstance> PerUserInstance() {
+  platform::SingleInstance::Options options;
+  options.folder = platform::DefaultRuntimeFolder();
+  return std::make_unique<platform::SingleInstance>(std::move(options));
+}
+
+}  // namespace
 
 PlatformLayers::PlatformLayers() = default;
 PlatformLayers::PlatformLayers(PlatformLayers&&) noexcept = default;
@@ -30,6 +55,7 @@ PlatformLayers PlatformLayers::Real() {
   layers.midiInPorts = platform::MakeSystemMidiInPorts();
   layers.synth = std::make_unique<platform::NoSynthOut>();
   layers.timers = std::make_unique<platform::SystemTimerService>();
+  layers.instance = PerUserInstance();
   return layers;
 }
 
@@ -41,17 +67,59 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.midiInPorts) layers_.midiInPorts = platform::MakeSystemMidiInPorts();
   if (!layers_.synth) layers_.synth = std::make_unique<platform::NoSynthOut>();
   if (!layers_.timers) layers_.timers = std::make_unique<platform::SystemTimerService>();
+  if (!layers_.instance) layers_.instance = PerUserInstance();
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
+  specialFolders_ = std::make_unique<SpecialFolders>(*this);
+  filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
   midi_ = std::make_unique<MidiEngine>(*this);
+
+  folders_ = std::make_unique<ProgramFolders>(programFolder_);
+  startupFlags_ = std::make_unique<StartupFlags>();
+  receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
+  songLoaders_ = std::make_unique<SongLoaders>();
+  skin_ = std::make_unique<SkinPictures>();
+  playlist_ = std::make_unique<PlaylistState>();
+  audioState_ = std::make_unique<AudioSongState>();
+  drumParts_ = std::make_unique<DrumPartMap>();
+  bankSelect_ = std::make_unique<BankSelectTable>();
+  siaeLog_ = std::make_unique<SiaeLog>();
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, SequencerTickFn{});
 }
 
-App::~App() = default;
+App::~App() {
+  // Windows go first: their handlers reach the modules below.
+  formLoading_.reset();
+  mainw_.reset();
+  browseW_.reset();
+}
+
+FormLoading& App::formLoading() {
+  if (!formLoading_) {
+    formLoading_ = std::make_unique<FormLoading>(*this);
+    formLoading_->Form_Load();
+  }
+  return *formLoading_;
+}
+
+void App::UnloadFormLoading() { formLoading_.reset(); }
+
+Mainw& App::mainw() {
+  if (!mainw_) {
+    mainw_ = std::make_unique<Mainw>(*this);
+    mainw_->Form_Load();
+  }
+  return *mainw_;
+}
+
+BrowseW& App::browseW() {
+  if (!browseW_) browseW_ = std::make_unique<BrowseW>();
+  return *browseW_;
+}
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }
 

@@ -12,6 +12,7 @@ class MidiInPorts;
 class MidiOutPorts;
 class SynthOut;
 class TimerService;
+class SingleInstance;
 }  // namespace platform
 
 class ConstLang;
@@ -19,10 +20,25 @@ class MidiEngine;
 class Midi_Input;
 class modMultimediaTimer;
 class newMIDI;
+class ModuleFilesUtils;
 class ParametriOpzioni;
+class SpecialFolders;
 class Utility;
 struct ChannelOverrides;
 struct Settings;
+class BrowseW;
+class FormLoading;
+class Mainw;
+class ProgramFolders;
+class ReceiveMessage;
+class SongLoaders;
+struct AudioSongState;
+struct BankSelectTable;
+struct DrumPartMap;
+struct PlaylistState;
+struct SiaeLog;
+struct SkinPictures;
+struct StartupFlags;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -32,8 +48,10 @@ struct PlatformLayers {
   std::unique_ptr<platform::MidiInPorts> midiInPorts;
   std::unique_ptr<platform::SynthOut> synth;
   std::unique_ptr<platform::TimerService> timers;
+  std::unique_ptr<platform::SingleInstance> instance;
 
-  // The real dialogs, the machine's steady clock, MIDI ports and timers.
+  // The real dialogs, the machine's steady clock, the per-user instance lock, MIDI
+  // ports and timers.
   static PlatformLayers Real();
   PlatformLayers();
   PlatformLayers(PlatformLayers&&) noexcept;
@@ -57,6 +75,7 @@ class App {
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
   platform::SynthOut& synth() { return *layers_.synth; }
+  platform::SingleInstance& instance() { return *layers_.instance; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }
@@ -64,6 +83,8 @@ class App {
   ParametriOpzioni& options() { return *options_; }
   Settings& settings();
   Utility& utility() { return *utility_; }
+  SpecialFolders& specialFolders() { return *specialFolders_; }
+  ModuleFilesUtils& filesUtils() { return *filesUtils_; }
 
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
@@ -76,16 +97,60 @@ class App {
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
 
+  // Program start and single-instance hand-off
+  const ProgramFolders& folders() const { return *folders_; }
+  StartupFlags& startupFlags() { return *startupFlags_; }
+  ReceiveMessage& receiveMessage() { return *receiveMessage_; }
+  SongLoaders& songLoaders() { return *songLoaders_; }
+  // The command line after the program's own options, taken whole as one text.
+  const std::string& CommandText() const { return commandText_; }
+  void SetCommandText(std::string text) { commandText_ = std::move(text); }
+  // Created and loaded on first use: its load handler runs the start-up. Code that only
+  // announces a step on it asks FormLoadingLoaded() first, so as not to start up again.
+  FormLoading& formLoading();
+  bool FormLoadingLoaded() const { return formLoading_ != nullptr; }
+  void UnloadFormLoading();
+
+  // Main window shell and menus (windows are created on first use)
+  Mainw& mainw();  // its load handler runs to its end inside the first call
+  bool MainwLoaded() const { return mainw_ != nullptr; }
+  BrowseW& browseW();
+  SkinPictures& skin() { return *skin_; }
+
+  // State of subsystems that the start-up and the hand-off touch
+  PlaylistState& playlist() { return *playlist_; }
+  AudioSongState& audioState() { return *audioState_; }
+  DrumPartMap& drumParts() { return *drumParts_; }
+  BankSelectTable& bankSelect() { return *bankSelect_; }
+  SiaeLog& siaeLog() { return *siaeLog_; }
+
  private:
   std::string programFolder_;
   PlatformLayers layers_;
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<SpecialFolders> specialFolders_;
+  std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
-  // Last, so that it is destroyed first: no tick runs while the modules go.
+
+  std::unique_ptr<ProgramFolders> folders_;
+  std::unique_ptr<StartupFlags> startupFlags_;
+  std::unique_ptr<ReceiveMessage> receiveMessage_;
+  std::unique_ptr<SongLoaders> songLoaders_;
+  std::string commandText_;
+  std::unique_ptr<SkinPictures> skin_;
+  std::unique_ptr<PlaylistState> playlist_;
+  std::unique_ptr<AudioSongState> audioState_;
+  std::unique_ptr<DrumPartMap> drumParts_;
+  std::unique_ptr<BankSelectTable> bankSelect_;
+  std::unique_ptr<SiaeLog> siaeLog_;
+  std::unique_ptr<FormLoading> formLoading_;
+  std::unique_ptr<Mainw> mainw_;
+  std::unique_ptr<BrowseW> browseW_;
+  // Last, so that it is destroyed first after the windows: no tick runs while the modules go.
   std::unique_ptr<modMultimediaTimer> timer_;
 };

@@ -3,17 +3,15 @@
 // ticks by hand; the last tests run the real back-ends.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <atomic>
-#include <chrono>
 #include <set>
-#include <thread>
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "platform/PeriodicTimer.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/AppFixture.h"
+#include "support/EventLoop.h"
 
 namespace {
 
@@ -273,15 +271,8 @@ TEST_F(SequencerTimerTest, CheckThreadTimerOnlyInforms) {
 
 // ---- The real back-ends ----
 
-// Waits, handling events, until `done` or a generous time has passed.
-bool WaitFor(const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+// Waits, handling events (the mode-0 timer's), until `done` or a generous time has passed.
+bool WaitFor(const std::function<bool()>& done) { return ProcessEventsUntil(done, 20000); }
 
 TEST_F(SequencerTimerTest, RealBackEndsTickAndStopFromInsideTheTick) {
   platform::SystemTimerService real;

@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/ConstLang.h"
+#include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
 
@@ -24,6 +25,9 @@ void AppFixture::Build() {
   layers.midiOutPorts = std::move(midiPorts);
   layers.midiInPorts = std::move(midiInPorts);
   layers.synth = std::move(synth);
+  platform::SingleInstance::Options instance;
+  instance.folder = runtime_.path();
+  layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage("EN");

@@ -1,5 +1,6 @@
-// Builds an App on a temporary program folder with scripted dialogs and a hand-moved clock,
-// through the same code the program uses.
+// Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock,
+// recording MIDI ports and synthesizer, and an instance lock of its own, through the same
+// code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,11 +31,14 @@ class AppFixture : public ::testing::Test {
   RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
   RecordingSynthOut& synth() { return *synth_; }
   const std::string& home() const { return home_.path(); }
+  // Where this App's instance lock and hand-off socket live.
+  const std::string& runtimeFolder() const { return runtime_.path(); }
 
  private:
   void Build();
 
   TempFolder home_;
+  TempFolder runtime_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
   platform::ManualClock* clock_ = nullptr;
   platform::RecordingMidiPorts* midiPorts_ = nullptr;
