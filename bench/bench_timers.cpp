@@ -1,7 +1,7 @@
 // The sequencer timer in each mode: how evenly its ticks come (intervals), how late each is
 // against its ideal time (first tick + n x period), the drift of the song clock against the
-// wall clock at the end of the run, and how long after the start the first tick came; and the
-// cost of one send on the recording port.
+// wall clock at the end of the run (the median lateness over its last second), and how long
+// after the start the first tick came; and the cost of one send on the recording port.
 // LYRAVOX_BENCH_TIMER_SECONDS sets the length of each run (default 10).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -114,7 +114,10 @@ void BM_TimerMode(benchmark::State& state) {
     state.counters["late_p50_ms"] = Percentile(lateness, 0.50);
     state.counters["late_p99_ms"] = Percentile(lateness, 0.99);
     state.counters["late_max_ms"] = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
-    state.counters["drift_ms"] = lateness.empty() ? 0 : lateness.back();
+    // The drift is what lateness remains over the last second, not one late wake-up.
+    const size_t lastSecond = std::min(lateness.size(), static_cast<size_t>(1000 / periodMs));
+    state.counters["drift_ms"] =
+        Percentile(std::vector<double>(lateness.end() - static_cast<std::ptrdiff_t>(lastSecond), lateness.end()), 0.50);
     state.counters["sched_fifo"] = realTime.load();
   }
 }

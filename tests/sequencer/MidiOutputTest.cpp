@@ -320,6 +320,15 @@ TEST_F(MidiOutput, ClosingMarksEveryPortClosed) {
   EXPECT_TRUE(midiPorts().Sent().empty());
 }
 
+TEST_F(MidiOutput, APortLeftBeyondASmallerCountIsClosedToo) {
+  OpenPorts();
+  midiPorts().SetPortNames({"Port A"});
+  out().CountMidiOutputs();
+  out().CloseAllMidiOutputs();
+  EXPECT_FALSE(midiPorts().IsOpen(1));
+  EXPECT_EQ(out().MidiOutputState(1), "CLOSE");
+}
+
 TEST_F(MidiOutput, CloseMidiOutputsAlsoClosesTheSynthesizerStreamAndInput) {
   S().MidiIn = 1;
   S().SoundFonts = true;

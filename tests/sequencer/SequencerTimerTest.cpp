@@ -248,6 +248,17 @@ TEST_F(SequencerTimerTest, WhenNothingCanStartRunningStaysClear) {
   EXPECT_TRUE(SaidNotSupported());
 }
 
+TEST_F(SequencerTimerTest, APeriodBelowOneMillisecondRunsAtOne) {
+  auto timer = MakeTimer();
+  for (int32_t period : {0, -5}) {
+    S().RisTimer = period;
+    timer->StartSequencerTimer();
+    ASSERT_FALSE(service.starts.empty());
+    EXPECT_EQ(service.starts.back().options.periodMs, 1) << period;
+    timer->StopSequencerTimer();
+  }
+}
+
 TEST_F(SequencerTimerTest, AModeOutside0To4StartsNothing) {
   S().MTTaskMidiEngine = 5;
   auto timer = MakeTimer();
