@@ -13,6 +13,7 @@
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "import/SiaeLog.h"
+#include "instruments/Midi_Input.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
@@ -21,9 +22,16 @@
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/PortAudioDevice.h"
+#include "platform/MidiIn.h"
+#include "platform/MidiOut.h"
+#include "platform/PeriodicTimer.h"
 #include "platform/SingleInstance.h"
+#include "platform/SynthOut.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/ChannelOverrides.h"
 #include "songdb/DrumPartMap.h"
 #include "synth/BankSelectTable.h"
 
@@ -46,6 +54,10 @@ PlatformLayers PlatformLayers::Real() {
   PlatformLayers layers;
   layers.dialogs = std::make_unique<platform::QtDialogs>();
   layers.clock = std::make_unique<platform::SteadyClock>();
+  layers.midiOutPorts = platform::MakeSystemMidiOutPorts();
+  layers.midiInPorts = platform::MakeSystemMidiInPorts();
+  layers.synth = std::make_unique<platform::NoSynthOut>();
+  layers.timers = std::make_unique<platform::SystemTimerService>();
   layers.instance = PerUserInstance();
   layers.audio = std::make_unique<platform::PortAudioDevice>();
   layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
@@ -56,6 +68,10 @@ App::App(std::string programFolder, PlatformLayers layers)
     : programFolder_(std::move(programFolder)), layers_(std::move(layers)) {
   if (!layers_.dialogs) layers_.dialogs = std::make_unique<platform::QtDialogs>();
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
+  if (!layers_.midiOutPorts) layers_.midiOutPorts = platform::MakeSystemMidiOutPorts();
+  if (!layers_.midiInPorts) layers_.midiInPorts = platform::MakeSystemMidiInPorts();
+  if (!layers_.synth) layers_.synth = std::make_unique<platform::NoSynthOut>();
+  if (!layers_.timers) layers_.timers = std::make_unique<platform::SystemTimerService>();
   if (!layers_.instance) layers_.instance = PerUserInstance();
   if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
   if (!layers_.audioFallback)
@@ -65,6 +81,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   specialFolders_ = std::make_unique<SpecialFolders>(*this);
   filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
+  channelOverrides_ = std::make_unique<ChannelOverrides>();
+  midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
+  newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
   midi_ = std::make_unique<MidiEngine>(*this);
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
@@ -79,6 +98,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   siaeLog_ = std::make_unique<SiaeLog>();
   audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
+  timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, SequencerTickFn{});
 }
 
 App::~App() {

@@ -10,15 +10,23 @@ class AudioComponent;
 class AudioDevice;
 class Clock;
 class Dialogs;
+class MidiInPorts;
+class MidiOutPorts;
+class SynthOut;
+class TimerService;
 class SingleInstance;
 }  // namespace platform
 
 class ConstLang;
 class MidiEngine;
+class Midi_Input;
+class modMultimediaTimer;
+class newMIDI;
 class ModuleFilesUtils;
 class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
+struct ChannelOverrides;
 struct Settings;
 class BrowseW;
 class FormLoading;
@@ -38,12 +46,17 @@ struct StartupFlags;
 struct PlatformLayers {
   std::unique_ptr<platform::Dialogs> dialogs;
   std::unique_ptr<platform::Clock> clock;
+  std::unique_ptr<platform::MidiOutPorts> midiOutPorts;
+  std::unique_ptr<platform::MidiInPorts> midiInPorts;
+  std::unique_ptr<platform::SynthOut> synth;
+  std::unique_ptr<platform::TimerService> timers;
   std::unique_ptr<platform::SingleInstance> instance;
   // Audio output, and the null device that takes over when it has no output or loses one.
   std::unique_ptr<platform::AudioDevice> audio;
   std::unique_ptr<platform::AudioDevice> audioFallback;
 
-  // The real dialogs, the machine's steady clock, the per-user instance lock and the sound card.
+  // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
+  // MIDI ports and timers.
   static PlatformLayers Real();
   PlatformLayers();
   PlatformLayers(PlatformLayers&&) noexcept;
@@ -66,6 +79,7 @@ class App {
   // Platform layers
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
+  platform::SynthOut& synth() { return *layers_.synth; }
   platform::SingleInstance& instance() { return *layers_.instance; }
 
   // Start-up, settings and common services
@@ -79,6 +93,14 @@ class App {
 
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
+  newMIDI& newMidi() { return *newMidi_; }
+  modMultimediaTimer& timer() { return *timer_; }
+
+  // Song database and per-song settings
+  ChannelOverrides& channelOverrides() { return *channelOverrides_; }
+
+  // Channel strip, MIDI input, drum styles and tuner
+  Midi_Input& midiInput() { return *midiInput_; }
 
   // Program start and single-instance hand-off
   const ProgramFolders& folders() const { return *folders_; }
@@ -117,6 +139,9 @@ class App {
   std::unique_ptr<Utility> utility_;
   std::unique_ptr<SpecialFolders> specialFolders_;
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
+  std::unique_ptr<ChannelOverrides> channelOverrides_;
+  std::unique_ptr<Midi_Input> midiInput_;
+  std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
 
   std::unique_ptr<ProgramFolders> folders_;
@@ -134,4 +159,6 @@ class App {
   std::unique_ptr<Mainw> mainw_;
   std::unique_ptr<BrowseW> browseW_;
   std::unique_ptr<platform::AudioComponent> audioComponent_;
+  // Last, so that it is destroyed first after the windows: no tick runs while the modules go.
+  std::unique_ptr<modMultimediaTimer> timer_;
 };

@@ -13,6 +13,9 @@
 #include "app/SongLoaders.h"
 #include "app/StartupFlags.h"
 #include "mainwindow/SkinPictures.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
 
 namespace {
 
@@ -68,6 +71,12 @@ void Mainw::Form_Load() {
   palette.setColor(QPalette::Window, ColourOf(app_.settings().BGcl));
   setPalette(palette);
   ImageLogo->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture));
+
+  // MIDI output: the ports are counted and listed, then every one is opened.
+  app_.newMidi().CountMidiOutputs();
+  app_.midi().ListMidiOutputs();
+  app_.midi().OpenMidiOutputs();
+  if (app_.settings().MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();
 }
 
 void Mainw::Form_Activate() {

@@ -13,12 +13,22 @@ void AppFixture::Build() {
   auto clock = std::make_unique<platform::ManualClock>();
   auto audio = std::make_unique<platform::NullAudioDevice>();
   auto audioFallback = std::make_unique<platform::NullAudioDevice>();
-  dialogs_ = dialogs.get();
-  clock_ = clock.get();
   audio_ = audio.get();
   audioFallback_ = audioFallback.get();
+  auto midiPorts = std::make_unique<platform::RecordingMidiPorts>(
+      std::vector<std::string>{"Port A", "Port B"}, clock.get());
+  auto midiInPorts = std::make_unique<RecordingMidiInPorts>(std::vector<std::string>{"Keyboard"});
+  auto synth = std::make_unique<RecordingSynthOut>();
+  dialogs_ = dialogs.get();
+  clock_ = clock.get();
+  midiPorts_ = midiPorts.get();
+  midiInPorts_ = midiInPorts.get();
+  synth_ = synth.get();
   layers.dialogs = std::move(dialogs);
   layers.clock = std::move(clock);
+  layers.midiOutPorts = std::move(midiPorts);
+  layers.midiInPorts = std::move(midiInPorts);
+  layers.synth = std::move(synth);
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));

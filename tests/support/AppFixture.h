@@ -1,5 +1,6 @@
-// Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock and
-// an instance lock of its own, through the same code the program uses.
+// Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock,
+// recording MIDI ports and synthesizer, and an instance lock of its own, through the same
+// code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
+#include "platform/RecordingMidiOut.h"
+#include "support/MidiDoubles.h"
 #include "support/TempFolder.h"
 
 class AppFixture : public ::testing::Test {
@@ -27,6 +30,10 @@ class AppFixture : public ::testing::Test {
   // The audio device, pulled by hand, and the one that takes over when it goes away.
   platform::NullAudioDevice& audio() { return *audio_; }
   platform::NullAudioDevice& audioFallback() { return *audioFallback_; }
+  // Two recording output ports, stamped with the hand-moved clock.
+  platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
+  RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
+  RecordingSynthOut& synth() { return *synth_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }
@@ -40,5 +47,8 @@ class AppFixture : public ::testing::Test {
   platform::ManualClock* clock_ = nullptr;
   platform::NullAudioDevice* audio_ = nullptr;
   platform::NullAudioDevice* audioFallback_ = nullptr;
+  platform::RecordingMidiPorts* midiPorts_ = nullptr;
+  RecordingMidiInPorts* midiInPorts_ = nullptr;
+  RecordingSynthOut* synth_ = nullptr;
   std::unique_ptr<App> app_;
 };

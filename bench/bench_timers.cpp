@@ -1,0 +1,156 @@
+// The sequencer timer in each mode: how evenly its ticks come (intervals), how late each is
+// against its ideal time (first tick + n x period), the drift of the song clock against the
+// wall clock at the end of the run (the median lateness over its last second), and how long
+// after the start the first tick came; and the cost of one send on the recording port.
+// LYRAVOX_BENCH_TIMER_SECONDS sets the length of each run (default 10).
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/PeriodicTimer.h"
+#include "platform/RecordingMidiOut.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
+
+namespace {
+
+int64_t NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+int RunSeconds() {
+  const char* s = std::getenv("LYRAVOX_BENCH_TIMER_SECONDS");
+  const int n = s ? std::atoi(s) : 0;
+  return n > 0 ? n : 10;
+}
+
+struct BenchApp {
+  std::string folder;
+  std::unique_ptr<App> app;
+  BenchApp() {
+    folder = (std::filesystem::temp_directory_path() / "lyravox-bench-timers").string();
+    std::filesystem::create_directories(folder);
+    PlatformLayers layers;
+    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
+    layers.clock = std::make_unique<platform::SteadyClock>();
+    layers.midiOutPorts = std::make_unique<platform::RecordingMidiPorts>(
+        std::vector<std::string>{platform::kRecordingPortName}, nullptr, 4096);
+    app = std::make_unique<App>(folder, std::move(layers));
+    app->options().SetDefaultOptions();
+  }
+  ~BenchApp() {
+    app.reset();
+    std::filesystem::remove_all(folder);
+  }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+void BM_TimerMode(benchmark::State& state) {
+  const auto mode = static_cast<uint8_t>(state.range(0));
+  const auto periodMs = static_cast<int32_t>(state.range(1));
+  const int seconds = RunSeconds();
+  BenchApp b;
+  b.app->settings().MTTaskMidiEngine = mode;
+  b.app->settings().RisTimer = periodMs;
+
+  std::vector<int64_t> ticks(static_cast<size_t>(seconds) * 1000 / periodMs + 1000);
+  std::atomic<size_t> count{0};
+  std::atomic<int> realTime{0};
+  platform::SystemTimerService service;
+  modMultimediaTimer timer(*b.app, service, [&](uint8_t) {
+    const size_t n = count.load();
+    if (n == 0) {
+      int policy = 0;
+      sched_param param{};
+      pthread_getschedparam(pthread_self(), &policy, &param);
+      realTime = policy == SCHED_FIFO;
+    }
+    if (n < ticks.size()) ticks[n] = NowNs();
+    count = n + 1;
+  });
+
+  for (auto _ : state) {
+    const int64_t start = NowNs();
+    timer.StartSequencerTimer();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    timer.StopSequencerTimer();
+
+    const size_t n = std::min(count.load(), ticks.size());
+    const double period = periodMs * 1e6;
+    std::vector<double> intervals, lateness;
+    for (size_t k = 1; k < n; ++k) {
+      intervals.push_back((ticks[k] - ticks[k - 1]) / 1e6);
+      lateness.push_back((ticks[k] - ticks[0] - static_cast<double>(k) * period) / 1e6);
+    }
+    state.counters["ticks"] = static_cast<double>(n);
+    state.counters["first_tick_ms"] = n > 0 ? (ticks[0] - start) / 1e6 : 0;
+    state.counters["int_p50_ms"] = Percentile(intervals, 0.50);
+    state.counters["int_p99_ms"] = Percentile(intervals, 0.99);
+    state.counters["int_max_ms"] = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    state.counters["late_p50_ms"] = Percentile(lateness, 0.50);
+    state.counters["late_p99_ms"] = Percentile(lateness, 0.99);
+    state.counters["late_max_ms"] = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
+    // The drift is what lateness remains over the last second, not one late wake-up.
+    const size_t lastSecond = std::min(lateness.size(), static_cast<size_t>(1000 / periodMs));
+    state.counters["drift_ms"] =
+        Percentile(std::vector<double>(lateness.end() - static_cast<std::ptrdiff_t>(lastSecond), lateness.end()), 0.50);
+    state.counters["sched_fifo"] = realTime.load();
+  }
+}
+BENCHMARK(BM_TimerMode)
+    ->ArgNames({"mode", "period_ms"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {10, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_RecordingPortSend(benchmark::State& state) {
+  platform::RecordingMidiPorts ports({platform::kRecordingPortName}, nullptr, 4096);
+  auto port = ports.Open(0);
+  const uint8_t m[] = {0x90, 60, 100};
+  for (auto _ : state) port->Send(m, sizeof m);
+}
+BENCHMARK(BM_RecordingPortSend);
+
+void BM_SendShortMessageToRecordingPort(benchmark::State& state) {
+  BenchApp b;
+  b.app->settings().SoundFonts = false;
+  b.app->settings().ResetGSBeforeSong = false;
+  b.app->newMidi().CountMidiOutputs();
+  b.app->newMidi().OpenMidiOutput(0);
+  for (auto _ : state) b.app->newMidi().SendShortMessage(0x90, 60, 100);
+}
+BENCHMARK(BM_SendShortMessageToRecordingPort);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication qapp(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

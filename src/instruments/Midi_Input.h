@@ -1,0 +1,30 @@
+// MIDI input, as far as the program opens and closes the input device chosen in the settings.
+// User-interface thread.
+#pragma once
+
+#include <memory>
+
+class App;
+namespace platform {
+class MidiIn;
+class MidiInPorts;
+}  // namespace platform
+
+class Midi_Input {
+ public:
+  Midi_Input(App& app, platform::MidiInPorts& ports);
+  ~Midi_Input();
+  Midi_Input(const Midi_Input&) = delete;
+  Midi_Input& operator=(const Midi_Input&) = delete;
+
+  // Opens input port "MidiIn" - 1, closing the one open before; nothing when that is negative.
+  // A port the platform refuses stays closed, unsaid.
+  void OpenMidiInput();
+  void CloseMidiInput();
+  bool IsOpen() const { return in_ != nullptr; }
+
+ private:
+  App& app_;
+  platform::MidiInPorts& ports_;
+  std::unique_ptr<platform::MidiIn> in_;
+};

@@ -1,0 +1,70 @@
+#include "support/MidiDoubles.h"
+
+#include <cstdio>
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char buf[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X", b);
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+std::vector<std::string> HexMessages(const std::vector<std::vector<uint8_t>>& messages) {
+  std::vector<std::string> out;
+  for (const auto& m : messages) out.push_back(HexBytes(m));
+  return out;
+}
+
+void RecordingSynthOut::SendSynthShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  std::lock_guard lock(mutex_);
+  sent_.push_back({Route::Synth, status, data1, data2});
+}
+
+void RecordingSynthOut::SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  std::lock_guard lock(mutex_);
+  sent_.push_back({Route::Vsti, status, data1, data2});
+}
+
+void RecordingSynthOut::CloseStream() {
+  std::lock_guard lock(mutex_);
+  streamOpen_ = false;
+}
+
+void RecordingSynthOut::ReopenStream() {
+  std::lock_guard lock(mutex_);
+  streamOpen_ = true;
+}
+
+std::vector<RecordingSynthOut::Message> RecordingSynthOut::Sent() const {
+  std::lock_guard lock(mutex_);
+  return sent_;
+}
+
+void RecordingSynthOut::ClearSent() {
+  std::lock_guard lock(mutex_);
+  sent_.clear();
+}
+
+bool RecordingSynthOut::StreamOpen() const {
+  std::lock_guard lock(mutex_);
+  return streamOpen_;
+}
+
+class RecordingMidiInPorts::Port final : public platform::MidiIn {
+ public:
+  explicit Port(int& openPort) : openPort_(openPort) {}
+  ~Port() override { openPort_ = -1; }
+
+ private:
+  int& openPort_;
+};
+
+std::unique_ptr<platform::MidiIn> RecordingMidiInPorts::Open(int port) {
+  if (port < 0 || port >= static_cast<int>(names_.size()) || openPort_ >= 0) return nullptr;
+  openPort_ = port;
+  return std::make_unique<Port>(openPort_);
+}

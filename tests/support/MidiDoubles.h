@@ -1,0 +1,56 @@
+// Doubles of the synthesizer output and of MIDI input that remember what was done to them.
+// Any thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/MidiIn.h"
+#include "platform/SynthOut.h"
+
+// Bytes as upper-case hexadecimal pairs separated by blanks: "F0 7E 7F 09 01 F7".
+std::string HexBytes(const std::vector<uint8_t>& bytes);
+// Each message as HexBytes.
+std::vector<std::string> HexMessages(const std::vector<std::vector<uint8_t>>& messages);
+
+class RecordingSynthOut final : public platform::SynthOut {
+ public:
+  enum class Route { Synth, Vsti };
+  struct Message {
+    Route route;
+    uint8_t status, data1, data2;
+    bool operator==(const Message&) const = default;
+  };
+
+  void SendSynthShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  void CloseStream() override;
+  void ReopenStream() override;
+
+  std::vector<Message> Sent() const;
+  void ClearSent();
+  bool StreamOpen() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Message> sent_;
+  bool streamOpen_ = true;
+};
+
+class RecordingMidiInPorts final : public platform::MidiInPorts {
+ public:
+  explicit RecordingMidiInPorts(std::vector<std::string> names) : names_(std::move(names)) {}
+
+  std::vector<std::string> PortNames() override { return names_; }
+  std::unique_ptr<platform::MidiIn> Open(int port) override;
+
+  // The port that is open now, -1 for none.
+  int OpenPort() const { return openPort_; }
+
+ private:
+  class Port;
+  std::vector<std::string> names_;
+  int openPort_ = -1;
+};
