@@ -2,12 +2,16 @@
 #include "app/App.h"
 
 #include "app/ConstLang.h"
+#include "app/MergeSort.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Utility.h"
+#include "karaoke/LyricModel.h"
 #include "platform/Clock.h"
-#include "sequencer/MidiEngine.h"
 #include "platform/Dialogs.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "songdb/SongSettings.h"
 
 PlatformLayers::PlatformLayers() = default;
 PlatformLayers::PlatformLayers(PlatformLayers&&) noexcept = default;
@@ -28,6 +32,13 @@ App::App(std::string programFolder, PlatformLayers layers)
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
+  mergeSort_ = std::make_unique<Mod_mergeSort>();
+  songClock_ = std::make_unique<SongClock>();
+  playState_ = std::make_unique<PlayState>();
+  lyricModel_ = std::make_unique<LyricModel>();
+  chordTable_ = std::make_unique<ChordTable>();
+  songSettings_ = std::make_unique<SongSettings>();
+  songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
 }
 

@@ -12,9 +12,16 @@ class Dialogs;
 
 class ConstLang;
 class MidiEngine;
+class Mod_mergeSort;
 class ParametriOpzioni;
 class Utility;
+struct ChordTable;
+struct LyricModel;
+struct PlayState;
 struct Settings;
+struct SongClock;
+struct SongLocators;
+struct SongSettings;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -51,9 +58,20 @@ class App {
   ParametriOpzioni& options() { return *options_; }
   Settings& settings();
   Utility& utility() { return *utility_; }
+  Mod_mergeSort& mergeSort() { return *mergeSort_; }
 
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
+  SongClock& songClock() { return *songClock_; }
+  PlayState& playState() { return *playState_; }
+
+  // Karaoke lyrics (what the MIDI loader fills)
+  LyricModel& lyricModel() { return *lyricModel_; }
+  ChordTable& chordTable() { return *chordTable_; }
+
+  // The current song's stored settings and locators
+  SongSettings& songSettings() { return *songSettings_; }
+  SongLocators& songLocators() { return *songLocators_; }
 
  private:
   std::string programFolder_;
@@ -61,5 +79,12 @@ class App {
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<Mod_mergeSort> mergeSort_;
+  std::unique_ptr<SongClock> songClock_;
+  std::unique_ptr<PlayState> playState_;
+  std::unique_ptr<LyricModel> lyricModel_;
+  std::unique_ptr<ChordTable> chordTable_;
+  std::unique_ptr<SongSettings> songSettings_;
+  std::unique_ptr<SongLocators> songLocators_;
   std::unique_ptr<MidiEngine> midi_;
 };
