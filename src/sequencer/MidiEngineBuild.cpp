@@ -24,7 +24,7 @@ constexpr int kMaxTracks = 64;
 constexpr int kMaxMarkerLocators = 10;
 constexpr int kMaxChords = kChordSlots - 2;  // the name of the last one sits in the last slot
 constexpr int kTextLimit = 50;               // texts kept before later tracks keep none
-constexpr std::string_view kPageMark = "\xF0\x00\x20\x24\x00\x08\xF7";
+constexpr std::string_view kPageMark("\xF0\x00\x20\x24\x00\x08\xF7", 7);
 
 // Half-to-even rounding (the default rounding mode), held inside the 32-bit range, so a
 // hostile file's huge times cannot overflow.
@@ -108,13 +108,17 @@ class EventListBuilder {
   // The meter is read once for the whole song; a denominator code that does not fit a byte
   // ends the build.
   bool ReadMeter() {
+    if (ticksPerQuarter_ <= 0) return false;
     const int beats = file_.BeatsPerBar();
     const int code = file_.MeterExponent() * file_.MeterExponent();
-    if (code > 255 || ticksPerQuarter_ <= 0) return false;
+    clock_.BeatsPerBar = static_cast<uint8_t>(beats);
+    clock_.MeterDenominatorCode = 4;
+    if (code > 255) return false;
     const bool none = beats == 0 || code == 0;
+    const int denominatorCode = none ? 4 : code;
     clock_.BeatsPerBar = static_cast<uint8_t>(none ? 4 : beats);
-    clock_.MeterDenominatorCode = static_cast<uint8_t>(none ? 4 : code);
-    clock_.MeterFactor = clock_.MeterDenominatorCode.load() == 9 ? 0.5 : 1.0;
+    clock_.MeterDenominatorCode = static_cast<uint8_t>(denominatorCode);
+    clock_.MeterFactor = denominatorCode == 9 ? 0.5 : 1.0;
     return true;
   }
 
