@@ -71,10 +71,10 @@ class MidiFile::TrackParser {
     e.status = status;
     e.data1 = data1;
     e.data2 = data2;
-    if (!payload.empty()) {
-      e.payloadOffset = f_.Store(payload);
-      e.payloadLength = static_cast<uint32_t>(payload.size());
-    }
+    // Even an empty payload gets its place, so that a SysEx continued in later packets grows
+    // at the end of the store.
+    e.payloadOffset = f_.Store(payload);
+    e.payloadLength = static_cast<uint32_t>(payload.size());
     tick_ += delta_;
     events_.push_back(e);
     ++f_.eventTotal_;
