@@ -47,25 +47,38 @@ void Mod_mergeSort::MergeSortEvents(MidiEventList& list, int32_t first, int32_t 
     }
     order_.swap(spare_);
   }
-  time_.resize(n);
-  status_.resize(n);
-  data1_.resize(n);
-  data2_.resize(n);
-  text_.resize(n);
-  for (size_t k = 0; k < n; ++k) {
-    const size_t from = first + static_cast<size_t>(order_[k]);
-    time_[k] = list.Time[from];
-    status_[k] = list.Status[from];
-    data1_[k] = list.Data1[from];
-    data2_[k] = list.Data2[from];
-    text_[k].swap(list.Text[from]);
-  }
-  for (size_t k = 0; k < n; ++k) {
-    const size_t to = first + k;
-    list.Time[to] = time_[k];
-    list.Status[to] = status_[k];
-    list.Data1[to] = data1_[k];
-    list.Data2[to] = data2_[k];
-    list.Text[to].swap(text_[k]);
+  Permute(list, first);
+}
+
+// Moves each event to its place along the cycles of the order: slot first + k receives the
+// event of slot first + order_[k]. Done in place, so no second copy of the list is kept.
+void Mod_mergeSort::Permute(MidiEventList& l, int32_t first) {
+  const auto n = static_cast<int32_t>(order_.size());
+  for (int32_t start = 0; start < n; ++start) {
+    if (order_[start] == start) continue;
+    const int32_t held = first + start;
+    const int32_t time = l.Time[held];
+    const uint8_t status = l.Status[held], data1 = l.Data1[held], data2 = l.Data2[held];
+    std::string text = std::move(l.Text[held]);
+    int32_t k = start;
+    while (order_[k] != start) {
+      const int32_t to = first + k;
+      const int32_t from = first + order_[k];
+      l.Time[to] = l.Time[from];
+      l.Status[to] = l.Status[from];
+      l.Data1[to] = l.Data1[from];
+      l.Data2[to] = l.Data2[from];
+      l.Text[to] = std::move(l.Text[from]);
+      const int32_t next = order_[k];
+      order_[k] = k;
+      k = next;
+    }
+    const int32_t to = first + k;
+    l.Time[to] = time;
+    l.Status[to] = status;
+    l.Data1[to] = data1;
+    l.Data2[to] = data2;
+    l.Text[to] = std::move(text);
+    order_[k] = k;
   }
 }

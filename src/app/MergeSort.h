@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct MidiEventList;
@@ -15,11 +14,10 @@ class Mod_mergeSort {
   void MergeSortEvents(MidiEventList& list, int32_t first, int32_t last);
 
  private:
+  void Permute(MidiEventList& list, int32_t first);
+
   // Work arrays kept between calls, so a load allocates nothing once they have grown.
   std::vector<uint32_t> keys_;
   std::vector<int32_t> order_;
   std::vector<int32_t> spare_;
-  std::vector<int32_t> time_;
-  std::vector<uint8_t> status_, data1_, data2_;
-  std::vector<std::string> text_;
 };

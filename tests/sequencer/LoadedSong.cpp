@@ -2,36 +2,16 @@
 
 #include <ostream>
 
-#include "app/MergeSort.h"
 #include "app/ParametriOpzioni.h"
-#include "karaoke/LyricModel.h"
 #include "platform/MidiFile.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
-#include "sequencer/SequencerState.h"
 
 LoadedSong::LoadedSong() { app().options().SetDefaultOptions(); }
 
 void LoadedSong::Load(const std::string& smf, Stage stage) {
-  MidiEngine& m = app().midi();
-  platform::MidiFile& file = m.midiFile();
-  ASSERT_TRUE(file.Parse(smf)) << file.Error();
-  m.eventList().Clear();
-  app().lyricModel() = LyricModel();
-  app().chordTable() = ChordTable();
-  app().lyricModel().Cc31TimingMode = true;
-  if (file.Tempo() == 0) file.SetTempo(480000);
-  if (file.TicksPerQuarter() == 0) file.SetTicksPerQuarter(480);
-  const double msPerTick = file.Tempo() / 1000.0 / file.TicksPerQuarter();
-  app().songClock().SongBpm = 120;
-  app().songClock().MsPerTick = msPerTick;
-  m.tempoMap().InitialMsPerTick = msPerTick;
-  m.tempoMap().Bpm[0] = 120;
-  m.tempoMap().MsPerQuarter[0] = msPerTick * file.TicksPerQuarter();
-  m.BuildEventList();
-  if (stage == Stage::Built) return;
-  app().mergeSort().MergeSortEvents(list(), 0, list().Count);
-  if (stage == Stage::Converted && list().MultiTrack) m.ConvertTickTimes();
+  ASSERT_TRUE(app().midi().midiFile().Parse(smf)) << app().midi().midiFile().Error();
+  BuildOpenSong(app(), stage);
 }
 
 MidiEventList& LoadedSong::list() { return app().midi().eventList(); }

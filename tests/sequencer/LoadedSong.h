@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/AppFixture.h"
+#include "support/SongLoad.h"
 
 struct MidiEventList;
 
@@ -23,7 +24,7 @@ class LoadedSong : public AppFixture {
  protected:
   LoadedSong();
 
-  enum class Stage { Built, Sorted, Converted };
+  using Stage = LoadStage;
   // Loads the file's bytes up to `stage` (a one-track song has no conversion).
   void Load(const std::string& smf, Stage stage = Stage::Converted);
 
