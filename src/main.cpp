@@ -1,28 +1,4 @@
-// Program entry: resolves the program folder, builds the App and runs the start-up.
-#include <QApplication>
-#include <QWidget>
-#include <clocale>
+// The program.
+#include "app/SUB_MAIN.h"
 
-#include "app/App.h"
-#include "app/ParametriOpzioni.h"
-#include "app/ProgramFolder.h"
-
-int main(int argc, char** argv) {
-  QApplication qapp(argc, argv);
-  // Numbers in our files and in the video layer are written with '.', whatever the locale.
-  std::setlocale(LC_NUMERIC, "C");
-
-  std::vector<std::string> args(argv + 1, argv + argc);
-  const CommandLine cl = ParseCommandLine(args);
-  const std::string folder = ResolveProgramFolder(cl.home);
-  EnsureFolder(folder);
-
-  App app(folder, PlatformLayers::Real());
-  app.options().LoadOptions();
-
-  QWidget window;
-  window.setWindowTitle("Lyravox");
-  window.resize(1024, 600);
-  window.show();
-  return qapp.exec();
-}
+int main(int argc, char** argv) { return SUB_MAIN::Main(argc, argv); }

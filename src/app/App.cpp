@@ -2,16 +2,41 @@
 #include "app/App.h"
 
 #include "app/ConstLang.h"
+#include "app/FormLoading.h"
 #include "app/MergeSort.h"
+#include "app/ModuleFilesUtils.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "app/ReceiveMessage.h"
+#include "app/SongLoaders.h"
+#include "app/SpecialFolders.h"
+#include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "audio/AudioSongState.h"
+#include "import/SiaeLog.h"
 #include "karaoke/LyricModel.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SkinPictures.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
+#include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
+#include "synth/BankSelectTable.h"
+
+namespace {
+
+std::unique_ptr<platform::SingleInstance> PerUserInstance() {
+  platform::SingleInstance::Options options;
+  options.folder = platform::DefaultRuntimeFolder();
+  return std::make_unique<platform::SingleInstance>(std::move(options));
+}
+
+}  // namespace
 
 PlatformLayers::PlatformLayers() = default;
 PlatformLayers::PlatformLayers(PlatformLayers&&) noexcept = default;
@@ -22,6 +47,7 @@ PlatformLayers PlatformLayers::Real() {
   PlatformLayers layers;
   layers.dialogs = std::make_unique<platform::QtDialogs>();
   layers.clock = std::make_unique<platform::SteadyClock>();
+  layers.instance = PerUserInstance();
   return layers;
 }
 
@@ -29,8 +55,11 @@ App::App(std::string programFolder, PlatformLayers layers)
     : programFolder_(std::move(programFolder)), layers_(std::move(layers)) {
   if (!layers_.dialogs) layers_.dialogs = std::make_unique<platform::QtDialogs>();
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
+  if (!layers_.instance) layers_.instance = PerUserInstance();
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
+  specialFolders_ = std::make_unique<SpecialFolders>(*this);
+  filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   mergeSort_ = std::make_unique<Mod_mergeSort>();
   songClock_ = std::make_unique<SongClock>();
@@ -40,9 +69,48 @@ App::App(std::string programFolder, PlatformLayers layers)
   songSettings_ = std::make_unique<SongSettings>();
   songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
+
+  folders_ = std::make_unique<ProgramFolders>(programFolder_);
+  startupFlags_ = std::make_unique<StartupFlags>();
+  receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
+  songLoaders_ = std::make_unique<SongLoaders>();
+  skin_ = std::make_unique<SkinPictures>();
+  playlist_ = std::make_unique<PlaylistState>();
+  audioState_ = std::make_unique<AudioSongState>();
+  drumParts_ = std::make_unique<DrumPartMap>();
+  bankSelect_ = std::make_unique<BankSelectTable>();
+  siaeLog_ = std::make_unique<SiaeLog>();
 }
 
-App::~App() = default;
+App::~App() {
+  // Windows go first: their handlers reach the modules below.
+  formLoading_.reset();
+  mainw_.reset();
+  browseW_.reset();
+}
+
+FormLoading& App::formLoading() {
+  if (!formLoading_) {
+    formLoading_ = std::make_unique<FormLoading>(*this);
+    formLoading_->Form_Load();
+  }
+  return *formLoading_;
+}
+
+void App::UnloadFormLoading() { formLoading_.reset(); }
+
+Mainw& App::mainw() {
+  if (!mainw_) {
+    mainw_ = std::make_unique<Mainw>(*this);
+    mainw_->Form_Load();
+  }
+  return *mainw_;
+}
+
+BrowseW& App::browseW() {
+  if (!browseW_) browseW_ = std::make_unique<BrowseW>();
+  return *browseW_;
+}
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }
 

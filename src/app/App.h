@@ -8,12 +8,15 @@
 namespace platform {
 class Clock;
 class Dialogs;
+class SingleInstance;
 }  // namespace platform
 
 class ConstLang;
 class MidiEngine;
 class Mod_mergeSort;
+class ModuleFilesUtils;
 class ParametriOpzioni;
+class SpecialFolders;
 class Utility;
 struct ChordTable;
 struct LyricModel;
@@ -22,13 +25,27 @@ struct Settings;
 struct SongClock;
 struct SongLocators;
 struct SongSettings;
+class BrowseW;
+class FormLoading;
+class Mainw;
+class ProgramFolders;
+class ReceiveMessage;
+class SongLoaders;
+struct AudioSongState;
+struct BankSelectTable;
+struct DrumPartMap;
+struct PlaylistState;
+struct SiaeLog;
+struct SkinPictures;
+struct StartupFlags;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
   std::unique_ptr<platform::Dialogs> dialogs;
   std::unique_ptr<platform::Clock> clock;
+  std::unique_ptr<platform::SingleInstance> instance;
 
-  // The real dialogs and the machine's steady clock.
+  // The real dialogs, the machine's steady clock and the per-user instance lock.
   static PlatformLayers Real();
   PlatformLayers();
   PlatformLayers(PlatformLayers&&) noexcept;
@@ -51,6 +68,7 @@ class App {
   // Platform layers
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
+  platform::SingleInstance& instance() { return *layers_.instance; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }
@@ -59,6 +77,8 @@ class App {
   Settings& settings();
   Utility& utility() { return *utility_; }
   Mod_mergeSort& mergeSort() { return *mergeSort_; }
+  SpecialFolders& specialFolders() { return *specialFolders_; }
+  ModuleFilesUtils& filesUtils() { return *filesUtils_; }
 
   // MIDI sequencer
   MidiEngine& midi() { return *midi_; }
@@ -73,6 +93,33 @@ class App {
   SongSettings& songSettings() { return *songSettings_; }
   SongLocators& songLocators() { return *songLocators_; }
 
+  // Program start and single-instance hand-off
+  const ProgramFolders& folders() const { return *folders_; }
+  StartupFlags& startupFlags() { return *startupFlags_; }
+  ReceiveMessage& receiveMessage() { return *receiveMessage_; }
+  SongLoaders& songLoaders() { return *songLoaders_; }
+  // The command line after the program's own options, taken whole as one text.
+  const std::string& CommandText() const { return commandText_; }
+  void SetCommandText(std::string text) { commandText_ = std::move(text); }
+  // Created and loaded on first use: its load handler runs the start-up. Code that only
+  // announces a step on it asks FormLoadingLoaded() first, so as not to start up again.
+  FormLoading& formLoading();
+  bool FormLoadingLoaded() const { return formLoading_ != nullptr; }
+  void UnloadFormLoading();
+
+  // Main window shell and menus (windows are created on first use)
+  Mainw& mainw();  // its load handler runs to its end inside the first call
+  bool MainwLoaded() const { return mainw_ != nullptr; }
+  BrowseW& browseW();
+  SkinPictures& skin() { return *skin_; }
+
+  // State of subsystems that the start-up and the hand-off touch
+  PlaylistState& playlist() { return *playlist_; }
+  AudioSongState& audioState() { return *audioState_; }
+  DrumPartMap& drumParts() { return *drumParts_; }
+  BankSelectTable& bankSelect() { return *bankSelect_; }
+  SiaeLog& siaeLog() { return *siaeLog_; }
+
  private:
   std::string programFolder_;
   PlatformLayers layers_;
@@ -86,5 +133,22 @@ class App {
   std::unique_ptr<ChordTable> chordTable_;
   std::unique_ptr<SongSettings> songSettings_;
   std::unique_ptr<SongLocators> songLocators_;
+  std::unique_ptr<SpecialFolders> specialFolders_;
+  std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<MidiEngine> midi_;
+
+  std::unique_ptr<ProgramFolders> folders_;
+  std::unique_ptr<StartupFlags> startupFlags_;
+  std::unique_ptr<ReceiveMessage> receiveMessage_;
+  std::unique_ptr<SongLoaders> songLoaders_;
+  std::string commandText_;
+  std::unique_ptr<SkinPictures> skin_;
+  std::unique_ptr<PlaylistState> playlist_;
+  std::unique_ptr<AudioSongState> audioState_;
+  std::unique_ptr<DrumPartMap> drumParts_;
+  std::unique_ptr<BankSelectTable> bankSelect_;
+  std::unique_ptr<SiaeLog> siaeLog_;
+  std::unique_ptr<FormLoading> formLoading_;
+  std::unique_ptr<Mainw> mainw_;
+  std::unique_ptr<BrowseW> browseW_;
 };

@@ -29,6 +29,9 @@ class ParametriOpzioni {
   void SaveOptions();
   void SetDefaultOptions();
 
+  // Default drum tables
+  void InitDrumKitTable();
+
   Settings& settings() { return *settings_; }
   const DerivedOptions& derived() const { return derived_; }
   std::string FilePath() const;

@@ -1,9 +1,13 @@
 // Program folder resolution. User-interface thread.
 #include "app/ProgramFolder.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -62,4 +66,42 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   if (slashEnd && slashStart) return folder + name.substr(1);
   if (slashEnd || slashStart) return folder + name;
   return folder + "/" + name;
+}
+
+namespace {
+
+// Where the files a new program folder is filled from sit inside the program.
+constexpr char kResourceRoot[] = ":/resources";
+
+bool IsNewFolder(const std::string& path) {
+  std::error_code ec;
+  return !fs::exists(path, ec) || fs::is_empty(path, ec);
+}
+
+void FillFromResources(const std::string& root) {
+  const QString base = QString::fromLatin1(kResourceRoot) + '/';
+  QDirIterator it(QString::fromLatin1(kResourceRoot), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString source = it.next();
+    const std::string target = JoinPath(root, source.mid(base.size()).toStdString());
+    std::error_code ec;
+    if (fs::exists(target, ec)) continue;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    EnsureFolder(fs::path(target).parent_path().string());
+    platform::WriteFileAtomic(target, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+}
+
+}  // namespace
+
+bool ProgramFolders::Prepare() const {
+  if (IsNewFolder(root_)) {
+    if (!EnsureFolder(root_)) return false;
+    FillFromResources(root_);
+  }
+  for (const std::string& sub : {Res(), Database(), Siae(), Store(), User(), ExportedSongs(), Styles(), DemoSongs()})
+    EnsureFolder(sub);
+  return EnsureFolder(root_);
 }

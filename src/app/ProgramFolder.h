@@ -20,3 +20,28 @@ bool EnsureFolder(const std::string& path);
 
 // Joins two path pieces with exactly one '/'.
 std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The program folder and its fixed subfolders.
+class ProgramFolders {
+ public:
+  explicit ProgramFolders(std::string root) : root_(std::move(root)) {}
+
+  const std::string& Root() const { return root_; }
+  std::string Res() const { return JoinPath(root_, "res"); }
+  std::string Database() const { return JoinPath(root_, "Database"); }
+  std::string Siae() const { return JoinPath(root_, "SIAE"); }
+  std::string Store() const { return JoinPath(root_, "STORE"); }
+  std::string User() const { return JoinPath(root_, "USER"); }
+  std::string ExportedSongs() const { return JoinPath(root_, "EXPORTED SONGS"); }
+  std::string Styles() const { return JoinPath(root_, "styles"); }
+  std::string DemoSongs() const { return JoinPath(root_, "demosongs"); }
+
+  // Makes the folder and every subfolder that is missing. A folder that did not exist or
+  // was empty is first filled with what the program carries (pictures, samples, the
+  // language file); files already there are never replaced. False when the folder itself
+  // cannot be made.
+  bool Prepare() const;
+
+ private:
+  std::string root_;
+};

@@ -1,18 +1,109 @@
 // File, text and list helpers that every subsystem calls. User-interface thread.
 #pragma once
 
+#include <QPointer>
+
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 class App;
 struct MidiEventList;
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+// Keeps the import's folder scan and the existence test out of each other's way.
+struct FolderScanFlags {
+  bool scanActive = false;  // the import is enumerating one folder's files
+  bool stopScan = false;    // the user asked a running recursive scan to stop
+};
+
+// The media explorer's favourite folders, entries 1..10; an empty entry is a free slot.
+struct FavouritePaths {
+  static constexpr int kCount = 10;
+  std::array<std::string, kCount + 1> entry{};  // element 0 stays empty
+};
+
+// How FileExists reads '*' and '?' in the last path component.
+enum class PathMatch { Literal, Pattern };
+
+// The order SortedListInsert keeps.
+struct ListOrder {
+  bool ascending = true;
+  bool byText = true;          // by text, else by the texts' numeric values
+  bool byData = false;         // by item data; takes precedence over byText
+  bool caseSensitive = false;  // for byText
+};
 
 class Utility {
  public:
-  explicit Utility(App& app) : app_(app) {}
+  explicit Utility(App& app);
 
-  // True when the path names an existing file (not a folder). The path is taken literally.
-  bool FileExists(const std::string& path) const;
+  // Files and folders
+  // True when the path names an existing normal (not hidden) file, not a folder; paths of
+  // two characters or fewer are never files. The path is taken literally unless `match`
+  // asks for a pattern, when '*' and '?' in its last component match any file of its folder.
+  bool FileExists(const std::string& path, PathMatch match = PathMatch::Literal) const;
+  // True for any existing file or folder.
+  static bool FileExistsByAttr(const std::string& path);
+  // Writes the text and CR LF as Windows-1252 (UTF-8 only when the text has characters the
+  // code page lacks), replacing the file whole. A failure shows "File access error.".
+  bool SaveTextFile(const std::string& path, const std::string& text);
+  // Reads the whole file into `text`; on failure `text` keeps its value and a message shows.
+  bool LoadTextFile(const std::string& path, std::string& text);
+  // As LoadTextFile, without a message.
+  static bool ReadWholeFileQuiet(const std::string& path, std::string& text);
+  // The last component of a path split at '/' and '\'; without its extension unless asked.
+  static std::string FileNameFromPath(const std::string& path, bool withExtension);
+  // Replaces the characters a file name cannot hold by '_', in place; returns the text.
+  static std::string& SafeFileName(std::string& text);
+  // The folder the user picks, or "" when cancelled.
+  std::string BrowseForFolder();
+
+  // Favourite folders, kept in lxfav.pathlist in the program folder
+  void LoadFavouritePaths();
+  void SaveFavouritePaths();
+  FavouritePaths& favourites() { return favourites_; }
+  FolderScanFlags& scanFlags() { return scanFlags_; }
+
+  // Text and conversions
+  // The window whose font and width TextWidthPixels uses (the main window, once built).
+  void SetMeasureWindow(QWidget* window);
+  // Width of the text in the measuring window's font; a text of 80 characters or more
+  // counts as the window's inner width.
+  int32_t TextWidthPixels(const std::string& text) const;
+  // The little-endian value of bytes first..last (last below 1: the array's end); the top
+  // byte carries the sign unless `isUnsigned`, and a single byte is always unsigned. A bad
+  // range shows "Byte conversion Error!" and gives -1; indexes outside the array give 0.
+  double BytesToNumber(std::span<const uint8_t> bytes, int64_t first, int64_t last, bool isUnsigned);
+  // The channel numbers (1..16) of the mask's set bits, highest first, joined by ",".
+  static std::string MaskToChannelList(int32_t mask);
+  // Check boxes hold 1 and 0; any other value (2, a greyed box) is not checked.
+  static uint8_t BoolToByte(bool flag) { return flag ? 1 : 0; }
+  static bool ByteToBool(uint8_t value) { return value == 1; }
+  // True unless the text is groups of two upper-case hex digits, each followed by one blank
+  // or '|'; the last group may lack its separator and may have one digit.
+  static bool IsBadHexText(std::string_view text);
+
+  // Lists and combo boxes
+  // Inserts the item where `order` puts it among the sorted items and returns its index; with
+  // `resort` it sorts the existing items instead and returns the last place found. Comparing by
+  // numeric value throws std::invalid_argument for a text that is not a number.
+  static int32_t SortedListInsert(QListWidget& target, const std::string& text, int32_t itemData,
+                                  ListOrder order, bool resort);
+  static int32_t SortedListInsert(QComboBox& target, const std::string& text, int32_t itemData,
+                                  ListOrder order, bool resort);
+  // Adds an item with its data; a number is written with a point and no blanks.
+  static void ComboAddItemWithData(QComboBox& combo, const std::string& value, int32_t itemData);
+  static void ComboAddItemWithData(QComboBox& combo, double value, int32_t itemData);
+  static void ComboClear(QComboBox& combo);
+
+  // Skin pictures and sound banks read at start-up
+  void LoadSkinPictures();
+  void LoadBankFile(const std::string& path);
 
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside
@@ -20,5 +111,10 @@ class Utility {
   void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
  private:
+  std::string FavouritesFile() const;
+
   App& app_;
+  FolderScanFlags scanFlags_;
+  FavouritePaths favourites_;
+  QPointer<QWidget> measureWindow_;
 };

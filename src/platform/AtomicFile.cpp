@@ -17,11 +17,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool Fail(std::string* error, const std::string& what) {
-  if (error) *error = what + ": " + std::strerror(errno);
-  return false;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -35,37 +30,65 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return Fail(error, "cannot create " + tmp);
-
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), tmp_(path_ + ".XXXXXX") {
+  fd_ = ::mkstemp(tmp_.data());
+  if (fd_ < 0) {
+    Fail("cannot create " + tmp_);
+    return;
+  }
+  created_ = true;
   // Keep the permissions of the file being replaced; a new file gets the usual 0644.
   struct stat st {};
-  const mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-  ::fchmod(fd, mode);
+  const mode_t mode = (::stat(path_.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+  ::fchmod(fd_, mode);
+}
 
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!written) {
-    ::unlink(tmp.c_str());
-    errno = savedErrno;
-    return Fail(error, "cannot write " + tmp);
+AtomicFileWriter::~AtomicFileWriter() { Close(); }
+
+bool AtomicFileWriter::Fail(const std::string& what) {
+  if (!failed_) error_ = what + ": " + std::strerror(errno);
+  failed_ = true;
+  return false;
+}
+
+// Closes the temporary file and, unless it became the target, removes it.
+void AtomicFileWriter::Close() {
+  if (fd_ >= 0 && ::close(fd_) != 0) Fail("cannot write " + tmp_);
+  fd_ = -1;
+  if (created_) ::unlink(tmp_.c_str());
+  created_ = false;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+  if (!ok()) return false;
+  return WriteAll(fd_, bytes) || Fail("cannot write " + tmp_);
+}
+
+bool AtomicFileWriter::Commit(std::string* error) {
+  if (ok() && ::fsync(fd_) != 0) Fail("cannot write " + tmp_);
+  if (fd_ < 0) failed_ = true;
+  if (!failed_ && ::close(fd_) != 0) Fail("cannot write " + tmp_);
+  fd_ = -1;
+  if (!failed_ && ::rename(tmp_.c_str(), path_.c_str()) != 0) Fail("cannot replace " + path_);
+  if (failed_) {
+    Close();
+    if (error) *error = error_;
+    return false;
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    errno = e;
-    return Fail(error, "cannot replace " + path);
-  }
+  created_ = false;
   // The rename is only durable once the folder entry is on disk too.
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
   return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+  AtomicFileWriter writer(path);
+  writer.Write(bytes);
+  return writer.Commit(error);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {

@@ -6,6 +6,35 @@
 
 namespace platform {
 
+// Builds a file's new content in a temporary file beside it and puts it in place with one
+// rename, so a crash or a full disk leaves either the old file or the new one, never a mix.
+// Content may be written piece by piece; until Commit the old file is untouched, and a writer
+// destroyed without Commit removes its temporary file.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::string path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // False once anything failed (the temporary file could not be made or written).
+  bool ok() const { return fd_ >= 0 && !failed_; }
+  bool Write(std::string_view bytes);
+  // Syncs the content and renames it over the target, keeping the target's permissions.
+  bool Commit(std::string* error = nullptr);
+
+ private:
+  bool Fail(const std::string& what);
+  void Close();
+
+  std::string path_;
+  std::string tmp_;
+  std::string error_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool failed_ = false;
+};
+
 // Writes `bytes` to a temporary file in the same folder, syncs it and renames it over
 // `path`. On failure the old file is untouched, the temporary file is gone, and
 // `error` (when given) says what failed.

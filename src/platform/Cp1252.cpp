@@ -98,6 +98,16 @@ bool Representable(std::string_view utf8) {
   return ok;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeOne(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
 bool LooksLikeUtf8(std::string_view bytes) {
   bool multi = false;
   for (size_t i = 0; i < bytes.size();) {

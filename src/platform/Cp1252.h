@@ -18,6 +18,10 @@ std::string FromUtf8(std::string_view utf8, bool* lossless = nullptr);
 // True when every character of the UTF-8 text has a Windows-1252 byte.
 bool Representable(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
+// above U+10FFFF).
+bool IsUtf8(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8 and hold at least one multi-byte sequence:
 // such a text read from a file is taken as UTF-8, anything else as Windows-1252.
 bool LooksLikeUtf8(std::string_view bytes);

@@ -48,3 +48,25 @@ TEST(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
   ::stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+TEST(AtomicFile, AWriterLeftUncommittedChangesNothing) {
+  TempFolder dir;
+  const std::string path = dir.file("a.txt");
+  WriteFileBytes(path, "old");
+  {
+    platform::AtomicFileWriter writer(path);
+    EXPECT_TRUE(writer.Write("new "));
+    EXPECT_TRUE(writer.Write("content"));
+    EXPECT_EQ(ReadFileBytes(path), "old");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+
+  platform::AtomicFileWriter writer(path);
+  writer.Write("new ");
+  writer.Write("content");
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(ReadFileBytes(path), "new content");
+}

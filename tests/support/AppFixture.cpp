@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/ConstLang.h"
+#include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
 
@@ -14,6 +15,9 @@ void AppFixture::Build() {
   clock_ = clock.get();
   layers.dialogs = std::move(dialogs);
   layers.clock = std::move(clock);
+  platform::SingleInstance::Options instance;
+  instance.folder = runtime_.path();
+  layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage("EN");

@@ -1,5 +1,5 @@
-// Builds an App on a temporary program folder with scripted dialogs and a hand-moved clock,
-// through the same code the program uses.
+// Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock and
+// an instance lock of its own, through the same code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,11 +24,14 @@ class AppFixture : public ::testing::Test {
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
   platform::ManualClock& clock() { return *clock_; }
   const std::string& home() const { return home_.path(); }
+  // Where this App's instance lock and hand-off socket live.
+  const std::string& runtimeFolder() const { return runtime_.path(); }
 
  private:
   void Build();
 
   TempFolder home_;
+  TempFolder runtime_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
   platform::ManualClock* clock_ = nullptr;
   std::unique_ptr<App> app_;

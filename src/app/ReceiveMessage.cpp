@@ -1,0 +1,50 @@
+// Handing a later start's command line to the running instance. User-interface thread.
+#include "app/ReceiveMessage.h"
+
+#include <QLabel>
+
+#include "app/App.h"
+#include "app/SongLoaders.h"
+#include "audio/AudioSongState.h"
+#include "mainwindow/Mainw.h"
+#include "platform/SingleInstance.h"
+#include "playlist/SongCell.h"
+
+bool ReceiveMessage::HandOffToRunningInstance(const std::string& commandText) {
+  using Claim = platform::SingleInstance::Claim;
+  const Claim claim = app_.instance().ClaimInstance([this](const std::string& text) { ReadHandOff(text); });
+  if (claim != Claim::AnotherRuns) return false;
+  app_.instance().Send(commandText);
+  return true;
+}
+
+void ReceiveMessage::HookMainWindow(Mainw& window) { window_ = &window; }
+
+void ReceiveMessage::UnhookMainWindow() { window_ = nullptr; }
+
+void ReceiveMessage::ReadHandOff(const std::string& text) {
+  if (window_) OpenHandedOffFile(text);
+}
+
+void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
+  const std::string path = SongLoaders::WithoutQuotes(text);
+  const SongLoaders::Kind kind = SongLoaders::KindOf(path);
+  if (kind == SongLoaders::Kind::None) return;
+  ResetBooking();
+  app_.songLoaders().Load(kind, path);
+}
+
+// The handed-off song replaces whatever was booked: nothing follows it until the user books.
+void ReceiveMessage::ResetBooking() {
+  app_.playlist().FollowOnFlag = 0;
+  // So that the audio loader really opens the path instead of the preloaded booked song.
+  app_.audioState().NextAudioPreloaded = 0;
+  if (window_) {
+    window_->labelTitleNext->setText(QStringLiteral("STOP"));
+    window_->LabelInterpreter2->clear();
+    window_->LabelAuthor2->clear();
+  }
+  SongCell& current = app_.playlist().CurrentSong.cell;
+  current.id = 0;
+  current.type = "   ";
+}

@@ -1,0 +1,48 @@
+// The program's entry: the program folder, the App, the start-up, the event loop.
+// User-interface thread.
+#include "app/SUB_MAIN.h"
+
+#include <QApplication>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/FormLoading.h"
+#include "app/ProgramFolder.h"
+
+namespace {
+
+// The arguments after the program's own options, as one text: a path with blanks arrives
+// as one argument and stays whole.
+std::string CommandTextOf(const std::vector<std::string>& rest) {
+  std::string text;
+  for (const std::string& arg : rest) {
+    if (!text.empty()) text += ' ';
+    text += arg;
+  }
+  return text;
+}
+
+}  // namespace
+
+int SUB_MAIN::Main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  // Numbers in our files and in the video layer are written with '.', whatever the locale.
+  std::setlocale(LC_NUMERIC, "C");
+
+  const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const ProgramFolders folders(ResolveProgramFolder(cl.home));
+  folders.Prepare();
+
+  App app(folders.Root(), PlatformLayers::Real());
+  app.SetCommandText(CommandTextOf(cl.rest));
+  if (!StartUp(app)) return 0;
+  return qapp.exec();
+}
+
+bool SUB_MAIN::StartUp(App& app) {
+  const bool handedOff = app.formLoading().HandedOff();
+  app.UnloadFormLoading();
+  return !handedOff;
+}

@@ -1,0 +1,25 @@
+// Loading a song by its type. User-interface thread.
+#include "app/SongLoaders.h"
+
+#include <cctype>
+
+SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
+  std::string tail(path.substr(path.size() > 3 ? path.size() - 3 : 0));
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (tail == "MID" || tail == "KAR") return Kind::Midi;
+  if (tail == "MP3" || tail == "WAV") return Kind::Audio;
+  return Kind::None;
+}
+
+std::string SongLoaders::WithoutQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '"') out.push_back(c);
+  return out;
+}
+
+void SongLoaders::Load(Kind kind, const std::string& path) const {
+  if (kind == Kind::Midi && midi_) midi_(path);
+  if (kind == Kind::Audio && audio_) audio_(path);
+}

@@ -1,0 +1,33 @@
+// The entry points through which a song named outside the song lists (on the command line
+// or in a hand-off from a later start) is loaded by its type. The MIDI loader and the audio
+// loader plug in here. User-interface thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class SongLoaders {
+ public:
+  using Loader = std::function<void(const std::string& path)>;
+  enum class Kind { None, Midi, Audio };
+
+  // By the last three characters, upper-cased: MID and KAR are MIDI songs, MP3 and WAV
+  // audio songs; everything else has no loader here.
+  static Kind KindOf(std::string_view path);
+
+  // The text with every double quote taken out: a path as the shell may have quoted it.
+  static std::string WithoutQuotes(std::string_view text);
+
+  // MidiEngine.OpenSong(path, keep options false, events only false).
+  void SetMidiLoader(Loader loader) { midi_ = std::move(loader); }
+  // AudioEngine.LoadAudioSong(path).
+  void SetAudioLoader(Loader loader) { audio_ = std::move(loader); }
+
+  // Hands the path to the loader of its kind.
+  void Load(Kind kind, const std::string& path) const;
+
+ private:
+  Loader midi_;
+  Loader audio_;
+};

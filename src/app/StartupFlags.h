@@ -1,0 +1,15 @@
+// Run-wide flags and the user-interface language, one record for the whole run.
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Flags are -1 when set and 0 when clear; all start clear.
+struct StartupFlags {
+  std::string LanguageCode;        // "IT", "EN", "DE", "FR" or "ES"
+  int16_t SafeMode = 0;
+  int16_t SkipExitConfirmation = 0;
+  int16_t MainWindowLoaded = 0;    // the main window exists and receives hand-offs
+  int16_t StyledMenusActive = 0;
+};

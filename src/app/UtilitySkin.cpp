@@ -1,0 +1,34 @@
+// Loading the shared user-interface pictures from res. User-interface thread.
+#include <QImage>
+#include <QString>
+
+#include "app/App.h"
+#include "app/ProgramFolder.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "mainwindow/SkinPictures.h"
+
+namespace {
+
+// A missing or unreadable picture leaves an empty one: the windows draw without it.
+QImage PictureFrom(const std::string& path) {
+  // Pictures keep their format under other extensions (.rsc): it is read from the contents.
+  return QImage(QString::fromStdString(path));
+}
+
+}  // namespace
+
+void Utility::LoadSkinPictures() {
+  SkinPictures& skin = app_.skin();
+  const std::string res = app_.folders().Res();
+  skin.MaximizeIcon = PictureFrom(JoinPath(res, "maximized.gif"));
+  skin.LogoPicture = PictureFrom(JoinPath(res, "Log.rsc"));
+
+  const Settings& s = app_.settings();
+  skin.BackgroundPicture = QImage();
+  if (s.UsaSfondo) {
+    const bool ownPicture = !s.ImageKar.empty() && FileExists(s.ImageKar);
+    skin.BackgroundPicture = ownPicture ? PictureFrom(s.ImageKar)
+                                        : PictureFrom(JoinPath(res, "lfs" + std::to_string(s.Theme) + ".rsc"));
+  }
+}

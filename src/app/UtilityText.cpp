@@ -1,0 +1,78 @@
+// Text measuring and the small conversions. User-interface thread.
+#include "app/Utility.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
+#include <algorithm>
+
+#include "app/App.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+constexpr const char* kProgramTitle = "Lyravox";
+
+// Lines this long are not measured: they fill the window in any font.
+constexpr int kLongLine = 80;
+
+size_t CharacterCount(std::string_view utf8) {
+  // Every byte but a UTF-8 continuation byte starts a character.
+  return size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+}
+
+bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+void Utility::SetMeasureWindow(QWidget* window) { measureWindow_ = window; }
+
+int32_t Utility::TextWidthPixels(const std::string& text) const {
+  if (CharacterCount(text) >= size_t(kLongLine)) return measureWindow_ ? measureWindow_->width() : 0;
+  const QFont font = measureWindow_ ? measureWindow_->font() : QApplication::font();
+  return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
+}
+
+double Utility::BytesToNumber(std::span<const uint8_t> bytes, int64_t first, int64_t last, bool isUnsigned) {
+  if (last < 1) last = int64_t(bytes.size()) - 1;
+  if (first < 0 || first > last) {
+    app_.dialogs().Info(kProgramTitle, "Byte conversion Error!");
+    return -1;
+  }
+  if (last >= int64_t(bytes.size())) return 0;
+  double value = bytes[size_t(first)];
+  double factor = 1;
+  for (int64_t i = first + 1; i <= last; ++i) {
+    factor *= 256;
+    const int byte = bytes[size_t(i)];
+    // The top byte carries the sign.
+    value += (i == last && byte > 127 && !isUnsigned ? byte - 256 : byte) * factor;
+  }
+  return value;
+}
+
+std::string Utility::MaskToChannelList(int32_t mask) {
+  std::string list;
+  // Bits 16 and above are not channels.
+  for (int bit = 15; bit >= 0; --bit) {
+    if (!(mask & (1 << bit))) continue;
+    if (!list.empty()) list += ',';
+    list += std::to_string(bit + 1);
+  }
+  return list;
+}
+
+bool Utility::IsBadHexText(std::string_view text) {
+  int column = 0;  // place of the character in its group: two digits, then a separator
+  for (const char c : text) {
+    ++column;
+    if (column <= 2 && !IsUpperHexDigit(c)) return true;
+    if (c == ' ' || c == '|') {
+      if (column != 3) return true;
+      column = 0;
+    } else if (column == 3) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/ProgramFolder.h"
+#include "app/ReceiveMessage.h"
+#include "app/SUB_MAIN.h"
+#include "app/SongLoaders.h"
+#include "app/StartupFlags.h"
+#include "audio/AudioSongState.h"
+#include "mainwindow/Mainw.h"
+#include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
+#include "playlist/SongCell.h"
+#include "support/AppFixture.h"
+#include "support/EventLoop.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Load {
+  SongLoaders::Kind kind;
+  std::string path;
+  bool operator==(const Load&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Load& l) {
+  return os << (l.kind == SongLoaders::Kind::Midi ? "MIDI " : "audio ") << l.path;
+}
+
+// The running instance, started as the program starts, with its loaders observed.
+class HandOff : public AppFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ProgramFolders(home()).Prepare());
+    app().songLoaders().SetMidiLoader([this](const std::string& p) { loads.push_back({SongLoaders::Kind::Midi, p}); });
+    app().songLoaders().SetAudioLoader([this](const std::string& p) { loads.push_back({SongLoaders::Kind::Audio, p}); });
+    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  }
+
+  // Something booked and a song playing, which a hand-off replaces.
+  void BookASong() {
+    Mainw& main = app().mainw();
+    main.labelTitleNext->setText("Next title");
+    main.LabelInterpreter2->setText("Next interpreter");
+    main.LabelAuthor2->setText("Next author");
+    app().playlist().FollowOnFlag = -1;
+    app().audioState().NextAudioPreloaded = -1;
+    app().playlist().CurrentSong.cell.id = 42;
+    app().playlist().CurrentSong.cell.type = "MID";
+  }
+
+  bool BookingWasReset() {
+    const Mainw& main = app().mainw();
+    return main.labelTitleNext->text() == "STOP" && main.LabelInterpreter2->text().isEmpty() &&
+           main.LabelAuthor2->text().isEmpty() && app().playlist().FollowOnFlag == 0 &&
+           app().audioState().NextAudioPreloaded == 0 && app().playlist().CurrentSong.cell.id == 0 &&
+           app().playlist().CurrentSong.cell.type == "   ";
+  }
+
+  // A later start of the program on the same program folder and user.
+  struct LaterStart {
+    std::unique_ptr<App> app;
+    platform::ScriptedDialogs* dialogs;
+  };
+  LaterStart MakeLaterStart(const std::string& commandText) {
+    PlatformLayers layers;
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    LaterStart later{nullptr, dialogs.get()};
+    layers.dialogs = std::move(dialogs);
+    platform::SingleInstance::Options instance;
+    instance.folder = runtimeFolder();
+    layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
+    later.app = std::make_unique<App>(home(), std::move(layers));
+    later.app->SetCommandText(commandText);
+    return later;
+  }
+
+  std::vector<Load> loads;
+};
+
+TEST_F(HandOff, LaterStartHandsItsSongOverAndShowsNoWindow) {
+  BookASong();
+  const std::string song = "/home/singer/songs/My Song.mid";
+  LaterStart later = MakeLaterStart(song);
+  const QWidgetList before = QApplication::topLevelWidgets();
+
+  EXPECT_FALSE(SUB_MAIN::StartUp(*later.app));
+
+  EXPECT_FALSE(later.app->MainwLoaded());
+  EXPECT_FALSE(later.app->FormLoadingLoaded());
+  EXPECT_TRUE(later.dialogs->shown().empty());
+  EXPECT_TRUE(later.app->startupFlags().LanguageCode.empty());  // it read no language file
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (before.contains(w)) continue;
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  }
+
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !loads.empty(); }));
+  EXPECT_EQ(loads, (std::vector<Load>{{SongLoaders::Kind::Midi, song}}));
+  EXPECT_TRUE(BookingWasReset());
+}
+
+TEST_F(HandOff, PathOfAnyLengthUpToTheLongestArrivesWhole) {
+  const std::vector<std::string> songs = {
+      "/" + std::string(300, 'a') + "/song.kar",
+      "/" + std::string(4087, 'b') + ".mp3",  // 4096 bytes
+  };
+  for (const std::string& song : songs) {
+    LaterStart later = MakeLaterStart(song);
+    EXPECT_FALSE(SUB_MAIN::StartUp(*later.app));
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return loads.size() == songs.size(); }));
+  EXPECT_EQ(loads, (std::vector<Load>{{SongLoaders::Kind::Midi, songs[0]}, {SongLoaders::Kind::Audio, songs[1]}}));
+}
+
+TEST_F(HandOff, LongerCommandLineIsNotHandedOverAndTheLaterStartStillEnds) {
+  LaterStart tooLong = MakeLaterStart("/" + std::string(4096, 'c') + ".mid");
+  EXPECT_FALSE(SUB_MAIN::StartUp(*tooLong.app));
+  LaterStart next = MakeLaterStart("/next.mid");
+  EXPECT_FALSE(SUB_MAIN::StartUp(*next.app));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !loads.empty(); }));
+  EXPECT_EQ(loads, (std::vector<Load>{{SongLoaders::Kind::Midi, "/next.mid"}}));
+}
+
+struct OpenCase {
+  std::string text;
+  std::vector<Load> loads;
+};
+
+TEST_F(HandOff, HandedOffTextOpensByItsType) {
+  using K = SongLoaders::Kind;
+  const std::vector<OpenCase> cases = {
+      {"\"/songs/with blanks/a.mid\"", {{K::Midi, "/songs/with blanks/a.mid"}}},
+      {"/songs/b.kar", {{K::Midi, "/songs/b.kar"}}},
+      {"/songs/c.KAR", {{K::Midi, "/songs/c.KAR"}}},
+      {"/songs/d.mp3", {{K::Audio, "/songs/d.mp3"}}},
+      {"/songs/e.WAV", {{K::Audio, "/songs/e.WAV"}}},
+      {"", {}},
+      {"p", {}},
+      {"/songs/f.mgv", {}},
+      {"/songs/g.cdg", {}},
+      {"/songs/h.agv", {}},
+      {"/songs/i.mp4", {}},
+      {"/songs/j.txt", {}},
+      {"/songs/k.jpg", {}},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE("hand-off: " + c.text);
+    loads.clear();
+    BookASong();
+    app().receiveMessage().ReadHandOff(c.text);
+    EXPECT_EQ(loads, c.loads);
+    EXPECT_EQ(BookingWasReset(), !c.loads.empty());
+  }
+}
+
+TEST_F(HandOff, HandedOffTextIsOnlyEverAPath) {
+  const std::string marker = home() + "/ran";
+  const std::string text = "/songs/x.mid; touch " + marker + " $(touch " + marker + ") `touch " + marker + "`.mid";
+  app().receiveMessage().ReadHandOff(text);
+  EXPECT_EQ(loads, (std::vector<Load>{{SongLoaders::Kind::Midi, text}}));
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(HandOff, IgnoredOnceTheMainWindowNoLongerTakesIt) {
+  app().receiveMessage().UnhookMainWindow();
+  app().receiveMessage().ReadHandOff("/songs/late.mid");
+  EXPECT_TRUE(loads.empty());
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <string>
+
+#include "app/ProgramFolder.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSubfolders[] = {"res", "Database", "SIAE", "STORE", "USER", "EXPORTED SONGS", "styles", "demosongs"};
+
+TEST(ProgramFolders, MissingFolderIsMadeAndFilledFromWhatTheProgramCarries) {
+  TempFolder tmp;
+  const ProgramFolders folders(tmp.file("not/there/yet"));
+  ASSERT_TRUE(folders.Prepare());
+  for (const char* sub : kSubfolders) EXPECT_TRUE(fs::is_directory(folders.Root() + "/" + sub)) << sub;
+  EXPECT_EQ(folders.ExportedSongs(), folders.Root() + "/EXPORTED SONGS");
+  // Pictures keep their format under their own extensions.
+  EXPECT_EQ(QImage(QString::fromStdString(folders.Res() + "/Log.rsc")).size(), QSize(336, 84));
+  EXPECT_EQ(QImage(QString::fromStdString(folders.Res() + "/lfs22.rsc")).size(), QSize(1024, 600));
+  EXPECT_FALSE(QImage(QString::fromStdString(folders.Res() + "/maximized.gif")).isNull());
+  EXPECT_EQ(ReadFileBytes(folders.Root() + "/lang.def"), "EN\r\n");
+  EXPECT_EQ(ReadFileBytes(folders.Root() + "/bank.lbk"), std::string(96, '\0'));
+}
+
+TEST(ProgramFolders, FolderInUseKeepsTheUsersFiles) {
+  TempFolder tmp;
+  WriteFileBytes(tmp.file("lang.def"), "DE\r\n");
+  const ProgramFolders folders(tmp.path());
+  ASSERT_TRUE(folders.Prepare());
+  EXPECT_EQ(ReadFileBytes(tmp.file("lang.def")), "DE\r\n");
+  EXPECT_FALSE(fs::exists(tmp.file("bank.lbk")));
+  // Its missing subfolders are made all the same, for the files written there later.
+  for (const char* sub : kSubfolders) EXPECT_TRUE(fs::is_directory(tmp.file(sub))) << sub;
+}
+
+TEST(ProgramFolders, FolderThatCannotBeMadeIsReported) {
+  TempFolder tmp;
+  WriteFileBytes(tmp.file("a file"), "x");
+  EXPECT_FALSE(ProgramFolders(tmp.file("a file/lyravox")).Prepare());
+}
+
+}  // namespace
