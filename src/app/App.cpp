@@ -18,8 +18,11 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
+#include "platform/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/NullAudioDevice.h"
+#include "platform/PortAudioDevice.h"
 #include "platform/SingleInstance.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
@@ -48,6 +51,8 @@ PlatformLayers PlatformLayers::Real() {
   layers.dialogs = std::make_unique<platform::QtDialogs>();
   layers.clock = std::make_unique<platform::SteadyClock>();
   layers.instance = PerUserInstance();
+  layers.audio = std::make_unique<platform::PortAudioDevice>();
+  layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   return layers;
 }
 
@@ -56,6 +61,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.dialogs) layers_.dialogs = std::make_unique<platform::QtDialogs>();
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
   if (!layers_.instance) layers_.instance = PerUserInstance();
+  if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
+  if (!layers_.audioFallback)
+    layers_.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
   specialFolders_ = std::make_unique<SpecialFolders>(*this);
@@ -80,6 +88,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   drumParts_ = std::make_unique<DrumPartMap>();
   bankSelect_ = std::make_unique<BankSelectTable>();
   siaeLog_ = std::make_unique<SiaeLog>();
+  audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
+                                                               *layers_.dialogs, *layers_.clock);
 }
 
 App::~App() {

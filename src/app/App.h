@@ -6,6 +6,8 @@
 #include <string>
 
 namespace platform {
+class AudioComponent;
+class AudioDevice;
 class Clock;
 class Dialogs;
 class SingleInstance;
@@ -44,8 +46,11 @@ struct PlatformLayers {
   std::unique_ptr<platform::Dialogs> dialogs;
   std::unique_ptr<platform::Clock> clock;
   std::unique_ptr<platform::SingleInstance> instance;
+  // Audio output, and the null device that takes over when it has no output or loses one.
+  std::unique_ptr<platform::AudioDevice> audio;
+  std::unique_ptr<platform::AudioDevice> audioFallback;
 
-  // The real dialogs, the machine's steady clock and the per-user instance lock.
+  // The real dialogs, the machine's steady clock, the per-user instance lock and the sound card.
   static PlatformLayers Real();
   PlatformLayers();
   PlatformLayers(PlatformLayers&&) noexcept;
@@ -119,6 +124,8 @@ class App {
   DrumPartMap& drumParts() { return *drumParts_; }
   BankSelectTable& bankSelect() { return *bankSelect_; }
   SiaeLog& siaeLog() { return *siaeLog_; }
+  // Audio component
+  platform::AudioComponent& audioComponent() { return *audioComponent_; }
 
  private:
   std::string programFolder_;
@@ -151,4 +158,5 @@ class App {
   std::unique_ptr<FormLoading> formLoading_;
   std::unique_ptr<Mainw> mainw_;
   std::unique_ptr<BrowseW> browseW_;
+  std::unique_ptr<platform::AudioComponent> audioComponent_;
 };

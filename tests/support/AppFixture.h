@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/NullAudioDevice.h"
 #include "support/TempFolder.h"
 
 class AppFixture : public ::testing::Test {
@@ -23,6 +24,9 @@ class AppFixture : public ::testing::Test {
   App& app() { return *app_; }
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
   platform::ManualClock& clock() { return *clock_; }
+  // The audio device, pulled by hand, and the one that takes over when it goes away.
+  platform::NullAudioDevice& audio() { return *audio_; }
+  platform::NullAudioDevice& audioFallback() { return *audioFallback_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }
@@ -34,5 +38,7 @@ class AppFixture : public ::testing::Test {
   TempFolder runtime_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
   platform::ManualClock* clock_ = nullptr;
+  platform::NullAudioDevice* audio_ = nullptr;
+  platform::NullAudioDevice* audioFallback_ = nullptr;
   std::unique_ptr<App> app_;
 };

@@ -1,0 +1,165 @@
+// PortAudio output. Open and close on the user-interface thread; the stream callback runs on
+// PortAudio's audio thread and only calls the renderer.
+#include "platform/PortAudioDevice.h"
+
+#include <alsa/asoundlib.h>
+#include <portaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <thread>
+
+namespace platform {
+
+// What PortAudio calls back into. It outlives its handle when the device was lost: stopping
+// a stream whose JACK server has gone blocks for minutes, so such a stream is left as it is
+// and only cut off from the renderer.
+struct PaStreamState {
+  explicit PaStreamState(AudioRenderer& r) : renderer(r) {}
+  AudioRenderer& renderer;
+  PaStream* stream = nullptr;
+  std::atomic<bool> detached{false};
+  std::atomic<int> inCallback{0};
+  std::atomic<bool> closing{false};
+  std::atomic<bool> finished{false};
+  std::atomic<int64_t> frames{0};
+
+  static int Callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                      PaStreamCallbackFlags, void* self) {
+    auto* s = static_cast<PaStreamState*>(self);
+    s->inCallback.fetch_add(1);
+    if (s->detached.load()) {
+      std::fill_n(static_cast<float*>(output), frames * 2, 0.0f);
+    } else {
+      s->renderer.Render(static_cast<float*>(output), int(frames));
+      s->frames.fetch_add(int64_t(frames), std::memory_order_relaxed);
+    }
+    s->inCallback.fetch_sub(1);
+    return paContinue;
+  }
+  static void Finished(void* self) {
+    auto* s = static_cast<PaStreamState*>(self);
+    if (!s->closing) s->finished = true;
+  }
+};
+
+namespace {
+
+// alsa-lib reports every probe of a missing card on stderr; the device list says it better.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class PaOutputStream final : public AudioStream {
+ public:
+  PaOutputStream(AudioRenderer& renderer, std::vector<std::unique_ptr<PaStreamState>>& abandoned)
+      : state_(std::make_unique<PaStreamState>(renderer)), abandoned_(abandoned) {}
+  ~PaOutputStream() override {
+    if (!state_->stream) return;
+    if (Lost()) {
+      state_->detached = true;
+      while (state_->inCallback.load() != 0) std::this_thread::yield();
+      abandoned_.push_back(std::move(state_));
+      return;
+    }
+    state_->closing = true;
+    Pa_StopStream(state_->stream);
+    Pa_CloseStream(state_->stream);
+  }
+
+  bool Start(int deviceId, int bufferFrames, std::string& error) {
+    PaStreamParameters out{};
+    out.device = deviceId;
+    out.channelCount = 2;
+    out.sampleFormat = paFloat32;
+    out.suggestedLatency = Pa_GetDeviceInfo(deviceId)->defaultLowOutputLatency;
+    const unsigned long perBuffer = bufferFrames > 0 ? unsigned(bufferFrames) : paFramesPerBufferUnspecified;
+    PaStream*& stream = state_->stream;
+    PaError e = Pa_OpenStream(&stream, nullptr, &out, kAudioRate, perBuffer, paClipOff, &PaStreamState::Callback,
+                              state_.get());
+    if (e == paNoError) e = Pa_SetStreamFinishedCallback(stream, &PaStreamState::Finished);
+    if (e == paNoError) e = Pa_StartStream(stream);
+    if (e == paNoError) return true;
+    error = Pa_GetErrorText(e);
+    if (stream) Pa_CloseStream(stream);
+    stream = nullptr;
+    return false;
+  }
+
+  // A stream that stopped by itself, or is no longer active, has lost its device (a JACK
+  // server that shuts down marks its streams inactive; ALSA ends them on a fatal error).
+  bool Lost() const override {
+    return state_->finished || (state_->stream && Pa_IsStreamActive(state_->stream) != 1);
+  }
+  int64_t FramesRendered() const override { return state_->frames; }
+
+ private:
+  std::unique_ptr<PaStreamState> state_;
+  std::vector<std::unique_ptr<PaStreamState>>& abandoned_;
+};
+
+std::string DeviceName(int id) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(id);
+  const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  std::string name = info && info->name ? info->name : "?";
+  if (api && api->name) name += std::string(" [") + api->name + "]";
+  return name;
+}
+
+}  // namespace
+
+PortAudioDevice::PortAudioDevice() {
+  snd_lib_error_set_handler(&QuietAlsa);
+  initialised_ = Pa_Initialize() == paNoError;
+}
+
+// Terminating would close the streams left behind by a lost device, which blocks.
+PortAudioDevice::~PortAudioDevice() {
+  if (initialised_ && abandoned_.empty()) Pa_Terminate();
+}
+
+std::vector<int> PortAudioDevice::OutputDeviceIds() const {
+  std::vector<int> ids;
+  if (!initialised_) return ids;
+  const int count = Pa_GetDeviceCount();
+  for (int id = 0; id < count; ++id) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(id);
+    if (info && info->maxOutputChannels > 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+// The default host system may have no output (ALSA without a card while JACK runs): then
+// the first output of any system is the default.
+int PortAudioDevice::DefaultOutputId() const {
+  if (!initialised_) return paNoDevice;
+  const PaDeviceIndex id = Pa_GetDefaultOutputDevice();
+  if (id != paNoDevice) return id;
+  const std::vector<int> ids = OutputDeviceIds();
+  return ids.empty() ? paNoDevice : ids.front();
+}
+
+std::vector<std::string> PortAudioDevice::OutputNames() {
+  std::vector<std::string> names;
+  const std::vector<int> ids = OutputDeviceIds();
+  if (ids.empty()) return names;
+  names.push_back("Default: " + DeviceName(DefaultOutputId()));
+  for (int id : ids) names.push_back(DeviceName(id));
+  return names;
+}
+
+std::unique_ptr<AudioStream> PortAudioDevice::Open(int index, AudioRenderer& renderer, int bufferFrames,
+                                                   std::string& error) {
+  const std::vector<int> ids = OutputDeviceIds();
+  int id = paNoDevice;
+  if (index <= 0) id = DefaultOutputId();
+  else if (size_t(index) <= ids.size()) id = ids[size_t(index) - 1];
+  if (id == paNoDevice) {
+    error = initialised_ ? "no output device" : "the sound system did not start";
+    return nullptr;
+  }
+  auto stream = std::make_unique<PaOutputStream>(renderer, abandoned_);
+  if (!stream->Start(id, bufferFrames, error)) return nullptr;
+  return stream;
+}
+
+}  // namespace platform

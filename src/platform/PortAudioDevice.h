@@ -1,0 +1,31 @@
+// The sound card through PortAudio (ALSA, and JACK where a server runs). User-interface
+// thread; its streams call the renderer on PortAudio's audio thread.
+#pragma once
+
+#include "platform/AudioDevice.h"
+
+namespace platform {
+
+struct PaStreamState;
+
+class PortAudioDevice final : public AudioDevice {
+ public:
+  PortAudioDevice();
+  ~PortAudioDevice() override;
+  PortAudioDevice(const PortAudioDevice&) = delete;
+  PortAudioDevice& operator=(const PortAudioDevice&) = delete;
+
+  // Entry 0 is the system's default output, then every output device with its host system.
+  std::vector<std::string> OutputNames() override;
+  std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
+                                    std::string& error) override;
+
+ private:
+  std::vector<int> OutputDeviceIds() const;
+  int DefaultOutputId() const;
+
+  bool initialised_ = false;
+  std::vector<std::unique_ptr<PaStreamState>> abandoned_;  // streams of lost devices
+};
+
+}  // namespace platform
