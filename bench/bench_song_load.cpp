@@ -109,6 +109,7 @@ void BM_LoadLargeSong(benchmark::State& state) {
   const double residentAtStart = ResidentMB();
   Bench b;
   const double residentWithApp = ResidentMB();
+  const int64_t heapWithApp = heapInUse.load();
   b.Load();  // the work arrays of the sort grow once
   const int64_t before = heapInUse.load();
   heapPeak = before;
@@ -117,6 +118,9 @@ void BM_LoadLargeSong(benchmark::State& state) {
   state.counters["events"] = list.Count;
   state.counters["tracks"] = b.app->midi().midiFile().TrackCount();
   state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(b.song)) / 1024;
+  // The App with its empty event list; the song's data on top of it, at its peak while loading.
+  state.counters["heap_app_MB"] = static_cast<double>(heapWithApp) / (1 << 20);
+  state.counters["heap_song_peak_MB"] = static_cast<double>(heapPeak.load() - heapWithApp) / (1 << 20);
   state.counters["heap_at_rest_MB"] = static_cast<double>(before) / (1 << 20);
   state.counters["heap_peak_MB"] = static_cast<double>(heapPeak.load()) / (1 << 20);
   state.counters["load_extra_MB"] = static_cast<double>(heapPeak.load() - before) / (1 << 20);

@@ -151,8 +151,8 @@ class EventListBuilder {
     if (!becameLyric) {
       if (!DroppedByChannelFilter(e)) CopyEvent(e, slot);
       if (list_.Status[slot] == 0xF0) {
-        list_.Text[slot] = "\xF0";
-        list_.Text[slot] += file_.SysExData(e);
+        list_.Text[slot].assign(1, '\xF0');
+        list_.Text[slot].append(file_.SysExData(e));
         list_.Data1[slot] = list_.Data2[slot] = 0;
       }
     }

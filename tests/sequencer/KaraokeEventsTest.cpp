@@ -92,7 +92,7 @@ TEST_F(KaraokeEvents, MLiveLinesBecomeLyricLinesAndEvents) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Hello", "twoparts", "linefeed", "Caf\xC3\xA9", "type 4", "type 5", "type 6",
                                              "type 7", ""}));
   EXPECT_EQ(At(1), (EventRow{100, 0xFF, 5, 0, "\rHello"}));
-  EXPECT_EQ(At(2), (EventRow{200, 0xF0, 0, 0, "\xF0" + MLiveLine("two\rparts")})) << "a line with a CR stays SysEx";
+  EXPECT_EQ(At(2), (EventRow{200, 0xF0, 0, 0, "\xF0"s + MLiveLine("two\rparts")})) << "a line with a CR stays SysEx";
   EXPECT_EQ(At(3), (EventRow{300, 0xFF, 5, 0, "\rlinefeed"}));
   EXPECT_EQ(At(4).text, "\rCaf\xE9") << "the event keeps the file's bytes";
   EXPECT_EQ(At(9).status, 0xF0) << "an empty line";
@@ -159,7 +159,7 @@ TEST_F(KaraokeEvents, ChordTimesOfSeveralTracksBecomeMilliseconds) {
 TEST_F(KaraokeEvents, MarkersBecomeLocators) {
   SmfBuilder smf(0, 480);
   smf.Marker(0, "Intro").Marker(100, "A rather long verse name").Marker(100, "Caf\xE9");
-  for (int i = 4; i <= 11; ++i) smf.Marker(100, "M" + std::to_string(i));
+  for (int i = 4; i <= 11; ++i) smf.Marker(100, std::to_string(i).insert(0, 1, 'M'));
   Load(smf.Bytes());
   const SongLocators& loc = app().songLocators();
   EXPECT_EQ(loc.Slots[1].Position, 1) << "a marker at 0 gets 1: 0 is an empty slot";

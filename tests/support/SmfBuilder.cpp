@@ -82,11 +82,11 @@ SmfBuilder& SmfBuilder::TimeSignature(uint32_t delta, int beats, int exponent) {
 }
 
 SmfBuilder& SmfBuilder::SysEx(uint32_t delta, std::string_view bytes) {
-  return Event(delta, "\xF0" + Vlq(static_cast<uint32_t>(bytes.size())) + std::string(bytes));
+  return Event(delta, std::string(1, '\xF0').append(Vlq(static_cast<uint32_t>(bytes.size()))).append(bytes));
 }
 
 SmfBuilder& SmfBuilder::SysExPacket(uint32_t delta, std::string_view bytes) {
-  return Event(delta, "\xF7" + Vlq(static_cast<uint32_t>(bytes.size())) + std::string(bytes));
+  return Event(delta, std::string(1, '\xF7').append(Vlq(static_cast<uint32_t>(bytes.size()))).append(bytes));
 }
 
 SmfBuilder& SmfBuilder::Raw(std::string_view bytes) {
