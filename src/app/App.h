@@ -22,12 +22,19 @@ class MidiEngine;
 class Midi_Input;
 class modMultimediaTimer;
 class newMIDI;
+class Mod_mergeSort;
 class ModuleFilesUtils;
 class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
 struct ChannelOverrides;
+struct ChordTable;
+struct LyricModel;
+struct PlayState;
 struct Settings;
+struct SongClock;
+struct SongLocators;
+struct SongSettings;
 class BrowseW;
 class FormLoading;
 class Mainw;
@@ -88,6 +95,7 @@ class App {
   ParametriOpzioni& options() { return *options_; }
   Settings& settings();
   Utility& utility() { return *utility_; }
+  Mod_mergeSort& mergeSort() { return *mergeSort_; }
   SpecialFolders& specialFolders() { return *specialFolders_; }
   ModuleFilesUtils& filesUtils() { return *filesUtils_; }
 
@@ -101,6 +109,17 @@ class App {
 
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
+  // The sequencer's shared state, owned by the MidiEngine.
+  SongClock& songClock();
+  PlayState& playState();
+
+  // Karaoke lyrics (what the MIDI loader fills)
+  LyricModel& lyricModel() { return *lyricModel_; }
+  ChordTable& chordTable() { return *chordTable_; }
+
+  // The current song's stored settings and locators
+  SongSettings& songSettings() { return *songSettings_; }
+  SongLocators& songLocators() { return *songLocators_; }
 
   // Program start and single-instance hand-off
   const ProgramFolders& folders() const { return *folders_; }
@@ -137,6 +156,11 @@ class App {
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<Mod_mergeSort> mergeSort_;
+  std::unique_ptr<LyricModel> lyricModel_;
+  std::unique_ptr<ChordTable> chordTable_;
+  std::unique_ptr<SongSettings> songSettings_;
+  std::unique_ptr<SongLocators> songLocators_;
   std::unique_ptr<SpecialFolders> specialFolders_;
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
