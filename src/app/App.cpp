@@ -34,6 +34,7 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "audio/CrossfadeState.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
@@ -86,6 +87,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
+  crossfade_ = std::make_unique<CrossfadeState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
   mergeSort_ = std::make_unique<Mod_mergeSort>();

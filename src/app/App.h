@@ -28,6 +28,7 @@ class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
 struct ChannelOverrides;
+struct CrossfadeState;
 struct ChordTable;
 struct LyricModel;
 struct PlayState;
@@ -107,6 +108,9 @@ class App {
   // Song database and per-song settings
   ChannelOverrides& channelOverrides() { return *channelOverrides_; }
 
+  // Audio, video and cross-fading
+  CrossfadeState& crossfade() { return *crossfade_; }
+
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
   // The sequencer's shared state, owned by the MidiEngine.
@@ -164,6 +168,7 @@ class App {
   std::unique_ptr<SpecialFolders> specialFolders_;
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
+  std::unique_ptr<CrossfadeState> crossfade_;
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

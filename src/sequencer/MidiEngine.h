@@ -3,6 +3,7 @@
 // which says which thread its code runs on.
 #pragma once
 
+#include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
 #include <memory>
@@ -59,6 +60,7 @@ class MidiEngine {
 
   // Notes-off, resets and channel overrides
   NoteOnTable& noteOnTable() { return noteOnTable_; }
+  ChannelRuntimeState& channelRuntime() { return channelRuntime_; }
   // Note-off for every marked note, notes ascending and channels ascending within a note.
   void ReleaseAllNotes();
   // ReleaseAllNotes, then all-sound-off on every channel when "Modalita noteOff" is 1.
@@ -70,6 +72,7 @@ class MidiEngine {
   SongClock songClock_;
   PlayState playState_;
   NoteOnTable noteOnTable_;
+  ChannelRuntimeState channelRuntime_;
 
   // Event list, tempo map and the builder
   std::unique_ptr<platform::MidiFile> midiFile_;

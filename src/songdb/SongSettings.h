@@ -9,6 +9,7 @@
 struct SongSettings {
   // Wanted BPM / song BPM; 1.0 plays the song as written.
   double TempoFactor = 1.0;
+  uint8_t SongVolume = 100;  // percent, 0..100
 };
 
 struct LocatorSlot {
