@@ -39,6 +39,9 @@
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
+#include "mainwindow/DrumGroupEnable.h"
+#include "synth/SoundFontseVSTi.h"
+#include "synth/UserSoundBank.h"
 
 namespace {
 
@@ -106,6 +109,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   audioState_ = std::make_unique<AudioSongState>();
   drumParts_ = std::make_unique<DrumPartMap>();
   bankSelect_ = std::make_unique<BankSelectTable>();
+  userSounds_ = std::make_unique<UserSoundBank>();
+  soundFonts_ = std::make_unique<SoundFontseVSTi>(*this);
+  drumGroups_ = std::make_unique<DrumGroupEnable>();
   siaeLog_ = std::make_unique<SiaeLog>();
   audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);

@@ -45,6 +45,9 @@ class SongLoaders;
 struct AudioSongState;
 struct BankSelectTable;
 struct DrumPartMap;
+struct DrumGroupEnable;
+struct UserSoundBank;
+class SoundFontseVSTi;
 struct PlaylistState;
 struct SiaeLog;
 struct SkinPictures;
@@ -150,6 +153,10 @@ class App {
   AudioSongState& audioState() { return *audioState_; }
   DrumPartMap& drumParts() { return *drumParts_; }
   BankSelectTable& bankSelect() { return *bankSelect_; }
+  // Synth engine and sound banks; the drum-group buttons' state
+  UserSoundBank& userSounds() { return *userSounds_; }
+  SoundFontseVSTi& soundFonts() { return *soundFonts_; }
+  DrumGroupEnable& drumGroups() { return *drumGroups_; }
   SiaeLog& siaeLog() { return *siaeLog_; }
   // Audio component
   platform::AudioComponent& audioComponent() { return *audioComponent_; }
@@ -183,6 +190,9 @@ class App {
   std::unique_ptr<AudioSongState> audioState_;
   std::unique_ptr<DrumPartMap> drumParts_;
   std::unique_ptr<BankSelectTable> bankSelect_;
+  std::unique_ptr<UserSoundBank> userSounds_;
+  std::unique_ptr<SoundFontseVSTi> soundFonts_;
+  std::unique_ptr<DrumGroupEnable> drumGroups_;
   std::unique_ptr<SiaeLog> siaeLog_;
   std::unique_ptr<FormLoading> formLoading_;
   std::unique_ptr<Mainw> mainw_;

@@ -105,6 +105,15 @@ class Utility {
   void LoadSkinPictures();
   void LoadBankFile(const std::string& path);
 
+  // User sounds, user kits and the drum-part map (user-interface thread)
+  // Sends user sound n (1..96) to the channel, or on channel 10 user kit n, which becomes the
+  // live kit; the channel's bank bytes become the sound's.
+  void SelectUserSound(int channel, int n);
+  // Makes the kit's notes the live drum-note tables.
+  void ActivateUserKit(int kit);
+  // Writes the song's eight drum parts into the drum-note map and levels.
+  void ApplyDrumPartMap();
+
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside
   // the list.

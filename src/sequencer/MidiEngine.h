@@ -8,6 +8,7 @@
 #include "sequencer/SequencerState.h"
 #include <memory>
 #include <string>
+#include <string_view>
 
 class App;
 struct MelodyNoteTable;
@@ -59,13 +60,41 @@ class MidiEngine {
   const std::string& BuildNotice() const { return buildNotice_; }
 
   // Notes-off, resets and channel overrides
+  // The notes-off routines run on the user-interface thread, and on the tick's thread at the
+  // end of a song and in the seeks the tick makes; they touch only the notes the table marks
+  // and clear every mark they handle, whatever the output did with the messages.
   NoteOnTable& noteOnTable() { return noteOnTable_; }
   ChannelRuntimeState& channelRuntime() { return channelRuntime_; }
+  // Channel 1..16: marks cleared, with a note-off each when "Modalita noteOff" is 0, or one
+  // all-sound-off afterwards when it is 1.
+  void ChannelNotesOff(int channel);
+  // Channel 1..16: a note-off for each marked note.
+  void ReleaseChannelNotes(int channel);
   // Note-off for every marked note, notes ascending and channels ascending within a note.
   void ReleaseAllNotes();
   // ReleaseAllNotes, then all-sound-off on every channel when "Modalita noteOff" is 1.
   void AllNotesOff();
+  void SoundOffChannel(int channel);
   void SoundOffAllChannels();
+  // Sustain off and reset-all-controllers on every channel, then the device reset between
+  // two "SysExSleep" pauses. User-interface thread, when a song is loaded.
+  void ResetControllers();
+  // The reset of the output engine in use, when "resetGS prima della song" is on.
+  void SendDeviceReset();
+  // Sends the song's stored pan, reverb, chorus, program and sound controllers of the 16
+  // channels, then applies its drum parts. User-interface thread, after ResetControllers.
+  void ApplyChannelOverrides();
+  // The volume of every channel the song has given one, scaled by the channel's level and
+  // the song volume. User-interface thread, when a level changes.
+  void ApplyChannelVolumes();
+  // The banks the bank window forces, to every channel that has one. Tick or chase.
+  void ResendBankOverrides();
+  // Channel 10 gets the base drum kit of `program`. Tick or chase.
+  void SelectDrumKit(int32_t program);
+  // True when the SysEx bytes are, whole, one of the five reset messages. Any thread.
+  static bool IsResetSysEx(std::string_view text);
+  // Every channel light off. User-interface thread.
+  void ResetChannelMeters();
 
  private:
   App& app_;

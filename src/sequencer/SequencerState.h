@@ -82,6 +82,7 @@ struct PlayState {
   SharedFlag MgvSong;
   SharedFlag MgvLoop;           // restart the MGV song at its end
   SharedFlag MetronomeOn;
+  SharedFlag MetronomeButtonDown;  // the metronome button is pressed; the tick reads this copy
   SharedFlag BeatToggle;        // inverted at every beat
   SharedFlag PendingJump;       // a locator jump waits for the next bar line
   std::atomic<uint8_t> PendingJumpSlot{0};

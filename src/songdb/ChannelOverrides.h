@@ -29,6 +29,7 @@ struct ChannelOverride {
   std::atomic<uint8_t> Decay{64};
   std::atomic<uint8_t> VibratoDepth{64};
   std::atomic<uint8_t> VibratoRate{64};
+  std::atomic<uint8_t> Mdl{64};          // velocity offset of the channel's notes; 64 = none
 };
 
 struct ChannelOverrides {

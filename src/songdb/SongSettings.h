@@ -3,13 +3,16 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 struct SongSettings {
   // Wanted BPM / song BPM; 1.0 plays the song as written.
   double TempoFactor = 1.0;
-  uint8_t SongVolume = 100;  // percent, 0..100
+  // Read by the sequencer tick as it plays, so atomic.
+  std::atomic<uint8_t> SongVolume{100};        // percent, 0..100
+  std::atomic<int32_t> MidiTransposition{0};  // semitones added to the notes of the song
 };
 
 struct LocatorSlot {
@@ -21,4 +24,5 @@ struct SongLocators {
   std::array<LocatorSlot, 12> Slots{};  // 0 to 11; 1 to 10 are on the buttons
   // The locators came from the database; the song's markers then make none.
   bool StoredLocators = false;
+  uint8_t EndSlot = 0;  // the locator the song ends at; 0 = none
 };

@@ -1,15 +1,16 @@
 // The bank selections the bank window forces per channel, read from bank.lbk.
-// User-interface thread; the sequencer tick reads it.
+// Written on the user-interface thread; the sequencer tick reads it, so the fields are atomic.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 struct BankSelect {
-  int16_t useMsb = 0;  // non-zero: the MSB below is forced
-  int16_t useLsb = 0;
-  uint8_t msb = 0;
-  uint8_t lsb = 0;
+  std::atomic<int16_t> useMsb{0};  // non-zero: the MSB below is forced
+  std::atomic<int16_t> useLsb{0};
+  std::atomic<uint8_t> msb{0};
+  std::atomic<uint8_t> lsb{0};
 };
 
 struct BankSelectTable {

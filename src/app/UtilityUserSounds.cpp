@@ -1,0 +1,59 @@
+// User sounds and kits sent to a channel, and the drum-part map. User-interface thread.
+#include "app/App.h"
+#include "app/Utility.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/ChannelOverrides.h"
+#include "songdb/DrumPartMap.h"
+#include "synth/UserSoundBank.h"
+
+namespace {
+constexpr int kDrumChannel = 10;
+}
+
+void Utility::SelectUserSound(int channel, int n) {
+  if (channel < 1 || channel > 16 || n < 1 || n > UserSoundBank::kCount) return;
+  newMIDI& out = app_.newMidi();
+  ChannelOverride& ch = app_.channelOverrides().Channel(channel);
+  const auto controller = static_cast<uint8_t>(0xB0 + channel - 1);
+  if (channel == kDrumChannel) {
+    const UserKitRecord& k = app_.userSounds().userKits[n];
+    out.SendShortMessage(controller, 0, k.MSB);
+    out.SendShortMessage(controller, 32, k.LSB);
+    out.SendShortMessage(0xC9, k.Program, 0);
+    ch.BankMsb = k.MSB;
+    ch.BankLsb = k.LSB;
+    ActivateUserKit(n);
+    return;
+  }
+  const UserSoundRecord& r = app_.userSounds().userSounds[n];
+  out.SendShortMessage(controller, 0, r.MSB);
+  out.SendShortMessage(controller, 32, r.LSB);
+  out.SendShortMessage(static_cast<uint8_t>(0xC0 + channel - 1), r.Program, 0);
+  const std::pair<uint8_t, uint8_t> sound[] = {{71, r.Resonance}, {74, r.Cutoff},      {73, r.Attack},
+                                               {72, r.Release},   {75, r.Decay},       {77, r.VibratoDepth},
+                                               {78, r.VibratoDelay}, {76, r.VibratoRate}};
+  for (const auto& [number, value] : sound) out.SendShortMessage(controller, number, value);
+  ch.BankMsb = r.MSB;
+  ch.BankLsb = r.LSB;
+}
+
+void Utility::ActivateUserKit(int kit) {
+  if (kit < 1 || kit > UserSoundBank::kCount) return;
+  UserSoundBank& bank = app_.userSounds();
+  const UserKitRecord& k = bank.userKits[kit];
+  for (int n = 0; n < 128; ++n) {
+    bank.liveSoundMap[n] = k.Notes[n].Sound;
+    bank.liveVolume[n] = k.Notes[n].Volume;
+  }
+  bank.userKitActive = -1;
+}
+
+void Utility::ApplyDrumPartMap() {
+  DrumPartMap& drums = app_.drumParts();
+  for (int part = 1; part <= 8; ++part) {
+    const DrumPart& p = drums.parts[part];
+    if (p.note > 127) continue;
+    drums.map[p.note] = p.replacement;
+    drums.level[p.note] = p.level;
+  }
+}

@@ -1,0 +1,68 @@
+#include "SequencerFixture.h"
+
+#include <ostream>
+
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/newMIDI.h"
+
+std::ostream& operator<<(std::ostream& os, const TimedMessage& m) {
+  return os << "{" << m.port << ", " << m.ms << ", \"" << m.bytes << "\"}";
+}
+
+SequencerFixture::SequencerFixture() {
+  app().options().SetDefaultOptions();
+  app().options().InitDrumKitTable();
+  S().SoundFonts = false;
+  S().Vstiout = false;
+  S().MidiLse = false;
+  OpenPorts();
+}
+
+Settings& SequencerFixture::S() { return app().settings(); }
+
+MidiEngine& SequencerFixture::engine() { return app().midi(); }
+
+void SequencerFixture::OpenPorts() {
+  app().newMidi().CloseAllMidiOutputs();
+  app().newMidi().CountMidiOutputs();
+  engine().ListMidiOutputs();
+  engine().OpenMidiOutputs();
+  ClearSent();
+}
+
+Strings SequencerFixture::Sent() {
+  Strings out;
+  for (const auto& m : midiPorts().Sent()) out.push_back(HexBytes(m.bytes));
+  return out;
+}
+
+Strings SequencerFixture::SentWithPorts() {
+  Strings out;
+  for (const auto& m : midiPorts().Sent()) out.push_back(std::to_string(m.port) + ": " + HexBytes(m.bytes));
+  return out;
+}
+
+std::vector<TimedMessage> SequencerFixture::SentTimed() {
+  std::vector<TimedMessage> out;
+  for (const auto& m : midiPorts().Sent()) out.push_back({m.port, m.ms, HexBytes(m.bytes)});
+  return out;
+}
+
+void SequencerFixture::ClearSent() {
+  midiPorts().ClearSent();
+  synth().ClearSent();
+}
+
+void SequencerFixture::Mark(std::initializer_list<std::pair<int, int>> notes) {
+  for (const auto& [channel, note] : notes) engine().noteOnTable().At(channel, note) = -1;
+}
+
+std::vector<std::pair<int, int>> SequencerFixture::Marked() {
+  std::vector<std::pair<int, int>> out;
+  for (int channel = 1; channel <= 16; ++channel)
+    for (int note = 0; note < 128; ++note)
+      if (engine().noteOnTable().IsOn(channel, note)) out.emplace_back(channel, note);
+  return out;
+}

@@ -1,0 +1,45 @@
+// An App with its two recording ports open and the sequencer's settings at their defaults,
+// for tests that read what the sequencer sends: messages as hexadecimal text, with the port
+// and the time of the hand-moved clock when asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/AppFixture.h"
+
+class MidiEngine;
+struct Settings;
+
+using Strings = std::vector<std::string>;
+
+// One message as sent: its port, the clock's time and its bytes.
+struct TimedMessage {
+  int port;
+  double ms;
+  std::string bytes;
+  bool operator==(const TimedMessage&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const TimedMessage& m);
+
+class SequencerFixture : public AppFixture {
+ protected:
+  SequencerFixture();
+
+  Settings& S();
+  MidiEngine& engine();
+
+  // Lists and opens the ports again (after their names changed) and forgets what it sent.
+  void OpenPorts();
+  // Every message since the last ClearSent, in order: "90 3C 64".
+  Strings Sent();
+  // The same, each with its port: "1: 90 3C 64".
+  Strings SentWithPorts();
+  std::vector<TimedMessage> SentTimed();
+  void ClearSent();
+
+  // Marks notes as sounding: {channel, note} pairs.
+  void Mark(std::initializer_list<std::pair<int, int>> notes);
+  // The marked notes, channel by channel: {channel, note}.
+  std::vector<std::pair<int, int>> Marked();
+};
