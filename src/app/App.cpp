@@ -115,7 +115,11 @@ App::App(std::string programFolder, PlatformLayers layers)
   siaeLog_ = std::make_unique<SiaeLog>();
   audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
-  timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, SequencerTickFn{});
+  timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
+    // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.
+    if (mode == 0 && mainw_) mainw_->MIDITIMER_Tick();
+    else midi_->SequencerTick();
+  });
 }
 
 App::~App() {

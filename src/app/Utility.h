@@ -114,6 +114,15 @@ class Utility {
   // Writes the song's eight drum parts into the drum-note map and levels.
   void ApplyDrumPartMap();
 
+  // Locators
+  // Follows the song's locators as the clock passes them (kind 1 MIDI, 2 audio); -1 when it
+  // made a jump. On the tick's thread for MIDI songs.
+  int16_t FollowLocators(uint8_t kind);
+  // Moves the song to the slot's position; with `keepButtons` false the locator buttons are
+  // shown afterwards.
+  void GoToLocator(uint8_t slot, bool keepButtons);
+  void ShowLocatorButtons();
+
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside
   // the list.

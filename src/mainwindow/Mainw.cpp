@@ -96,3 +96,5 @@ void Mainw::LoadCommandLineSong() {
   const std::string path = SongLoaders::WithoutQuotes(line);
   app_.songLoaders().Load(SongLoaders::KindOf(path), path);
 }
+
+void Mainw::MIDITIMER_Tick() { app_.midi().SequencerTick(); }

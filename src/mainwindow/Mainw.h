@@ -19,6 +19,8 @@ class Mainw : public QWidget {
   void Form_Load();
   // Runs at every activation; the first one loads a song named on the command line.
   void Form_Activate();
+  // The sequencer tick of timer mode 0, on this thread. It touches no widget.
+  void MIDITIMER_Tick();
 
   // Controls
   QLabel* ImageLogo;          // the idle logo

@@ -10,6 +10,8 @@ MidiEngine::MidiEngine(App& app)
       midiFile_(std::make_unique<platform::MidiFile>()),
       eventList_(std::make_unique<MidiEventList>()),
       tempoMap_(std::make_unique<TempoMap>()),
-      melodyNotes_(std::make_unique<MelodyNoteTable>()) {}
+      melodyNotes_(std::make_unique<MelodyNoteTable>()) {
+  tickNotices_.HandleOnThisThread([this] { ApplyTickNotices(); });
+}
 
 MidiEngine::~MidiEngine() = default;

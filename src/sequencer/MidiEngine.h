@@ -6,6 +6,10 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/TickGate.h"
+#include "sequencer/TickNotices.h"
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +34,30 @@ class MidiEngine {
   PlayState& playState() { return playState_; }
 
   // Timer back-ends
+
+  // Sequencer tick. The tick's thread: the user-interface thread in timer mode 0, a timer
+  // thread in modes 1 to 4; whatever thread, every mode plays the song alike.
+  // One period: the clock steps on, the end of the song is decided, the due events go out in
+  // list order, and the beat grid steps with its bar line, metronome click and queued jump.
+  void SequencerTick();
+  // One click for the beat in BeatInBar, while the metronome is on and the timer runs.
+  void MetronomeClick();
+  // Routines that rewrite the clock, the event index, the tempo and beat fields or the note
+  // state hold the gate first (SequencerHold) and set Busy.
+  TickGate& tickGate() { return tickGate_; }
+  // What the tick leaves for the user-interface thread.
+  TickNotices& tickNotices() { return tickNotices_; }
+  // Does what the tick left for the windows and the audio component. User-interface thread;
+  // runs by itself from the event loop once the application object exists.
+  void ApplyTickNotices();
+
+  // Due-event step (the tick's thread), and what it leaves for the displays
+  // 11 or 9 once a song's SysEx makes that channel a second drum channel; 0 none.
+  std::atomic<uint8_t>& secondDrumChannel() { return secondDrumChannel_; }
+  // The MIDI output level; the display tick lowers it.
+  std::atomic<uint8_t>& midiLevelPeak() { return midiLevelPeak_; }
+  // 0xFF for each drum note (as the song has it) hit since the drum view last looked.
+  std::array<std::atomic<uint8_t>, 128>& drumHitFlags() { return drumHitFlags_; }
 
   // MIDI output ports and messages (user-interface thread)
   // Fills the device table from the platform's port names, ports 0..count-1.
@@ -96,12 +124,41 @@ class MidiEngine {
   // Every channel light off. User-interface thread.
   void ResetChannelMeters();
 
+  // Play, stop and pause
+  // Stops the tick and silences the channels; Busy is clear afterwards.
+  void StopSequencer();
+
+  // Seek and chase
+  // Moves the song to `position` ms under Busy; a negative position becomes 0 in the caller's
+  // variable. The timer keeps its state. On the tick's thread for locator jumps and the loop
+  // of MGV songs, else the user-interface thread.
+  void SeekTo(int32_t& position, bool quiet);
+
+  // Tempo and transposition
+  // The song's MIDI transposition one semitone up or down, within -12..+12.
+  void TransposeUp();
+  void TransposeDown();
+
  private:
+  // The tick's steps (MidiEngineTick.cpp) and the due-event step (MidiEngineEvents.cpp).
+  bool PlayOnOrEnd();
+  void SendDueEvents();
+  void PlayDueEvent(int32_t index);
+  void StepBeat();
+  double PeriodMs() const;
+
   App& app_;
   SongClock songClock_;
   PlayState playState_;
   NoteOnTable noteOnTable_;
   ChannelRuntimeState channelRuntime_;
+
+  // Sequencer tick and due-event step
+  TickGate tickGate_;
+  TickNotices tickNotices_;
+  std::atomic<uint8_t> secondDrumChannel_{0};
+  std::atomic<uint8_t> midiLevelPeak_{0};
+  std::array<std::atomic<uint8_t>, 128> drumHitFlags_{};
 
   // Event list, tempo map and the builder
   std::unique_ptr<platform::MidiFile> midiFile_;

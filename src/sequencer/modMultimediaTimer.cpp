@@ -148,5 +148,24 @@ void modMultimediaTimer::WaitForRetired(std::unique_lock<std::mutex>& lock) {
 }
 
 void modMultimediaTimer::Tick(uint8_t mode) {
+  switch (mode) {
+    case 1:
+    case 2: MultimediaTimerTick(mode); break;
+    case 3: TimerQueueTick(); break;
+    case 4: ThreadTimerTick(); break;
+    default:
+      if (tick_) tick_(mode);
+  }
+}
+
+void modMultimediaTimer::MultimediaTimerTick(uint8_t mode) {
   if (tick_) tick_(mode);
+}
+
+void modMultimediaTimer::TimerQueueTick() {
+  if (tick_) tick_(3);
+}
+
+void modMultimediaTimer::ThreadTimerTick() {
+  if (tick_) tick_(4);
 }

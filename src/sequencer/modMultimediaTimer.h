@@ -58,6 +58,13 @@ class modMultimediaTimer {
 
   const SequencerTimer& state() const { return state_; }
 
+  // The tick entry points of the thread back-ends: the multimedia timer (modes 1 and 2), the
+  // timer queue (mode 3) and the thread timer (mode 4). Each runs the one sequencer tick on
+  // its back-end's thread; mode 0 ticks as the main window's MIDITIMER.
+  void MultimediaTimerTick(uint8_t mode);
+  void TimerQueueTick();
+  void ThreadTimerTick();
+
  private:
   using TimerPtr = std::unique_ptr<platform::PeriodicTimer>;
 

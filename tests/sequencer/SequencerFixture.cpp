@@ -4,14 +4,24 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "platform/MidiFile.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
+#include "support/SongLoad.h"
 
 std::ostream& operator<<(std::ostream& os, const TimedMessage& m) {
   return os << "{" << m.port << ", " << m.ms << ", \"" << m.bytes << "\"}";
 }
 
-SequencerFixture::SequencerFixture() {
+SequencerFixture::SequencerFixture() { SetUpSequencer(); }
+
+void SequencerFixture::Fresh() {
+  Restart();
+  SetUpSequencer();
+}
+
+void SequencerFixture::SetUpSequencer() {
   app().options().SetDefaultOptions();
   app().options().InitDrumKitTable();
   S().SoundFonts = false;
@@ -65,4 +75,36 @@ std::vector<std::pair<int, int>> SequencerFixture::Marked() {
     for (int note = 0; note < 128; ++note)
       if (engine().noteOnTable().IsOn(channel, note)) out.emplace_back(channel, note);
   return out;
+}
+
+void SequencerFixture::Load(const std::string& smf) {
+  ASSERT_TRUE(engine().midiFile().Parse(smf)) << engine().midiFile().Error();
+  BuildOpenSong(app());
+  int32_t start = 0;
+  engine().SeekTo(start, false);
+  clock().set(0);
+  ClearSent();
+}
+
+void SequencerFixture::StartTimer(int periodMs) {
+  S().MTTaskMidiEngine = 0;
+  S().RisTimer = periodMs;
+  app().timer().StartSequencerTimer();
+  ASSERT_TRUE(app().timer().state().Running);
+}
+
+void SequencerFixture::Tick(int count) {
+  for (int i = 0; i < count; ++i) {
+    clock().advance(std::max(S().RisTimer, 1));
+    engine().SequencerTick();
+  }
+}
+
+int SequencerFixture::TickUntil(const std::function<bool()>& done, int limit) {
+  int ticks = 0;
+  while (!done() && ticks < limit) {
+    Tick();
+    ++ticks;
+  }
+  return ticks;
 }

@@ -3,6 +3,7 @@
 // and the time of the hand-moved clock when asked.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::ostream& operator<<(std::ostream& os, const TimedMessage& m);
 class SequencerFixture : public AppFixture {
  protected:
   SequencerFixture();
+  // A new App on the same folder, set up as the fixture sets up its first.
+  void Fresh();
 
   Settings& S();
   MidiEngine& engine();
@@ -38,8 +41,22 @@ class SequencerFixture : public AppFixture {
   std::vector<TimedMessage> SentTimed();
   void ClearSent();
 
+  // Loads the song into the event list and puts it at its start, clock 0, as playing it would;
+  // the hand-moved clock starts again at 0 and nothing sent so far is kept.
+  void Load(const std::string& smf);
+  // Starts the sequencer timer in mode 0 at `periodMs`: the timer runs, but only the test
+  // calls the tick, as it never runs the event loop.
+  void StartTimer(int periodMs = 10);
+  // Moves the hand-moved clock on by the period and runs one tick, `count` times.
+  void Tick(int count = 1);
+  // Ticks until `done` holds, at most `limit` times; the ticks it took.
+  int TickUntil(const std::function<bool()>& done, int limit = 100000);
+
   // Marks notes as sounding: {channel, note} pairs.
   void Mark(std::initializer_list<std::pair<int, int>> notes);
   // The marked notes, channel by channel: {channel, note}.
   std::vector<std::pair<int, int>> Marked();
+
+ private:
+  void SetUpSequencer();
 };

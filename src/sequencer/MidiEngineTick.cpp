@@ -1,0 +1,174 @@
+// The sequencer tick: clock, end of the song, due events, beat grid and metronome. It runs on
+// the tick's thread (the user-interface thread in timer mode 0, a timer thread of ours in
+// modes 1 to 4) and does the same in every mode. It never waits, allocates or touches a
+// widget: what the windows and the audio component must do is left as a notice, which
+// ApplyTickNotices carries out on the user-interface thread.
+#include <algorithm>
+
+#include "app/App.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "platform/AudioComponent.h"
+#include "platform/Clock.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/SongSettings.h"
+
+namespace {
+
+// The index of the last event handled never passes this slot.
+constexpr int32_t kLastEventIndex = 99998;
+constexpr uint8_t kLastLocatorSlot = 11;
+constexpr uint8_t kDrumNoteOn = 0x99;
+constexpr platform::AudioPlayerNumber kAccentSamplePlayer = 16;
+constexpr platform::AudioPlayerNumber kBeatSamplePlayer = 15;
+
+// Leaves the gate however the tick returns.
+class GatePass {
+ public:
+  explicit GatePass(TickGate& gate) : gate_(gate), entered_(gate.Enter()) {}
+  ~GatePass() {
+    if (entered_) gate_.Leave();
+  }
+  explicit operator bool() const { return entered_; }
+
+ private:
+  TickGate& gate_;
+  bool entered_;
+};
+
+}  // namespace
+
+void MidiEngine::SequencerTick() {
+  GatePass pass(tickGate_);
+  if (!pass || playState_.Busy) return;
+  songClock_.Clock = songClock_.Clock + songClock_.ClockStep;
+  if (PlayOnOrEnd()) {
+    SendDueEvents();
+    StepBeat();
+  }
+  songClock_.PublishPosition(app_.clock().NowMs());
+}
+
+// The end rules; false when the song ended or restarted and this tick is done.
+bool MidiEngine::PlayOnOrEnd() {
+  PlayState& ps = playState_;
+  const double clock = songClock_.Clock;
+  const MidiEventList& list = *eventList_;
+  const double lastTime = list.Count > 0 ? list.Time[list.Count] : 0;
+  const double period = PeriodMs();
+
+  // A cross-fade, the song editor or the audio song decides what follows; the events at the
+  // very end still play.
+  if (ps.CrossfadeRunning || ps.EditorPlay || ps.CompanionMidi) {
+    if (clock <= lastTime) return true;
+    app_.timer().StopSequencerTimer();
+    AllNotesOff();
+    return false;
+  }
+  const SongLocators& locators = app_.songLocators();
+  const uint8_t endSlot = locators.EndSlot;
+  if (endSlot == 0 || endSlot > kLastLocatorSlot) {
+    if (clock > lastTime - period) {
+      if (ps.MgvSong && ps.MgvLoop) {
+        int32_t start = songClock_.StartPosition;
+        SeekTo(start, true);
+        return false;
+      }
+      app_.timer().StopSequencerTimer();
+      AllNotesOff();
+      if (!ps.CrossfadeRunning) ps.SongEnded.Set();
+      return false;
+    }
+  } else if (clock > locators.Slots[endSlot].Position - period) {
+    AllNotesOff();
+    ps.SongEnded.Set();
+    app_.timer().StopSequencerTimer();
+    return false;
+  }
+  if (ps.HasLocators) app_.utility().FollowLocators(1);
+  return true;
+}
+
+// Every event whose time lies before the clock, in list order, until a routine holds the tick.
+void MidiEngine::SendDueEvents() {
+  const MidiEventList& list = *eventList_;
+  for (;;) {
+    const int32_t index = songClock_.EventIndex;
+    if (index >= kLastEventIndex || index + 1 > list.Count) return;
+    if (list.Time[index + 1] >= songClock_.Clock) return;
+    if (playState_.Busy || tickGate_.Held()) return;
+    songClock_.EventIndex = index + 1;
+    PlayDueEvent(index + 1);
+  }
+}
+
+// At most one beat per tick; a bar line performs a queued locator jump instead of its beat.
+void MidiEngine::StepBeat() {
+  SongClock& c = songClock_;
+  PlayState& ps = playState_;
+  if (c.Clock + app_.settings().MetrShift < c.NextBeatTime) return;
+  ps.BeatToggle.Toggle();
+  if (c.BeatInBar < c.BeatsPerBar) {
+    c.BeatInBar = c.BeatInBar + 1;
+  } else {
+    if (ps.PendingJump) {
+      ps.PendingJump.Clear();
+      // The jump's seek sets the beat grid anew; the buttons are the user-interface thread's.
+      app_.utility().GoToLocator(ps.PendingJumpSlot, true);
+      tickNotices_.Post({TickNoticeKind::ShowLocatorButtons, 0});
+      return;
+    }
+    c.BeatInBar = 1;
+    c.Bar = c.Bar + 1;
+    // The count-in's bars count towards "Battute metronomo"; after them the metronome stops at
+    // a bar line unless its button is held down.
+    if (ps.MetronomeBars < app_.settings().BattuteMetronomo) ps.MetronomeBars = ps.MetronomeBars + 1;
+    else if (!ps.MetronomeButtonDown) ps.MetronomeOn.Clear();
+  }
+  MetronomeClick();
+  c.NextBeatTime = c.NextBeatTime + c.MsPerBeat * c.MeterFactor;
+}
+
+void MidiEngine::MetronomeClick() {
+  if (!playState_.MetronomeOn || !app_.timer().state().Running) return;
+  const Settings& s = app_.settings();
+  const bool accent = songClock_.BeatInBar == 1;
+  switch (s.Metmthd) {
+    case 0: {
+      const uint8_t note = accent ? s.Metron2 : s.Metron1;
+      const uint8_t velocity = accent ? s.MetronV2 : s.MetronV1;
+      app_.newMidi().SendShortMessageToPort(kDrumNoteOn, note, velocity, s.DeviceMetronomo);
+      app_.newMidi().SendShortMessageToPort(kDrumNoteOn, note, 0, s.DeviceMetronomo);
+      break;
+    }
+    case 1:
+    case 2:
+      tickNotices_.Post({TickNoticeKind::PlaySample, accent ? kAccentSamplePlayer : kBeatSamplePlayer});
+      break;
+    default:
+      break;
+  }
+}
+
+// The period of the running timer; before any start, the one it would run at.
+double MidiEngine::PeriodMs() const {
+  const int32_t running = app_.timer().state().Period;
+  return running > 0 ? running : std::max<int32_t>(app_.settings().RisTimer, 1);
+}
+
+void MidiEngine::ApplyTickNotices() {
+  TickNotice notice;
+  while (tickNotices_.Take(notice)) {
+    switch (notice.kind) {
+      case TickNoticeKind::PlaySample:
+        app_.audioComponent().Play(static_cast<platform::AudioPlayerNumber>(notice.value));
+        break;
+      case TickNoticeKind::ShowLocatorButtons:
+        app_.utility().ShowLocatorButtons();
+        break;
+    }
+  }
+}
