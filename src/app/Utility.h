@@ -110,6 +110,21 @@ class Utility {
   // the list.
   void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
+  // Transport (play, stop and pause)
+  // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.
+  void PauseCurrentSong();
+  // True while deck 0 or 1 plays or the sequencer timer runs.
+  bool IsAnythingPlaying();
+  // Every display tick: starts the cross-fade to the booked song when less than the mixing
+  // time is left and "Auto-Mix" allows the two kinds of song.
+  void StartAutoMixWhenDue();
+
+  // Cover presets
+  void ApplyCoverPreset(int32_t preset);
+
+  // Locators
+  void RefreshLocatorButtons();
+
  private:
   std::string FavouritesFile() const;
 

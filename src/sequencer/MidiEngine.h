@@ -6,10 +6,14 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class App;
+class Mainw;
+struct SongHooks;
 struct MelodyNoteTable;
 struct MidiEventList;
 struct TempoMap;
@@ -66,6 +70,65 @@ class MidiEngine {
   // ReleaseAllNotes, then all-sound-off on every channel when "Modalita noteOff" is 1.
   void AllNotesOff();
   void SoundOffAllChannels();
+  // Sustain off and controllers reset on every channel, then the device reset.
+  void ResetControllers();
+  // Sends the song's stored channel settings whose override flags are set.
+  void ApplyChannelOverrides();
+
+  // Due-event step
+  // 9 or 11 once a GS message of the song made that channel a drum channel; 0 otherwise.
+  std::atomic<uint8_t>& SecondDrumChannel() { return secondDrumChannel_; }
+
+  // Seek, tempo and beat grid
+  // Moves the song to `position` (ms; a negative one becomes 0 in the caller's variable),
+  // sending the channel state of what lies before it.
+  void SeekTo(int32_t& position, bool quiet);
+  void BuildBeatGrid();
+
+  // MIDI song loading (user-interface thread)
+  // Makes the file the current song: stops what plays, builds the event list and tempo map,
+  // chooses the start, fills the now-playing labels and, by "Autostart", starts it. With
+  // keepOptions the song's stored settings are not loaded and the load ends after the cover
+  // preset; with eventsOnly it ends once the event list is built. A missing file is said on
+  // the status label; any other failure leaves the old song stopped, without a message.
+  void OpenSong(const std::string& path, bool keepOptions, bool eventsOnly);
+  // Sorts slots 0 to the count by time, stably.
+  void SortEventList();
+  void ClearEventList();
+  // The time of the first note among slots 1 to 1,000; 0 when there is none.
+  int32_t FirstNoteTime() const;
+  // The slot of the last note, looked for among the last 1,001 slots; the count when none.
+  int32_t LastNoteIndex() const;
+  // A fresh MIDI-file component in place of one that may be in a bad state, and the ports
+  // counted again.
+  void ReloadMidiFileForm();
+  // Before a build: the event list, lyrics and chords emptied, the beat counters at 0, the
+  // lyrics asked for in their CC31 timing mode.
+  void ResetForBuild();
+  // The open file's tempo and division, 480000 us and 480 ticks where it gives none, into the
+  // song clock and tempo entry 0.
+  void TakeFileTiming();
+  // Set while a load runs; a load that finds it set reloads the component instead.
+  bool SongLoading() const { return songLoading_; }
+  void ClearSongLoading() { songLoading_ = false; }
+  // The CD+G file found beside the song at load, whatever the case of its extension; empty
+  // when there is none.
+  const std::string& CdgPath() const { return cdgPath_; }
+  SongHooks& hooks() { return *hooks_; }
+
+  // Play, stop and pause (user-interface thread)
+  // Starts the loaded song: song SysEx, the wait after loading (Esc gives it up), the chase to
+  // the start, the count-in, then the timer. Nothing for fewer than 2 events.
+  void PlaySong();
+  // The metronome count-in before the timer starts; returns early so that the start falls on
+  // its beat grid when "METCHCK" is on.
+  void CountIn(uint8_t& bars, float& bpm);
+  // Stops whatever plays; during a cross-fade only the guard is set.
+  void StopAll();
+  // Stops the tick and silences the channels; always clears Busy.
+  void StopSequencer();
+  void StopAudioPlayers();
+  void ClearLyricLines();
 
  private:
   App& app_;
@@ -73,6 +136,7 @@ class MidiEngine {
   PlayState playState_;
   NoteOnTable noteOnTable_;
   ChannelRuntimeState channelRuntime_;
+  std::atomic<uint8_t> secondDrumChannel_{0};
 
   // Event list, tempo map and the builder
   std::unique_ptr<platform::MidiFile> midiFile_;
@@ -82,4 +146,33 @@ class MidiEngine {
   std::string buildNotice_;
   // Locator slots 1 to this hold marker positions in ticks until the times are converted.
   int markerLocatorsInTicks_ = 0;
+
+  // MIDI song loading
+  Mainw* window();
+  void TakeListFlags();
+  void ClearSongFlags();
+  bool LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly);
+  void ChooseStartAndEnd();
+  void FindCdgCompanion(const std::string& path);
+  void ShowNowPlaying(const std::string& path);
+  void ApplyLockedCover();
+  void FinishFullLoad();
+  void StartDisplayTick();
+  std::unique_ptr<SongHooks> hooks_;
+  bool songLoading_ = false;
+  double loadTimeStamp_ = 0;  // the App clock when the song was opened; 0 = no wait due
+  std::string cdgPath_;
+
+  // Play, stop and pause
+  void ShowPlayingLogo();
+  void ResetDisplayForPlay();
+  void SendSongSysExList();
+  bool WaitAfterLoading();
+  void ShowCdg();
+  void ShowSongPicture();
+  void OpenSongTextFile();
+  void RestoreIdleScreen();
+  void Pause(double ms);
+  void ClickCountInBeat(bool firstBeat);
+  bool starting_ = false;  // PlaySong is inside its waits
 };
