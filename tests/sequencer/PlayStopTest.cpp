@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
+#include "platform/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -28,6 +30,7 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/SongSettings.h"
+#include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -441,4 +444,105 @@ TEST_F(PlayStop, CrossfadeStartsWhenLessThanTheMixingTimeIsLeftAndTheKindsAllowI
   W().hide();
   app().utility().StartAutoMixWhenDue();
   EXPECT_EQ(starts, 0) << "not while the main window is hidden";
+}
+
+TEST_F(PlayStop, PauseByTheKindOfTheCurrentSong) {
+  const std::string wav = songs.file("tone.wav");
+  WriteConstantWav(wav, 44100, 0.25f);
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    bool deckPlays;
+    bool paused;
+    std::vector<int> videoPauses;
+  };
+  const Case cases[] = {
+      {"audio song", 2, true, true, {}},
+      {"audio song already still", 2, false, false, {}},
+      {"video", 3, true, true, {1}},
+      {"text or picture", 4, true, false, {}},
+  };
+  std::vector<int> videoPauses;
+  M().hooks().PauseVideo = [&](int deck) { videoPauses.push_back(deck); };
+  platform::AudioComponent& audio = app().audioComponent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    videoPauses.clear();
+    P().Paused.Clear();
+    app().audioState().ActiveDeck = 1;
+    app().playlist().CurrentSong.kind = c.kind;
+    ASSERT_TRUE(audio.Open(1, wav));
+    if (c.deckPlays) audio.Play(1);
+    app().utility().PauseCurrentSong();
+    EXPECT_EQ(bool(P().Paused), c.paused);
+    EXPECT_EQ(videoPauses, c.videoPauses);
+    const bool audioPaused = c.kind == 2 && c.deckPlays;
+    EXPECT_EQ(audio.State(1) == platform::AudioPlayerState::Paused, audioPaused);
+    EXPECT_EQ(app().utility().IsAnythingPlaying(), c.deckPlays && !audioPaused) << "deck 1 still plays";
+    audio.Stop(1);
+  }
+}
+
+TEST_F(PlayStop, StopAlsoStopsTheActiveDeckAndTheSecondTrack) {
+  const std::string wav = songs.file("tone.wav");
+  WriteConstantWav(wav, 44100, 0.25f);
+  platform::AudioComponent& audio = app().audioComponent();
+  int cdgCloses = 0;
+  M().hooks().CloseCdg = [&] { ++cdgCloses; };
+  app().audioState().ActiveDeck = 1;
+  for (platform::AudioPlayerNumber player : {0, 1, 17}) {
+    ASSERT_TRUE(audio.Open(player, wav));
+    audio.Play(player);
+  }
+  M().StopAll();
+  EXPECT_EQ(audio.State(1), platform::AudioPlayerState::Stopped);
+  EXPECT_EQ(audio.State(17), platform::AudioPlayerState::Stopped);
+  EXPECT_EQ(audio.State(0), platform::AudioPlayerState::Playing) << "only the active deck";
+  EXPECT_EQ(cdgCloses, 1);
+  M().StopAll();
+  EXPECT_EQ(cdgCloses, 1) << "a stopped deck has no CD+G to close";
+}
+
+TEST_F(PlayStop, StartShowsTheSongsPictureAndTextUnlessAVideoPlays) {
+  const std::string jpg = songs.file("stage.JPG");
+  QImage(64, 32, QImage::Format_RGB32).save(QString::fromStdString(jpg), "JPG");
+  const std::string text = songs.file("words.txt");
+  WriteFileBytes(text, "la la");
+  struct Case {
+    const char* name;
+    std::string media;
+    uint8_t mediaImgMode;
+    bool videoOn;
+    bool picture;
+    std::string textFile, textAfter;
+    int textShown;
+  };
+  const Case cases[] = {
+      {"picture", jpg, 0, false, true, text, text, 1},
+      {"picture by mode 2", jpg, 2, false, true, text, text, 1},
+      {"mode 1 shows none", jpg, 1, false, false, "", "", 0},
+      {"missing picture and text", songs.file("gone.jpg"), 0, false, false, songs.file("gone.txt"), "", 0},
+      {"a video plays", jpg, 0, true, false, text, text, 1},
+  };
+  Load();
+  W().resize(400, 300);
+  int textShown = 0;
+  M().hooks().OpenLyricSheetFile = [&] { ++textShown; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    textShown = 0;
+    W().SetPicture(QImage());
+    SongSettings& song = app().songSettings();
+    song.MediaPath = c.media;
+    song.BackgroundVideoOn = c.videoOn;
+    song.TextFilePath = c.textFile;
+    S().MediaImgMode = c.mediaImgMode;
+    M().PlaySong();
+    EXPECT_EQ(!W().Picture().isNull(), c.picture);
+    if (c.picture) {
+      EXPECT_EQ(W().Picture().size(), W().size()) << "sized to the window";
+    }
+    EXPECT_EQ(song.TextFilePath, c.textAfter);
+    EXPECT_EQ(textShown, c.textShown);
+  }
 }

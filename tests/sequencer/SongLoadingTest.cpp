@@ -338,3 +338,27 @@ TEST_F(SongLoading, RealKaraokeFilesLoadAndStart) {
     EXPECT_EQ(app().songClock().Clock.load(), app().songClock().StartPosition.load());
   }
 }
+
+TEST_F(SongLoading, TheSongTakesItsListsFlags) {
+  struct Case {
+    const char* name;
+    bool stopAtEnd, melody, openedFromFile;
+    bool currentStop, currentMelody;
+  };
+  const Case cases[] = {
+      {"the shown list's", true, false, false, true, false},
+      {"opened from a file: a melody song", false, false, true, false, true},
+      {"melody list", false, true, false, false, true},
+  };
+  PlaylistState& lists = app().playlist();
+  lists.SongListNumber = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lists.SongListTable[7] = {"Evening", c.stopAtEnd, c.melody};
+    lists.OpenedFromFile = c.openedFromFile;
+    Open(Song("flags.mid", NoteAt2350()));
+    EXPECT_EQ(lists.CurrentListStopAtEnd, c.currentStop);
+    EXPECT_EQ(lists.CurrentListMelody, c.currentMelody);
+    EXPECT_FALSE(lists.OpenedFromFile);
+  }
+}
