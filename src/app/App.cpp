@@ -104,6 +104,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   startupFlags_ = std::make_unique<StartupFlags>();
   receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
   songLoaders_ = std::make_unique<SongLoaders>();
+  songLoaders_->SetMidiLoader([this](const std::string& path) { midi_->OpenSong(path, false, false); });
   skin_ = std::make_unique<SkinPictures>();
   playlist_ = std::make_unique<PlaylistState>();
   audioState_ = std::make_unique<AudioSongState>();

@@ -114,7 +114,25 @@ class Utility {
   // Writes the song's eight drum parts into the drum-note map and levels.
   void ApplyDrumPartMap();
 
+  // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
+  // Status, data and text move with their time. Throws std::out_of_range for a slot outside
+  // the list.
+  void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
+
+  // Transport (play, stop and pause)
+  // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.
+  void PauseCurrentSong();
+  // True while deck 0 or 1 plays or the sequencer timer runs.
+  bool IsAnythingPlaying();
+  // Every display tick: starts the cross-fade to the booked song when less than the mixing
+  // time is left and "Auto-Mix" allows the two kinds of song.
+  void StartAutoMixWhenDue();
+
+  // Cover presets
+  void ApplyCoverPreset(int32_t preset);
+
   // Locators
+  void RefreshLocatorButtons();
   // Follows the song's locators as the clock passes them (kind 1 MIDI, 2 audio); -1 when it
   // made a jump. On the tick's thread for MIDI songs.
   int16_t FollowLocators(uint8_t kind);
@@ -122,11 +140,6 @@ class Utility {
   // shown afterwards.
   void GoToLocator(uint8_t slot, bool keepButtons);
   void ShowLocatorButtons();
-
-  // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
-  // Status, data and text move with their time. Throws std::out_of_range for a slot outside
-  // the list.
-  void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
  private:
   std::string FavouritesFile() const;

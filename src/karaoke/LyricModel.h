@@ -2,11 +2,13 @@
 // karaoke display. User-interface thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 inline constexpr int32_t kLyricLineSlots = 4097;  // lines 0 to 4,096
+inline constexpr int32_t kLyricRowSlots = 11;     // displayed rows 0 to 10
 
 struct LyricModel {
   // UTF-8 text of each line.
@@ -18,10 +20,36 @@ struct LyricModel {
   // The first line mark of a song does not advance the line counter.
   bool FirstLineMark = false;
   bool HasChords = false;
+  // The loader asks for lines from text events when lyric events give too few.
+  bool LyricsFromTextEvents = false;
+  // An audio song's timed lyrics are shown.
+  bool AudioLyricsPresent = false;
+
+  // What the lyric display shows.
+  int32_t CurrentLine = 0;
+  int32_t RowsPerPage = 4;
+  // Two text buffers per displayed row, and the sung part of the current line.
+  std::array<std::array<std::string, 2>, kLyricRowSlots> Rows{};
+  std::string SungPart;
+  std::array<bool, 4> RowRedraw{};  // the display redraws these rows
+  bool BallSuppressed = false;      // the bouncing ball is not drawn
+  // Where the renderers stand: the page marks (main window, then the monitor's two), the
+  // chord position, the audio-lyric position and the last event the display tick coloured.
+  int32_t PageMark = 0;
+  std::array<int32_t, 2> MonitorPageMarks{};
+  int32_t ChordPosition = 0;
+  int32_t AudioLyricPosition = 0;
+  int16_t AudioLyricSubPosition = 0;
+  int32_t LastColouredEvent = 0;
 
   // Erases every line.
   void ClearLines() {
     for (auto& line : Lines) line.clear();
+  }
+  // Empties both buffers of rows 0 to `rows` - 1 and the sung part.
+  void ClearRows(int32_t rows = kLyricRowSlots) {
+    for (int32_t r = 0; r < rows && r < kLyricRowSlots; ++r) Rows[static_cast<size_t>(r)] = {};
+    SungPart.clear();
   }
 };
 

@@ -4,13 +4,15 @@
 #include "app/App.h"
 #include "platform/MidiFile.h"
 #include "sequencer/EventList.h"
+#include "sequencer/SongHooks.h"
 
 MidiEngine::MidiEngine(App& app)
     : app_(app),
       midiFile_(std::make_unique<platform::MidiFile>()),
       eventList_(std::make_unique<MidiEventList>()),
       tempoMap_(std::make_unique<TempoMap>()),
-      melodyNotes_(std::make_unique<MelodyNoteTable>()) {
+      melodyNotes_(std::make_unique<MelodyNoteTable>()),
+      hooks_(std::make_unique<SongHooks>()) {
   tickNotices_.HandleOnThisThread([this] { ApplyTickNotices(); });
 }
 

@@ -10,11 +10,14 @@
 #include "sequencer/TickNotices.h"
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class App;
+class Mainw;
+struct SongHooks;
 struct MelodyNoteTable;
 struct MidiEventList;
 struct TempoMap;
@@ -50,14 +53,6 @@ class MidiEngine {
   // Does what the tick left for the windows and the audio component. User-interface thread;
   // runs by itself from the event loop once the application object exists.
   void ApplyTickNotices();
-
-  // Due-event step (the tick's thread), and what it leaves for the displays
-  // 11 or 9 once a song's SysEx makes that channel a second drum channel; 0 none.
-  std::atomic<uint8_t>& secondDrumChannel() { return secondDrumChannel_; }
-  // The MIDI output level; the display tick lowers it.
-  std::atomic<uint8_t>& midiLevelPeak() { return midiLevelPeak_; }
-  // 0xFF for each drum note (as the song has it) hit since the drum view last looked.
-  std::array<std::atomic<uint8_t>, 128>& drumHitFlags() { return drumHitFlags_; }
 
   // MIDI output ports and messages (user-interface thread)
   // Fills the device table from the platform's port names, ports 0..count-1.
@@ -124,20 +119,68 @@ class MidiEngine {
   // Every channel light off. User-interface thread.
   void ResetChannelMeters();
 
-  // Play, stop and pause
-  // Stops the tick and silences the channels; Busy is clear afterwards.
-  void StopSequencer();
+  // Due-event step (the tick's thread), and what it leaves for the displays
+  // 9 or 11 once a GS message of the song made that channel a drum channel; 0 otherwise.
+  std::atomic<uint8_t>& SecondDrumChannel() { return secondDrumChannel_; }
+  // The MIDI output level; the display tick lowers it.
+  std::atomic<uint8_t>& MidiLevelPeak() { return midiLevelPeak_; }
+  // 0xFF for each drum note (as the song has it) hit since the drum view last looked.
+  std::array<std::atomic<uint8_t>, 128>& DrumHitFlags() { return drumHitFlags_; }
 
-  // Seek and chase
-  // Moves the song to `position` ms under Busy; a negative position becomes 0 in the caller's
-  // variable. The timer keeps its state. On the tick's thread for locator jumps and the loop
-  // of MGV songs, else the user-interface thread.
+  // Seek, tempo and beat grid
+  // Moves the song to `position` (ms; a negative one becomes 0 in the caller's variable),
+  // sending the channel state of what lies before it. On the tick's thread for locator jumps
+  // and the loop of MGV songs, else on the user-interface thread.
   void SeekTo(int32_t& position, bool quiet);
-
-  // Tempo and transposition
+  void BuildBeatGrid();
   // The song's MIDI transposition one semitone up or down, within -12..+12.
   void TransposeUp();
   void TransposeDown();
+
+  // MIDI song loading (user-interface thread)
+  // Makes the file the current song: stops what plays, builds the event list and tempo map,
+  // chooses the start, fills the now-playing labels and, by "Autostart", starts it. With
+  // keepOptions the song's stored settings are not loaded and the load ends after the cover
+  // preset; with eventsOnly it ends once the event list is built. A missing file is said on
+  // the status label; any other failure leaves the old song stopped, without a message.
+  void OpenSong(const std::string& path, bool keepOptions, bool eventsOnly);
+  // Sorts slots 0 to the count by time, stably.
+  void SortEventList();
+  void ClearEventList();
+  // The time of the first note among slots 1 to 1,000; 0 when there is none.
+  int32_t FirstNoteTime() const;
+  // The slot of the last note, looked for among the last 1,001 slots; the count when none.
+  int32_t LastNoteIndex() const;
+  // A fresh MIDI-file component in place of one that may be in a bad state, and the ports
+  // counted again.
+  void ReloadMidiFileForm();
+  // Before a build: the event list, lyrics and chords emptied, the beat counters at 0, the
+  // lyrics asked for in their CC31 timing mode.
+  void ResetForBuild();
+  // The open file's tempo and division, 480000 us and 480 ticks where it gives none, into the
+  // song clock and tempo entry 0.
+  void TakeFileTiming();
+  // Set while a load runs; a load that finds it set reloads the component instead.
+  bool SongLoading() const { return songLoading_; }
+  void ClearSongLoading() { songLoading_ = false; }
+  // The CD+G file found beside the song at load, whatever the case of its extension; empty
+  // when there is none.
+  const std::string& CdgPath() const { return cdgPath_; }
+  SongHooks& hooks() { return *hooks_; }
+
+  // Play, stop and pause (user-interface thread)
+  // Starts the loaded song: song SysEx, the wait after loading (Esc gives it up), the chase to
+  // the start, the count-in, then the timer. Nothing for fewer than 2 events.
+  void PlaySong();
+  // The metronome count-in before the timer starts; returns early so that the start falls on
+  // its beat grid when "METCHCK" is on.
+  void CountIn(uint8_t& bars, float& bpm);
+  // Stops whatever plays; during a cross-fade only the guard is set.
+  void StopAll();
+  // Stops the tick and silences the channels; always clears Busy.
+  void StopSequencer();
+  void StopAudioPlayers();
+  void ClearLyricLines();
 
  private:
   // The tick's steps (MidiEngineTick.cpp) and the due-event step (MidiEngineEvents.cpp).
@@ -168,4 +211,33 @@ class MidiEngine {
   std::string buildNotice_;
   // Locator slots 1 to this hold marker positions in ticks until the times are converted.
   int markerLocatorsInTicks_ = 0;
+
+  // MIDI song loading
+  Mainw* window();
+  void TakeListFlags();
+  void ClearSongFlags();
+  bool LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly);
+  void ChooseStartAndEnd();
+  void FindCdgCompanion(const std::string& path);
+  void ShowNowPlaying(const std::string& path);
+  void ApplyLockedCover();
+  void FinishFullLoad();
+  void StartDisplayTick();
+  std::unique_ptr<SongHooks> hooks_;
+  bool songLoading_ = false;
+  double loadTimeStamp_ = 0;  // the App clock when the song was opened; 0 = no wait due
+  std::string cdgPath_;
+
+  // Play, stop and pause
+  void ShowPlayingLogo();
+  void ResetDisplayForPlay();
+  void SendSongSysExList();
+  bool WaitAfterLoading();
+  void ShowCdg();
+  void ShowSongPicture();
+  void OpenSongTextFile();
+  void RestoreIdleScreen();
+  void Pause(double ms);
+  void ClickCountInBeat(bool firstBeat);
+  bool starting_ = false;  // PlaySong is inside its waits
 };

@@ -75,7 +75,7 @@ class EventStep {
   // transposition unless the channel is exempt; none outside 0..127.
   std::optional<uint8_t> NoteNumber(int ch, uint8_t data1) {
     int note = data1 + Runtime(ch).KeyOffset.load();
-    if (!Runtime(ch).NoTranspose && ch != engine_.secondDrumChannel())
+    if (!Runtime(ch).NoTranspose && ch != engine_.SecondDrumChannel())
       note += app_.songSettings().MidiTransposition.load();
     if (note < 0 || note > 127) return std::nullopt;
     return static_cast<uint8_t>(note);
@@ -126,7 +126,7 @@ class EventStep {
     if (mapped > 127) return;
     const auto v = DrumVelocity(data1, data2, mapped);
     if (!v) return;
-    engine_.drumHitFlags()[data1] = 0xFF;
+    engine_.DrumHitFlags()[data1] = 0xFF;
     const uint8_t sound = app_.userSounds().liveSoundMap[mapped];
     if (sound > 127) return;
     std::atomic<int16_t>& mark = engine_.noteOnTable().At(kDrumChannel, mapped);
@@ -170,7 +170,7 @@ class EventStep {
   }
 
   void RaisePeak(int ch, uint8_t v) {
-    std::atomic<uint8_t>& peak = engine_.midiLevelPeak();
+    std::atomic<uint8_t>& peak = engine_.MidiLevelPeak();
     if (peak >= v) return;
     if (const auto raised = ToByte(overrides_.Channel(ch).VolumeLevel / 100.0 * v)) peak = *raised;
   }
@@ -243,7 +243,7 @@ class EventStep {
     if (text == kDrumPart11) drumChannel = 11;
     else if (text == kDrumPart9) drumChannel = 9;
     if (drumChannel == 0) return;
-    engine_.secondDrumChannel() = drumChannel;
+    engine_.SecondDrumChannel() = drumChannel;
     if (s_.SoundFonts) app_.soundFonts().SetSynthDrumChannel(drumChannel, 1);
   }
 

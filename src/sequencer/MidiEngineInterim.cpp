@@ -1,69 +1,79 @@
-// The least of the stop, seek, transposition and locator routines that the tick and its tests
-// need: the stop silences and rewinds, the seek repositions the clock, events, tempo and beat
-// without a chase, the transposition moves one semitone, and locators jump without following.
-// Each holds the tick off while it rewrites the sequencer state. User-interface thread, and the
-// tick's thread for its own seeks and jumps.
+// Short bodies for members that other parts of the sequencer bring in full: each does only
+// what loading, starting and ticking a song need of it. The seek and the transposition hold
+// the tick off while they rewrite its state. User-interface thread, and the tick's thread for
+// the seeks and jumps the tick makes itself.
+#include <array>
+
 #include "app/App.h"
 #include "app/Utility.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
-#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
 #include "songdb/SongSettings.h"
 
 namespace {
+constexpr uint8_t kController = 0xB0;
+constexpr uint8_t kProgram = 0xC0;
 constexpr int32_t kTranspositionLimit = 12;
-}
+}  // namespace
 
-void MidiEngine::StopSequencer() {
-  if (app_.timer().state().Running) {
-    // Stopping the timer waits for a tick in progress, so nothing sounds after the notes-off.
-    app_.timer().StopSequencerTimer();
-    songClock_.Clock = 0;
-    for (ChannelRuntime& ch : channelRuntime_.channels) {
-      ch.Active = 0;
-      ch.LastVolume = 127;
-    }
-    AllNotesOff();
-    playState_.Paused.Clear();
-  }
-  playState_.Busy.Clear();
-}
-
-void MidiEngine::SeekTo(int32_t& position, bool quiet) {
+// Scans from the song start to the position, stepping the tempo and the beat counters, and
+// sends each channel's last program and last controller values once at the end.
+void MidiEngine::SeekTo(int32_t& position, bool) {
   SequencerHold hold(tickGate_);
   playState_.Busy.Set();
   if (position < 0) position = 0;
   ReleaseAllNotes();
-  SongClock& c = songClock_;
-  const MidiEventList& list = *eventList_;
+  const MidiEventList& l = *eventList_;
   const TempoMap& tempo = *tempoMap_;
-  c.EventIndex = 0;
+  SongClock& c = songClock_;
   c.TempoIndex = 0;
   c.MsPerBeat = tempo.MsPerQuarter[0];
   c.SongBpm = tempo.Bpm[0];
   c.NextBeatTime = 0;
   c.BeatInBar = 0;
   c.Bar = 0;
-  while (c.EventIndex < list.Count && list.Time[c.EventIndex + 1] < position) {
-    const int32_t i = c.EventIndex + 1;
-    c.EventIndex = i;
-    if (list.Status[i] == 0xFF && list.Data1[i] == 0x51 && c.TempoIndex < kTempoEntries) {
+  std::array<int, 16> program;
+  program.fill(-1);
+  std::array<std::array<int, 128>, 16> controller;
+  for (auto& values : controller) values.fill(-1);
+  int32_t index = 0;
+  while (index < l.Count && l.Time[index + 1] < position) {
+    ++index;
+    const uint8_t status = l.Status[index];
+    const int channel = status & 0x0F;
+    if ((status & 0xF0) == kProgram) program[channel] = l.Data1[index];
+    if ((status & 0xF0) == kController) controller[channel][l.Data1[index]] = l.Data2[index];
+    if (status == 0xFF && l.Data1[index] == 0x51 && c.TempoIndex < kTempoEntries) {
       c.SongBpm = tempo.Bpm[c.TempoIndex];
       c.MsPerBeat = tempo.MsPerQuarter[c.TempoIndex];
       c.TempoIndex = c.TempoIndex + 1;
     }
-    if (list.Time[i] > c.NextBeatTime) {
+    if (l.Time[index] > c.NextBeatTime) {
       c.NextBeatTime = c.NextBeatTime + c.MsPerBeat * c.MeterFactor;
-      if (c.BeatInBar < c.BeatsPerBar) c.BeatInBar = c.BeatInBar + 1;
-      else {
+      if (c.BeatInBar < c.BeatsPerBar) {
+        c.BeatInBar = c.BeatInBar + 1;
+      } else {
         c.BeatInBar = 1;
         c.Bar = c.Bar + 1;
       }
     }
   }
+  c.EventIndex = index;
   c.Clock = position;
+  newMIDI& out = app_.newMidi();
+  for (int channel = 0; channel < 16; ++channel) {
+    if (program[channel] >= 0)
+      out.SendShortMessage(static_cast<uint8_t>(kProgram + channel), static_cast<uint8_t>(program[channel]), 0);
+    for (int cc = 0; cc < 128; ++cc)
+      if (controller[channel][cc] >= 0)
+        out.SendShortMessage(static_cast<uint8_t>(kController + channel), static_cast<uint8_t>(cc),
+                             static_cast<uint8_t>(controller[channel][cc]));
+  }
   playState_.Busy.Clear();
 }
+
+void MidiEngine::BuildBeatGrid() {}
 
 void MidiEngine::TransposeUp() {
   std::atomic<int32_t>& t = app_.songSettings().MidiTransposition;
@@ -85,7 +95,11 @@ void MidiEngine::TransposeDown() {
   playState_.Busy.Clear();
 }
 
-int16_t Utility::FollowLocators(uint8_t kind) { return 0; }
+void Utility::ApplyCoverPreset(int32_t) {}
+
+void Utility::RefreshLocatorButtons() {}
+
+int16_t Utility::FollowLocators(uint8_t) { return 0; }
 
 void Utility::GoToLocator(uint8_t slot, bool keepButtons) {
   if (slot < app_.songLocators().Slots.size()) {

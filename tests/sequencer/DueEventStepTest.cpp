@@ -121,7 +121,7 @@ std::vector<DueEventCase> Cases() {
        {{0x90, 60, 20}, {0x90, 61, 120}, {0x90, 62, 0}}, {"90 3C 32", "90 3D 64", "90 3E 00"}},
       {"the level peak follows the channel's volume", [](App& a) { Ch(a, 1).VolumeLevel = 50; },
        {{0x90, 60, 100}, {0x90, 61, 40}}, {"90 3C 64", "90 3D 28"},
-       [](App& a) { EXPECT_EQ(a.midi().midiLevelPeak(), 50); }},
+       [](App& a) { EXPECT_EQ(a.midi().MidiLevelPeak(), 50); }},
 
       // ---- Drums ----
       {"a drum note through the part map into a muted group", [](App& a) {
@@ -131,8 +131,8 @@ std::vector<DueEventCase> Cases() {
        {{0x99, 38, 100}, {0x99, 38, 100}}, {"99 28 00", "99 28 00", "99 28 00"},
        [](App& a) {
          EXPECT_TRUE(IsOn(a, 10, 40));
-         EXPECT_EQ(a.midi().drumHitFlags()[38], 0xFF);
-         EXPECT_EQ(a.midi().drumHitFlags()[40], 0);
+         EXPECT_EQ(a.midi().DrumHitFlags()[38], 0xFF);
+         EXPECT_EQ(a.midi().DrumHitFlags()[40], 0);
          EXPECT_EQ(Run(a, 10).Active, 0);
        }},
       {"a drum part's level, halves to even", [](App& a) { a.drumParts().level[38] = 50; },
@@ -154,17 +154,17 @@ std::vector<DueEventCase> Cases() {
        {{0x89, 38, 64}}, {"89 26 40"}},
       {"a muted drum channel", [](App& a) { Ch(a, 10).Mute = -1; }, {{0x99, 38, 100}}, {},
        [](App& a) {
-         EXPECT_EQ(a.midi().drumHitFlags()[38], 0);
+         EXPECT_EQ(a.midi().DrumHitFlags()[38], 0);
          EXPECT_EQ(Run(a, 10).Active, -1);
        }},
       {"the second drum channel skips the transposition", [](App& a) { a.songSettings().MidiTransposition = 2; },
        {{0xF0, 0, 0, kGsDrumPart11}, {0x9A, 60, 100}, {0x9B, 60, 100}},
        {"F0 41 10 42 12 40 1A 15 02 0F F7", "9A 3C 64", "9B 3E 64"},
-       [](App& a) { EXPECT_EQ(a.midi().secondDrumChannel(), 11); }},
+       [](App& a) { EXPECT_EQ(a.midi().SecondDrumChannel(), 11); }},
       {"channel 9 as drums, told to the synthesizer", [](App& a) { a.settings().SoundFonts = true; },
        {{0xF0, 0, 0, kGsDrumPart9}}, {},
        [](App& a) {
-         EXPECT_EQ(a.midi().secondDrumChannel(), 9);
+         EXPECT_EQ(a.midi().SecondDrumChannel(), 9);
          EXPECT_EQ(dynamic_cast<RecordingSynthOut&>(a.synth()).Operations(), Strings{"SetDrumChannel 8 1"});
        }},
 

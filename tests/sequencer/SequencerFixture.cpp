@@ -96,7 +96,9 @@ void SequencerFixture::StartTimer(int periodMs) {
 void SequencerFixture::Tick(int count) {
   for (int i = 0; i < count; ++i) {
     clock().advance(std::max(S().RisTimer, 1));
-    engine().SequencerTick();
+    // Through the timer's own back-end while it runs, else straight in.
+    if (app().timer().state().Running) timers().Live().Fire();
+    else engine().SequencerTick();
   }
 }
 

@@ -44,10 +44,10 @@ class SequencerFixture : public AppFixture {
   // Loads the song into the event list and puts it at its start, clock 0, as playing it would;
   // the hand-moved clock starts again at 0 and nothing sent so far is kept.
   void Load(const std::string& smf);
-  // Starts the sequencer timer in mode 0 at `periodMs`: the timer runs, but only the test
-  // calls the tick, as it never runs the event loop.
+  // Starts the sequencer timer in mode 0 at `periodMs`; its back-end ticks when Tick fires it.
   void StartTimer(int periodMs = 10);
-  // Moves the hand-moved clock on by the period and runs one tick, `count` times.
+  // Moves the hand-moved clock on by the period and runs one tick, `count` times: fired by the
+  // timer's back-end while it runs, else called straight.
   void Tick(int count = 1);
   // Ticks until `done` holds, at most `limit` times; the ticks it took.
   int TickUntil(const std::function<bool()>& done, int limit = 100000);
@@ -57,6 +57,6 @@ class SequencerFixture : public AppFixture {
   // The marked notes, channel by channel: {channel, note}.
   std::vector<std::pair<int, int>> Marked();
 
- private:
+  // Default options and drum tables, no synthesizer, the ports open: after each new App.
   void SetUpSequencer();
 };

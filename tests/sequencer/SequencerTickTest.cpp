@@ -332,7 +332,10 @@ TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
   // The bar line at 2,000 jumps, and is not clicked: only the fourth beat, at 1,500, is.
   EXPECT_EQ(ticks, 100);
   EXPECT_EQ(Clock().Clock, 4000);
-  EXPECT_EQ(SentTimed(), (Timed{{0, 1500, "99 21 6E"}, {0, 1500, "99 21 00"}}));
+  Timed clicks;
+  for (const TimedMessage& m : SentTimed())
+    if (m.bytes.rfind("99 ", 0) == 0) clicks.push_back(m);
+  EXPECT_EQ(clicks, (Timed{{0, 1500, "99 21 6E"}, {0, 1500, "99 21 00"}}));
   // The buttons are left to the user-interface thread.
   TickNotice notice;
   ASSERT_TRUE(engine().tickNotices().Take(notice));

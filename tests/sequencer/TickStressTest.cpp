@@ -67,6 +67,8 @@ class TickStress : public SequencerFixture {
 };
 
 TEST_F(TickStress, NothingOutlivesAStopWhileSeeksTranspositionsAndStopsRace) {
+  RestartWithRealTimers();
+  SetUpSequencer();
   S().MTTaskMidiEngine = 1;
   S().RisTimer = 1;
   S().ModalitaNoteOff = 0;  // only note-offs: what a stop releases must be exactly what sounds

@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/ConstLang.h"
+#include "platform/PeriodicTimer.h"
 #include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
@@ -19,6 +20,8 @@ void AppFixture::Build() {
       std::vector<std::string>{"Port A", "Port B"}, clock.get());
   auto midiInPorts = std::make_unique<RecordingMidiInPorts>(std::vector<std::string>{"Keyboard"});
   auto synth = std::make_unique<RecordingSynthOut>();
+  auto timers = std::make_unique<ScriptedTimerService>();
+  timers_ = timers.get();
   dialogs_ = dialogs.get();
   clock_ = clock.get();
   midiPorts_ = midiPorts.get();
@@ -29,6 +32,12 @@ void AppFixture::Build() {
   layers.midiOutPorts = std::move(midiPorts);
   layers.midiInPorts = std::move(midiInPorts);
   layers.synth = std::move(synth);
+  if (realTimers_) {
+    timers_ = nullptr;
+    layers.timers = std::make_unique<platform::SystemTimerService>();
+  } else {
+    layers.timers = std::move(timers);
+  }
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
@@ -42,6 +51,11 @@ void AppFixture::Build() {
 void AppFixture::Restart() {
   TearDown();
   Build();
+}
+
+void AppFixture::RestartWithRealTimers() {
+  realTimers_ = true;
+  Restart();
 }
 
 void AppFixture::TearDown() {

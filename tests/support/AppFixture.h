@@ -1,6 +1,6 @@
 // Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock,
-// recording MIDI ports and synthesizer, and an instance lock of its own, through the same
-// code the program uses.
+// recording MIDI ports and synthesizer, sequencer timers fired by hand and an instance lock
+// of its own, through the same code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "platform/RecordingMidiOut.h"
 #include "support/MidiDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TimerDoubles.h"
 
 class AppFixture : public ::testing::Test {
  protected:
@@ -23,6 +24,9 @@ class AppFixture : public ::testing::Test {
 
   // Throws the App away and builds a new one on the same folder (a restart of the program).
   void Restart();
+  // The same, with the machine's own timer threads in place of the scripted back-ends, for
+  // tests whose tick must run on a thread of its own; timers() is then unavailable.
+  void RestartWithRealTimers();
 
   App& app() { return *app_; }
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
@@ -34,6 +38,8 @@ class AppFixture : public ::testing::Test {
   platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
   RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
   RecordingSynthOut& synth() { return *synth_; }
+  // The sequencer timer's back-ends: nothing ticks until the test fires one.
+  ScriptedTimerService& timers() { return *timers_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }
@@ -50,5 +56,7 @@ class AppFixture : public ::testing::Test {
   platform::RecordingMidiPorts* midiPorts_ = nullptr;
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
+  ScriptedTimerService* timers_ = nullptr;
+  bool realTimers_ = false;
   std::unique_ptr<App> app_;
 };
