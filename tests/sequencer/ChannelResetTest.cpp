@@ -59,7 +59,7 @@ TEST_F(ChannelReset, ControllerResetWithoutSeveralPortsSendsNoAllSoundOff) {
   S().AllowMMout = false;
   S().ResetGSBeforeSong = false;
   engine().ResetControllers();
-  const Strings sent = Sent();
+  const Strings sent = Messages();
   ASSERT_EQ(sent.size(), 32u);
   EXPECT_EQ(sent[0], "B0 40 00");
   EXPECT_EQ(sent[1], "B0 79 00");
@@ -87,7 +87,7 @@ TEST_F(ChannelReset, ControllerResetOnTheSynthesizerMarksChannel10AsDrumsAndTune
   ASSERT_EQ(sent.size(), 34u);
   EXPECT_EQ(sent[32], (RecordingSynthOut::Message{Route::Synth, 0xB9, 91, 0}));
   EXPECT_EQ(sent[33], (RecordingSynthOut::Message{Route::Synth, 0xB9, 93, 0}));
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Messages().empty());
 }
 
 struct TuningCase {
@@ -211,7 +211,7 @@ TEST_F(ChannelReset, Channel10KeepsItsEffectsOnTheSynthesizerInDrumEffectsMode) 
     } else {
       Strings port;
       for (const auto& m : expected) port.push_back(HexBytes({m.status, m.data1, m.data2}));
-      EXPECT_EQ(Sent(), port);
+      EXPECT_EQ(Messages(), port);
     }
   }
 }
@@ -222,7 +222,7 @@ TEST_F(ChannelReset, ProgramAbove127SelectsAUserSound) {
   Ch(4).ProgramOverride = -1;
   Ch(4).Program = 130;
   engine().ApplyChannelOverrides();
-  EXPECT_EQ(Sent(), (Strings{"B3 00 09", "B3 20 01", "C3 21", "B3 47 0A", "B3 4A 0B", "B3 49 0C", "B3 48 0D",
+  EXPECT_EQ(Messages(), (Strings{"B3 00 09", "B3 20 01", "C3 21", "B3 47 0A", "B3 4A 0B", "B3 49 0C", "B3 48 0D",
                              "B3 4B 0E", "B3 4D 0F", "B3 4E 10", "B3 4C 11"}));
   EXPECT_EQ(Ch(4).BankMsb, 9);
   EXPECT_EQ(Ch(4).BankLsb, 1);
@@ -237,7 +237,7 @@ TEST_F(ChannelReset, ProgramAbove127OnChannel10MakesTheUserKitLive) {
   Ch(10).ProgramOverride = -1;
   Ch(10).Program = 129;
   engine().ApplyChannelOverrides();
-  EXPECT_EQ(Sent(), (Strings{"B9 00 03", "B9 20 04", "C9 30"}));
+  EXPECT_EQ(Messages(), (Strings{"B9 00 03", "B9 20 04", "C9 30"}));
   EXPECT_EQ(app().userSounds().liveSoundMap[38], 40);
   EXPECT_EQ(app().userSounds().liveVolume[38], 80);
   EXPECT_EQ(app().userSounds().liveSoundMap[39], 39);
@@ -280,7 +280,7 @@ TEST_F(ChannelReset, ChannelVolumesFollowTheFormula) {
     ClearSent();
     const double before = clock().NowMs();
     engine().ApplyChannelVolumes();
-    EXPECT_EQ(Sent(), c.sent ? Strings{*c.sent} : Strings{});
+    EXPECT_EQ(Messages(), c.sent ? Strings{*c.sent} : Strings{});
     EXPECT_EQ(clock().NowMs() - before, 5);
   }
 }
@@ -300,7 +300,7 @@ TEST_F(ChannelReset, ForcedBanksAreResentAndRemembered) {
   banks.channel[16].lsb = 1;
   Ch(2).BankLsb = 99;
   engine().ResendBankOverrides();
-  EXPECT_EQ(Sent(), (Strings{"B1 00 05", "B2 20 07", "BF 00 79", "BF 20 01"}));
+  EXPECT_EQ(Messages(), (Strings{"B1 00 05", "B2 20 07", "BF 00 79", "BF 20 01"}));
   EXPECT_EQ(Ch(2).BankMsb, 5);
   EXPECT_EQ(Ch(2).BankLsb, 99);
   EXPECT_EQ(Ch(3).BankLsb, 7);
@@ -323,7 +323,7 @@ TEST_F(ChannelReset, DrumProgramsFoldOntoTheirBaseKit) {
     Ch(10).BankLsb = 2;
     ClearSent();
     engine().SelectDrumKit(c.program);
-    EXPECT_EQ(Sent(), (Strings{"B9 00 00", "B9 20 00", "C9 " + HexBytes({static_cast<uint8_t>(c.kit)})}));
+    EXPECT_EQ(Messages(), (Strings{"B9 00 00", "B9 20 00", "C9 " + HexBytes({static_cast<uint8_t>(c.kit)})}));
     EXPECT_EQ(Ch(10).Program, c.kit);
     EXPECT_EQ(Ch(10).BankMsb, 0);
     EXPECT_EQ(Ch(10).BankLsb, 0);

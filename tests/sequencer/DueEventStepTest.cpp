@@ -295,7 +295,7 @@ class DueEventStep : public SequencerFixture {
   }
 
   Strings Output() {
-    Strings out = Sent();
+    Strings out = Messages();
     for (const auto& m : synth().Sent()) out.push_back("synth " + HexBytes({m.status, m.data1, m.data2}));
     return out;
   }

@@ -66,7 +66,7 @@ TEST_F(NotesOff, EachRoutineSendsForTheMarkedNotesInItsOrder) {
     S().ModalitaNoteOff = c.modalitaNoteOff;
     for (const auto& [channel, note] : c.marked) engine().noteOnTable().At(channel, note) = -1;
     c.run(engine());
-    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(Messages(), c.sent);
     EXPECT_EQ(Marked(), c.left);
     for (int ch = 1; ch <= 16; ++ch)
       for (int n = 0; n < 128; ++n) engine().noteOnTable().At(ch, n) = 0;
@@ -87,7 +87,7 @@ TEST_F(NotesOff, MarksAreClearedEvenWhenNoPortTakesTheMessages) {
   engine().AllNotesOff();
   Mark({{3, 3}});
   engine().ChannelNotesOff(3);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(Marked().empty());
 }
 

@@ -10,10 +10,6 @@
 #include "sequencer/newMIDI.h"
 #include "support/SongLoad.h"
 
-std::ostream& operator<<(std::ostream& os, const TimedMessage& m) {
-  return os << "{" << m.port << ", " << m.ms << ", \"" << m.bytes << "\"}";
-}
-
 SequencerFixture::SequencerFixture() { SetUpSequencer(); }
 
 void SequencerFixture::Fresh() {
@@ -42,7 +38,7 @@ void SequencerFixture::OpenPorts() {
   ClearSent();
 }
 
-Strings SequencerFixture::Sent() {
+Strings SequencerFixture::Messages() {
   Strings out;
   for (const auto& m : midiPorts().Sent()) out.push_back(HexBytes(m.bytes));
   return out;
@@ -54,9 +50,9 @@ Strings SequencerFixture::SentWithPorts() {
   return out;
 }
 
-std::vector<TimedMessage> SequencerFixture::SentTimed() {
-  std::vector<TimedMessage> out;
-  for (const auto& m : midiPorts().Sent()) out.push_back({m.port, m.ms, HexBytes(m.bytes)});
+std::vector<Sent> SequencerFixture::SentTimed() {
+  std::vector<Sent> out;
+  for (const auto& m : midiPorts().Sent()) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
   return out;
 }
 

@@ -14,15 +14,6 @@ struct Settings;
 
 using Strings = std::vector<std::string>;
 
-// One message as sent: its port, the clock's time and its bytes.
-struct TimedMessage {
-  int port;
-  double ms;
-  std::string bytes;
-  bool operator==(const TimedMessage&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const TimedMessage& m);
-
 class SequencerFixture : public AppFixture {
  protected:
   SequencerFixture();
@@ -35,10 +26,10 @@ class SequencerFixture : public AppFixture {
   // Lists and opens the ports again (after their names changed) and forgets what it sent.
   void OpenPorts();
   // Every message since the last ClearSent, in order: "90 3C 64".
-  Strings Sent();
+  Strings Messages();
   // The same, each with its port: "1: 90 3C 64".
   Strings SentWithPorts();
-  std::vector<TimedMessage> SentTimed();
+  std::vector<Sent> SentTimed();
   void ClearSent();
 
   // Loads the song into the event list and puts it at its start, clock 0, as playing it would;

@@ -14,12 +14,12 @@
 
 namespace {
 
-using Timed = std::vector<TimedMessage>;
+using Timed = std::vector<Sent>;
 
 // All-sound-off on the sixteen channels, at `ms`.
 Timed SoundOffs(double ms) {
   Timed out;
-  for (int ch = 0; ch < 16; ++ch) out.push_back({0, ms, HexBytes({static_cast<uint8_t>(0xB0 + ch), 0x78, 0x00})});
+  for (int ch = 0; ch < 16; ++ch) out.push_back({ms, 0, HexBytes({static_cast<uint8_t>(0xB0 + ch), 0x78, 0x00})});
   return out;
 }
 
@@ -60,9 +60,9 @@ TEST_F(SequencerTick, SongEndsOnePeriodBeforeItsLastEvent) {
   EXPECT_TRUE(State().SongEnded);
   EXPECT_FALSE(Running());
   EXPECT_EQ(Clock().Clock, 1000);
-  const Timed played = {{0, 10, "90 3C 64"}, {0, 510, "91 3E 5A"}, {0, 610, "91 3E 00"}};
+  const Timed played = {{10, 0, "90 3C 64"}, {510, 0, "91 3E 5A"}, {610, 0, "91 3E 00"}};
   // The note-off at 995 never goes out: the notes-off covers the note still marked.
-  EXPECT_EQ(SentTimed(), Concat(Concat(played, {{0, 1000, "90 3C 00"}}), SoundOffs(1000)));
+  EXPECT_EQ(SentTimed(), Concat(Concat(played, {{1000, 0, "90 3C 00"}}), SoundOffs(1000)));
   EXPECT_TRUE(Marked().empty());
 }
 
@@ -89,11 +89,11 @@ TEST_F(SequencerTick, AHeldGateKeepsTheTickOut) {
     SequencerHold hold(engine().tickGate());
     Tick(60);
     EXPECT_EQ(Clock().Clock, 0);
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Messages().empty());
   }
   Tick();
   EXPECT_EQ(Clock().Clock, 10);
-  EXPECT_EQ(Sent(), Strings{"90 3C 64"});
+  EXPECT_EQ(Messages(), Strings{"90 3C 64"});
 }
 
 struct EndLocatorCase {
@@ -118,7 +118,7 @@ TEST_F(SequencerTick, AnEndLocatorEndsTheSongOnePeriodBeforeIt) {
     const int ticks = TickUntil([&] { return bool(State().SongEnded); });
     EXPECT_EQ(ticks * 10, c.endsAtClock);
     EXPECT_FALSE(Running());
-    Strings sent = Sent();
+    Strings sent = Messages();
     ASSERT_GE(sent.size(), 16u);
     sent.resize(sent.size() - 16);  // the sixteen all-sound-offs of the notes-off
     Strings expected = c.sentBeforeEnd;
@@ -142,10 +142,10 @@ TEST_F(SequencerTick, AnMgvSongLoopsFromItsStartUntilTheMixClearsTheLoop) {
   EXPECT_FALSE(State().SongEnded);
   EXPECT_TRUE(Running());
   EXPECT_EQ(Clock().Clock, 450);
-  EXPECT_EQ(Sent().back(), "90 3C 00");
+  EXPECT_EQ(Messages().back(), "90 3C 00");
   ClearSent();
   Tick(6);
-  EXPECT_EQ(SentTimed(), (Timed{{0, 1060, "91 3E 5A"}}));
+  EXPECT_EQ(SentTimed(), (Timed{{1060, 0, "91 3E 5A"}}));
   State().MgvLoop.Clear();
   const int ticks = TickUntil([&] { return bool(State().SongEnded); });
   EXPECT_EQ(Clock().Clock, 1000);
@@ -179,8 +179,8 @@ TEST_F(SequencerTick, ACrossfadeOrAnotherPlayerDecidesWhatFollowsTheEnd) {
     // The event at 995 played at 1,000; the last one, at 1,000 itself, never does.
     const Timed sent = SentTimed();
     ASSERT_EQ(sent.size(), 4u + 16u);
-    EXPECT_EQ(sent[3], (TimedMessage{0, 1000, "90 3C 00"}));
-    EXPECT_EQ(sent[4], (TimedMessage{0, 1010, "B0 78 00"}));
+    EXPECT_EQ(sent[3], (Sent{1000, 0, "90 3C 00"}));
+    EXPECT_EQ(sent[4], (Sent{1010, 0, "B0 78 00"}));
     (State().*c.flag).Clear();
     app().songLocators().EndSlot = 0;
   }
@@ -192,7 +192,7 @@ TEST_F(SequencerTick, EventsOfOneInstantGoOutInListOrderInOneTick) {
   smf.Controller(0, 1, 7, 100).Program(0, 2, 5).NoteOn(0, 1, 60, 1).Controller(0, 3, 10, 0).NoteOff(500, 1, 60);
   Load(smf.Bytes());
   Tick();
-  EXPECT_EQ(SentTimed(), (Timed{{0, 10, "B0 07 64"}, {0, 10, "C1 05"}, {0, 10, "90 3C 01"}, {0, 10, "B2 0A 00"}}));
+  EXPECT_EQ(SentTimed(), (Timed{{10, 0, "B0 07 64"}, {10, 0, "C1 05"}, {10, 0, "90 3C 01"}, {10, 0, "B2 0A 00"}}));
 }
 
 TEST_F(SequencerTick, TheTempoFactorMovesTheClockFasterThanTheTimer) {
@@ -201,7 +201,7 @@ TEST_F(SequencerTick, TheTempoFactorMovesTheClockFasterThanTheTimer) {
   Load(SongEndingAt1000());
   Tick(26);  // clock 520
   EXPECT_EQ(Clock().Clock, 520);
-  EXPECT_EQ(SentTimed(), (Timed{{0, 10, "90 3C 64"}, {0, 260, "91 3E 5A"}}));
+  EXPECT_EQ(SentTimed(), (Timed{{10, 0, "90 3C 64"}, {260, 0, "91 3E 5A"}}));
 }
 
 // ---- The beat ----
@@ -227,24 +227,24 @@ TEST_F(SequencerTick, FourBarsPlayWithTheirMetronomeClicks) {
   EXPECT_EQ(ticks, 800);
   auto click = [](double ms, bool accent) {
     const std::string note = accent ? "22" : "21";
-    return Timed{{0, ms, "99 " + note + " 6E"}, {0, ms, "99 " + note + " 00"}};
+    return Timed{{ms, 0, "99 " + note + " 6E"}, {ms, 0, "99 " + note + " 00"}};
   };
-  Timed expected = {{0, 10, "C0 00"}, {0, 10, "B0 07 64"}, {0, 10, "90 3C 64"}};
+  Timed expected = {{10, 0, "C0 00"}, {10, 0, "B0 07 64"}, {10, 0, "90 3C 64"}};
   expected = Concat(expected, click(10, true));
-  expected.push_back({0, 260, "90 3C 00"});
+  expected.push_back({260, 0, "90 3C 00"});
   expected = Concat(expected, click(500, false));
   expected = Concat(expected, click(1000, false));
   expected = Concat(expected, click(1500, false));
   expected = Concat(expected, click(2000, true));
-  expected.push_back({0, 2010, "90 3C 64"});
-  expected.push_back({0, 2260, "90 3C 00"});
+  expected.push_back({2010, 0, "90 3C 64"});
+  expected.push_back({2260, 0, "90 3C 00"});
   expected = Concat(expected, click(2500, false));
   expected = Concat(expected, click(3000, false));
   expected = Concat(expected, click(3500, false));
-  expected.push_back({0, 4010, "90 3C 64"});
-  expected.push_back({0, 4260, "90 3C 00"});
-  expected.push_back({0, 6010, "90 3C 64"});
-  expected.push_back({0, 8000, "90 3C 00"});
+  expected.push_back({4010, 0, "90 3C 64"});
+  expected.push_back({4260, 0, "90 3C 00"});
+  expected.push_back({6010, 0, "90 3C 64"});
+  expected.push_back({8000, 0, "90 3C 00"});
   expected = Concat(expected, SoundOffs(8000));
   EXPECT_EQ(SentTimed(), expected);
   EXPECT_EQ(Clock().Bar, 3);
@@ -275,9 +275,9 @@ TEST_F(SequencerTick, TheBeatGridCountsBarsAndClicksByTheBarRule) {
     State().MetronomeBars = 0;
     Strings clicks;
     for (int i = 0; i < 395; ++i) {  // to 3,950 ms: two bars
-      const size_t before = Sent().size();
+      const size_t before = Messages().size();
       Tick();
-      const Strings sent = Sent();
+      const Strings sent = Messages();
       for (size_t k = before; k < sent.size(); ++k)
         if (sent[k].rfind("99 ", 0) == 0 && sent[k].substr(6) != "00")
           clicks.push_back(std::to_string(Clock().Bar) + ":" + std::to_string(Clock().BeatInBar));
@@ -333,9 +333,9 @@ TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
   EXPECT_EQ(ticks, 100);
   EXPECT_EQ(Clock().Clock, 4000);
   Timed clicks;
-  for (const TimedMessage& m : SentTimed())
-    if (m.bytes.rfind("99 ", 0) == 0) clicks.push_back(m);
-  EXPECT_EQ(clicks, (Timed{{0, 1500, "99 21 6E"}, {0, 1500, "99 21 00"}}));
+  for (const Sent& m : SentTimed())
+    if (m.hex.rfind("99 ", 0) == 0) clicks.push_back(m);
+  EXPECT_EQ(clicks, (Timed{{1500, 0, "99 21 6E"}, {1500, 0, "99 21 00"}}));
   // The buttons are left to the user-interface thread.
   TickNotice notice;
   ASSERT_TRUE(engine().tickNotices().Take(notice));
@@ -344,7 +344,7 @@ TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
   // The next tick plays on from the locator.
   ClearSent();
   Tick();
-  EXPECT_EQ(Sent().front(), "90 3C 64");
+  EXPECT_EQ(Messages().front(), "90 3C 64");
 }
 
 struct ClickCase {
@@ -399,7 +399,7 @@ TEST_F(SequencerTick, EveryTimerModeRunsTheSameTick) {
       case 4: app().timer().ThreadTimerTick(); break;
     }
     EXPECT_EQ(Clock().Clock, 10);
-    EXPECT_EQ(Sent(), Strings{"90 3C 64"});
+    EXPECT_EQ(Messages(), Strings{"90 3C 64"});
   }
 }
 

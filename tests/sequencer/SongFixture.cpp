@@ -7,10 +7,6 @@
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 
-std::ostream& operator<<(std::ostream& os, const Sent& s) {
-  return os << "{" << s.ms << " ms, port " << s.port << ", " << s.hex << "}";
-}
-
 SongFixture::SongFixture() {
   app().options().SetDefaultOptions();
   app().settings().SoundFonts = false;  // the MIDI outputs play, not the synthesizer

@@ -13,15 +13,6 @@ class MidiEngine;
 class Mainw;
 struct Settings;
 
-// A message as the recording port saw it: when, where, what.
-struct Sent {
-  double ms;
-  int port;
-  std::string hex;
-  bool operator==(const Sent&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Sent& s);
-
 class SongFixture : public AppFixture {
  protected:
   SongFixture();

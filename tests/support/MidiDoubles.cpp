@@ -1,6 +1,11 @@
 #include "support/MidiDoubles.h"
 
 #include <cstdio>
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& os, const Sent& s) {
+  return os << "{" << s.ms << " ms, port " << s.port << ", " << s.hex << "}";
+}
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
   std::string out;

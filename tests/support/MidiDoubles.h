@@ -3,12 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/MidiIn.h"
 #include "platform/SynthOut.h"
+
+// A message as the recording port saw it: when, where, what.
+struct Sent {
+  double ms;
+  int port;
+  std::string hex;
+  bool operator==(const Sent&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Sent& s);
 
 // Bytes as upper-case hexadecimal pairs separated by blanks: "F0 7E 7F 09 01 F7".
 std::string HexBytes(const std::vector<uint8_t>& bytes);
