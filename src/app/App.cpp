@@ -18,6 +18,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/AudioComponent.h"
+#include "platform/FluidSynthesizer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
@@ -34,6 +35,8 @@
 #include "songdb/ChannelOverrides.h"
 #include "songdb/DrumPartMap.h"
 #include "synth/BankSelectTable.h"
+#include "synth/SoundFontseVSTi.h"
+#include "synth/UserSoundBank.h"
 
 namespace {
 
@@ -56,7 +59,6 @@ PlatformLayers PlatformLayers::Real() {
   layers.clock = std::make_unique<platform::SteadyClock>();
   layers.midiOutPorts = platform::MakeSystemMidiOutPorts();
   layers.midiInPorts = platform::MakeSystemMidiInPorts();
-  layers.synth = std::make_unique<platform::NoSynthOut>();
   layers.timers = std::make_unique<platform::SystemTimerService>();
   layers.instance = PerUserInstance();
   layers.audio = std::make_unique<platform::PortAudioDevice>();
@@ -70,7 +72,6 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
   if (!layers_.midiOutPorts) layers_.midiOutPorts = platform::MakeSystemMidiOutPorts();
   if (!layers_.midiInPorts) layers_.midiInPorts = platform::MakeSystemMidiInPorts();
-  if (!layers_.synth) layers_.synth = std::make_unique<platform::NoSynthOut>();
   if (!layers_.timers) layers_.timers = std::make_unique<platform::SystemTimerService>();
   if (!layers_.instance) layers_.instance = PerUserInstance();
   if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
@@ -83,7 +84,10 @@ App::App(std::string programFolder, PlatformLayers layers)
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
-  newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
+  synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
+  userSounds_ = std::make_unique<UserSoundBank>();
+  synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
+  newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   midi_ = std::make_unique<MidiEngine>(*this);
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
@@ -98,6 +102,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   siaeLog_ = std::make_unique<SiaeLog>();
   audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
+  if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<platform::FluidSynthesizer>(*audioComponent_);
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, SequencerTickFn{});
 }
 
@@ -106,6 +111,9 @@ App::~App() {
   formLoading_.reset();
   mainw_.reset();
   browseW_.reset();
+  // No tick may send while the synthesizer goes, and it leaves its audio players first.
+  timer_.reset();
+  layers_.synthesizer.reset();
 }
 
 FormLoading& App::formLoading() {

@@ -13,6 +13,7 @@ class Dialogs;
 class MidiInPorts;
 class MidiOutPorts;
 class SynthOut;
+class Synthesizer;
 class TimerService;
 class SingleInstance;
 }  // namespace platform
@@ -41,6 +42,8 @@ struct PlaylistState;
 struct SiaeLog;
 struct SkinPictures;
 struct StartupFlags;
+class SoundFontseVSTi;
+struct UserSoundBank;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -48,7 +51,11 @@ struct PlatformLayers {
   std::unique_ptr<platform::Clock> clock;
   std::unique_ptr<platform::MidiOutPorts> midiOutPorts;
   std::unique_ptr<platform::MidiInPorts> midiInPorts;
+  // Where MIDI output sends what the synthesizer or the VSTi instrument plays; null: the
+  // synthesizer engine of the program.
   std::unique_ptr<platform::SynthOut> synth;
+  // The SoundFont synthesizer of the audio component; null: FluidSynth on the audio component.
+  std::unique_ptr<platform::Synthesizer> synthesizer;
   std::unique_ptr<platform::TimerService> timers;
   std::unique_ptr<platform::SingleInstance> instance;
   // Audio output, and the null device that takes over when it has no output or loses one.
@@ -79,7 +86,8 @@ class App {
   // Platform layers
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
-  platform::SynthOut& synth() { return *layers_.synth; }
+  platform::SynthOut& synth() { return *synthOut_; }
+  platform::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
 
   // Start-up, settings and common services
@@ -131,6 +139,10 @@ class App {
   // Audio component
   platform::AudioComponent& audioComponent() { return *audioComponent_; }
 
+  // Synth engine and sound banks
+  SoundFontseVSTi& synthEngine() { return *synthEngine_; }
+  UserSoundBank& userSounds() { return *userSounds_; }
+
  private:
   std::string programFolder_;
   PlatformLayers layers_;
@@ -141,6 +153,9 @@ class App {
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
   std::unique_ptr<Midi_Input> midiInput_;
+  std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
+  std::unique_ptr<UserSoundBank> userSounds_;
+  platform::SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
 

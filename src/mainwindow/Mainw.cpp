@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/App.h"
+#include "app/FormLoading.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -16,6 +17,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
+#include "synth/SoundFontseVSTi.h"
 
 namespace {
 
@@ -75,8 +77,20 @@ void Mainw::Form_Load() {
   // MIDI output: the ports are counted and listed, then every one is opened.
   app_.newMidi().CountMidiOutputs();
   app_.midi().ListMidiOutputs();
+  StartSoundEngine();
   app_.midi().OpenMidiOutputs();
   if (app_.settings().MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();
+}
+
+// The synthesizer, when it is the sound engine; the start-up goes on whatever happens there.
+void Mainw::StartSoundEngine() {
+  FormLoading* loading = app_.FormLoadingLoaded() ? &app_.formLoading() : nullptr;
+  if (loading) {
+    loading->SetProgress(75);
+    loading->SetStepCaption("Init Lyravox Synth Engine");
+  }
+  if (app_.settings().SoundFonts) app_.synthEngine().StartSynthEngine(app_.settings().CSF2);
+  if (loading) loading->SetStepCaption("Init Lyravox Synth Engine/Done");
 }
 
 void Mainw::Form_Activate() {

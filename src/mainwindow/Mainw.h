@@ -32,6 +32,7 @@ class Mainw : public QWidget {
 
  private:
   void LoadCommandLineSong();
+  void StartSoundEngine();
 
   App& app_;
   int16_t activatedOnce_ = 0;  // -1 after the first activation

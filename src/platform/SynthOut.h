@@ -20,13 +20,4 @@ class SynthOut {
   virtual void ReopenStream() = 0;
 };
 
-// No synthesizer: what is routed to it goes nowhere.
-class NoSynthOut final : public SynthOut {
- public:
-  void SendSynthShortMessage(uint8_t, uint8_t, uint8_t) override {}
-  void SendVstiShortMessage(uint8_t, uint8_t, uint8_t) override {}
-  void CloseStream() override {}
-  void ReopenStream() override {}
-};
-
 }  // namespace platform

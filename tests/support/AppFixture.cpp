@@ -5,6 +5,8 @@
 
 AppFixture::AppFixture() { Build(); }
 
+AppFixture::AppFixture(LayerChange change) : change_(std::move(change)) { Build(); }
+
 AppFixture::~AppFixture() = default;
 
 void AppFixture::Build() {
@@ -34,6 +36,8 @@ void AppFixture::Build() {
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
   layers.audio = std::move(audio);
   layers.audioFallback = std::move(audioFallback);
+  if (change_) change_(layers);
+  if (!layers.synth) synth_ = nullptr;
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage("EN");

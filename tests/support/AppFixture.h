@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/App.h"
@@ -17,7 +18,11 @@
 
 class AppFixture : public ::testing::Test {
  protected:
+  // What a test changes in the platform layers before each App is built.
+  using LayerChange = std::function<void(PlatformLayers&)>;
+
   AppFixture();
+  explicit AppFixture(LayerChange change);
   ~AppFixture() override;
   void TearDown() override;
 
@@ -33,6 +38,7 @@ class AppFixture : public ::testing::Test {
   // Two recording output ports, stamped with the hand-moved clock.
   platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
   RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
+  // Null when the layer change took it away: the program's synthesizer engine then plays.
   RecordingSynthOut& synth() { return *synth_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
@@ -41,6 +47,7 @@ class AppFixture : public ::testing::Test {
  private:
   void Build();
 
+  LayerChange change_;
   TempFolder home_;
   TempFolder runtime_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
