@@ -29,8 +29,9 @@ double ChorusLevel(int level);  // 0-4
 
 class FluidSynthesizer final : public Synthesizer {
  public:
-  // The gain of a stream at font volume 100: FluidSynth's own default is quiet.
-  static constexpr double kGainAtVolume100 = 0.6;
+  // The gain of a stream at font volume 100. FluidSynth's own 0.2 leaves a sparse karaoke song
+  // quiet; above about 0.3 dense orchestral songs on a General MIDI SoundFont clip.
+  static constexpr double kGainAtVolume100 = 0.3;
 
   // `audio` plays the streams; it must outlive this.
   explicit FluidSynthesizer(AudioComponent& audio);

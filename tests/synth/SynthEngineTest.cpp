@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "support/AppFixture.h"
 #include "support/SynthDoubles.h"
@@ -157,6 +159,23 @@ TEST_F(SynthEngine, StreamThatCannotStartSaysSoOnceAndTheStartGoesOn) {
   EXPECT_EQ(dialogs().shown()[0].buttons, platform::MsgButtons::Ok);
 }
 
+// The main window's load starts the synthesizer when it is the sound engine.
+TEST_F(SynthEngine, StartUpStartsTheSynthesizerOnlyWhenItIsTheSoundEngine) {
+  struct Case {
+    bool soundFonts;
+    bool started;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    Restart();
+    app().options().SetDefaultOptions();
+    S().SoundFonts = c.soundFonts;
+    app().mainw();
+    const Lines calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "InitStream 13 44100 = 0"), c.started ? 1 : 0)
+        << "SoundFonts " << c.soundFonts;
+  }
+}
+
 // ---- Messages ----
 
 TEST_F(SynthEngine, ShortMessagesGoWholeWithTheirLength) {
@@ -174,6 +193,18 @@ TEST_F(SynthEngine, ShortMessagesGoWholeWithTheirLength) {
     EXPECT_EQ(Calls(), Lines{c.sent});
     EXPECT_EQ(engine().state().shortMessage.load(), uint32_t(c.status | c.data1 << 8 | c.data2 << 16));
   }
+}
+
+// The tick's thread and the user-interface thread send at once: each message arrives whole.
+TEST_F(SynthEngine, SendersOnTwoThreadsNeverMixTheirBytes) {
+  auto send = [&](uint8_t status, uint8_t data1, uint8_t data2) {
+    for (int i = 0; i < 2000; ++i) engine().SendSynthShortMessage(status, data1, data2);
+  };
+  std::thread tick(send, 0x90, 60, 100);
+  send(0xC3, 5, 0);
+  tick.join();
+  for (const std::string& line : Calls())
+    ASSERT_TRUE(line == "ShortMessage 13 90 3C 64" || line == "ShortMessage 13 C3 05") << line;
 }
 
 TEST_F(SynthEngine, DrumChannelsAreNumberedFromZeroTowardsTheSynthesizer) {
