@@ -3,6 +3,7 @@
 
 #include "app/ConstLang.h"
 #include "app/FormLoading.h"
+#include "app/MergeSort.h"
 #include "app/ModuleFilesUtils.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
@@ -14,6 +15,7 @@
 #include "audio/AudioSongState.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
+#include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
@@ -33,7 +35,10 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "audio/CrossfadeState.h"
+#include "sequencer/SequencerState.h"
 #include "songdb/DrumPartMap.h"
+#include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/UserSoundBank.h"
@@ -83,11 +88,17 @@ App::App(std::string programFolder, PlatformLayers layers)
   filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
+  crossfade_ = std::make_unique<CrossfadeState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
   userSounds_ = std::make_unique<UserSoundBank>();
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
+  mergeSort_ = std::make_unique<Mod_mergeSort>();
+  lyricModel_ = std::make_unique<LyricModel>();
+  chordTable_ = std::make_unique<ChordTable>();
+  songSettings_ = std::make_unique<SongSettings>();
+  songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
@@ -144,3 +155,7 @@ std::string App::InProgramFolder(const std::string& name) const { return JoinPat
 const std::string& App::LangText(int n) const { return lang_->LangText(n); }
 
 Settings& App::settings() { return options_->settings(); }
+
+SongClock& App::songClock() { return midi_->songClock(); }
+
+PlayState& App::playState() { return midi_->playState(); }

@@ -23,12 +23,20 @@ class MidiEngine;
 class Midi_Input;
 class modMultimediaTimer;
 class newMIDI;
+class Mod_mergeSort;
 class ModuleFilesUtils;
 class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
 struct ChannelOverrides;
+struct CrossfadeState;
+struct ChordTable;
+struct LyricModel;
+struct PlayState;
 struct Settings;
+struct SongClock;
+struct SongLocators;
+struct SongSettings;
 class BrowseW;
 class FormLoading;
 class Mainw;
@@ -96,6 +104,7 @@ class App {
   ParametriOpzioni& options() { return *options_; }
   Settings& settings();
   Utility& utility() { return *utility_; }
+  Mod_mergeSort& mergeSort() { return *mergeSort_; }
   SpecialFolders& specialFolders() { return *specialFolders_; }
   ModuleFilesUtils& filesUtils() { return *filesUtils_; }
 
@@ -107,8 +116,22 @@ class App {
   // Song database and per-song settings
   ChannelOverrides& channelOverrides() { return *channelOverrides_; }
 
+  // Audio, video and cross-fading
+  CrossfadeState& crossfade() { return *crossfade_; }
+
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
+  // The sequencer's shared state, owned by the MidiEngine.
+  SongClock& songClock();
+  PlayState& playState();
+
+  // Karaoke lyrics (what the MIDI loader fills)
+  LyricModel& lyricModel() { return *lyricModel_; }
+  ChordTable& chordTable() { return *chordTable_; }
+
+  // The current song's stored settings and locators
+  SongSettings& songSettings() { return *songSettings_; }
+  SongLocators& songLocators() { return *songLocators_; }
 
   // Program start and single-instance hand-off
   const ProgramFolders& folders() const { return *folders_; }
@@ -149,9 +172,15 @@ class App {
   std::unique_ptr<ConstLang> lang_;
   std::unique_ptr<ParametriOpzioni> options_;
   std::unique_ptr<Utility> utility_;
+  std::unique_ptr<Mod_mergeSort> mergeSort_;
+  std::unique_ptr<LyricModel> lyricModel_;
+  std::unique_ptr<ChordTable> chordTable_;
+  std::unique_ptr<SongSettings> songSettings_;
+  std::unique_ptr<SongLocators> songLocators_;
   std::unique_ptr<SpecialFolders> specialFolders_;
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
+  std::unique_ptr<CrossfadeState> crossfade_;
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
   std::unique_ptr<UserSoundBank> userSounds_;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class App;
+struct MidiEventList;
 class QComboBox;
 class QListWidget;
 class QWidget;
@@ -103,6 +104,11 @@ class Utility {
   // Skin pictures and sound banks read at start-up
   void LoadSkinPictures();
   void LoadBankFile(const std::string& path);
+
+  // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
+  // Status, data and text move with their time. Throws std::out_of_range for a slot outside
+  // the list.
+  void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
  private:
   std::string FavouritesFile() const;

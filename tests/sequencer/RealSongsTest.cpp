@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LoadedSong.h"
+#include "platform/MidiFile.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "support/TempFolder.h"
+
+using RealSongs = LoadedSong;
+
+// Real songs this project did not write (see the MANIFEST.md beside them): lengths measured
+// by another reader, to 0.1 s.
+TEST_F(RealSongs, LengthsAndTempoMapsMatch) {
+  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test data at " << dir;
+  struct Case {
+    const char* file;
+    double seconds;
+    int tempoChanges;
+  };
+  const Case cases[] = {
+      {"dmidiplayer-examples/Negra_Sombra.kar", 267.9, 6},
+      {"dmidiplayer-examples/Schubert_Standchen.mid", 217.7, 72},
+      {"dmidiplayer-examples/haendel_hallelujah.mid", 225.5, 3},
+      {"dmidiplayer-examples/lindaamiga.mid", 110.1, 42},
+      {"dmidiplayer-examples/schubert_avemaria.mid", 368.6, 1},
+      {"dmidiplayer-examples/test.mid", 2.4, 1},
+      {"dmidiplayer-examples/twinkle.kar", 49.9, 1},
+      {"jazz-soft-test-midi-files/test-karaoke-kar.mid", 10.6, 1},
+      {"jazz-soft-test-midi-files/test-2-tracks-type-1.mid", 4.5 * 480 / 500, 0},  // no tempo: 480000 us
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = ReadFileBytes((dir / c.file).string());
+    Load(bytes);
+    const MidiEventList& l = list();
+    ASSERT_GT(l.Count, 0) << c.file;
+    for (int32_t s = 2; s <= l.Count; ++s) ASSERT_LE(l.Time[s - 1], l.Time[s]) << c.file << " slot " << s;
+    EXPECT_NEAR(l.Time[l.Count] / 1000.0, c.seconds, 0.051) << c.file;
+    EXPECT_EQ(TimesOf(0xFF, 0x51).size(), static_cast<size_t>(c.tempoChanges)) << c.file;
+  }
+}
