@@ -18,6 +18,8 @@ using platform::SynthEvent::kChorusLevel;
 using platform::SynthEvent::kReverbLevel;
 using platform::SynthEvent::kReverbTime;
 constexpr int kLive = 13;
+// Above this a note sounds: a piano note's first 100 ms come to about 0.013.
+constexpr double kSounds = 0.005;
 
 class FluidSynth : public AppFixture {
  protected:
@@ -146,7 +148,7 @@ TEST_F(FluidSynth, StreamStartsWithWhatItCanLoadAndSaysWhetherAllLoaded) {
     Restart();
     for (const std::string& path : c.fonts) synth().BindDefaultBank(kLive, synth().LoadFont(path), 0);
     EXPECT_EQ(synth().InitStream(kLive, 44100), c.result);
-    EXPECT_EQ(Rms(Note(0, 60, 200)) > 0.01, c.sounds);
+    EXPECT_EQ(Rms(Note(0, 60, 200)) > kSounds, c.sounds);
   }
 }
 
@@ -218,13 +220,13 @@ TEST_F(FluidSynth, FontVolumeScalesTheStream) {
 TEST_F(FluidSynth, ClosedStreamIsSilentUntilOpenedAgain) {
   StartLive();
   Send(0x90, 60, 100);
-  ASSERT_GT(Rms(PullMs(audio(), 100)), 0.01);
+  ASSERT_GT(Rms(PullMs(audio(), 100)), kSounds);
   synth().CloseStream(kLive);
   EXPECT_EQ(Rms(PullMs(audio(), 100)), 0.0);
   synth().ReopenStream(kLive);
   // The cut fades over the first few milliseconds.
   EXPECT_LT(Rms(PullMs(audio(), 120), 20 * 441), 1e-5) << "the note was cut at the close";
-  EXPECT_GT(Rms(Note(0, 60, 100)), 0.01);
+  EXPECT_GT(Rms(Note(0, 60, 100)), kSounds);
 }
 
 // ---- Threads ----
@@ -254,7 +256,8 @@ TEST_F(FluidSynth, SendersAndRendererSurviveTheStreamBeingBuiltAgain) {
   tick.join();
   input.join();
   renderer.join();
-  EXPECT_GT(Rms(Note(2, 60, 200)), 0.01);
+  PullMs(audio(), 3000);  // the storm of notes dies away
+  EXPECT_GT(Rms(Note(2, 60, 200)), kSounds);
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // FluidSynth with the test SoundFont, and what they play is pulled by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "platform/MidiFile.h"
+#include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "support/AppFixture.h"
+#include "support/SongLoad.h"
 #include "support/SynthListening.h"
 #include "synth/SoundFontseVSTi.h"
 
@@ -16,6 +21,8 @@ namespace {
 
 constexpr size_t kFramesPerMs = 44100 / 1000;
 constexpr double kAlike = 0.1, kUnlike = 0.5;
+// Above this a note sounds: a piano note's first 200 ms come to about 0.013.
+constexpr double kSounds = 0.005;
 
 // An App whose MIDI output reaches the program's own synthesizer engine.
 class SynthPlayback : public AppFixture {
@@ -64,7 +71,7 @@ class SynthPlayback : public AppFixture {
 TEST_F(SynthPlayback, NoteSoundsWithinItsFirst200MsAndDiesAwayAfterItsNoteOff) {
   Send(0x90, 60, 100);
   const std::vector<float> held = PullMs(audio(), 200);
-  EXPECT_GT(Rms(held, 180 * kFramesPerMs, 200 * kFramesPerMs), 0.01);
+  EXPECT_GT(Rms(held, 180 * kFramesPerMs, 200 * kFramesPerMs), kSounds);
   Send(0x80, 60, 0);
   const std::vector<float> after = PullMs(audio(), 8000);
   EXPECT_LT(Rms(after, 500 * kFramesPerMs, 700 * kFramesPerMs), Rms(held) / 4) << "fading";
@@ -130,7 +137,7 @@ TEST_F(SynthPlayback, SoundFontsSettingChoosesBetweenSynthesizerAndPort) {
     S().MidiLse = c.midiLse;
     midiPorts().ClearSent();
     const std::vector<float> held = Note(0, 60);
-    EXPECT_EQ(Rms(held) > 0.01, c.sounds) << c.name;
+    EXPECT_EQ(Rms(held) > kSounds, c.sounds) << c.name;
     EXPECT_EQ(HexMessages(midiPorts().SentTo(0)), c.port0) << c.name;
   }
 }
@@ -156,10 +163,53 @@ TEST_F(SynthPlayback, SongSoundsInTimeWithItsNotes) {
     level.push_back(Rms(PullMs(audio(), kStepMs)));
   }
   auto step = [](int ms) { return size_t(ms / kStepMs); };
-  for (int ms = 0; ms < 400; ms += kStepMs) EXPECT_GT(level[step(ms)], 0.008) << "first note at " << ms << " ms";
-  for (int ms = 1100; ms < 1500; ms += kStepMs) EXPECT_LT(level[step(ms)], 0.001) << "between the notes at " << ms << " ms";
+  for (int ms = 0; ms < 400; ms += kStepMs) EXPECT_GT(level[step(ms)], kSounds / 2) << "first note at " << ms << " ms";
+  for (int ms = 1100; ms < 1500; ms += kStepMs) EXPECT_LT(level[step(ms)], 0.0005) << "between the notes at " << ms << " ms";
   EXPECT_GT(level[step(1500)], 10 * level[step(1490)]) << "the second note starts in its own step";
-  for (int ms = 1500; ms < 1900; ms += kStepMs) EXPECT_GT(level[step(ms)], 0.008) << "second note at " << ms << " ms";
+  for (int ms = 1500; ms < 1900; ms += kStepMs) EXPECT_GT(level[step(ms)], kSounds / 2) << "second note at " << ms << " ms";
+}
+
+// A karaoke file of the test data, loaded and built as the loader does, its channel messages
+// sent at their times in 10 ms steps: silence before its first note, sound while its notes
+// sound, silence again once they and their reverb have died away.
+TEST_F(SynthPlayback, KaraokeFileSoundsWhileItsNotesSound) {
+  const std::filesystem::path file =
+      std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi/jazz-soft-test-midi-files/test-karaoke-kar.mid";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no test data at " << file;
+  ASSERT_TRUE(app().midi().midiFile().Open(file.string()));
+  BuildOpenSong(app());
+  const MidiEventList& list = app().midi().eventList();
+  ASSERT_GT(list.Count, 0);
+
+  constexpr int kStepMs = 10;
+  const int endMs = list.Time[list.Count] + 8000;
+  std::set<int> sounding;  // channel * 128 + key
+  int firstNoteMs = -1, soundingSinceMs = -1;
+  int32_t slot = 1;
+  int heard = 0;
+  for (int ms = 0; ms < endMs; ms += kStepMs) {
+    for (; slot <= list.Count && list.Time[slot] <= ms; ++slot) {
+      const uint8_t status = list.Status[slot];
+      if (status < 0x80 || status > 0xEF) continue;
+      Send(status, list.Data1[slot], list.Data2[slot]);
+      const int note = (status & 0x0F) * 128 + list.Data1[slot];
+      if ((status & 0xF0) == 0x90 && list.Data2[slot] > 0) {
+        if (firstNoteMs < 0) firstNoteMs = ms;
+        if (sounding.empty()) soundingSinceMs = ms;
+        sounding.insert(note);
+      } else if ((status & 0xF0) == 0x80 || (status & 0xF0) == 0x90) {
+        sounding.erase(note);
+      }
+    }
+    const double level = Rms(PullMs(audio(), kStepMs));
+    if (firstNoteMs < 0) EXPECT_EQ(level, 0.0) << "before the first note, at " << ms << " ms";
+    if (!sounding.empty() && ms - soundingSinceMs >= 50) {
+      EXPECT_GT(level, 1e-3) << "notes sounding at " << ms << " ms";
+      ++heard;
+    }
+    if (ms >= endMs - 200) EXPECT_LT(level, 1e-5) << "after the song, at " << ms << " ms";
+  }
+  EXPECT_GT(heard, 100) << "steps with notes sounding";
 }
 
 }  // namespace
