@@ -42,8 +42,9 @@ class Synthesizer {
   // Fonts
   // A handle for the SoundFont file; whether it can be read shows at InitStream.
   virtual int32_t LoadFont(const std::string& path) = 0;
-  // One bank slot of a default bank on the stream; DefaultBanksBound brings them into a
-  // running stream.
+  // Binding and releasing change the fonts a stream is to play; a running stream takes them
+  // at DefaultBanksBound or InitStream, and plays on meanwhile.
+  // One bank slot of a default bank.
   virtual void BindDefaultBank(int stream, int32_t font, int slot) = 0;
   virtual void DefaultBanksBound(int stream) = 0;
   virtual void BindUserFont(int stream, int32_t font) = 0;

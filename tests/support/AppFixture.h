@@ -38,7 +38,8 @@ class AppFixture : public ::testing::Test {
   // Two recording output ports, stamped with the hand-moved clock.
   platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
   RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
-  // Null when the layer change took it away: the program's synthesizer engine then plays.
+  // Only while the layer change leaves it in place; without it MIDI output reaches the
+  // program's own synthesizer engine.
   RecordingSynthOut& synth() { return *synth_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
