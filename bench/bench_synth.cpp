@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <sndfile.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The length of a WAV file in seconds; 0 when it cannot be read.
+double WavSeconds(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return 0;
+  sf_close(f);
+  return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
+}
+
 // The song through the audio component: each block's due events go to the synthesizer before
 // the block renders. The argument is the polyphony: 256 as the fluidsynth program has it, 64
 // the program's default. Loading the SoundFont is timed, as it is for the fluidsynth program.
@@ -163,20 +174,25 @@ void BM_RenderDenseSongThroughTheSynthesizer(benchmark::State& state) {
 BENCHMARK(BM_RenderDenseSongThroughTheSynthesizer)->Arg(256)->Arg(64)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same song rendered by the fluidsynth program: fluidsynth -F out.wav -T wav <sf2> <song>.
+// It renders on past the last event until its voices have died away: its speed counts what
+// it rendered.
 void BM_RenderDenseSongWithFluidSynthProgram(benchmark::State& state) {
   if (!std::filesystem::exists(kSoundFont)) return state.SkipWithError("no TimGM6mb.sf2");
   if (std::system("command -v fluidsynth >/dev/null 2>&1") != 0)
     return state.SkipWithError("the fluidsynth program is not installed");
   const Files& files = TheFiles();
-  const std::string command = "fluidsynth -q -ni -F '" + files.folder + "/theirs.wav' -T wav -r 44100 '" +
-                              kSoundFont + "' '" + files.midi + "' >/dev/null 2>&1";
-  double seconds = 0;
+  const std::string wav = files.folder + "/theirs.wav";
+  const std::string command = "fluidsynth -q -ni -F '" + wav + "' -T wav -r 44100 '" + kSoundFont + "' '" +
+                              files.midi + "' >/dev/null 2>&1";
+  double seconds = 0, rendered = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) return state.SkipWithError("fluidsynth failed");
     seconds += Seconds(start);
+    rendered += WavSeconds(wav);
   }
-  state.counters["x_real_time"] = kSongMs / 1000.0 * double(state.iterations()) / seconds;
+  state.counters["x_real_time"] = rendered / seconds;
+  state.counters["seconds_rendered"] = rendered / double(state.iterations());
 }
 BENCHMARK(BM_RenderDenseSongWithFluidSynthProgram)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
