@@ -202,12 +202,16 @@ TEST_F(SynthPlayback, KaraokeFileSoundsWhileItsNotesSound) {
       }
     }
     const double level = Rms(PullMs(audio(), kStepMs));
-    if (firstNoteMs < 0) EXPECT_EQ(level, 0.0) << "before the first note, at " << ms << " ms";
+    if (firstNoteMs < 0) {
+      EXPECT_EQ(level, 0.0) << "before the first note, at " << ms << " ms";
+    }
     if (!sounding.empty() && ms - soundingSinceMs >= 50) {
       EXPECT_GT(level, 1e-3) << "notes sounding at " << ms << " ms";
       ++heard;
     }
-    if (ms >= endMs - 200) EXPECT_LT(level, 1e-5) << "after the song, at " << ms << " ms";
+    if (ms >= endMs - 200) {
+      EXPECT_LT(level, 1e-5) << "after the song, at " << ms << " ms";
+    }
   }
   EXPECT_GT(heard, 100) << "steps with notes sounding";
 }
