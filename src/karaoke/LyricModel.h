@@ -2,11 +2,13 @@
 // karaoke display. User-interface thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 inline constexpr int32_t kLyricLineSlots = 4097;  // lines 0 to 4,096
+inline constexpr int32_t kLyricRows = 11;         // display rows 0 to 10
 
 struct LyricModel {
   // UTF-8 text of each line.
@@ -18,6 +20,20 @@ struct LyricModel {
   // The first line mark of a song does not advance the line counter.
   bool FirstLineMark = false;
   bool HasChords = false;
+
+  // What the lyric display shows and where it is; the seeks set it back.
+  int32_t CurrentLine = 0;
+  int32_t RowsPerPage = 4;
+  // Two text buffers per display row.
+  std::array<std::array<std::string, 2>, kLyricRows> RowText{};
+  // The sung part of the current line.
+  std::string SungPart;
+  // -1: the row is to be drawn again.
+  std::array<int16_t, 4> RowRedraw{};
+  int32_t ChordPosition = 0;
+  int32_t AudioLyricPosition = 0;
+  // The last event whose lyric the display tick has coloured.
+  int32_t LastColouredEvent = 0;
 
   // Erases every line.
   void ClearLines() {

@@ -58,6 +58,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   column->addLayout(top);
   column->addWidget(ImageLogo, 1);
   column->addLayout(booked);
+  BuildPerformerPanel(*column);
 }
 
 // A window that is gone can no longer take hand-offs.

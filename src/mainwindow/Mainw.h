@@ -3,10 +3,21 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class App;
+class QComboBox;
 class QLabel;
+class QPushButton;
+class QTextBrowser;
+class QVBoxLayout;
+
+// The cover preset kept from song to song: with the lock on, every new MIDI song gets it.
+struct CoverLock {
+  int16_t Lock = 0;    // -1: locked
+  int32_t Preset = 0;  // 0..10, the current preset
+};
 
 class Mainw : public QWidget {
   Q_OBJECT
@@ -27,11 +38,40 @@ class Mainw : public QWidget {
   QLabel* LabelInterpreter2;  // the booked song's interpreter
   QLabel* LabelAuthor2;       // the booked song's author
 
+  // Locators, channel panel and covers (MainwPanel.cpp)
+  std::array<QPushButton*, 10> CmdLoc1{};  // the current song's locator slots 1..10
+  std::array<QPushButton*, 10> CmdLoc2{};  // the booked song's locator slots 1..10
+  QLabel* LabelLocators2;                   // the booked song's start and end slot, as "S2E5"
+  std::array<QLabel*, 16> PCNG{};           // channel 1..16 at [channel - 1]: program name
+  std::array<QLabel*, 16> ChVol{};          // and volume; their colour shows the mute state
+  QPushButton* vbkMic;                      // pressed while the melody channel (4) is muted
+  QPushButton* vbkMic2;                     // pressed while the next song starts without melody
+  QLabel* labelTonalita;                    // transposition
+  QLabel* LbLtempo2;                        // tempo, BPM
+  QComboBox* ComboCover;                    // cover presets 0..10
+  QTextBrowser* LeggioRTF;                  // the text stand
+  CoverLock coverLock;
+  int16_t CoverGuard = 0;  // -1 while the cover list's click must do nothing
+
+  // Muted channels' labels are dark red, playing ones light grey.
+  void ShowChannelMuted(int channel, bool muted);
+
+ public slots:
+  // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
+  void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
+  // Left toggles the booked song's start slot, right its end slot.
+  void CmdLoc2_MouseDown(int index, Qt::MouseButton button);
+  void vbkMic_Click();
+  void vbkMic2_Click();
+  void ComboCover_Click(int index);
+
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LoadCommandLineSong();
+  void BuildPerformerPanel(QVBoxLayout& column);
 
   App& app_;
   int16_t activatedOnce_ = 0;  // -1 after the first activation
