@@ -72,6 +72,7 @@ void Mainw::Form_Load() {
   palette.setColor(QPalette::Window, ColourOf(app_.settings().BGcl));
   setPalette(palette);
   ImageLogo->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture));
+  app_.midi().FillCoverCombo();
 
   // MIDI output: the ports are counted and listed, then every one is opened.
   app_.newMidi().CountMidiOutputs();

@@ -62,6 +62,7 @@ void Mainw::BuildPerformerPanel(QVBoxLayout& column) {
   auto* channels = new QGridLayout;
   for (int ch = 1; ch <= 16; ++ch) {
     PCNG[static_cast<size_t>(ch - 1)] = ChannelLabel(this, QStringLiteral("PCNG_%1").arg(ch));
+    PCNG[static_cast<size_t>(ch - 1)]->setText(QString::number(ch));
     ChVol[static_cast<size_t>(ch - 1)] = ChannelLabel(this, QStringLiteral("ChVol_%1").arg(ch));
     channels->addWidget(PCNG[static_cast<size_t>(ch - 1)], 0, ch - 1);
     channels->addWidget(ChVol[static_cast<size_t>(ch - 1)], 1, ch - 1);

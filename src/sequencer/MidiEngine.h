@@ -154,6 +154,8 @@ class MidiEngine {
   void StepBeatsBefore(double time);
   void ResetCountersForScan();
   void ChaseSysEx(int32_t index);
+  struct ChasedMessage;
+  bool ChannelMessageToChase(ChasedMessage& message);
   uint8_t ScaledVolume(int channel, int value) const;
   void MuteAndRelease(int channel);
   void AfterSeek();

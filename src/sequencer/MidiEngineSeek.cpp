@@ -70,9 +70,10 @@ bool MidiEngine::InsideTick() const {
 }
 
 void MidiEngine::SeekTo(int32_t& position, bool quiet) {
-  chaseTable_->ClearSeen();
   {
+    // The table is emptied only once no tick is inside: a jump in the tick chases with it too.
     BusyScope busy(playState_);
+    chaseTable_->ClearSeen();
     if (position < 0) position = 0;
     if (position == 0) songClock_.Clock = 0;
     ReleaseAllNotes();
@@ -162,19 +163,26 @@ void MidiEngine::StepBeatsBefore(double time) {
   songClock_.Bar.store(static_cast<int32_t>(std::min<int64_t>(bar + z / perBar, std::numeric_limits<int32_t>::max())), kRelaxed);
 }
 
-void MidiEngine::ChaseEventForSeek(bool quiet) {
+struct MidiEngine::ChasedMessage {
+  uint8_t status = 0, d1 = 0, d2 = 0;
+  int channel = 0;
+};
+
+// The event at EventIndex as both chases take it: SysEx and tempo events are handled here,
+// alike for both; true for a channel message, which the caller handles.
+bool MidiEngine::ChannelMessageToChase(ChasedMessage& m) {
   const MidiEventList& list = *eventList_;
   const int32_t i = songClock_.EventIndex.load(kRelaxed);
-  const uint8_t status = list.Status[i];
-  const uint8_t d1 = list.Data1[i];
-  const uint8_t d2 = list.Data2[i];
-  if (status < 0x80) return;
-  if (status == 0xF0) return ChaseSysEx(i);
-  if (status == 0xFF) {
-    if (d1 == 0x51) StepTempo();
-    return;
-  }
-  const int channel = (status & 0x0F) + 1;
+  m = {list.Status[i], list.Data1[i], list.Data2[i], (list.Status[i] & 0x0F) + 1};
+  if (m.status == 0xF0) ChaseSysEx(i);
+  else if (m.status == 0xFF && m.d1 == 0x51) StepTempo();
+  return m.status >= 0x80 && m.status < 0xF0;
+}
+
+void MidiEngine::ChaseEventForSeek(bool quiet) {
+  ChasedMessage m;
+  if (!ChannelMessageToChase(m)) return;
+  const auto [status, d1, d2, channel] = m;
   ChannelOverride& o = app_.channelOverrides().Channel(channel);
   ChaseTable& chase = *chaseTable_;
   const auto see = [&](int cc) {
@@ -329,18 +337,9 @@ void MidiEngine::FastForwardTo(int32_t position) {
 }
 
 void MidiEngine::ChaseEventForFastForward() {
-  const MidiEventList& list = *eventList_;
-  const int32_t i = songClock_.EventIndex.load(kRelaxed);
-  const uint8_t status = list.Status[i];
-  const uint8_t d1 = list.Data1[i];
-  const uint8_t d2 = list.Data2[i];
-  if (status < 0x80) return;
-  if (status == 0xF0) return ChaseSysEx(i);
-  if (status == 0xFF) {
-    if (d1 == 0x51) StepTempo();
-    return;
-  }
-  const int channel = (status & 0x0F) + 1;
+  ChasedMessage m;
+  if (!ChannelMessageToChase(m)) return;
+  const auto [status, d1, d2, channel] = m;
   ChannelOverride& o = app_.channelOverrides().Channel(channel);
   const Settings& s = app_.settings();
   newMIDI& out = app_.newMidi();
