@@ -12,13 +12,16 @@
 #include "app/SpecialFolders.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
+#include "monitor/MelodyBarState.h"
 #include "platform/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -88,6 +91,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
   crossfade_ = std::make_unique<CrossfadeState>();
+  audioEngine_ = std::make_unique<AudioEngine>(*this);
+  cdg_ = std::make_unique<mCDGFile>();
+  melodyBar_ = std::make_unique<MelodyBarState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
   mergeSort_ = std::make_unique<Mod_mergeSort>();

@@ -85,9 +85,8 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   centre->addWidget(ImageLogo, 1);
   centre->addWidget(Logo2, 1);
   centre->addWidget(ImageCDG, 1);
-  centre->addWidget(LeggioRTF, 1);
   auto* transport = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{ComboCover, ChkMetromomo, CheckLockList, CmdSaveVirtually, Slider2ndTrk})
+  for (QWidget* w : std::initializer_list<QWidget*>{ChkMetromomo, CheckLockList, CmdSaveVirtually, Slider2ndTrk})
     transport->addWidget(w);
   transport->addStretch();
   auto* booked = new QHBoxLayout;
@@ -102,6 +101,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   column->addWidget(LabelSave);
   column->addLayout(transport);
   column->addLayout(booked);
+  BuildPerformerPanel(*column);
 }
 
 void Mainw::CreateSongControls() {
@@ -122,13 +122,9 @@ void Mainw::CreateSongControls() {
   Logo2->hide();
   ImageCDG = NamedLabel(this, "ImageCDG");
   ImageCDG->hide();
-  LeggioRTF = Named<QTextEdit>(this, "LeggioRTF");
-  LeggioRTF->setReadOnly(true);
-  LeggioRTF->hide();
   Slider2ndTrk = Named<QSlider>(this, "Slider2ndTrk");
   Slider2ndTrk->setOrientation(Qt::Horizontal);
   Slider2ndTrk->hide();
-  ComboCover = Named<QComboBox>(this, "ComboCover");
   CmdSaveVirtually = Named<QPushButton>(this, "CmdSaveVirtually");
   CmdSaveVirtually->setText(QStringLiteral("Save"));
   CmdSaveVirtually->setEnabled(false);
@@ -165,6 +161,7 @@ void Mainw::Form_Load() {
     Logo2->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
   const int32_t fps = app_.settings().Fps;
   if (fps >= 0 && fps < static_cast<int32_t>(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[fps]);
+  app_.midi().FillCoverCombo();
 
   // MIDI output: the ports are counted and listed, then every one is opened.
   app_.newMidi().CountMidiOutputs();

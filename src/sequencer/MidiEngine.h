@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class App;
 class Mainw;
+class TickNotices;
+struct BeatGrid;
+struct ChaseTable;
 struct SongHooks;
 struct MelodyNoteTable;
 struct MidiEventList;
@@ -70,6 +74,17 @@ class MidiEngine {
   // ReleaseAllNotes, then all-sound-off on every channel when "Modalita noteOff" is 1.
   void AllNotesOff();
   void SoundOffAllChannels();
+  // Note-off for every marked note of the channel (1..16), notes ascending.
+  void ReleaseChannelNotes(int channel);
+  // The bank selections that `BankSelectTable` forces, every channel.
+  void ResendBankOverrides();
+  // Channel 10 gets the base drum kit of the program, with bank 0.
+  void SelectDrumKit(int32_t program);
+  // True for the five reset messages (GS, GM on and off, GM2, XG), byte for byte.
+  bool IsResetSysEx(std::string_view text) const;
+  // Every channel light off, the level meters to 0.
+  void ResetChannelMeters();
+
   // Sustain off and controllers reset on every channel, then the device reset.
   void ResetControllers();
   // Sends the song's stored channel settings whose override flags are set.
@@ -78,12 +93,6 @@ class MidiEngine {
   // Due-event step
   // 9 or 11 once a GS message of the song made that channel a drum channel; 0 otherwise.
   std::atomic<uint8_t>& SecondDrumChannel() { return secondDrumChannel_; }
-
-  // Seek, tempo and beat grid
-  // Moves the song to `position` (ms; a negative one becomes 0 in the caller's variable),
-  // sending the channel state of what lies before it.
-  void SeekTo(int32_t& position, bool quiet);
-  void BuildBeatGrid();
 
   // MIDI song loading (user-interface thread)
   // Makes the file the current song: stops what plays, builds the event list and tempo map,
@@ -130,7 +139,71 @@ class MidiEngine {
   void StopAudioPlayers();
   void ClearLyricLines();
 
+  // Seek, fast-forward, rewind and controller chase. They run on the thread of their caller:
+  // the user-interface thread, or the tick's for locator jumps and the restart of MGV songs.
+  // They hold the tick off with the busy flag and clear it on every way out.
+  // Moves to the position (a negative one becomes 0 in the caller's variable), sending the
+  // channel state that the skipped events would have set, the chased set once at the end.
+  // `quiet`: other controllers met on the way are dropped rather than sent.
+  void SeekTo(int32_t& position, bool quiet);
+  // Moves forward, sending what changes the channels as it is passed; past the last event the
+  // sequencer stops.
+  void FastForwardTo(int32_t position);
+  // Moves from the start to the position without sending anything.
+  void RewindTo(int32_t& position);
+  void ChaseEventForSeek(bool quiet);
+  void ChaseEventForFastForward();
+  void ResendChasedState();
+  ChaseTable& chaseTable() { return *chaseTable_; }
+  // What a seek or jump inside the tick leaves for the user-interface thread.
+  TickNotices& tickNotices() { return *tickNotices_; }
+  // The lyric display after a seek: emptied and shown from the current line. User-interface
+  // thread (a seek inside the tick leaves it to the notices).
+  void ResetLyricDisplayAfterSeek();
+  // True when the caller runs inside the tick, or on any thread but the user-interface thread:
+  // such a caller leaves windows and audio players to the notices.
+  bool InsideTick() const;
+
+  // Tempo, transposition and beat grid (user-interface thread)
+  // Plays the song at the wanted BPM by scaling the clock step; the tempo label shows it.
+  void SetTempoFromBpm(int32_t wantedBpm, bool updateLabel);
+  // One semitone up or down for the current song, whatever its kind; nothing at +12 / -12.
+  void TransposeUp();
+  void TransposeDown();
+  void BuildBeatGrid();
+  // The beat-grid entry (time + 1) of the bar start at or before the first note; 0 for none.
+  int32_t BarStartOfFirstNote();
+  // "bar:beat +Nms" for the position, N being how far it lies into the beat.
+  std::string PositionToBarBeat(int32_t position) const;
+  BeatGrid& beatGrid() { return *beatGrid_; }
+
+  // Channel muting and cover presets (user-interface thread)
+  // The channel (1..16) stops or starts sounding new notes; its panel labels show it.
+  void MuteChannel(int channel);
+  void UnmuteChannel(int channel);
+  void UnmuteAllChannels();
+  void CoverBassAndDrums();
+  void CoverDrumsOnly();
+  void CoverMelodyOnly();
+  // Mutes exactly the channels of a list such as "1,4,10", releasing their notes.
+  void MuteChannelList(const std::string& list);
+  // The booked song's list sets the next-song melody-off flag when it names channel 4.
+  void SetMelodyFlagFromList(const std::string& list);
+  void FillCoverCombo();
+
  private:
+  void TransposeStep(int step);
+  void StepTempo();
+  // Counts every beat whose time lies before `time`.
+  void StepBeatsBefore(double time);
+  void ResetCountersForScan();
+  void ChaseSysEx(int32_t index);
+  struct ChasedMessage;
+  bool ChannelMessageToChase(ChasedMessage& message);
+  uint8_t ScaledVolume(int channel, int value) const;
+  void MuteAndRelease(int channel);
+  void AfterSeek();
+
   App& app_;
   SongClock songClock_;
   PlayState playState_;
@@ -175,4 +248,8 @@ class MidiEngine {
   void Pause(double ms);
   void ClickCountInBeat(bool firstBeat);
   bool starting_ = false;  // PlaySong is inside its waits
+  // Seek, tempo and beat grid
+  std::unique_ptr<ChaseTable> chaseTable_;
+  std::unique_ptr<BeatGrid> beatGrid_;
+  std::unique_ptr<TickNotices> tickNotices_;
 };

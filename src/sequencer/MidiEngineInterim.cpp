@@ -1,16 +1,41 @@
-// Short bodies for members that other parts of the sequencer bring in full: each does only
-// what loading and starting a song need of it. User-interface thread.
-#include <array>
+// Short bodies for members of the notes-off and reset code that loading, seeking and muting
+// call; the full versions come with that code. User-interface thread.
+#include <algorithm>
+#include <string_view>
 
 #include "app/App.h"
-#include "app/Utility.h"
-#include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
+#include "songdb/ChannelOverrides.h"
+#include "synth/BankSelectTable.h"
 
 namespace {
+
+constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kController = 0xB0;
 constexpr uint8_t kProgram = 0xC0;
+constexpr int kDrumChannel = 10;
+
+uint8_t DrumKitOf(int32_t program) {
+  if (program >= 128) return 0;
+  if (program >= 9 && program <= 15) return 8;
+  if (program >= 17 && program <= 23) return 16;
+  if (program == 31) return 25;
+  if (program >= 34 && program <= 39) return 32;
+  if (program >= 41 && program <= 47) return 40;
+  if (program == 51 || program == 52) return 48;
+  if (program == 57 || program == 126) return 56;
+  return static_cast<uint8_t>(std::max<int32_t>(program, 0));
+}
+
+constexpr std::string_view kResetMessages[] = {
+    std::string_view("\xF0\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 11),
+    std::string_view("\xF0\x7E\x7F\x09\x01\xF7", 6),
+    std::string_view("\xF0\x7E\x7F\x09\x02\xF7", 6),
+    std::string_view("\xF0\x7E\x7F\x09\x03\xF7", 6),
+    std::string_view("\xF0\x43\x10\x4C\x00\x00\x7E\x00\xF7", 9),
+};
+
 }  // namespace
 
 void MidiEngine::ResetControllers() {
@@ -24,41 +49,46 @@ void MidiEngine::ResetControllers() {
 
 void MidiEngine::ApplyChannelOverrides() {}
 
-// Scans from the song start to the position and sends each channel's last program and last
-// controller values once at the end.
-void MidiEngine::SeekTo(int32_t& position, bool) {
-  playState_.Busy.Set();
-  if (position < 0) position = 0;
-  ReleaseAllNotes();
-  const MidiEventList& l = *eventList_;
-  std::array<int, 16> program;
-  program.fill(-1);
-  std::array<std::array<int, 128>, 16> controller;
-  for (auto& values : controller) values.fill(-1);
-  int32_t index = 0;
-  while (index < l.Count && l.Time[index + 1] < position) {
-    ++index;
-    const uint8_t status = l.Status[index];
-    const int channel = status & 0x0F;
-    if ((status & 0xF0) == kProgram) program[channel] = l.Data1[index];
-    if ((status & 0xF0) == kController) controller[channel][l.Data1[index]] = l.Data2[index];
-  }
-  songClock_.EventIndex = index;
-  songClock_.Clock = position;
-  newMIDI& out = app_.newMidi();
-  for (int channel = 0; channel < 16; ++channel) {
-    if (program[channel] >= 0)
-      out.SendShortMessage(static_cast<uint8_t>(kProgram + channel), static_cast<uint8_t>(program[channel]), 0);
-    for (int cc = 0; cc < 128; ++cc)
-      if (controller[channel][cc] >= 0)
-        out.SendShortMessage(static_cast<uint8_t>(kController + channel), static_cast<uint8_t>(cc),
-                             static_cast<uint8_t>(controller[channel][cc]));
-  }
-  playState_.Busy.Clear();
+
+void MidiEngine::ReleaseChannelNotes(int channel) {
+  for (int note = 0; note < 128; ++note)
+    if (noteOnTable_.At(channel, note).exchange(0) != 0)
+      app_.newMidi().SendShortMessage(static_cast<uint8_t>(kNoteOn + channel - 1), static_cast<uint8_t>(note), 0);
 }
 
-void MidiEngine::BuildBeatGrid() {}
+void MidiEngine::ResendBankOverrides() {
+  const BankSelectTable& banks = app_.bankSelect();
+  for (int channel = 1; channel <= 16; ++channel) {
+    const BankSelect& b = banks.channel[static_cast<size_t>(channel)];
+    const auto status = static_cast<uint8_t>(kController + channel - 1);
+    ChannelOverride& c = app_.channelOverrides().Channel(channel);
+    if (b.useMsb) {
+      app_.newMidi().SendShortMessage(status, 0, b.msb);
+      c.BankMsb = b.msb;
+    }
+    if (b.useLsb) {
+      app_.newMidi().SendShortMessage(status, 32, b.lsb);
+      c.BankLsb = b.lsb;
+    }
+  }
+}
 
-void Utility::ApplyCoverPreset(int32_t) {}
+void MidiEngine::SelectDrumKit(int32_t program) {
+  const uint8_t kit = DrumKitOf(program);
+  const auto status = static_cast<uint8_t>(kController + kDrumChannel - 1);
+  app_.newMidi().SendShortMessage(status, 0, 0);
+  app_.newMidi().SendShortMessage(status, 32, 0);
+  app_.newMidi().SendShortMessage(static_cast<uint8_t>(kProgram + kDrumChannel - 1), kit, 0);
+  ChannelOverride& c = app_.channelOverrides().Channel(kDrumChannel);
+  c.Program = kit;
+  c.BankMsb = 0;
+  c.BankLsb = 0;
+}
 
-void Utility::RefreshLocatorButtons() {}
+bool MidiEngine::IsResetSysEx(std::string_view text) const {
+  return std::find(std::begin(kResetMessages), std::end(kResetMessages), text) != std::end(kResetMessages);
+}
+
+void MidiEngine::ResetChannelMeters() {
+  for (ChannelRuntime& c : channelRuntime_.channels) c.Active = 0;
+}
