@@ -32,6 +32,15 @@ class ParametriOpzioni {
   // Default drum tables
   void InitDrumKitTable();
 
+  // The current song's stored settings
+  // Loads the current song's settings for a MIDI song. Until the song database is built no
+  // song has a stored row, so each song starts from the channel defaults and no locators.
+  void LoadMidiSongSettings();
+  // Every channel's stored settings back to the defaults, every channel unmuted.
+  void ResetChannelState();
+  // Every locator of the current song cleared.
+  void ClearSongLocators();
+
   Settings& settings() { return *settings_; }
   const DerivedOptions& derived() const { return derived_; }
   std::string FilePath() const;

@@ -1,10 +1,18 @@
 // The main window shell: creation, load and activation. User-interface thread.
 #include "mainwindow/Mainw.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/App.h"
@@ -14,7 +22,11 @@
 #include "app/SongLoaders.h"
 #include "app/StartupFlags.h"
 #include "mainwindow/SkinPictures.h"
+#include "app/Utility.h"
+#include "playlist/SongCell.h"
+#include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "synth/SoundFontseVSTi.h"
@@ -24,11 +36,24 @@ namespace {
 // Colours in the settings are stored as 0x00BBGGRR.
 QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QLabel* NamedLabel(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
+template <typename Control>
+Control* Named(QWidget* parent, const char* name) {
+  auto* control = new Control(parent);
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
 }
+
+QLabel* NamedLabel(QWidget* parent, const char* name) { return Named<QLabel>(parent, name); }
+
+QTimer* NamedTimer(QObject* parent, const char* name, int intervalMs) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName(QString::fromLatin1(name));
+  timer->setInterval(intervalMs);
+  return timer;
+}
+
+constexpr int kStatusHideMs = 3000;
+constexpr int kDisplayRatesMs[] = {50, 100, 200, 400};  // by "Fps" 0..3
 
 }  // namespace
 
@@ -47,10 +72,25 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   LabelAuthor2 = NamedLabel(this, "LabelAuthor2");
   for (QLabel* label : {labelTitleNext, LabelInterpreter2, LabelAuthor2})
     label->setStyleSheet(QStringLiteral("color: rgb(224, 224, 224);"));
+  CreateSongControls();
 
   auto* top = new QHBoxLayout;
+  top->addWidget(LabelTitle);
+  top->addWidget(LabelInterpreter);
+  top->addWidget(LabelAuthor);
   top->addStretch();
+  top->addWidget(LabelBars);
+  top->addWidget(TotMillsc);
   top->addWidget(LabelMaximize);
+  auto* centre = new QHBoxLayout;
+  centre->addWidget(FrameList);
+  centre->addWidget(ImageLogo, 1);
+  centre->addWidget(Logo2, 1);
+  centre->addWidget(ImageCDG, 1);
+  auto* transport = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{ChkMetromomo, CheckLockList, CmdSaveVirtually, Slider2ndTrk})
+    transport->addWidget(w);
+  transport->addStretch();
   auto* booked = new QHBoxLayout;
   booked->addWidget(labelTitleNext);
   booked->addWidget(LabelInterpreter2);
@@ -58,8 +98,54 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   booked->addStretch();
   auto* column = new QVBoxLayout(this);
   column->addLayout(top);
-  column->addWidget(ImageLogo, 1);
+  column->addWidget(LabelCurrent);
+  column->addLayout(centre, 1);
+  column->addWidget(LabelSave);
+  column->addLayout(transport);
   column->addLayout(booked);
+  BuildPerformerPanel(*column);
+}
+
+void Mainw::CreateSongControls() {
+  LabelTitle = NamedLabel(this, "LabelTitle");
+  LabelAuthor = NamedLabel(this, "LabelAuthor");
+  LabelInterpreter = NamedLabel(this, "LabelInterpreter");
+  LabelCurrent = NamedLabel(this, "LabelCurrent");
+  TotMillsc = NamedLabel(this, "TotMillsc");
+  LabelBars = NamedLabel(this, "LabelBars");
+  LabelSave = NamedLabel(this, "LabelSave");
+  for (QLabel* label : {LabelTitle, LabelAuthor, LabelInterpreter, LabelCurrent, TotMillsc, LabelBars, LabelSave})
+    label->setStyleSheet(QStringLiteral("color: rgb(224, 224, 224);"));
+  LabelTitle->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); font-size: 20pt; font-weight: bold;"));
+  LabelSave->setStyleSheet(QStringLiteral("color: rgb(255, 224, 96); font-weight: bold;"));
+  LabelSave->hide();
+  Logo2 = NamedLabel(this, "Logo2");
+  Logo2->setAlignment(Qt::AlignCenter);
+  Logo2->hide();
+  ImageCDG = NamedLabel(this, "ImageCDG");
+  ImageCDG->hide();
+  Slider2ndTrk = Named<QSlider>(this, "Slider2ndTrk");
+  Slider2ndTrk->setOrientation(Qt::Horizontal);
+  Slider2ndTrk->hide();
+  CmdSaveVirtually = Named<QPushButton>(this, "CmdSaveVirtually");
+  CmdSaveVirtually->setText(QStringLiteral("Save"));
+  CmdSaveVirtually->setEnabled(false);
+  ChkMetromomo = Named<QPushButton>(this, "ChkMetromomo");
+  ChkMetromomo->setText(QStringLiteral("Metronome"));
+  ChkMetromomo->setCheckable(true);
+  connect(ChkMetromomo, &QPushButton::toggled, this,
+          [this](bool pressed) { app_.playState().MetronomeOn.Set(pressed); });
+  CheckLockList = Named<QCheckBox>(this, "CheckLockList");
+  FrameList = Named<QFrame>(this, "FrameList");
+  FrameList->setFrameShape(QFrame::StyledPanel);
+  FrameList->setMinimumWidth(240);
+
+  TimerLed = NamedTimer(this, "TimerLed", kDisplayRatesMs[1]);
+  connect(TimerLed, &QTimer::timeout, this, &Mainw::TimerLed_Tick);
+  TimerNotify = NamedTimer(this, "TimerNotify", kStatusHideMs);
+  connect(TimerNotify, &QTimer::timeout, this, &Mainw::TimerNotify_Tick);
+  MixingTimer = NamedTimer(this, "MixingTimer", 100);
+  FadeOutTimer = NamedTimer(this, "FadeOutTimer", 50);
 }
 
 // A window that is gone can no longer take hand-offs.
@@ -73,6 +159,11 @@ void Mainw::Form_Load() {
   palette.setColor(QPalette::Window, ColourOf(app_.settings().BGcl));
   setPalette(palette);
   ImageLogo->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture));
+  if (!app_.skin().LogoPicture.isNull())
+    Logo2->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
+  const int32_t fps = app_.settings().Fps;
+  if (fps >= 0 && fps < static_cast<int32_t>(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[fps]);
+  app_.midi().FillCoverCombo();
 
   // MIDI output: the ports are counted and listed, then every one is opened.
   app_.newMidi().CountMidiOutputs();
@@ -101,6 +192,41 @@ void Mainw::Form_Activate() {
 void Mainw::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void Mainw::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture_);
+}
+
+void Mainw::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void Mainw::ShowStatus(const std::string& text) {
+  TimerNotify->stop();
+  LabelSave->setText(QString::fromStdString(text));
+  LabelSave->show();
+  TimerNotify->start();
+}
+
+int Mainw::ButtonValue(const QAbstractButton& button) { return button.isChecked() ? 1 : 0; }
+
+// The remaining time of a MIDI song follows the song clock; the cross-fade starts from it.
+void Mainw::TimerLed_Tick() {
+  if (app_.playlist().CurrentSong.kind == 1) {
+    const MidiEventList& list = app_.midi().eventList();
+    RemainingTime = static_cast<int32_t>(app_.songClock().Clock.load() - list.Time[list.Count]);
+  }
+  app_.utility().StartAutoMixWhenDue();
+}
+
+void Mainw::TimerNotify_Tick() {
+  TimerNotify->stop();
+  LabelSave->hide();
 }
 
 // Unlike a hand-off, the command-line song leaves the booking as it is.

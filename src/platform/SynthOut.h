@@ -18,6 +18,8 @@ class SynthOut {
   virtual void CloseStream() = 0;
   // Opens it again after a panic closed it.
   virtual void ReopenStream() = 0;
+  // Tells the synthesizer whether the channel (1..16) plays drums.
+  virtual void SetDrumChannel(int channel, bool drums) = 0;
 };
 
 }  // namespace platform

@@ -119,6 +119,8 @@ void SoundFontseVSTi::SetSynthDrumChannel(int16_t channel, int32_t drum) {
   synth().ChannelEvent(kSynthStream, platform::SynthEvent::kDrumChannel, drum, channel - 1);
 }
 
+void SoundFontseVSTi::SetDrumChannel(int channel, bool drums) { SetSynthDrumChannel(int16_t(channel), drums ? 1 : 0); }
+
 void SoundFontseVSTi::SendVstiShortMessage(uint8_t, uint8_t, uint8_t) {}
 
 void SoundFontseVSTi::CloseStream() { synth().CloseStream(kSynthStream); }

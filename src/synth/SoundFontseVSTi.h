@@ -45,6 +45,8 @@ class SoundFontseVSTi final : public platform::SynthOut {
   void SendSynthShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   // Channel 1-16; drum non-zero marks it a drum channel, 0 a melodic one.
   void SetSynthDrumChannel(int16_t channel, int32_t drum);
+  // The same, as MIDI output passes it on.
+  void SetDrumChannel(int channel, bool drums) override;
   // The VSTi instrument is not hosted: what is routed to it goes nowhere.
   void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   // The synthesizer's stream stops with the MIDI outputs, and plays again after a panic.

@@ -21,6 +21,8 @@ void AppFixture::Build() {
       std::vector<std::string>{"Port A", "Port B"}, clock.get());
   auto midiInPorts = std::make_unique<RecordingMidiInPorts>(std::vector<std::string>{"Keyboard"});
   auto synth = std::make_unique<RecordingSynthOut>();
+  auto timers = std::make_unique<ScriptedTimerService>();
+  timers_ = timers.get();
   dialogs_ = dialogs.get();
   clock_ = clock.get();
   midiPorts_ = midiPorts.get();
@@ -31,6 +33,7 @@ void AppFixture::Build() {
   layers.midiOutPorts = std::move(midiPorts);
   layers.midiInPorts = std::move(midiInPorts);
   layers.synth = std::move(synth);
+  layers.timers = std::move(timers);
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));

@@ -1,6 +1,6 @@
 // Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock,
-// recording MIDI ports and synthesizer, and an instance lock of its own, through the same
-// code the program uses.
+// recording MIDI ports and synthesizer, sequencer timers fired by hand and an instance lock
+// of its own, through the same code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/RecordingMidiOut.h"
 #include "support/MidiDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TimerDoubles.h"
 
 class AppFixture : public ::testing::Test {
  protected:
@@ -41,6 +42,8 @@ class AppFixture : public ::testing::Test {
   // Only while the layer change leaves it in place; without it MIDI output reaches the
   // program's own synthesizer engine.
   RecordingSynthOut& synth() { return *synth_; }
+  // The sequencer timer's back-ends: nothing ticks until the test fires one.
+  ScriptedTimerService& timers() { return *timers_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }
@@ -58,5 +61,6 @@ class AppFixture : public ::testing::Test {
   platform::RecordingMidiPorts* midiPorts_ = nullptr;
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
+  ScriptedTimerService* timers_ = nullptr;
   std::unique_ptr<App> app_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MidiIn.h"
@@ -28,14 +29,18 @@ class RecordingSynthOut final : public platform::SynthOut {
   void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   void CloseStream() override;
   void ReopenStream() override;
+  void SetDrumChannel(int channel, bool drums) override;
 
   std::vector<Message> Sent() const;
+  // The drum-channel settings, in order, as (channel, drums).
+  std::vector<std::pair<int, bool>> DrumChannels() const;
   void ClearSent();
   bool StreamOpen() const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<Message> sent_;
+  std::vector<std::pair<int, bool>> drumChannels_;
   bool streamOpen_ = true;
 };
 

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "app/ParametriOpzioni.h"
+#include "app/SongLoaders.h"
 #include "app/Settings.h"
-#include "platform/MidiFile.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "support/AppFixture.h"
-#include "support/SongLoad.h"
 #include "support/SynthListening.h"
 #include "synth/SoundFontseVSTi.h"
 
@@ -169,15 +168,15 @@ TEST_F(SynthPlayback, SongSoundsInTimeWithItsNotes) {
   for (int ms = 1500; ms < 1900; ms += kStepMs) EXPECT_GT(level[step(ms)], kSounds / 2) << "second note at " << ms << " ms";
 }
 
-// A karaoke file of the test data, loaded and built as the loader does, its channel messages
-// sent at their times in 10 ms steps: silence before its first note, sound while its notes
-// sound, silence again once they and their reverb have died away.
+// A karaoke file of the test data, loaded as a song named on the command line is, its channel
+// messages sent at their times in 10 ms steps: silence before its first note, sound while
+// its notes sound, silence again once they and their reverb have died away.
 TEST_F(SynthPlayback, KaraokeFileSoundsWhileItsNotesSound) {
   const std::filesystem::path file =
       std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi/jazz-soft-test-midi-files/test-karaoke-kar.mid";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no test data at " << file;
-  ASSERT_TRUE(app().midi().midiFile().Open(file.string()));
-  BuildOpenSong(app());
+  S().Autostart = 0;
+  app().songLoaders().Load(SongLoaders::Kind::Midi, file.string());
   const MidiEventList& list = app().midi().eventList();
   ASSERT_GT(list.Count, 0);
 
