@@ -12,6 +12,7 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "platform/SynthOut.h"
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "support/AppFixture.h"
@@ -221,6 +222,10 @@ TEST_F(SynthEngine, DrumChannelsAreNumberedFromZeroTowardsTheSynthesizer) {
     engine().SetSynthDrumChannel(c.channel, c.drum);
     EXPECT_EQ(Calls(), Lines{c.sent});
   }
+  // As the sequencer passes it on through MIDI output.
+  app().synth().SetDrumChannel(11, true);
+  app().synth().SetDrumChannel(9, false);
+  EXPECT_EQ(Calls(), (Lines{"ChannelEvent 13 5 1 10", "ChannelEvent 13 5 0 8"}));
 }
 
 TEST_F(SynthEngine, ResetReappliesTheEffectStateTheSettingsAskFor) {
