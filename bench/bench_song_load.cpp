@@ -57,7 +57,7 @@ struct Bench {
   std::string song = folder.file("large.mid");
   std::unique_ptr<App> app;
   Bench() {
-    WriteFileBytes(song, LargeSongBytes());
+    WriteFileBytes(song, LargeSong());
     PlatformLayers layers;
     layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
     layers.clock = std::make_unique<platform::ManualClock>();

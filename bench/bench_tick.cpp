@@ -125,7 +125,7 @@ struct Player {
     app->newMidi().CountMidiOutputs();
     app->midi().OpenMidiOutputs();
     app->songSettings().TempoFactor = speed;
-    if (!app->midi().midiFile().Parse(LargeSongBytes())) std::abort();
+    if (!app->midi().midiFile().Parse(LargeSong())) std::abort();
     BuildOpenSong(*app);
     int32_t start = 0;
     app->midi().SeekTo(start, false);

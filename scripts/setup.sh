@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xfonts-base imagemagick lame sox espeak-ng ffmpeg
   locales
   jackd1
+  fluidsynth
 )
 
 missing=()

@@ -12,14 +12,18 @@
 #include "app/SpecialFolders.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
+#include "monitor/MelodyBarState.h"
 #include "platform/AudioComponent.h"
+#include "platform/FluidSynthesizer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
@@ -64,7 +68,6 @@ PlatformLayers PlatformLayers::Real() {
   layers.clock = std::make_unique<platform::SteadyClock>();
   layers.midiOutPorts = platform::MakeSystemMidiOutPorts();
   layers.midiInPorts = platform::MakeSystemMidiInPorts();
-  layers.synth = std::make_unique<platform::NoSynthOut>();
   layers.timers = std::make_unique<platform::SystemTimerService>();
   layers.instance = PerUserInstance();
   layers.audio = std::make_unique<platform::PortAudioDevice>();
@@ -78,7 +81,6 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.clock) layers_.clock = std::make_unique<platform::SteadyClock>();
   if (!layers_.midiOutPorts) layers_.midiOutPorts = platform::MakeSystemMidiOutPorts();
   if (!layers_.midiInPorts) layers_.midiInPorts = platform::MakeSystemMidiInPorts();
-  if (!layers_.synth) layers_.synth = std::make_unique<platform::NoSynthOut>();
   if (!layers_.timers) layers_.timers = std::make_unique<platform::SystemTimerService>();
   if (!layers_.instance) layers_.instance = PerUserInstance();
   if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
@@ -91,8 +93,14 @@ App::App(std::string programFolder, PlatformLayers layers)
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
   crossfade_ = std::make_unique<CrossfadeState>();
+  audioEngine_ = std::make_unique<AudioEngine>(*this);
+  cdg_ = std::make_unique<mCDGFile>();
+  melodyBar_ = std::make_unique<MelodyBarState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
-  newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
+  synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
+  userSounds_ = std::make_unique<UserSoundBank>();
+  synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
+  newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   mergeSort_ = std::make_unique<Mod_mergeSort>();
   lyricModel_ = std::make_unique<LyricModel>();
   chordTable_ = std::make_unique<ChordTable>();
@@ -110,12 +118,11 @@ App::App(std::string programFolder, PlatformLayers layers)
   audioState_ = std::make_unique<AudioSongState>();
   drumParts_ = std::make_unique<DrumPartMap>();
   bankSelect_ = std::make_unique<BankSelectTable>();
-  userSounds_ = std::make_unique<UserSoundBank>();
-  soundFonts_ = std::make_unique<SoundFontseVSTi>(*this);
   drumGroups_ = std::make_unique<DrumGroupEnable>();
   siaeLog_ = std::make_unique<SiaeLog>();
   audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
+  if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<platform::FluidSynthesizer>(*audioComponent_);
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.
     if (mode == 0 && mainw_) mainw_->MIDITIMER_Tick();
@@ -128,6 +135,9 @@ App::~App() {
   formLoading_.reset();
   mainw_.reset();
   browseW_.reset();
+  // No tick may send while the synthesizer goes, and it leaves its audio players first.
+  timer_.reset();
+  layers_.synthesizer.reset();
 }
 
 FormLoading& App::formLoading() {

@@ -13,10 +13,12 @@ class Dialogs;
 class MidiInPorts;
 class MidiOutPorts;
 class SynthOut;
+class Synthesizer;
 class TimerService;
 class SingleInstance;
 }  // namespace platform
 
+class AudioEngine;
 class ConstLang;
 class MidiEngine;
 class Midi_Input;
@@ -27,10 +29,12 @@ class ModuleFilesUtils;
 class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
+class mCDGFile;
 struct ChannelOverrides;
 struct CrossfadeState;
 struct ChordTable;
 struct LyricModel;
+struct MelodyBarState;
 struct PlayState;
 struct Settings;
 struct SongClock;
@@ -46,12 +50,12 @@ struct AudioSongState;
 struct BankSelectTable;
 struct DrumPartMap;
 struct DrumGroupEnable;
-struct UserSoundBank;
-class SoundFontseVSTi;
 struct PlaylistState;
 struct SiaeLog;
 struct SkinPictures;
 struct StartupFlags;
+class SoundFontseVSTi;
+struct UserSoundBank;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -59,7 +63,11 @@ struct PlatformLayers {
   std::unique_ptr<platform::Clock> clock;
   std::unique_ptr<platform::MidiOutPorts> midiOutPorts;
   std::unique_ptr<platform::MidiInPorts> midiInPorts;
+  // Where MIDI output sends what the synthesizer or the VSTi instrument plays; null: the
+  // synthesizer engine of the program.
   std::unique_ptr<platform::SynthOut> synth;
+  // The SoundFont synthesizer of the audio component; null: FluidSynth on the audio component.
+  std::unique_ptr<platform::Synthesizer> synthesizer;
   std::unique_ptr<platform::TimerService> timers;
   std::unique_ptr<platform::SingleInstance> instance;
   // Audio output, and the null device that takes over when it has no output or loses one.
@@ -90,7 +98,8 @@ class App {
   // Platform layers
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
-  platform::SynthOut& synth() { return *layers_.synth; }
+  platform::SynthOut& synth() { return *synthOut_; }
+  platform::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
 
   // Start-up, settings and common services
@@ -113,6 +122,7 @@ class App {
 
   // Audio, video and cross-fading
   CrossfadeState& crossfade() { return *crossfade_; }
+  AudioEngine& audioEngine() { return *audioEngine_; }
 
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
@@ -123,6 +133,9 @@ class App {
   // Karaoke lyrics (what the MIDI loader fills)
   LyricModel& lyricModel() { return *lyricModel_; }
   ChordTable& chordTable() { return *chordTable_; }
+  mCDGFile& cdg() { return *cdg_; }
+  // What the melody and chord bar shows of the lyrics.
+  MelodyBarState& melodyBar() { return *melodyBar_; }
 
   // The current song's stored settings and locators
   SongSettings& songSettings() { return *songSettings_; }
@@ -153,13 +166,15 @@ class App {
   AudioSongState& audioState() { return *audioState_; }
   DrumPartMap& drumParts() { return *drumParts_; }
   BankSelectTable& bankSelect() { return *bankSelect_; }
-  // Synth engine and sound banks; the drum-group buttons' state
-  UserSoundBank& userSounds() { return *userSounds_; }
-  SoundFontseVSTi& soundFonts() { return *soundFonts_; }
+  // The drum-group buttons' state
   DrumGroupEnable& drumGroups() { return *drumGroups_; }
   SiaeLog& siaeLog() { return *siaeLog_; }
   // Audio component
   platform::AudioComponent& audioComponent() { return *audioComponent_; }
+
+  // Synth engine and sound banks
+  SoundFontseVSTi& synthEngine() { return *synthEngine_; }
+  UserSoundBank& userSounds() { return *userSounds_; }
 
  private:
   std::string programFolder_;
@@ -176,7 +191,13 @@ class App {
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
   std::unique_ptr<CrossfadeState> crossfade_;
+  std::unique_ptr<AudioEngine> audioEngine_;
+  std::unique_ptr<mCDGFile> cdg_;
+  std::unique_ptr<MelodyBarState> melodyBar_;
   std::unique_ptr<Midi_Input> midiInput_;
+  std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
+  std::unique_ptr<UserSoundBank> userSounds_;
+  platform::SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
 
@@ -190,8 +211,6 @@ class App {
   std::unique_ptr<AudioSongState> audioState_;
   std::unique_ptr<DrumPartMap> drumParts_;
   std::unique_ptr<BankSelectTable> bankSelect_;
-  std::unique_ptr<UserSoundBank> userSounds_;
-  std::unique_ptr<SoundFontseVSTi> soundFonts_;
   std::unique_ptr<DrumGroupEnable> drumGroups_;
   std::unique_ptr<SiaeLog> siaeLog_;
   std::unique_ptr<FormLoading> formLoading_;

@@ -114,6 +114,35 @@ class Utility {
   // Writes the song's eight drum parts into the drum-note map and levels.
   void ApplyDrumPartMap();
 
+  // Locators. The buttons are refreshed on the user-interface thread; GoToLocator and
+  // FollowLocators also run inside the sequencer tick, which changes no window itself: what it
+  // changes of them reaches the user-interface thread through the tick notices.
+  // The current song's buttons: colour by start and end slot, tooltip, enabled when set.
+  void RefreshLocatorButtons();
+  void ShowLocatorButtons();
+  // The booked song's buttons and the "S2E5" label of its start and end slot.
+  void RefreshNextSongLocatorButtons();
+  // Jumps to the slot (0..11) by the current song's kind; with `keepButtons` false the
+  // buttons are shown afterwards. An empty slot moves nothing.
+  void GoToLocator(uint8_t slot, bool keepButtons);
+  // A MIDI song jumps at the next bar line; any other at once.
+  void QueueLocatorJump(uint8_t slot);
+  // Follows the clock (kind 1, MIDI) or the audio position (kind 2) into the locators: their
+  // keys, jump-once and jump-always marks. -1 when it made a jump, else 0.
+  int16_t FollowLocators(uint8_t kind);
+  // Shows the picture or document of the locator that playback has passed. User-interface
+  // thread only.
+  void ShowLocatorMedia(uint8_t kind);
+
+  // Cover presets: 1..10 give every channel the preset's instrument, 0 the song's own back.
+  void ApplyCoverPreset(int32_t preset);
+
+  // The main window's background picture and text stand
+  // The song's media picture as the main window's background.
+  void ShowBackgroundPicture();
+  // A TXT or RTF document on the text stand.
+  void ShowOnTextStand(const std::string& path);
+
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside
   // the list.
@@ -128,21 +157,10 @@ class Utility {
   // time is left and "Auto-Mix" allows the two kinds of song.
   void StartAutoMixWhenDue();
 
-  // Cover presets
-  void ApplyCoverPreset(int32_t preset);
-
-  // Locators
-  void RefreshLocatorButtons();
-  // Follows the song's locators as the clock passes them (kind 1 MIDI, 2 audio); -1 when it
-  // made a jump. On the tick's thread for MIDI songs.
-  int16_t FollowLocators(uint8_t kind);
-  // Moves the song to the slot's position; with `keepButtons` false the locator buttons are
-  // shown afterwards.
-  void GoToLocator(uint8_t slot, bool keepButtons);
-  void ShowLocatorButtons();
-
  private:
   std::string FavouritesFile() const;
+  void FollowKeyMidi(int32_t transposition);
+  void FollowKeyAudio(int32_t transposition);
 
   App& app_;
   FolderScanFlags scanFlags_;

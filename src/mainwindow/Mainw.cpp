@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/App.h"
+#include "app/FormLoading.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -28,6 +29,7 @@
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
+#include "synth/SoundFontseVSTi.h"
 
 namespace {
 
@@ -85,9 +87,8 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   centre->addWidget(ImageLogo, 1);
   centre->addWidget(Logo2, 1);
   centre->addWidget(ImageCDG, 1);
-  centre->addWidget(LeggioRTF, 1);
   auto* transport = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{ComboCover, ChkMetromomo, CheckLockList, CmdSaveVirtually, Slider2ndTrk})
+  for (QWidget* w : std::initializer_list<QWidget*>{ChkMetromomo, CheckLockList, CmdSaveVirtually, Slider2ndTrk})
     transport->addWidget(w);
   transport->addStretch();
   auto* booked = new QHBoxLayout;
@@ -102,6 +103,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   column->addWidget(LabelSave);
   column->addLayout(transport);
   column->addLayout(booked);
+  BuildPerformerPanel(*column);
 }
 
 void Mainw::CreateSongControls() {
@@ -122,13 +124,9 @@ void Mainw::CreateSongControls() {
   Logo2->hide();
   ImageCDG = NamedLabel(this, "ImageCDG");
   ImageCDG->hide();
-  LeggioRTF = Named<QTextEdit>(this, "LeggioRTF");
-  LeggioRTF->setReadOnly(true);
-  LeggioRTF->hide();
   Slider2ndTrk = Named<QSlider>(this, "Slider2ndTrk");
   Slider2ndTrk->setOrientation(Qt::Horizontal);
   Slider2ndTrk->hide();
-  ComboCover = Named<QComboBox>(this, "ComboCover");
   CmdSaveVirtually = Named<QPushButton>(this, "CmdSaveVirtually");
   CmdSaveVirtually->setText(QStringLiteral("Save"));
   CmdSaveVirtually->setEnabled(false);
@@ -168,12 +166,25 @@ void Mainw::Form_Load() {
     Logo2->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
   const int32_t fps = app_.settings().Fps;
   if (fps >= 0 && fps < static_cast<int32_t>(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[fps]);
+  app_.midi().FillCoverCombo();
 
   // MIDI output: the ports are counted and listed, then every one is opened.
   app_.newMidi().CountMidiOutputs();
   app_.midi().ListMidiOutputs();
+  StartSoundEngine();
   app_.midi().OpenMidiOutputs();
   if (app_.settings().MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();
+}
+
+// The synthesizer, when it is the sound engine; the start-up goes on whatever happens there.
+void Mainw::StartSoundEngine() {
+  FormLoading* loading = app_.FormLoadingLoaded() ? &app_.formLoading() : nullptr;
+  if (loading) {
+    loading->SetProgress(75);
+    loading->SetStepCaption("Init Lyravox Synth Engine");
+  }
+  if (app_.settings().SoundFonts) app_.synthEngine().StartSynthEngine(app_.settings().CSF2);
+  if (loading) loading->SetStepCaption("Init Lyravox Synth Engine/Done");
 }
 
 void Mainw::Form_Activate() {

@@ -18,26 +18,8 @@ class SynthOut {
   virtual void CloseStream() = 0;
   // Opens it again after a panic closed it.
   virtual void ReopenStream() = 0;
-
-  // The synthesizer's own operations; a synthesizer without one ignores it.
-  // Marks channel 0..15 as a drum channel or a melodic one. Any thread.
-  virtual void SetDrumChannel(int channel, bool drum) {}
-  // The synthesizer's GS reset. User-interface thread.
-  virtual void ResetGS() {}
-  // Resets the VSTi instrument and gives its 16 channels their default controller values.
-  virtual void ResetVstiControllers() {}
-  // Fine tuning of one key of the octave (0..11) on channel 0..15: 0 is -100 cents, 8192 none,
-  // 16384 +100 cents. User-interface thread.
-  virtual void TuneKey(int channel, int key, int value) {}
-};
-
-// No synthesizer: what is routed to it goes nowhere.
-class NoSynthOut final : public SynthOut {
- public:
-  void SendSynthShortMessage(uint8_t, uint8_t, uint8_t) override {}
-  void SendVstiShortMessage(uint8_t, uint8_t, uint8_t) override {}
-  void CloseStream() override {}
-  void ReopenStream() override {}
+  // Tells the synthesizer whether the channel (1..16) plays drums.
+  virtual void SetDrumChannel(int channel, bool drums) = 0;
 };
 
 }  // namespace platform

@@ -6,8 +6,6 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
-#include "sequencer/TickGate.h"
-#include "sequencer/TickNotices.h"
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -17,6 +15,9 @@
 
 class App;
 class Mainw;
+class TickNotices;
+struct BeatGrid;
+struct ChaseTable;
 struct SongHooks;
 struct MelodyNoteTable;
 struct MidiEventList;
@@ -45,14 +46,6 @@ class MidiEngine {
   void SequencerTick();
   // One click for the beat in BeatInBar, while the metronome is on and the timer runs.
   void MetronomeClick();
-  // Routines that rewrite the clock, the event index, the tempo and beat fields or the note
-  // state hold the gate first (SequencerHold) and set Busy.
-  TickGate& tickGate() { return tickGate_; }
-  // What the tick leaves for the user-interface thread.
-  TickNotices& tickNotices() { return tickNotices_; }
-  // Does what the tick left for the windows and the audio component. User-interface thread;
-  // runs by itself from the event loop once the application object exists.
-  void ApplyTickNotices();
 
   // MIDI output ports and messages (user-interface thread)
   // Fills the device table from the platform's port names, ports 0..count-1.
@@ -127,16 +120,6 @@ class MidiEngine {
   // 0xFF for each drum note (as the song has it) hit since the drum view last looked.
   std::array<std::atomic<uint8_t>, 128>& DrumHitFlags() { return drumHitFlags_; }
 
-  // Seek, tempo and beat grid
-  // Moves the song to `position` (ms; a negative one becomes 0 in the caller's variable),
-  // sending the channel state of what lies before it. On the tick's thread for locator jumps
-  // and the loop of MGV songs, else on the user-interface thread.
-  void SeekTo(int32_t& position, bool quiet);
-  void BuildBeatGrid();
-  // The song's MIDI transposition one semitone up or down, within -12..+12.
-  void TransposeUp();
-  void TransposeDown();
-
   // MIDI song loading (user-interface thread)
   // Makes the file the current song: stops what plays, builds the event list and tempo map,
   // chooses the start, fills the now-playing labels and, by "Autostart", starts it. With
@@ -182,6 +165,58 @@ class MidiEngine {
   void StopAudioPlayers();
   void ClearLyricLines();
 
+  // Seek, fast-forward, rewind and controller chase. They run on the thread of their caller:
+  // the user-interface thread, or the tick's for locator jumps and the restart of MGV songs.
+  // They hold the tick off with the busy flag and clear it on every way out.
+  // Moves to the position (a negative one becomes 0 in the caller's variable), sending the
+  // channel state that the skipped events would have set, the chased set once at the end.
+  // `quiet`: other controllers met on the way are dropped rather than sent.
+  void SeekTo(int32_t& position, bool quiet);
+  // Moves forward, sending what changes the channels as it is passed; past the last event the
+  // sequencer stops.
+  void FastForwardTo(int32_t position);
+  // Moves from the start to the position without sending anything.
+  void RewindTo(int32_t& position);
+  void ChaseEventForSeek(bool quiet);
+  void ChaseEventForFastForward();
+  void ResendChasedState();
+  ChaseTable& chaseTable() { return *chaseTable_; }
+  // What a seek or jump inside the tick leaves for the user-interface thread.
+  TickNotices& tickNotices() { return *tickNotices_; }
+  // The lyric display after a seek: emptied and shown from the current line. User-interface
+  // thread (a seek inside the tick leaves it to the notices).
+  void ResetLyricDisplayAfterSeek();
+  // True when the caller runs inside the tick, or on any thread but the user-interface thread:
+  // such a caller leaves windows and audio players to the notices.
+  bool InsideTick() const;
+
+  // Tempo, transposition and beat grid (user-interface thread)
+  // Plays the song at the wanted BPM by scaling the clock step; the tempo label shows it.
+  void SetTempoFromBpm(int32_t wantedBpm, bool updateLabel);
+  // One semitone up or down for the current song, whatever its kind; nothing at +12 / -12.
+  void TransposeUp();
+  void TransposeDown();
+  void BuildBeatGrid();
+  // The beat-grid entry (time + 1) of the bar start at or before the first note; 0 for none.
+  int32_t BarStartOfFirstNote();
+  // "bar:beat +Nms" for the position, N being how far it lies into the beat.
+  std::string PositionToBarBeat(int32_t position) const;
+  BeatGrid& beatGrid() { return *beatGrid_; }
+
+  // Channel muting and cover presets (user-interface thread)
+  // The channel (1..16) stops or starts sounding new notes; its panel labels show it.
+  void MuteChannel(int channel);
+  void UnmuteChannel(int channel);
+  void UnmuteAllChannels();
+  void CoverBassAndDrums();
+  void CoverDrumsOnly();
+  void CoverMelodyOnly();
+  // Mutes exactly the channels of a list such as "1,4,10", releasing their notes.
+  void MuteChannelList(const std::string& list);
+  // The booked song's list sets the next-song melody-off flag when it names channel 4.
+  void SetMelodyFlagFromList(const std::string& list);
+  void FillCoverCombo();
+
  private:
   // The tick's steps (MidiEngineTick.cpp) and the due-event step (MidiEngineEvents.cpp).
   bool PlayOnOrEnd();
@@ -190,6 +225,18 @@ class MidiEngine {
   void StepBeat();
   double PeriodMs() const;
 
+  void TransposeStep(int step);
+  void StepTempo();
+  // Counts every beat whose time lies before `time`.
+  void StepBeatsBefore(double time);
+  void ResetCountersForScan();
+  void ChaseSysEx(int32_t index);
+  struct ChasedMessage;
+  bool ChannelMessageToChase(ChasedMessage& message);
+  uint8_t ScaledVolume(int channel, int value) const;
+  void MuteAndRelease(int channel);
+  void AfterSeek();
+
   App& app_;
   SongClock songClock_;
   PlayState playState_;
@@ -197,8 +244,6 @@ class MidiEngine {
   ChannelRuntimeState channelRuntime_;
 
   // Sequencer tick and due-event step
-  TickGate tickGate_;
-  TickNotices tickNotices_;
   std::atomic<uint8_t> secondDrumChannel_{0};
   std::atomic<uint8_t> midiLevelPeak_{0};
   std::array<std::atomic<uint8_t>, 128> drumHitFlags_{};
@@ -240,4 +285,8 @@ class MidiEngine {
   void Pause(double ms);
   void ClickCountInBeat(bool firstBeat);
   bool starting_ = false;  // PlaySong is inside its waits
+  // Seek, tempo and beat grid
+  std::unique_ptr<ChaseTable> chaseTable_;
+  std::unique_ptr<BeatGrid> beatGrid_;
+  std::unique_ptr<TickNotices> tickNotices_;
 };

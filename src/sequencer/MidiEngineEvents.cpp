@@ -76,7 +76,7 @@ class EventStep {
   std::optional<uint8_t> NoteNumber(int ch, uint8_t data1) {
     int note = data1 + Runtime(ch).KeyOffset.load();
     if (!Runtime(ch).NoTranspose && ch != engine_.SecondDrumChannel())
-      note += app_.songSettings().MidiTransposition.load();
+      note += int32_t(app_.songSettings().MidiTransposition);
     if (note < 0 || note > 127) return std::nullopt;
     return static_cast<uint8_t>(note);
   }
@@ -212,7 +212,7 @@ class EventStep {
   void Volume(int ch, uint8_t status, uint8_t value) {
     Runtime(ch).LastVolume = value;
     const double level = overrides_.Channel(ch).VolumeLevel;
-    const double songVolume = app_.songSettings().SongVolume;
+    const double songVolume = uint8_t(app_.songSettings().SongVolume);
     if (const auto scaled = ToByte(level / 100 * value * (songVolume / 100)))
       out_.SendShortMessage(status, 7, *scaled);
   }
@@ -244,7 +244,7 @@ class EventStep {
     else if (text == kDrumPart9) drumChannel = 9;
     if (drumChannel == 0) return;
     engine_.SecondDrumChannel() = drumChannel;
-    if (s_.SoundFonts) app_.soundFonts().SetSynthDrumChannel(drumChannel, 1);
+    if (s_.SoundFonts) app_.synthEngine().SetSynthDrumChannel(drumChannel, 1);
   }
 
   // Event times are already in milliseconds: a tempo event moves only the beat grid and the

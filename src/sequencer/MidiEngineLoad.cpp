@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTextEdit>
+#include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -251,13 +251,13 @@ void MidiEngine::ShowNowPlaying(const std::string& path) {
 void MidiEngine::ApplyLockedCover() {
   Mainw* w = window();
   if (!w) return;
-  if (w->CoverLock.locked)
-    app_.utility().ApplyCoverPreset(w->CoverLock.preset);
+  if (w->coverLock.Lock)
+    app_.utility().ApplyCoverPreset(w->coverLock.Preset);
   else
-    w->CoverLock.preset = 0;
-  w->CoverGuard = true;
-  w->ComboCover->setCurrentIndex(w->CoverLock.preset);
-  w->CoverGuard = false;
+    w->coverLock.Preset = 0;
+  w->CoverGuard = -1;
+  w->ComboCover->setCurrentIndex(w->coverLock.Preset);
+  w->CoverGuard = 0;
 }
 
 // The device reset comes before the song's stored channel settings, so that it never undoes

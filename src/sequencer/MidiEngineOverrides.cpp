@@ -60,7 +60,7 @@ void MidiEngine::ResetControllers() {
   newMIDI& out = app_.newMidi();
   for (int channel = 1; channel <= 16; ++channel) {
     // The synthesizer treats channel 10, and only channel 10, as drums.
-    if (s.SoundFonts) app_.soundFonts().SetSynthDrumChannel(channel, channel == kDrumChannel ? 1 : 0);
+    if (s.SoundFonts) app_.synthEngine().SetSynthDrumChannel(channel, channel == kDrumChannel ? 1 : 0);
     out.SendShortMessage(Controller(channel), kSustain, 0);
     out.SendShortMessage(Controller(channel), kResetAllControllers, 0);
     if (s.AllowMMout && !s.SoundFonts) {
@@ -72,16 +72,17 @@ void MidiEngine::ResetControllers() {
   app_.clock().SleepMs(s.SysExSleep);
   SendDeviceReset();
   app_.clock().SleepMs(s.SysExSleep);
-  if (s.MIDISYNTHCHRD != 0) app_.soundFonts().ApplySynthFineTuning();
+  if (s.MIDISYNTHCHRD != 0) app_.synthEngine().ApplySynthFineTuning();
 }
 
 void MidiEngine::SendDeviceReset() {
   const Settings& s = app_.settings();
   if (!s.ResetGSBeforeSong) return;
   if (s.SoundFonts) {
-    app_.soundFonts().ResetSynthGS();
+    app_.synthEngine().ResetSynthGS();
   } else if (s.Vstiout) {
-    app_.soundFonts().ResetVstiControllers();
+    // The VSTi instrument is not hosted in this build: it has no controllers to reset, and the
+    // ports, which it stands in for, get no reset either.
   } else {
     if (s.SysexMode == 1) app_.newMidi().SendResetAllPorts();
     else app_.newMidi().SendResetSysEx(s.MidiDevice);
@@ -119,7 +120,7 @@ void MidiEngine::ApplyChannelOverrides() {
 }
 
 void MidiEngine::ApplyChannelVolumes() {
-  const double songVolume = app_.songSettings().SongVolume;
+  const double songVolume = uint8_t(app_.songSettings().SongVolume);
   newMIDI& out = app_.newMidi();
   for (int channel = 1; channel <= 16; ++channel) {
     const uint8_t last = channelRuntime_.Channel(channel).LastVolume;

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -99,7 +99,7 @@ void MidiEngine::PlaySong() {
   app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell.id);
   playState_.Paused.Clear();
   LyricModel& lyrics = app_.lyricModel();
-  lyrics.RowRedraw.fill(true);
+  lyrics.RowRedraw.fill(-1);
   lyrics.BallSuppressed = false;
   ShowSongPicture();
   BuildBeatGrid();

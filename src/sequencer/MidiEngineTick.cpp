@@ -1,17 +1,17 @@
 // The sequencer tick: clock, end of the song, due events, beat grid and metronome. It runs on
 // the tick's thread (the user-interface thread in timer mode 0, a timer thread of ours in
 // modes 1 to 4) and does the same in every mode. It never waits, allocates or touches a
-// widget: what the windows and the audio component must do is left as a notice, which
-// ApplyTickNotices carries out on the user-interface thread.
+// widget: what the windows and the audio component must do is left to the tick notices,
+// which the user-interface thread carries out.
 #include <algorithm>
 
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
-#include "platform/AudioComponent.h"
 #include "platform/Clock.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/TickNotices.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/SongSettings.h"
@@ -22,13 +22,11 @@ namespace {
 constexpr int32_t kLastEventIndex = 99998;
 constexpr uint8_t kLastLocatorSlot = 11;
 constexpr uint8_t kDrumNoteOn = 0x99;
-constexpr platform::AudioPlayerNumber kAccentSamplePlayer = 16;
-constexpr platform::AudioPlayerNumber kBeatSamplePlayer = 15;
 
 // Leaves the gate however the tick returns.
 class GatePass {
  public:
-  explicit GatePass(TickGate& gate) : gate_(gate), entered_(gate.Enter()) {}
+  explicit GatePass(PlayState& state) : gate_(state.Gate), entered_(gate_.Enter(state.Busy)) {}
   ~GatePass() {
     if (entered_) gate_.Leave();
   }
@@ -42,8 +40,8 @@ class GatePass {
 }  // namespace
 
 void MidiEngine::SequencerTick() {
-  GatePass pass(tickGate_);
-  if (!pass || playState_.Busy) return;
+  GatePass pass(playState_);
+  if (!pass) return;
   songClock_.Clock = songClock_.Clock + songClock_.ClockStep;
   if (PlayOnOrEnd()) {
     SendDueEvents();
@@ -92,14 +90,14 @@ bool MidiEngine::PlayOnOrEnd() {
   return true;
 }
 
-// Every event whose time lies before the clock, in list order, until a routine holds the tick.
+// Every event whose time lies before the clock, in list order, until a routine sets Busy.
 void MidiEngine::SendDueEvents() {
   const MidiEventList& list = *eventList_;
   for (;;) {
     const int32_t index = songClock_.EventIndex;
     if (index >= kLastEventIndex || index + 1 > list.Count) return;
     if (list.Time[index + 1] >= songClock_.Clock) return;
-    if (playState_.Busy || tickGate_.Held()) return;
+    if (playState_.Busy) return;
     songClock_.EventIndex = index + 1;
     PlayDueEvent(index + 1);
   }
@@ -116,9 +114,9 @@ void MidiEngine::StepBeat() {
   } else {
     if (ps.PendingJump) {
       ps.PendingJump.Clear();
-      // The jump's seek sets the beat grid anew; the buttons are the user-interface thread's.
-      app_.utility().GoToLocator(ps.PendingJumpSlot, true);
-      tickNotices_.Post({TickNoticeKind::ShowLocatorButtons, 0});
+      // The jump's seek sets the beat grid anew; inside the tick the buttons are left to the
+      // user-interface thread.
+      app_.utility().GoToLocator(ps.PendingJumpSlot, false);
       return;
     }
     c.BeatInBar = 1;
@@ -146,7 +144,7 @@ void MidiEngine::MetronomeClick() {
     }
     case 1:
     case 2:
-      tickNotices_.Post({TickNoticeKind::PlaySample, accent ? kAccentSamplePlayer : kBeatSamplePlayer});
+      tickNotices_->PostSampleClick(accent);
       break;
     default:
       break;
@@ -157,18 +155,4 @@ void MidiEngine::MetronomeClick() {
 double MidiEngine::PeriodMs() const {
   const int32_t running = app_.timer().state().Period;
   return running > 0 ? running : std::max<int32_t>(app_.settings().RisTimer, 1);
-}
-
-void MidiEngine::ApplyTickNotices() {
-  TickNotice notice;
-  while (tickNotices_.Take(notice)) {
-    switch (notice.kind) {
-      case TickNoticeKind::PlaySample:
-        app_.audioComponent().Play(static_cast<platform::AudioPlayerNumber>(notice.value));
-        break;
-      case TickNoticeKind::ShowLocatorButtons:
-        app_.utility().ShowLocatorButtons();
-        break;
-    }
-  }
 }

@@ -1,48 +1,53 @@
-// The notices the tick leaves. Post on the tick's thread; Take and the handler on the
-// user-interface thread.
+// Notices from the tick to the user-interface thread. The Post members run on any thread;
+// Drain on the user-interface thread.
 #include "sequencer/TickNotices.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include "app/App.h"
+#include "app/Utility.h"
+#include "audio/AudioEngine.h"
+#include "platform/AudioComponent.h"
+#include "platform/UiWakeup.h"
+#include "sequencer/MidiEngine.h"
+#include "songdb/SongSettings.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
+TickNotices::TickNotices(App& app)
+    : app_(app), wakeup_(std::make_unique<platform::UiWakeup>([this] { Drain(); })) {}
 
-TickNotices::TickNotices() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+TickNotices::~TickNotices() = default;
 
-TickNotices::~TickNotices() {
-  notifier_.reset();
-  if (wakeFd_ >= 0) ::close(wakeFd_);
+void TickNotices::PostLocatorButtons() {
+  locatorButtons_.store(true);
+  Wake();
 }
 
-bool TickNotices::Post(TickNotice notice) {
-  const uint32_t tail = tail_.load(std::memory_order_relaxed);
-  if (tail - head_.load(std::memory_order_acquire) == kSlots) return false;
-  slots_[tail % kSlots] = notice;
-  tail_.store(tail + 1, std::memory_order_release);
-  if (wakeFd_ >= 0) {
-    // A full counter only means the taker is already due to wake.
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
-  }
-  return true;
+void TickNotices::PostSecondTrackSeek(int32_t ms) {
+  secondTrackSeekMs_.store(ms < 0 ? 0 : ms);
+  Wake();
 }
 
-bool TickNotices::Take(TickNotice& notice) {
-  const uint32_t head = head_.load(std::memory_order_relaxed);
-  if (head == tail_.load(std::memory_order_acquire)) return false;
-  notice = slots_[head % kSlots];
-  head_.store(head + 1, std::memory_order_release);
-  return true;
+void TickNotices::PostSecondTrackPitch() {
+  secondTrackPitch_.store(true);
+  Wake();
 }
 
-void TickNotices::HandleOnThisThread(std::function<void()> handle) {
-  handle_ = std::move(handle);
-  if (wakeFd_ < 0 || !QCoreApplication::instance()) return;
-  notifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
-    if (handle_) handle_();
-  });
+void TickNotices::PostLyricReset() {
+  lyricReset_.store(true);
+  Wake();
+}
+
+void TickNotices::PostSampleClick(bool accent) {
+  (accent ? accentClick_ : beatClick_).store(true);
+  Wake();
+}
+
+void TickNotices::Wake() { wakeup_->Wake(); }
+
+void TickNotices::Drain() {
+  if (lyricReset_.exchange(false)) app_.midi().ResetLyricDisplayAfterSeek();
+  if (const int32_t ms = secondTrackSeekMs_.exchange(-1); ms >= 0) app_.audioEngine().SeekSecondTrack(ms);
+  if (secondTrackPitch_.exchange(false)) app_.audioEngine().ApplySecondTrackPitch(app_.songSettings().MidiTransposition);
+  if (locatorButtons_.exchange(false)) app_.utility().ShowLocatorButtons();
+  // The players that hold the metronome samples: 16 the accent, 15 the other beats.
+  if (accentClick_.exchange(false)) app_.audioComponent().Play(16);
+  if (beatClick_.exchange(false)) app_.audioComponent().Play(15);
 }

@@ -1,48 +1,46 @@
-// What the tick leaves for the user-interface thread: things a window or the audio component
-// must do, posted without waiting or allocating and acted on by the user-interface thread as
-// soon as its event loop runs. One poster (the tick's thread), one taker (the user-interface
-// thread).
+// Work that the sequencer tick leaves for the user-interface thread: what a seek or a locator
+// jump made inside the tick changes of the windows, the audio players and the lyric display,
+// and the metronome's sample clicks.
+// Posting is lock-free and allocates nothing, so the tick may post on any thread; the
+// user-interface thread applies what is pending as soon as it is woken.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
-class QSocketNotifier;
-
-enum class TickNoticeKind : uint8_t {
-  PlaySample,          // value: the audio player holding a metronome sample
-  ShowLocatorButtons,  // the locator buttons after a bar-line jump
-};
-
-struct TickNotice {
-  TickNoticeKind kind = TickNoticeKind::PlaySample;
-  int32_t value = 0;
-};
+class App;
+namespace platform {
+class UiWakeup;
+}
 
 class TickNotices {
  public:
-  TickNotices();
+  explicit TickNotices(App& app);
   ~TickNotices();
   TickNotices(const TickNotices&) = delete;
   TickNotices& operator=(const TickNotices&) = delete;
 
-  // The tick's side. False when the queue is full and the notice is lost.
-  bool Post(TickNotice notice);
-  // The user-interface thread's side: the oldest notice, false when none is left.
-  bool Take(TickNotice& notice);
-  // Calls `handle` on this thread's event loop whenever notices wait. Needs the application
-  // object; without one the notices wait for Take.
-  void HandleOnThisThread(std::function<void()> handle);
+  // Any thread.
+  void PostLocatorButtons();
+  void PostSecondTrackSeek(int32_t ms);
+  void PostSecondTrackPitch();
+  void PostLyricReset();
+  // The metronome sample of the first beat of a bar (accent) or of any other beat.
+  void PostSampleClick(bool accent);
+
+  // User-interface thread: applies everything pending. Runs by itself once woken.
+  void Drain();
 
  private:
-  static constexpr uint32_t kSlots = 64;
-  std::array<TickNotice, kSlots> slots_{};
-  std::atomic<uint32_t> head_{0};  // next to take
-  std::atomic<uint32_t> tail_{0};  // next to fill
-  int wakeFd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
-  std::function<void()> handle_;
+  void Wake();
+
+  App& app_;
+  std::atomic<bool> locatorButtons_{false};
+  std::atomic<int32_t> secondTrackSeekMs_{-1};  // -1: none
+  std::atomic<bool> secondTrackPitch_{false};
+  std::atomic<bool> lyricReset_{false};
+  std::atomic<bool> accentClick_{false};
+  std::atomic<bool> beatClick_{false};
+  std::unique_ptr<platform::UiWakeup> wakeup_;
 };

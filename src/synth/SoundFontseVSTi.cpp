@@ -1,34 +1,154 @@
-// The synthesizer's drum channels, resets and tuning. SetSynthDrumChannel on any thread; the
-// rest on the user-interface thread.
+// Start, messages, drum channels, reset and fine tuning of the synthesizer engine. The sends
+// and the drum-channel mark run on any thread that sends MIDI; the rest on the
+// user-interface thread.
 #include "synth/SoundFontseVSTi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/App.h"
+#include "app/ProgramFolder.h"
 #include "app/Settings.h"
-#include "platform/SynthOut.h"
+#include "app/Utility.h"
+#include "platform/Dialogs.h"
+#include "platform/Synthesizer.h"
 #include "sequencer/newMIDI.h"
 #include "synth/UserSoundBank.h"
 
-void SoundFontseVSTi::SetSynthDrumChannel(int channel, int32_t drum) {
-  if (channel < 1 || channel > 16) return;
-  app_.synth().SetDrumChannel(channel - 1, drum != 0);
+namespace {
+
+constexpr char kProgramTitle[] = "Lyravox";
+constexpr char kCannotInitialise[] =
+    "Internal #1 Lyravox Synth Engine Cannot Be Initialized , file missing;invalid or corrupted";
+constexpr char kInstrumentBank[] = "H_dataI.dat";
+constexpr char kDrumBank[] = "H_dataD.dat";
+// General MIDI SoundFonts of the system, the fuller first.
+constexpr const char* kSystemSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                             "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+constexpr int kGsResetValue = 4;
+constexpr uint8_t kDrumChannelController = 0xB9;  // channel 10
+constexpr uint8_t kReverbSend = 91;
+constexpr uint8_t kChorusSend = 93;
+
+uint32_t Packed(uint8_t status, uint8_t data1, uint8_t data2) {
+  return uint32_t(status) | uint32_t(data1) << 8 | uint32_t(data2) << 16;
 }
 
-void SoundFontseVSTi::ResetSynthGS() {
-  app_.synth().ResetGS();
-  app_.userSounds().userKitActive = 0;
-  if (app_.settings().Drmeffmode == 1) {
-    app_.newMidi().SendShortMessage(0xB9, 91, 0);
-    app_.newMidi().SendShortMessage(0xB9, 93, 0);
+}  // namespace
+
+SoundFontseVSTi::SoundFontseVSTi(App& app) : app_(app) {}
+
+SoundFontseVSTi::~SoundFontseVSTi() = default;
+
+platform::Synthesizer& SoundFontseVSTi::synth() { return app_.synthesizer(); }
+
+// ---- Start ----
+
+void SoundFontseVSTi::StartSynthEngine(const std::string& userSoundFontPath) {
+  state_.shortMessage = 0;
+  state_.shortMessageAddress = reinterpret_cast<uintptr_t>(&state_.shortMessage);
+  const bool user = userSoundFontPath.size() > 2 && app_.utility().FileExists(userSoundFontPath);
+  ReleaseFonts();
+  if (user)
+    LoadUserSoundFont(userSoundFontPath);
+  else
+    LoadDefaultBanks();
+  InitLiveStream();
+  const Settings& s = app_.settings();
+  synth().SetPolyphony(kSynthStream, s.LsePoly);
+  synth().SetFontVolume(state_.instrumentFont, float(s.LseGain));
+  synth().SetFontVolume(state_.drumFont, float(s.LseGain));
+  FillEffectPresets();
+  if (s.CustomEff) ApplyReverbChorusParams();
+}
+
+// The handles keep their values: a later start with the user's SoundFont still addresses the
+// drum bank of an earlier one.
+void SoundFontseVSTi::ReleaseFonts() {
+  for (int32_t font : {state_.instrumentFont, state_.drumFont}) {
+    if (font == 0) continue;
+    synth().ReleaseFont(kSynthStream, font);
+    synth().ReleaseFont(kRenderStream, font);
   }
 }
 
-void SoundFontseVSTi::ResetVstiControllers() { app_.synth().ResetVstiControllers(); }
+// The stream that renders to files gets no font of its own; it plays the path given here.
+void SoundFontseVSTi::LoadUserSoundFont(const std::string& path) {
+  state_.instrumentFont = synth().LoadFont(path);
+  synth().BindUserFont(kSynthStream, state_.instrumentFont);
+  synth().SetUserFontPath(path);
+}
 
+void SoundFontseVSTi::LoadDefaultBanks() {
+  const DefaultBanks banks = DefaultBankFiles();
+  state_.instrumentFont = synth().LoadFont(banks.instruments);
+  state_.drumFont = banks.drums.empty() ? 0 : synth().LoadFont(banks.drums);
+  for (int stream : {kSynthStream, kRenderStream}) {
+    for (int slot = 0; slot < 3; ++slot) synth().BindDefaultBank(stream, state_.instrumentFont, slot);
+    if (state_.drumFont != 0) synth().BindDefaultBank(stream, state_.drumFont, 0);
+    synth().DefaultBanksBound(stream);
+  }
+}
+
+// The program folder's two banks when the instrument bank is there (a missing drum bank then
+// shows at the start); otherwise the system's General MIDI SoundFont, which holds the kits.
+SoundFontseVSTi::DefaultBanks SoundFontseVSTi::DefaultBankFiles() const {
+  const std::string instruments = app_.InProgramFolder(kInstrumentBank);
+  if (Utility::FileExistsByAttr(instruments)) return {instruments, app_.InProgramFolder(kDrumBank)};
+  for (const char* path : kSystemSoundFonts)
+    if (Utility::FileExistsByAttr(path)) return {path, ""};
+  return {instruments, app_.InProgramFolder(kDrumBank)};
+}
+
+void SoundFontseVSTi::InitLiveStream() {
+  if (synth().InitStream(kSynthStream, kSampleRate) != 0)
+    app_.dialogs().Message(kProgramTitle, kCannotInitialise, platform::MsgIcon::None, platform::MsgButtons::Ok);
+}
+
+// ---- Messages ----
+
+// The bytes go from this call's own buffer, so that senders on two threads never mix theirs.
+void SoundFontseVSTi::SendSynthShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  const uint8_t bytes[3] = {status, data1, data2};
+  state_.shortMessage.store(Packed(status, data1, data2), std::memory_order_relaxed);
+  const int length = status >= 0xC0 && status <= 0xDF ? 2 : 3;
+  synth().ShortMessage(kSynthStream, bytes, length);
+}
+
+void SoundFontseVSTi::SetSynthDrumChannel(int16_t channel, int32_t drum) {
+  synth().ChannelEvent(kSynthStream, platform::SynthEvent::kDrumChannel, drum, channel - 1);
+}
+
+void SoundFontseVSTi::SetDrumChannel(int channel, bool drums) { SetSynthDrumChannel(int16_t(channel), drums ? 1 : 0); }
+
+void SoundFontseVSTi::SendVstiShortMessage(uint8_t, uint8_t, uint8_t) {}
+
+void SoundFontseVSTi::CloseStream() { synth().CloseStream(kSynthStream); }
+
+void SoundFontseVSTi::ReopenStream() { synth().ReopenStream(kSynthStream); }
+
+// ---- Reset and tuning ----
+
+void SoundFontseVSTi::ResetSynthGS() {
+  synth().ChannelEvent(kSynthStream, platform::SynthEvent::kReset, kGsResetValue, 0);
+  app_.userSounds().userKitActive = 0;
+  const Settings& s = app_.settings();
+  if (s.CustomEff) ApplyReverbChorusParams();
+  // "Notes only": the kit takes its effects from its notes alone.
+  if (s.Drmeffmode == 1) {
+    app_.newMidi().SendShortMessage(kDrumChannelController, kReverbSend, 0);
+    app_.newMidi().SendShortMessage(kDrumChannelController, kChorusSend, 0);
+  }
+}
+
+int SoundFontseVSTi::FineTuningValue(int32_t cents) {
+  const long value = std::lround(cents * 81.92 + 8192);
+  return int(std::clamp(value, 0L, 16384L));
+}
+
+// Every key of the octave takes the same value.
 void SoundFontseVSTi::ApplySynthFineTuning() {
-  // -100 cents gives 0, none 8192, +100 cents 16384.
-  const int value = static_cast<int>(std::nearbyint(app_.settings().MIDISYNTHCHRD * 81.92 + 8192));
+  const int value = FineTuningValue(app_.settings().MIDISYNTHCHRD);
   for (int channel = 0; channel < 16; ++channel)
-    for (int key = 0; key < 12; ++key) app_.synth().TuneKey(channel, key, value);
+    for (int key = 0; key < 12; ++key) synth().TuneKey(kSynthStream, value, key, channel);
 }

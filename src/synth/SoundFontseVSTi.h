@@ -1,25 +1,78 @@
-// The software synthesizer and the VSTi instrument as the sequencer reaches them: which
-// channels play drums, their resets and the fine tuning. SetSynthDrumChannel runs on any
-// thread (the tick's too); the others on the user-interface thread.
+// The synthesizer engine: starts the SoundFont synthesizer of the audio component with the
+// user's SoundFont or the default banks, hands it every short message while it is the sound
+// engine, marks drum channels, resets it, tunes it, and keeps the reverb and chorus presets.
+// Sends and the drum-channel mark run on any thread that sends MIDI (the sequencer's tick,
+// the user-interface thread); everything else on the user-interface thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/SynthOut.h"
+#include "synth/SynthEngineState.h"
 
 class App;
+namespace platform {
+class Synthesizer;
+}
 
-class SoundFontseVSTi {
+class SoundFontseVSTi final : public platform::SynthOut {
  public:
-  explicit SoundFontseVSTi(App& app) : app_(app) {}
+  // The synthesizer's live stream and the one that renders songs to files.
+  static constexpr int kSynthStream = 13;
+  static constexpr int kRenderStream = 14;
+  static constexpr int kSampleRate = 44100;
 
-  // Channel 1..16; a non-zero `drum` makes it a drum channel.
-  void SetSynthDrumChannel(int channel, int32_t drum);
-  // The synthesizer's GS reset; no user kit counts as live afterwards, and with "drmeffmode"
-  // 1 channel 10 gets no reverb and chorus.
+  explicit SoundFontseVSTi(App& app);
+  ~SoundFontseVSTi() override;
+  SoundFontseVSTi(const SoundFontseVSTi&) = delete;
+  SoundFontseVSTi& operator=(const SoundFontseVSTi&) = delete;
+
+  SynthEngineState& state() { return state_; }
+
+  // Start, reset and tuning (user-interface thread)
+  // (Re)starts the synthesizer with the user's SoundFont, or the default banks when that
+  // names no file, and applies the sound settings. A stream that cannot start says so once.
+  void StartSynthEngine(const std::string& userSoundFontPath);
+  // The synthesizer's GS reset, then the effect state again.
   void ResetSynthGS();
-  void ResetVstiControllers();
-  // The tuning of "MIDISYNTHCHRD" cents for every key of every channel.
+  // "MIDISYNTHCHRD" on every key of every channel.
   void ApplySynthFineTuning();
+  // The tuning value of a number of cents: 0 at -100, 8192 in tune, 16384 at +100.
+  static int FineTuningValue(int32_t cents);
+
+  // Messages (any thread that sends MIDI)
+  void SendSynthShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  // Channel 1-16; drum non-zero marks it a drum channel, 0 a melodic one.
+  void SetSynthDrumChannel(int16_t channel, int32_t drum);
+  // The same, as MIDI output passes it on.
+  void SetDrumChannel(int channel, bool drums) override;
+  // The VSTi instrument is not hosted: what is routed to it goes nowhere.
+  void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  // The synthesizer's stream stops with the MIDI outputs, and plays again after a panic.
+  void CloseStream() override;
+  void ReopenStream() override;
+
+  // Reverb and chorus presets (user-interface thread)
+  void FillEffectPresets();
+  // The custom reverb and chorus parameters and the two levels, to the live stream.
+  void ApplyReverbChorusParams();
+
+  // The default banks: the program folder's own when it has them, else a General MIDI
+  // SoundFont of the system. The drum bank is empty when the instrument bank holds the kits.
+  struct DefaultBanks {
+    std::string instruments;
+    std::string drums;
+  };
+  DefaultBanks DefaultBankFiles() const;
 
  private:
+  platform::Synthesizer& synth();
+  void ReleaseFonts();
+  void LoadUserSoundFont(const std::string& path);
+  void LoadDefaultBanks();
+  void InitLiveStream();
+
   App& app_;
+  SynthEngineState state_;
 };

@@ -3,6 +3,7 @@
 // ports and the recording synthesizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "SequencerFixture.h"
@@ -26,7 +27,18 @@ constexpr char kGsReset[] = "F0 41 10 42 12 40 00 7F 00 41 F7";
 class ChannelReset : public SequencerFixture {
  protected:
   ChannelOverride& Ch(int channel) { return app().channelOverrides().Channel(channel); }
+  // The synthesizer's calls that begin with `prefix`, in order.
+  Strings SynthCalls(const std::string& prefix) {
+    Strings out;
+    for (const std::string& call : synthesizer().Calls())
+      if (call.rfind(prefix, 0) == 0) out.push_back(call);
+    return out;
+  }
 };
+
+constexpr char kDrumMark[] = "ChannelEvent 13 5 ";
+constexpr char kSynthReset[] = "ChannelEvent 13 49 ";
+constexpr char kTuning[] = "TuneKey ";
 
 // ---- Controller and device resets ----
 
@@ -73,14 +85,21 @@ TEST_F(ChannelReset, ControllerResetOnTheSynthesizerMarksChannel10AsDrumsAndTune
   S().Drmeffmode = 1;
   S().MIDISYNTHCHRD = -100;
   app().userSounds().userKitActive = -1;
+  synthesizer().ClearCalls();
   engine().ResetControllers();
-  const Strings ops = synth().Operations();
-  ASSERT_EQ(ops.size(), 16u + 1u + 192u);
-  for (int ch = 0; ch < 16; ++ch)
-    EXPECT_EQ(ops[ch], "SetDrumChannel " + std::to_string(ch) + (ch == 9 ? " 1" : " 0"));
-  EXPECT_EQ(ops[16], "ResetGS");
-  EXPECT_EQ(ops[17], "TuneKey 0 0 0");
-  EXPECT_EQ(ops.back(), "TuneKey 15 11 0");
+  Strings drums;
+  for (int ch = 0; ch < 16; ++ch) drums.push_back(kDrumMark + std::string(ch == 9 ? "1 " : "0 ") + std::to_string(ch));
+  // Drum marks first, then the synthesizer's reset, then the tuning.
+  const Strings marks = SynthCalls(kDrumMark), resets = SynthCalls(kSynthReset), tuning = SynthCalls(kTuning);
+  EXPECT_EQ(marks, drums);
+  EXPECT_EQ(resets, Strings{"ChannelEvent 13 49 4 0"});
+  ASSERT_EQ(tuning.size(), 192u);
+  EXPECT_EQ(tuning.front(), "TuneKey 13 0 0 0");
+  EXPECT_EQ(tuning.back(), "TuneKey 13 0 11 15");
+  const Strings calls = synthesizer().Calls();
+  const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+  EXPECT_LT(at(marks.back()), at(resets.front()));
+  EXPECT_LT(at(resets.front()), at(tuning.front()));
   EXPECT_EQ(app().userSounds().userKitActive, 0);
   // After the controllers, the reset brings channel 10's reverb and chorus to 0.
   const SynthMessages sent = synth().Sent();
@@ -101,15 +120,15 @@ TEST_F(ChannelReset, FineTuningFollowsTheCents) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cents);
     S().MIDISYNTHCHRD = c.cents;
-    synth().ClearSent();
+    synthesizer().ClearCalls();
     engine().ResetControllers();
-    const Strings ops = synth().Operations();
+    const Strings tuning = SynthCalls(kTuning);
     if (!c.value) {
-      EXPECT_TRUE(ops.empty());
+      EXPECT_TRUE(tuning.empty());
       continue;
     }
-    ASSERT_EQ(ops.size(), 192u);
-    EXPECT_EQ(ops[13], "TuneKey 1 1 " + std::to_string(*c.value));
+    ASSERT_EQ(tuning.size(), 192u);
+    EXPECT_EQ(tuning[13], "TuneKey 13 " + std::to_string(*c.value) + " 1 1");
   }
 }
 
@@ -119,19 +138,19 @@ struct DeviceResetCase {
   uint8_t sysexMode, resetMode;
   int16_t midiDevice;
   Strings ports;
-  Strings synthOperations;
+  bool synthReset;
   int16_t userKitAfter;
 };
 
 TEST_F(ChannelReset, DeviceResetFitsTheOutputEngine) {
   const DeviceResetCase cases[] = {
-      {"off: nothing, and the user kit stays live", false, false, false, 0, 0, 0, {}, {}, -1},
-      {"to the default port", true, false, false, 0, 0, 1, {std::string("1: ") + kGsReset}, {}, 0},
-      {"to every port", true, false, false, 1, 1, 0, {"0: F0 7E 7F 09 01 F7", "1: F0 7E 7F 09 01 F7"}, {}, 0},
-      {"the user's message", true, false, false, 0, 5, 0, {"0: F0 7E 7F 09 00 F7"}, {}, 0},
-      {"a reset mode without a message sends nothing", true, false, false, 0, 6, 0, {}, {}, 0},
-      {"the synthesizer's own reset", true, true, false, 0, 0, 0, {}, {"ResetGS"}, 0},
-      {"the instrument's controllers", true, false, true, 0, 0, 0, {}, {"ResetVstiControllers"}, -1},
+      {"off: nothing, and the user kit stays live", false, false, false, 0, 0, 0, {}, false, -1},
+      {"to the default port", true, false, false, 0, 0, 1, {std::string("1: ") + kGsReset}, false, 0},
+      {"to every port", true, false, false, 1, 1, 0, {"0: F0 7E 7F 09 01 F7", "1: F0 7E 7F 09 01 F7"}, false, 0},
+      {"the user's message", true, false, false, 0, 5, 0, {"0: F0 7E 7F 09 00 F7"}, false, 0},
+      {"a reset mode without a message sends nothing", true, false, false, 0, 6, 0, {}, false, 0},
+      {"the synthesizer's own reset", true, true, false, 0, 0, 0, {}, true, 0},
+      {"the instrument, which is not hosted, and no port", true, false, true, 0, 0, 0, {}, false, -1},
   };
   S().Drmeffmode = 0;
   for (const auto& c : cases) {
@@ -146,7 +165,7 @@ TEST_F(ChannelReset, DeviceResetFitsTheOutputEngine) {
     ClearSent();
     engine().SendDeviceReset();
     EXPECT_EQ(SentWithPorts(), c.ports);
-    EXPECT_EQ(synth().Operations(), c.synthOperations);
+    EXPECT_EQ(SynthCalls(kSynthReset), c.synthReset ? Strings{"ChannelEvent 13 49 4 0"} : Strings{});
     EXPECT_EQ(app().userSounds().userKitActive, c.userKitAfter);
   }
 }

@@ -165,7 +165,7 @@ std::vector<DueEventCase> Cases() {
        {{0xF0, 0, 0, kGsDrumPart9}}, {},
        [](App& a) {
          EXPECT_EQ(a.midi().SecondDrumChannel(), 9);
-         EXPECT_EQ(dynamic_cast<RecordingSynthOut&>(a.synth()).Operations(), Strings{"SetDrumChannel 8 1"});
+         EXPECT_EQ(dynamic_cast<RecordingSynthesizer&>(a.synthesizer()).Calls(), Strings{"ChannelEvent 13 5 1 8"});
        }},
 
       // ---- Controllers ----

@@ -10,7 +10,13 @@
 #include "sequencer/newMIDI.h"
 #include "support/SongLoad.h"
 
-SequencerFixture::SequencerFixture() { SetUpSequencer(); }
+SequencerFixture::SequencerFixture(LayerChange more)
+    : AppFixture([more](PlatformLayers& layers) {
+        layers.synthesizer = std::make_unique<RecordingSynthesizer>();
+        if (more) more(layers);
+      }) {
+  SetUpSequencer();
+}
 
 void SequencerFixture::Fresh() {
   Restart();
@@ -29,6 +35,10 @@ void SequencerFixture::SetUpSequencer() {
 Settings& SequencerFixture::S() { return app().settings(); }
 
 MidiEngine& SequencerFixture::engine() { return app().midi(); }
+
+RecordingSynthesizer& SequencerFixture::synthesizer() {
+  return dynamic_cast<RecordingSynthesizer&>(app().synthesizer());
+}
 
 void SequencerFixture::OpenPorts() {
   app().newMidi().CloseAllMidiOutputs();
@@ -59,6 +69,7 @@ std::vector<Sent> SequencerFixture::SentTimed() {
 void SequencerFixture::ClearSent() {
   midiPorts().ClearSent();
   synth().ClearSent();
+  synthesizer().ClearCalls();
 }
 
 void SequencerFixture::Mark(std::initializer_list<std::pair<int, int>> notes) {

@@ -1,6 +1,6 @@
-// An App with its two recording ports open and the sequencer's settings at their defaults,
-// for tests that read what the sequencer sends: messages as hexadecimal text, with the port
-// and the time of the hand-moved clock when asked.
+// An App with its two recording ports open, a recording synthesizer and the sequencer's
+// settings at their defaults, for tests that read what the sequencer sends: messages as
+// hexadecimal text, with the port and the time of the hand-moved clock when asked.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/AppFixture.h"
+#include "support/SynthDoubles.h"
 
 class MidiEngine;
 struct Settings;
@@ -16,12 +17,15 @@ using Strings = std::vector<std::string>;
 
 class SequencerFixture : public AppFixture {
  protected:
-  SequencerFixture();
+  // `more` changes the platform layers further, before each App is built.
+  explicit SequencerFixture(LayerChange more = nullptr);
   // A new App on the same folder, set up as the fixture sets up its first.
   void Fresh();
 
   Settings& S();
   MidiEngine& engine();
+  // What the synthesizer engine did to the synthesizer.
+  RecordingSynthesizer& synthesizer();
 
   // Lists and opens the ports again (after their names changed) and forgets what it sent.
   void OpenPorts();

@@ -3,9 +3,16 @@
 // on the recording port with the hand-moved clock at the song clock.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include "SequencerFixture.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
+#include "platform/AudioComponent.h"
+#include "playlist/SongCell.h"
+#include "sequencer/TickNotices.h"
+#include "support/AudioFiles.h"
+#include "support/TempFolder.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
@@ -44,6 +51,7 @@ std::string SongEndingAt1000() {
 
 class SequencerTick : public SequencerFixture {
  protected:
+  TempFolder songs;
   PlayState& State() { return app().playState(); }
   SongClock& Clock() { return app().songClock(); }
   bool Running() { return bool(app().timer().state().Running); }
@@ -82,12 +90,15 @@ TEST_F(SequencerTick, WithBusySetNothingMoves) {
   EXPECT_EQ(Clock().Clock, 40);
 }
 
-TEST_F(SequencerTick, AHeldGateKeepsTheTickOut) {
+TEST_F(SequencerTick, AWritersScopeKeepsTheTickOutEvenOnceBusyIsCleared) {
   StartTimer(10);
   Load(SongEndingAt1000());
   {
-    SequencerHold hold(engine().tickGate());
-    Tick(60);
+    BusyScope busy(State());
+    Tick(30);
+    // As a stop inside a fast-forward does.
+    State().Busy.Clear();
+    Tick(30);
     EXPECT_EQ(Clock().Clock, 0);
     EXPECT_TRUE(Messages().empty());
   }
@@ -137,12 +148,15 @@ TEST_F(SequencerTick, AnMgvSongLoopsFromItsStartUntilTheMixClearsTheLoop) {
   State().MgvSong.Set();
   State().MgvLoop.Set();
   Clock().StartPosition = 450;
-  Tick(100);
-  // Back at its start, the timer still running, the sounding note released.
+  Tick(99);
+  ClearSent();
+  Tick();
+  // Back at its start, the timer still running, the sounding note released first.
   EXPECT_FALSE(State().SongEnded);
   EXPECT_TRUE(Running());
   EXPECT_EQ(Clock().Clock, 450);
-  EXPECT_EQ(Messages().back(), "90 3C 00");
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages().front(), "90 3C 00");
   ClearSent();
   Tick(6);
   EXPECT_EQ(SentTimed(), (Timed{{1060, 0, "91 3E 5A"}}));
@@ -320,6 +334,8 @@ TEST_F(SequencerTick, TheFirstBeatAfterTheStartIsAccentedAndTheFifthIsTheFirstBa
 TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
   StartTimer(10);
   Load(FourBars());
+  app().playlist().CurrentSong.kind = 1;
+  for (QPushButton* button : app().mainw().CmdLoc1) button->hide();
   S().BattuteMetronomo = 0;
   State().MetronomeOn.Set();
   State().MetronomeButtonDown.Set();
@@ -337,10 +353,9 @@ TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
     if (m.hex.rfind("99 ", 0) == 0) clicks.push_back(m);
   EXPECT_EQ(clicks, (Timed{{1500, 0, "99 21 6E"}, {1500, 0, "99 21 00"}}));
   // The buttons are left to the user-interface thread.
-  TickNotice notice;
-  ASSERT_TRUE(engine().tickNotices().Take(notice));
-  EXPECT_EQ(notice.kind, TickNoticeKind::ShowLocatorButtons);
-  EXPECT_FALSE(engine().tickNotices().Take(notice));
+  EXPECT_FALSE(app().mainw().CmdLoc1[1]->isVisibleTo(&app().mainw()));
+  engine().tickNotices().Drain();
+  EXPECT_TRUE(app().mainw().CmdLoc1[1]->isVisibleTo(&app().mainw()));
   // The next tick plays on from the locator.
   ClearSent();
   Tick();
@@ -351,35 +366,41 @@ struct ClickCase {
   const char* name;
   uint8_t method;
   bool metronomeOn, timerRunning;
+  int32_t beat;
   Strings port1;
-  std::vector<int32_t> samples;
+  int samplePlayer;  // 0: none plays
 };
 
 TEST_F(SequencerTick, TheClickFollowsItsMethod) {
   const ClickCase cases[] = {
-      {"MIDI click on the metronome port, accented", 0, true, true, {"99 22 6E", "99 22 00"}, {}},
-      {"sample click: the accent's player", 1, true, true, {}, {16}},
-      {"sample click on the second device", 2, true, true, {}, {16}},
-      {"another method clicks nothing", 3, true, true, {}, {}},
-      {"metronome off", 0, false, true, {}, {}},
-      {"timer stopped", 0, true, false, {}, {}},
+      {"MIDI click on the metronome port, accented", 0, true, true, 1, {"99 22 6E", "99 22 00"}, 0},
+      {"MIDI click of another beat", 0, true, true, 3, {"99 21 6E", "99 21 00"}, 0},
+      {"sample click: the accent's player", 1, true, true, 1, {}, 16},
+      {"sample click on the second device, another beat", 2, true, true, 2, {}, 15},
+      {"another method clicks nothing", 3, true, true, 1, {}, 0},
+      {"metronome off", 0, false, true, 1, {}, 0},
+      {"timer stopped", 1, true, false, 1, {}, 0},
   };
+  const std::string sample = songs.file("click.wav");
+  WriteConstantWav(sample, 44100, 0.1f);
+  platform::AudioComponent& audio = app().audioComponent();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    for (platform::AudioPlayerNumber player : {15, 16}) ASSERT_TRUE(audio.Open(player, sample));
     if (c.timerRunning) StartTimer(10);
     else app().timer().StopSequencerTimer();
     S().Metmthd = c.method;
     S().DeviceMetronomo = 1;
     State().MetronomeOn.Set(c.metronomeOn);
-    Clock().BeatInBar = 1;
+    Clock().BeatInBar = c.beat;
     ClearSent();
     engine().MetronomeClick();
     EXPECT_EQ(HexMessages(midiPorts().SentTo(1)), c.port1);
-    std::vector<int32_t> samples;
-    TickNotice notice;
-    while (engine().tickNotices().Take(notice))
-      if (notice.kind == TickNoticeKind::PlaySample) samples.push_back(notice.value);
-    EXPECT_EQ(samples, c.samples);
+    // The audio players are the user-interface thread's: a sample plays once it takes over.
+    EXPECT_NE(audio.State(16), platform::AudioPlayerState::Playing);
+    engine().tickNotices().Drain();
+    for (platform::AudioPlayerNumber player : {15, 16})
+      EXPECT_EQ(audio.State(player) == platform::AudioPlayerState::Playing, player == c.samplePlayer) << player;
   }
 }
 

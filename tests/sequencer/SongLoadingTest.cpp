@@ -268,12 +268,12 @@ TEST_F(SongLoading, LockedCoverIsKeptAndAnUnlockedOneGoesBackToNormal) {
   int userChoices = 0;
   QObject::connect(W().ComboCover, &QComboBox::currentIndexChanged, [&] { userChoices += !W().CoverGuard; });
   const std::string song = Song("cover.mid", NoteAt2350());
-  W().CoverLock = {true, 4};
+  W().coverLock = {-1, 4};
   Open(song);
   EXPECT_EQ(W().ComboCover->currentIndex(), 4);
-  W().CoverLock.locked = false;
+  W().coverLock.Lock = 0;
   Open(song);
-  EXPECT_EQ(W().CoverLock.preset, 0);
+  EXPECT_EQ(W().coverLock.Preset, 0);
   EXPECT_EQ(W().ComboCover->currentIndex(), 0);
   EXPECT_EQ(userChoices, 0) << "the list's handler sees the guard set";
 }

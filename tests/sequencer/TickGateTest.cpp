@@ -1,68 +1,64 @@
-// The gate between the tick and the routines that rewrite the sequencer state, and the notices
-// the tick leaves for the user-interface thread.
+// The gate between the sequencer tick and the routines that rewrite its state.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "sequencer/TickGate.h"
-#include "sequencer/TickNotices.h"
-#include "support/EventLoop.h"
+#include "sequencer/SequencerState.h"
 
 namespace {
 
-TEST(TickGate, AHoldWaitsForTheTickInsideAndKeepsTheNextOneOut) {
-  TickGate gate;
-  ASSERT_TRUE(gate.Enter());
-  std::atomic<bool> tickLeft{false}, holdReturned{false}, leftBeforeReturn{false};
+TEST(TickGate, AWriterWaitsForTheTickInsideAndKeepsTheNextOneOut) {
+  PlayState state;
+  ASSERT_TRUE(state.Gate.Enter(state.Busy));
+  std::atomic<bool> tickLeft{false}, writerIn{false}, leftBeforeWriterIn{false};
   std::thread writer([&] {
-    gate.Hold();
-    leftBeforeReturn = tickLeft.load();
-    holdReturned = true;
+    BusyScope busy(state);
+    leftBeforeWriterIn = tickLeft.load();
+    writerIn = true;
+    while (writerIn) std::this_thread::yield();
   });
-  while (!gate.Held()) std::this_thread::yield();
+  while (!state.Busy) std::this_thread::yield();
   // However long the tick takes, the writer stays out until it leaves.
-  for (int i = 0; i < 20000 && !holdReturned; ++i) std::this_thread::yield();
+  for (int i = 0; i < 20000 && !writerIn; ++i) std::this_thread::yield();
   tickLeft = true;
-  gate.Leave();
+  state.Gate.Leave();
+  while (!writerIn) std::this_thread::yield();
+  EXPECT_TRUE(leftBeforeWriterIn);
+  EXPECT_FALSE(state.Gate.Enter(state.Busy));
+  writerIn = false;
   writer.join();
-  EXPECT_TRUE(leftBeforeReturn);
-  EXPECT_FALSE(gate.Enter());
-  gate.Release();
-  EXPECT_TRUE(gate.Enter());
-  gate.Leave();
+  EXPECT_FALSE(state.Busy);
+  EXPECT_TRUE(state.Gate.Enter(state.Busy));
+  state.Gate.Leave();
 }
 
-TEST(TickGate, TheTicksOwnRoutinesHoldWithoutWaiting) {
-  TickGate gate;
-  ASSERT_TRUE(gate.Enter());
-  EXPECT_TRUE(gate.OnTickThread());
-  {
-    SequencerHold hold(gate);  // would never return if it waited for its own tick
-    EXPECT_TRUE(gate.Held());
-  }
-  EXPECT_FALSE(gate.Held());
-  gate.Leave();
-  EXPECT_FALSE(gate.OnTickThread());
-}
-
-TEST(TickNotices, NoticesArriveInOrderOnTheEventLoopAndAFullQueueDropsTheRest) {
-  TickNotices notices;
-  std::vector<int32_t> handled;
-  notices.HandleOnThisThread([&] {
-    TickNotice n;
-    while (notices.Take(n)) handled.push_back(n.value);
+// A tick that seeks by itself (a locator jump, an MGV loop) while a writer waits for it: the
+// end of the tick's own scope must not let the next tick in on the writer.
+TEST(TickGate, TheTicksOwnScopeEndingKeepsAWaitingWriterAlone) {
+  PlayState state;
+  ASSERT_TRUE(state.Gate.Enter(state.Busy));
+  std::atomic<bool> writerIn{false}, writerDone{false};
+  std::thread writer([&] {
+    BusyScope busy(state);
+    writerIn = true;
+    while (!writerDone) std::this_thread::yield();
   });
-  int posted = 0;
-  std::thread tick([&] {
-    for (int32_t i = 0; i < 70; ++i) posted += notices.Post({TickNoticeKind::PlaySample, i});
+  while (!state.Busy) std::this_thread::yield();
+  { BusyScope ownSeek(state); }  // on the tick's thread: no wait
+  state.Gate.Leave();
+  while (!writerIn) std::this_thread::yield();
+  EXPECT_TRUE(state.Busy);
+  std::atomic<bool> nextTickEntered{true};
+  std::thread nextTick([&] {
+    nextTickEntered = state.Gate.Enter(state.Busy);
+    if (nextTickEntered) state.Gate.Leave();
   });
-  tick.join();
-  EXPECT_EQ(posted, 64);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return handled.size() == 64; }));
-  for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(handled[i], i);
-  EXPECT_TRUE(notices.Post({TickNoticeKind::ShowLocatorButtons, 0}));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return handled.size() == 65; }));
+  nextTick.join();
+  EXPECT_FALSE(nextTickEntered);
+  writerDone = true;
+  writer.join();
+  EXPECT_FALSE(state.Busy);
 }
 
 }  // namespace

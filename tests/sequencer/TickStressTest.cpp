@@ -10,6 +10,7 @@
 
 #include "SequencerFixture.h"
 #include "app/Settings.h"
+#include "platform/PeriodicTimer.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/SmfBuilder.h"
@@ -55,6 +56,10 @@ class Sounding {
 
 class TickStress : public SequencerFixture {
  protected:
+  // The machine's own timer threads, so that the tick runs beside the test's thread.
+  TickStress()
+      : SequencerFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
+
   // Waits, without sleeping, until the timer has run a tick since `clock` was read.
   bool AwaitTick(double clock) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -67,8 +72,6 @@ class TickStress : public SequencerFixture {
 };
 
 TEST_F(TickStress, NothingOutlivesAStopWhileSeeksTranspositionsAndStopsRace) {
-  RestartWithRealTimers();
-  SetUpSequencer();
   S().MTTaskMidiEngine = 1;
   S().RisTimer = 1;
   S().ModalitaNoteOff = 0;  // only note-offs: what a stop releases must be exactly what sounds

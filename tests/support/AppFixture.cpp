@@ -1,10 +1,11 @@
 #include "support/AppFixture.h"
 
 #include "app/ConstLang.h"
-#include "platform/PeriodicTimer.h"
 #include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
+
+AppFixture::AppFixture(LayerChange change) : change_(std::move(change)) { Build(); }
 
 AppFixture::~AppFixture() = default;
 
@@ -32,17 +33,15 @@ void AppFixture::Build() {
   layers.midiOutPorts = std::move(midiPorts);
   layers.midiInPorts = std::move(midiInPorts);
   layers.synth = std::move(synth);
-  if (realTimers_) {
-    timers_ = nullptr;
-    layers.timers = std::make_unique<platform::SystemTimerService>();
-  } else {
-    layers.timers = std::move(timers);
-  }
+  layers.timers = std::move(timers);
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
   layers.audio = std::move(audio);
   layers.audioFallback = std::move(audioFallback);
+  if (change_) change_(layers);
+  if (!layers.synth) synth_ = nullptr;
+  if (layers.timers.get() != timers_) timers_ = nullptr;
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage("EN");
@@ -53,10 +52,6 @@ void AppFixture::Restart() {
   Build();
 }
 
-void AppFixture::RestartWithRealTimers() {
-  realTimers_ = true;
-  Restart();
-}
 
 void AppFixture::TearDown() {
   for (const auto& d : dialogs_->unexpected())

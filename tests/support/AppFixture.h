@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/App.h"
@@ -18,15 +19,16 @@
 
 class AppFixture : public ::testing::Test {
  protected:
+  // What a test changes in the platform layers before each App is built.
+  using LayerChange = std::function<void(PlatformLayers&)>;
+
   AppFixture();
+  explicit AppFixture(LayerChange change);
   ~AppFixture() override;
   void TearDown() override;
 
   // Throws the App away and builds a new one on the same folder (a restart of the program).
   void Restart();
-  // The same, with the machine's own timer threads in place of the scripted back-ends, for
-  // tests whose tick must run on a thread of its own; timers() is then unavailable.
-  void RestartWithRealTimers();
 
   App& app() { return *app_; }
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
@@ -37,8 +39,11 @@ class AppFixture : public ::testing::Test {
   // Two recording output ports, stamped with the hand-moved clock.
   platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
   RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
+  // Only while the layer change leaves it in place; without it MIDI output reaches the
+  // program's own synthesizer engine.
   RecordingSynthOut& synth() { return *synth_; }
-  // The sequencer timer's back-ends: nothing ticks until the test fires one.
+  // The sequencer timer's back-ends: nothing ticks until the test fires one. Only while the
+  // layer change leaves them in place.
   ScriptedTimerService& timers() { return *timers_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
@@ -47,6 +52,7 @@ class AppFixture : public ::testing::Test {
  private:
   void Build();
 
+  LayerChange change_;
   TempFolder home_;
   TempFolder runtime_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
@@ -57,6 +63,5 @@ class AppFixture : public ::testing::Test {
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
   ScriptedTimerService* timers_ = nullptr;
-  bool realTimers_ = false;
   std::unique_ptr<App> app_;
 };

@@ -3,17 +3,13 @@
 #include "support/SmfBuilder.h"
 
 namespace {
-
 constexpr int kNoteTracks = 14;
 constexpr int kNotesPerTrack = 3400;
 constexpr int kLyrics = 3000;
 constexpr int kTempoChanges = 200;
-
 }  // namespace
 
-// 16 tracks: a conductor track with the meter, tempo changes and markers, a lyric track, and
-// 14 tracks of notes with running status and controllers.
-std::string LargeSongBytes() {
+std::string LargeSong() {
   SmfBuilder smf(1, 480);
   smf.TimeSignature(0, 4, 2);
   for (int i = 0; i < kTempoChanges; ++i) smf.Tempo(i == 0 ? 0 : 1920, 400000 + (i % 7) * 25000);

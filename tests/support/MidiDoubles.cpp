@@ -44,26 +44,14 @@ void RecordingSynthOut::ReopenStream() {
   streamOpen_ = true;
 }
 
-void RecordingSynthOut::SetDrumChannel(int channel, bool drum) {
-  Record("SetDrumChannel " + std::to_string(channel) + (drum ? " 1" : " 0"));
-}
-
-void RecordingSynthOut::ResetGS() { Record("ResetGS"); }
-
-void RecordingSynthOut::ResetVstiControllers() { Record("ResetVstiControllers"); }
-
-void RecordingSynthOut::TuneKey(int channel, int key, int value) {
-  Record("TuneKey " + std::to_string(channel) + " " + std::to_string(key) + " " + std::to_string(value));
-}
-
-void RecordingSynthOut::Record(std::string operation) {
+void RecordingSynthOut::SetDrumChannel(int channel, bool drums) {
   std::lock_guard lock(mutex_);
-  operations_.push_back(std::move(operation));
+  drumChannels_.emplace_back(channel, drums);
 }
 
-std::vector<std::string> RecordingSynthOut::Operations() const {
+std::vector<std::pair<int, bool>> RecordingSynthOut::DrumChannels() const {
   std::lock_guard lock(mutex_);
-  return operations_;
+  return drumChannels_;
 }
 
 std::vector<RecordingSynthOut::Message> RecordingSynthOut::Sent() const {
@@ -74,7 +62,7 @@ std::vector<RecordingSynthOut::Message> RecordingSynthOut::Sent() const {
 void RecordingSynthOut::ClearSent() {
   std::lock_guard lock(mutex_);
   sent_.clear();
-  operations_.clear();
+  drumChannels_.clear();
 }
 
 bool RecordingSynthOut::StreamOpen() const {

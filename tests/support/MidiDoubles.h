@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MidiIn.h"
@@ -38,24 +39,18 @@ class RecordingSynthOut final : public platform::SynthOut {
   void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   void CloseStream() override;
   void ReopenStream() override;
-  void SetDrumChannel(int channel, bool drum) override;
-  void ResetGS() override;
-  void ResetVstiControllers() override;
-  void TuneKey(int channel, int key, int value) override;
+  void SetDrumChannel(int channel, bool drums) override;
 
   std::vector<Message> Sent() const;
+  // The drum-channel settings, in order, as (channel, drums).
+  std::vector<std::pair<int, bool>> DrumChannels() const;
   void ClearSent();
   bool StreamOpen() const;
-  // The synthesizer's own operations in the order made, as text: "SetDrumChannel 9 1",
-  // "ResetGS", "ResetVstiControllers", "TuneKey 0 11 8192".
-  std::vector<std::string> Operations() const;
 
  private:
-  void Record(std::string operation);
-
   mutable std::mutex mutex_;
   std::vector<Message> sent_;
-  std::vector<std::string> operations_;
+  std::vector<std::pair<int, bool>> drumChannels_;
   bool streamOpen_ = true;
 };
 
