@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "sequencer/KeyNameTable.h"
+
 class App;
 struct MidiEventList;
 class QComboBox;
@@ -104,6 +106,24 @@ class Utility {
   // Skin pictures and sound banks read at start-up
   void LoadSkinPictures();
   void LoadBankFile(const std::string& path);
+  // The main window's picture: the background picture at the window's inner size; none
+  // while "MediaImgMode" is neither 0 nor 2.
+  void ShowBackgroundPicture();
+
+  // The please-wait window. `close` -1 unloads it; 0 loads it when needed, sets its two
+  // texts and shows them at once; any other value does nothing.
+  void ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close);
+
+  // Key-name and effect tables
+  // The 30 key names, unless "ChrdNotate" is 100, which keeps the table as it is.
+  void FillKeyNameTable();
+  const KeyNameTable& keyNames() const { return keyNames_; }
+  // The main window's four effect lists: reverb and echo names for the current song's player
+  // and for the second audio track, preset 1 selected in each.
+  void FillVocalEffectCombos();
+
+  // The played-songs log starts again with its header: the date and time of now.
+  void ResetSiaeLog();
 
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside
@@ -116,5 +136,6 @@ class Utility {
   App& app_;
   FolderScanFlags scanFlags_;
   FavouritePaths favourites_;
+  KeyNameTable keyNames_;
   QPointer<QWidget> measureWindow_;
 };

@@ -1,11 +1,14 @@
-// Loading the shared user-interface pictures from res. User-interface thread.
+// Loading the shared user-interface pictures from res, and the main window's picture.
+// User-interface thread.
 #include <QImage>
 #include <QString>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
+#include "app/ResizeSTDPIC.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 
 namespace {
@@ -23,6 +26,7 @@ void Utility::LoadSkinPictures() {
   const std::string res = app_.folders().Res();
   skin.MaximizeIcon = PictureFrom(JoinPath(res, "maximized.gif"));
   skin.LogoPicture = PictureFrom(JoinPath(res, "Log.rsc"));
+  skin.ProgressBarPicture = PictureFrom(JoinPath(res, "mbkv.rsc"));
 
   const Settings& s = app_.settings();
   skin.BackgroundPicture = QImage();
@@ -31,4 +35,15 @@ void Utility::LoadSkinPictures() {
     skin.BackgroundPicture = ownPicture ? PictureFrom(s.ImageKar)
                                         : PictureFrom(JoinPath(res, "lfs" + std::to_string(s.Theme) + ".rsc"));
   }
+}
+
+void Utility::ShowBackgroundPicture() {
+  Mainw& main = app_.mainw();
+  const uint8_t mode = app_.settings().MediaImgMode;
+  QImage picture;
+  if (mode == 0 || mode == 2) {
+    picture = app_.skin().BackgroundPicture;
+    if (picture.size() != main.size()) ResizeSTDPIC::ResizePicture(picture, main.width(), main.height());
+  }
+  main.SetPicture(picture);
 }

@@ -18,6 +18,9 @@ struct LyricModel {
   // The first line mark of a song does not advance the line counter.
   bool FirstLineMark = false;
   bool HasChords = false;
+  // Rows of the lyric area per page (at most 11), and the line being sung.
+  int32_t RowsPerPage = 0;
+  int32_t CurrentLine = 0;
 
   // Erases every line.
   void ClearLines() {

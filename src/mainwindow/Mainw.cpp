@@ -1,32 +1,63 @@
-// The main window shell: creation, load and activation. User-interface thread.
+// The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
-#include <QPixmap>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
 
 #include "app/App.h"
 #include "app/ReceiveMessage.h"
-#include "app/Settings.h"
-#include "app/SongLoaders.h"
-#include "app/StartupFlags.h"
-#include "mainwindow/SkinPictures.h"
-#include "sequencer/MidiEngine.h"
-#include "sequencer/modMultimediaTimer.h"
-#include "sequencer/newMIDI.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/SongGridView.h"
 
 namespace {
 
-// Colours in the settings are stored as 0x00BBGGRR.
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+template <typename Widget>
+Widget* Named(QWidget* parent, const char* name) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
 
-QLabel* NamedLabel(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
+QLabel* Label(QWidget* parent, const char* name, QRect geometry, const char* style) {
+  auto* label = Named<QLabel>(parent, name);
+  label->setGeometry(geometry);
+  label->setStyleSheet(QString::fromLatin1(style));
   return label;
 }
+
+QFrame* Frame(QWidget* parent, const char* name, QRect geometry, const char* style) {
+  auto* frame = Named<QFrame>(parent, name);
+  frame->setGeometry(geometry);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(name), QLatin1String(style)));
+  return frame;
+}
+
+QSlider* Slider(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum) {
+  auto* slider = Named<QSlider>(parent, name);
+  slider->setOrientation(Qt::Horizontal);
+  slider->setRange(minimum, maximum);
+  slider->setGeometry(geometry);
+  return slider;
+}
+
+QPushButton* Toggle(QWidget* parent, const char* name, const char* text, QRect geometry) {
+  auto* button = Named<QPushButton>(parent, name);
+  button->setText(QString::fromLatin1(text));
+  button->setCheckable(true);
+  button->setGeometry(geometry);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+constexpr char kMenuLabel[] = "color: rgb(0, 23, 40);";
+constexpr char kLightText[] = "color: rgb(224, 224, 224);";
 
 }  // namespace
 
@@ -36,52 +67,104 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   // By design the window is maximized; the start-up sizes it by the window mode.
   setWindowState(Qt::WindowMaximized);
   setAutoFillBackground(true);
-
-  ImageLogo = NamedLabel(this, "ImageLogo");
-  ImageLogo->setAlignment(Qt::AlignCenter);
-  LabelMaximize = NamedLabel(this, "LabelMaximize");
-  labelTitleNext = NamedLabel(this, "labelTitleNext");
-  LabelInterpreter2 = NamedLabel(this, "LabelInterpreter2");
-  LabelAuthor2 = NamedLabel(this, "LabelAuthor2");
-  for (QLabel* label : {labelTitleNext, LabelInterpreter2, LabelAuthor2})
-    label->setStyleSheet(QStringLiteral("color: rgb(224, 224, 224);"));
-
-  auto* top = new QHBoxLayout;
-  top->addStretch();
-  top->addWidget(LabelMaximize);
-  auto* booked = new QHBoxLayout;
-  booked->addWidget(labelTitleNext);
-  booked->addWidget(LabelInterpreter2);
-  booked->addWidget(LabelAuthor2);
-  booked->addStretch();
-  auto* column = new QVBoxLayout(this);
-  column->addLayout(top);
-  column->addWidget(ImageLogo, 1);
-  column->addLayout(booked);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  setPalette(palette);
+  BuildPanes();
+  BuildStatusBar();
+  BuildBottomBar();
 }
 
 // A window that is gone can no longer take hand-offs.
 Mainw::~Mainw() { app_.receiveMessage().UnhookMainWindow(); }
 
-void Mainw::Form_Load() {
-  app_.receiveMessage().HookMainWindow(*this);
-  app_.startupFlags().MainWindowLoaded = -1;
-
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ColourOf(app_.settings().BGcl));
-  setPalette(palette);
-  ImageLogo->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture));
-
-  // MIDI output: the ports are counted and listed, then every one is opened.
-  app_.newMidi().CountMidiOutputs();
-  app_.midi().ListMidiOutputs();
-  app_.midi().OpenMidiOutputs();
-  if (app_.settings().MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();
+void Mainw::BuildStatusBar() {
+  FrameStatus = Frame(this, "FrameStatus", QRect(0, 0, 1086, 53),
+                      "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dfe6ee, stop:1 #9fb0c2);");
+  Label5 = Label(FrameStatus, "Label5", QRect(4, 3, 50, 20), kMenuLabel);
+  Label11 = Label(FrameStatus, "Label11", QRect(56, 3, 110, 20), kMenuLabel);
+  Label7 = Label(FrameStatus, "Label7", QRect(177, 3, 80, 20), kMenuLabel);
+  LabelWatch = Label(FrameStatus, "LabelWatch", QRect(0, 3, 56, 20), kMenuLabel);
+  LabelMaximize = Label(FrameStatus, "LabelMaximize", QRect(0, 3, 20, 20), "");
+  LabelClose = Named<ClickLabel>(FrameStatus, "LabelClose");
+  LabelClose->setText(QStringLiteral("x"));
+  LabelClose->setGeometry(0, 0, 20, 24);
+  LabelClose->setAlignment(Qt::AlignCenter);
+  LabelClose->setStyleSheet(QString::fromLatin1(kMenuLabel));
+  LabelClose->setCursor(Qt::PointingHandCursor);
+  connect(LabelClose, &ClickLabel::clicked, this, &Mainw::ExitPrg_Click);
 }
 
-void Mainw::Form_Activate() {
-  if (!activatedOnce_) LoadCommandLineSong();
-  activatedOnce_ = -1;
+void Mainw::BuildBottomBar() {
+  FrameBottom = Frame(this, "FrameBottom", QRect(0, 0, 1446, 55),
+                      "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2f36, stop:1 #121418);");
+  LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(6, 6, 14, 20), kLightText);
+  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(22, 6, 360, 20), kLightText);
+  LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(6, 30, 14, 20), kLightText);
+  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(22, 30, 360, 20), kLightText);
+  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(390, 6, 160, 20), kLightText);
+  ComboCover = Named<QComboBox>(FrameBottom, "ComboCover");
+  ComboCover->setGeometry(390, 28, 160, 22);
+  ComboCover->setFocusPolicy(Qt::NoFocus);
+  CheckComp = Toggle(FrameBottom, "CheckComp", "Comp", QRect(560, 6, 52, 22));
+  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(560, 29, 52, 22));
+  ProgressControl1 = Named<QProgressBar>(FrameBottom, "ProgressControl1");
+  ProgressControl2 = Named<QProgressBar>(FrameBottom, "ProgressControl2");
+  for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
+    meter->setRange(0, 100);
+    meter->setValue(0);
+    meter->setTextVisible(false);
+  }
+  ProgressControl1->setGeometry(620, 10, 120, 12);
+  ProgressControl2->setGeometry(620, 32, 120, 12);
+  SoundFrev = Slider(FrameBottom, "SoundFrev", QRect(750, 6, 110, 20), 0, 127);
+  SoundFCho = Slider(FrameBottom, "SoundFCho", QRect(750, 29, 110, 20), 0, 127);
+  SliderCHGain = Slider(FrameBottom, "SliderCHGain", QRect(870, 6, 110, 20), 0, 200);
+}
+
+void Mainw::BuildPanes() {
+  ImageLogo = Named<QLabel>(this, "ImageLogo");
+  ImageLogo->setAlignment(Qt::AlignCenter);
+  PictureLogVid = Named<QLabel>(this, "PictureLogVid");
+  PictureLogVid->setGeometry(0, 0, 136, 120);
+  PictureLogVid->hide();
+  Picture1 = Named<QWidget>(this, "Picture1");
+  Picture1->setGeometry(-2000, 0, 35, 27);
+  Picture1->setFocusPolicy(Qt::StrongFocus);
+
+  FrameList = Frame(this, "FrameList", QRect(0, 0, 929, 183), "background: black;");
+  MSfilesGrid = new SongGridView(FrameList);
+  MSfilesGrid->setGeometry(-1, -1, 931, 185);
+  FrameList->hide();
+
+  FrameMixer = Frame(this, "FrameMixer", QRect(0, 0, 251, 797), "background: #1a1d22;");
+  for (int channel = 1; channel <= 16; ++channel) {
+    ChVol[channel] = Label(FrameMixer, "ChVol", QRect(8 + (channel - 1) % 8 * 30, 10 + (channel - 1) / 8 * 24, 28, 20),
+                           kLightText);
+    ChVol[channel]->setProperty("index", channel);
+  }
+  for (int band = 0; band < 3; ++band) {
+    SliderEq[band] = Slider(FrameMixer, "SliderEq", QRect(8, 70 + band * 26, 230, 20), -20, 20);
+    SliderEq[band]->setProperty("index", band);
+    connect(SliderEq[band], &QSlider::valueChanged, this,
+            [this, band](int value) { SliderEq_Scroll(band, static_cast<int16_t>(value)); });
+  }
+  FrameMixer->hide();
+
+  FrameUnused = Frame(this, "FrameUnused", QRect(0, 0, 573, 104), "");
+  LabelInterpreter2 = Label(FrameUnused, "LabelInterpreter2", QRect(0, 0, 200, 20), kLightText);
+  LabelAuthor2 = Label(FrameUnused, "LabelAuthor2", QRect(0, 20, 200, 20), kLightText);
+  Slider2ndTrk = Slider(FrameUnused, "Slider2ndTrk", QRect(200, 0, 120, 20), 0, 100);
+  Comboefxa = Named<QComboBox>(FrameUnused, "Comboefxa");
+  ComboefxB = Named<QComboBox>(FrameUnused, "ComboefxB");
+  Comboefxc = Named<QComboBox>(FrameUnused, "Comboefxc");
+  Comboefxd = Named<QComboBox>(FrameUnused, "Comboefxd");
+  FrameUnused->hide();
+}
+
+void Mainw::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
 }
 
 void Mainw::changeEvent(QEvent* event) {
@@ -89,10 +172,25 @@ void Mainw::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 
-// Unlike a hand-off, the command-line song leaves the booking as it is.
-void Mainw::LoadCommandLineSong() {
-  const std::string& line = app_.CommandText();
-  if (line.empty() || line == "p") return;
-  const std::string path = SongLoaders::WithoutQuotes(line);
-  app_.songLoaders().Load(SongLoaders::KindOf(path), path);
+void Mainw::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+// Closed other than by the exit command (the window manager, the session ending): nothing is
+// saved, but the sequencer stops and every note is switched off, so that none hangs on an
+// outside synthesizer after the program has gone.
+void Mainw::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    StopSoundBeforeUnload();
+    Form_Unload();
+  }
+  event->accept();
+}
+
+void Mainw::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), picture_);
 }

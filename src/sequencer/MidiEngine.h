@@ -67,6 +67,11 @@ class MidiEngine {
   void AllNotesOff();
   void SoundOffAllChannels();
 
+  // Channel muting and cover presets
+  // Fills the main window's cover list with the names of presets 0 to 10, in the interface
+  // language. User-interface thread.
+  void FillCoverCombo();
+
  private:
   App& app_;
   SongClock songClock_;

@@ -32,6 +32,9 @@ void AppFixture::Build() {
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
+  auto keys = std::make_unique<platform::HeldKeys>();
+  keys_ = keys.get();
+  layers.keyboard = std::move(keys);
   layers.audio = std::move(audio);
   layers.audioFallback = std::move(audioFallback);
   app_.reset();

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/RecordingMidiOut.h"
 #include "support/MidiDoubles.h"
@@ -34,6 +35,8 @@ class AppFixture : public ::testing::Test {
   platform::RecordingMidiPorts& midiPorts() { return *midiPorts_; }
   RecordingMidiInPorts& midiInPorts() { return *midiInPorts_; }
   RecordingSynthOut& synth() { return *synth_; }
+  // The modifier keys the program sees held.
+  platform::HeldKeys& keys() { return *keys_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }
@@ -50,5 +53,6 @@ class AppFixture : public ::testing::Test {
   platform::RecordingMidiPorts* midiPorts_ = nullptr;
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
+  platform::HeldKeys* keys_ = nullptr;
   std::unique_ptr<App> app_;
 };
