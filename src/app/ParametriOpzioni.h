@@ -40,7 +40,8 @@ class ParametriOpzioni {
 
   // Song-list layout and EQ appliers: settings carried into the main window. Neither catches
   // a failure: it goes to the caller. A "RowsSlist" or "MainCols" that an edited file left
-  // at 0 or below is taken as its default, in the settings too.
+  // at 0 or below (or "RowsSlist" above the 120000 cells of a list) is taken as its default,
+  // in the settings too.
   void ApplySongListLayout();
   // Applies the current song's three EQ bands to both audio decks and the EQ sliders; a band
   // value outside -32768..32767 throws std::out_of_range, the bands before it applied.

@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "app/SettingsRecords.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
+#include "mainwindow/SettingColour.h"
 #include "mainwindow/Twips.h"
 
 namespace {
@@ -30,24 +32,11 @@ double FactoryDefault(const char* key) {
   return 0;
 }
 
-// Colours in the settings are 0x00BBGGRR.
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 void SetBackground(QWidget& widget, QColor colour) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::Window, colour);
   widget.setPalette(palette);
   widget.setAutoFillBackground(true);
-}
-
-void ApplyGridColours(SongGridView& grid, int32_t listBg, int32_t highlight) {
-  QPalette palette = grid.palette();
-  palette.setColor(QPalette::Base, ColourOf(listBg));
-  palette.setColor(QPalette::Window, ColourOf(listBg));
-  palette.setColor(QPalette::Highlight, ColourOf(highlight));
-  palette.setColor(QPalette::HighlightedText, highlight > 0x7FFFFF ? Qt::black : Qt::white);
-  grid.setPalette(palette);
-  grid.viewport()->setPalette(palette);
 }
 
 // The grid needs a column 0 to be given its width before the fillers give it their model.
@@ -59,10 +48,11 @@ void EnsureColumn(SongGridView& grid) {
 }  // namespace
 
 // An edited file can hold counts the options dialog never offers; 0 rows would divide by
-// zero below and a negative count would size the song grid below nothing.
+// zero below and a negative count would size the song grid below nothing. More rows than a
+// list has cells would only ask the song grid and the frame for more than any screen holds.
 void ParametriOpzioni::MendSongListCounts() {
   Settings& s = *settings_;
-  if (s.RowsSlist <= 0) s.RowsSlist = int32_t(FactoryDefault("RowsSlist"));
+  if (s.RowsSlist <= 0 || s.RowsSlist > kListCells) s.RowsSlist = int32_t(FactoryDefault("RowsSlist"));
   if (s.MainCols == 0) s.MainCols = uint8_t(FactoryDefault("MainCols"));
 }
 
@@ -95,7 +85,8 @@ void ParametriOpzioni::ApplySongListLayout() {
       grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       songGridLayout_.RowsPerColumn = s.RowsSlist;
       list.move(list.x(), main.height() - list.height());
-      list.resize(list.width(), b + s.RowsSlist * s.CellSizeY * (twoLines ? 6 : 4));
+      const int64_t height = b + int64_t(s.RowsSlist) * s.CellSizeY * (twoLines ? 6 : 4);
+      list.resize(list.width(), int(std::clamp<int64_t>(height, 0, QWIDGETSIZE_MAX)));
     } else {
       songGridLayout_.ColumnCount = 1;
       songGridLayout_.RowsPerColumn = int32_t(kListCells);
@@ -113,7 +104,7 @@ void ParametriOpzioni::ApplySongListLayout() {
   main.Dim_FINESTRE();
   EnsureColumn(grid);
   grid.setColumnWidth(0, PixelsX(main, s.SlistWidth));
-  ApplyGridColours(grid, s.ListBG, s.ListHLIG);
+  grid.SetColours(ColourOf(s.ListBG), ColourOf(s.ListHLIG), s.ListHLIG > 0x7FFFFF ? Qt::black : Qt::white);
   grid.viewport()->update();
   SetBackground(*main.LabelTitle, ColourOf(s.ListBG));
   SetBackground(*main.labelTitleNext, ColourOf(s.ListBG));

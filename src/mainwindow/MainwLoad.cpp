@@ -26,6 +26,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/AudioComponent.h"
 #include "platform/Dialogs.h"
@@ -50,8 +51,6 @@ constexpr int kTextSong2 = 209;
 constexpr int kTextSafeMode = 407;
 constexpr int kTextKeepSettings = 498;
 constexpr int32_t kNoProgram = 254;
-
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 

@@ -58,9 +58,30 @@ void SongGridView::SetGridLineStyle(uint8_t style) {
   gridLineStyle_ = style;
   setShowGrid(style != 0);
   setGridStyle(style >= 4 ? (style == 4 ? Qt::DashLine : Qt::DotLine) : Qt::SolidLine);
+  Restyle();
+}
+
+void SongGridView::SetColours(const QColor& background, const QColor& selection, const QColor& selectionText) {
+  background_ = background;
+  selection_ = selection;
+  selectionText_ = selectionText;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Base, background);
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::Highlight, selection);
+  palette.setColor(QPalette::HighlightedText, selectionText);
+  setPalette(palette);
+  Restyle();
+}
+
+// The grid-line colour needs a style sheet, and a style sheet on the view takes the place of
+// its palette: so the colours go into it too.
+void SongGridView::Restyle() {
   // The strong styles draw their lines darker.
-  const char* colour = style == 2 ? "#606060" : style == 3 ? "#000000" : "#c0c0c0";
-  setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(QLatin1String(colour)));
+  const char* lines = gridLineStyle_ == 2 ? "#606060" : gridLineStyle_ == 3 ? "#000000" : "#c0c0c0";
+  setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background: %2; selection-background-color: %3; "
+                               "selection-color: %4; }")
+                    .arg(QLatin1String(lines), background_.name(), selection_.name(), selectionText_.name()));
 }
 
 void SongGridView::SetTextStyle(uint8_t style) {

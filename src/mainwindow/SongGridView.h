@@ -19,8 +19,15 @@ class SongGridView : public QTableView {
   // "TextStyle": 0 regular, 1 strong 1, 2 strong 2, 3 and 4 the same for selected cells only.
   void SetTextStyle(uint8_t style);
   uint8_t TextStyle() const { return textStyle_; }
+  // The background of the cells and around them, and the selection's colours.
+  void SetColours(const QColor& background, const QColor& selection, const QColor& selectionText);
 
  private:
+  void Restyle();
+
   uint8_t gridLineStyle_ = 1;
   uint8_t textStyle_ = 0;
+  QColor background_{Qt::white};
+  QColor selection_{Qt::black};
+  QColor selectionText_{Qt::white};
 };

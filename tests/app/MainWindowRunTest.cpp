@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFrame>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -26,8 +27,10 @@
 #include "import/SiaeLog.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
+#include "mainwindow/ClickLabel.h"
 #include "mainwindow/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/Twips.h"
 #include "platform/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
@@ -261,6 +264,46 @@ TEST_F(MainWindowRun, LoadResetsChannelsTablesAndLabels) {
   EXPECT_EQ(log.rfind("------------SIAE LIST  (Date)", 0), 0u) << log;
   EXPECT_NE(log.find(" (Time)"), std::string::npos);
   EXPECT_TRUE(log.ends_with("----------------\r\n\r\n")) << log;
+}
+
+struct PictureCase {
+  bool useBackground;
+  uint8_t mediaImageMode;
+  bool shown;
+};
+
+TEST_F(MainWindowRun, ActivationShowsTheBackgroundPictureAtTheWindowsSize) {
+  const PictureCase cases[] = {{true, 0, true}, {true, 2, true}, {true, 1, false}, {false, 0, false}};
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.useBackground) + " " + std::to_string(c.mediaImageMode));
+    Again();
+    SaveSettings([&c](Settings& s) {
+      s.UsaSfondo = c.useBackground;
+      s.MediaImgMode = c.mediaImageMode;
+      s.WindowMode = 1;
+    });
+    ASSERT_TRUE(Start());
+    app().mainw().Form_Activate();
+    const QImage& picture = app().mainw().Picture();
+    EXPECT_EQ(picture.isNull(), !c.shown);
+    if (c.shown) EXPECT_EQ(picture.size(), QSize(1024, 600));
+  }
+}
+
+TEST_F(MainWindowRun, ResizingPlacesTheBarsAndTheTitleCommands) {
+  SaveSettings([](Settings& s) { s.WindowMode = 1; });
+  ASSERT_TRUE(Start());
+  Mainw& main = app().mainw();
+  for (const QSize size : {QSize(1024, 600), QSize(1280, 800)}) {
+    main.resize(size);
+    main.Form_Resize();
+    EXPECT_EQ(main.FrameStatus->geometry(), QRect(0, 0, size.width(), 53));
+    EXPECT_EQ(main.FrameBottom->geometry(), QRect(0, size.height() - 55, size.width(), 55));
+    const double w = main.frameGeometry().width() * TwipsPerPixelX(main);
+    EXPECT_EQ(main.LabelClose->x(), PixelsX(main, w - 415));
+    EXPECT_EQ(main.ImageLogo->pos(), QPoint(size.width() / 2 - main.ImageLogo->width() / 2,
+                                            size.height() / 2 - main.ImageLogo->height() / 2));
+  }
 }
 
 struct ExitCase {

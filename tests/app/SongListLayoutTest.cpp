@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <cmath>
 #include <optional>
@@ -119,6 +120,7 @@ TEST_F(SongListLayout, CountsAnEditedFileLeftAtZeroTakeTheirDefaults) {
       {-3, 0, 5, 5, 24002},
       {7, 0, 7, 5, 17145},
       {2, 1, 2, 1, 60002},
+      {2000000000, 5, 5, 5, 24002},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE("rows " + std::to_string(c.rows) + ", columns " + std::to_string(c.columns));
@@ -183,12 +185,21 @@ TEST_F(SongListLayout, ColoursComeFromTheListSettings) {
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.highlight);
+    S().PosSlist = 0;
     S().ListBG = c.listBg;
     S().ListHLIG = c.highlight;
     app().options().ApplySongListLayout();
     EXPECT_EQ(Grid().palette().color(QPalette::Base), c.background);
     EXPECT_EQ(Grid().palette().color(QPalette::Highlight), c.selection);
     EXPECT_EQ(Grid().palette().color(QPalette::HighlightedText), c.selectionText);
+    // As painted: a selected song in the selection colour, the empty rest in the background.
+    auto* songs = new QStandardItemModel(1, 1, &Grid());
+    songs->setItem(0, 0, new QStandardItem(QStringLiteral("Song")));
+    Grid().setModel(songs);
+    Grid().selectRow(0);
+    const QImage shot = Grid().grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(Grid().columnWidth(0) - 3, Grid().rowHeight(0) / 2)), c.selection);
+    EXPECT_EQ(QColor(shot.pixel(Grid().width() / 2, Grid().height() - 10)), c.background);
     EXPECT_EQ(Main().LabelTitle->palette().color(QPalette::Window), c.background);
     EXPECT_EQ(Main().labelTitleNext->palette().color(QPalette::Window), c.background);
   }
