@@ -56,19 +56,7 @@ class MainWindowRun : public AppFixture {
     Restart();
     PrepareFolder();
   }
-  // A settings file as the options dialog would have saved it.
-  void SaveSettings(const std::function<void(Settings&)>& change) {
-    app().options().SetDefaultOptions();
-    change(app().settings());
-    app().options().SaveOptions();
-  }
   bool Start() { return SUB_MAIN::StartUp(app()); }
-
-  bool Showed(const std::string& title, const std::string& text) {
-    for (const auto& d : dialogs().shown())
-      if (d.title == title && d.text == text) return true;
-    return false;
-  }
   std::string SettingsFile() { return ReadFileBytes(app().options().FilePath()); }
   std::string File(const std::string& name) { return app().InProgramFolder(name); }
   Strings Port(int port) { return HexMessages(midiPorts().SentTo(port)); }
@@ -126,8 +114,8 @@ TEST_F(MainWindowRun, SafeModeByArgumentOrCtrlOffersTheDefaultSettings) {
 
     EXPECT_EQ(app().startupFlags().SafeMode, c.safe ? -1 : 0);
     EXPECT_EQ(app().audioComponent().RealTimeProcessing(), !c.safe);
-    EXPECT_EQ(Showed("Info", app().LangText(407)), c.safe);
-    EXPECT_EQ(Showed("Reset", "Keep current settings?\r\nChoose NO for default settings"), c.safe);
+    EXPECT_EQ(ShowedDialog("Info", app().LangText(407)), c.safe);
+    EXPECT_EQ(ShowedDialog("Reset", "Keep current settings?\r\nChoose NO for default settings"), c.safe);
     if (c.defaults) {
       EXPECT_EQ(SettingsFile(), GoldenDefaults(home()));
       EXPECT_EQ(ReadFileBytes(File("dbopt.ini")), DefaultDbOptionsFile());
@@ -184,7 +172,7 @@ TEST_F(MainWindowRun, DateFileThatCannotBeWrittenIsSaidAndTheStartGoesOn) {
   fs::create_directory(File("mdat.dat"));
   ASSERT_TRUE(Start());
   EXPECT_TRUE(app().mainw().isVisible());
-  EXPECT_TRUE(Showed("Error!", "File access error.\r\nCannot save : " + File("mdat.dat")));
+  EXPECT_TRUE(ShowedDialog("Error!", "File access error.\r\nCannot save : " + File("mdat.dat")));
 }
 
 TEST_F(MainWindowRun, LoadAppliesTheChosenSettingsToTheWindowAndTheEngines) {
@@ -264,6 +252,42 @@ TEST_F(MainWindowRun, LoadResetsChannelsTablesAndLabels) {
   EXPECT_EQ(log.rfind("------------SIAE LIST  (Date)", 0), 0u) << log;
   EXPECT_NE(log.find(" (Time)"), std::string::npos);
   EXPECT_TRUE(log.ends_with("----------------\r\n\r\n")) << log;
+}
+
+struct LevelCase {
+  bool soundFonts;
+  uint8_t level;
+  std::optional<std::string> reverb, chorus;  // nothing: no message
+};
+
+TEST_F(MainWindowRun, ReverbAndChorusLevelsGoToTheDefaultPortAsGsMessages) {
+  const LevelCase cases[] = {
+      {false, 100, "F0 41 10 42 12 40 01 33 64 28 F7", "F0 41 10 42 12 40 01 3A 64 21 F7"},
+      {false, 0, "F0 41 10 42 12 40 01 33 00 0C F7", "F0 41 10 42 12 40 01 3A 00 05 F7"},
+      {false, 127, "F0 41 10 42 12 40 01 33 7F 0D F7", "F0 41 10 42 12 40 01 3A 7F 06 F7"},
+      // From an edited file: a SysEx data byte cannot hold more than 127.
+      {false, 200, "F0 41 10 42 12 40 01 33 7F 0D F7", "F0 41 10 42 12 40 01 3A 7F 06 F7"},
+      {true, 90, std::nullopt, std::nullopt},
+  };
+  SaveSettings([](Settings& s) {
+    s.SoundFonts = false;
+    s.MidiDevice = 1;
+  });
+  ASSERT_TRUE(Start());
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + (c.soundFonts ? " synthesizer" : " MIDI"));
+    app().settings().SoundFonts = c.soundFonts;
+    app().settings().MidiLse = c.soundFonts;  // the ports stay open
+    midiPorts().ClearSent();
+    app().mainw().SendReverbLevel(c.level);
+    app().mainw().SendChorusLevel(c.level);
+    Strings expected;
+    if (c.reverb) expected = {*c.reverb, *c.chorus};
+    EXPECT_EQ(Port(1), expected);
+    EXPECT_EQ(Port(0), Strings{});
+    EXPECT_EQ(app().settings().Revlev, c.level);
+    EXPECT_EQ(app().settings().Cholev, c.level);
+  }
 }
 
 struct PictureCase {

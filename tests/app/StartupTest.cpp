@@ -73,20 +73,7 @@ class StartUp : public AppFixture {
 
   void PrepareFolder() { ASSERT_TRUE(ProgramFolders(home()).Prepare()); }
 
-  // A settings file as the options dialog would have saved it.
-  void SaveSettings(const std::function<void(Settings&)>& change) {
-    app().options().SetDefaultOptions();
-    change(app().settings());
-    app().options().SaveOptions();
-  }
-
   bool Run() { return SUB_MAIN::StartUp(app()); }
-
-  bool ShowedDialog(const std::string& title, const std::string& text) {
-    for (const auto& d : dialogs().shown())
-      if (d.title == title && d.text == text) return true;
-    return false;
-  }
 
   std::vector<std::string> midiLoads;
   std::vector<std::string> audioLoads;

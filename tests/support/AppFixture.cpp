@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/ConstLang.h"
+#include "app/ParametriOpzioni.h"
 #include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
@@ -51,4 +52,16 @@ void AppFixture::TearDown() {
   for (const auto& d : dialogs_->unexpected())
     ADD_FAILURE() << "unexpected dialog: " << d.title << " / " << d.text;
   EXPECT_EQ(dialogs_->pendingAnswers(), 0u) << "scripted answers left unused";
+}
+
+void AppFixture::SaveSettings(const std::function<void(Settings&)>& change) {
+  app_->options().SetDefaultOptions();
+  change(app_->settings());
+  app_->options().SaveOptions();
+}
+
+bool AppFixture::ShowedDialog(const std::string& title, const std::string& text) const {
+  for (const auto& d : dialogs_->shown())
+    if (d.title == title && d.text == text) return true;
+  return false;
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/App.h"
 #include "platform/Clock.h"
@@ -24,6 +26,11 @@ class AppFixture : public ::testing::Test {
 
   // Throws the App away and builds a new one on the same folder (a restart of the program).
   void Restart();
+
+  // A settings file as the options dialog would have saved it: the defaults, then `change`.
+  void SaveSettings(const std::function<void(Settings&)>& change);
+  // True when a dialog with this title and text was shown.
+  bool ShowedDialog(const std::string& title, const std::string& text) const;
 
   App& app() { return *app_; }
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
