@@ -13,16 +13,19 @@
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
 #include "app/WaitingW.h"
+#include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "dbwindow/DataBaseW.h"
+#include "dbwindow/DbWindowOptions.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "karaoke/LyricModel.h"
-#include "dbwindow/DataBaseW.h"
-#include "dbwindow/DbWindowOptions.h"
+#include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
+#include "monitor/MelodyBarState.h"
 #include "platform/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -95,6 +98,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
   crossfade_ = std::make_unique<CrossfadeState>();
+  audioEngine_ = std::make_unique<AudioEngine>(*this);
+  cdg_ = std::make_unique<mCDGFile>();
+  melodyBar_ = std::make_unique<MelodyBarState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *layers_.synth);
   mergeSort_ = std::make_unique<Mod_mergeSort>();
@@ -108,6 +114,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   startupFlags_ = std::make_unique<StartupFlags>();
   receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
   songLoaders_ = std::make_unique<SongLoaders>();
+  songLoaders_->SetMidiLoader([this](const std::string& path) { midi_->OpenSong(path, false, false); });
   skin_ = std::make_unique<SkinPictures>();
   playlist_ = std::make_unique<PlaylistState>();
   audioState_ = std::make_unique<AudioSongState>();

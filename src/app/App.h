@@ -18,6 +18,7 @@ class TimerService;
 class SingleInstance;
 }  // namespace platform
 
+class AudioEngine;
 class ConstLang;
 class MidiEngine;
 class Midi_Input;
@@ -28,10 +29,12 @@ class ModuleFilesUtils;
 class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
+class mCDGFile;
 struct ChannelOverrides;
 struct CrossfadeState;
 struct ChordTable;
 struct LyricModel;
+struct MelodyBarState;
 struct PlayState;
 struct Settings;
 struct SongClock;
@@ -117,6 +120,7 @@ class App {
 
   // Audio, video and cross-fading
   CrossfadeState& crossfade() { return *crossfade_; }
+  AudioEngine& audioEngine() { return *audioEngine_; }
 
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
@@ -127,6 +131,9 @@ class App {
   // Karaoke lyrics (what the MIDI loader fills)
   LyricModel& lyricModel() { return *lyricModel_; }
   ChordTable& chordTable() { return *chordTable_; }
+  mCDGFile& cdg() { return *cdg_; }
+  // What the melody and chord bar shows of the lyrics.
+  MelodyBarState& melodyBar() { return *melodyBar_; }
 
   // The current song's stored settings and locators
   SongSettings& songSettings() { return *songSettings_; }
@@ -188,6 +195,9 @@ class App {
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
   std::unique_ptr<CrossfadeState> crossfade_;
+  std::unique_ptr<AudioEngine> audioEngine_;
+  std::unique_ptr<mCDGFile> cdg_;
+  std::unique_ptr<MelodyBarState> melodyBar_;
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

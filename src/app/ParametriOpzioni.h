@@ -34,8 +34,14 @@ class ParametriOpzioni {
   // Default drum tables
   void InitDrumKitTable();
 
-  // Channel settings back to their defaults: the 16 channels, the drum tables, the song's
-  // tempo factor and MIDI volume.
+  // Loads the current song's settings for a MIDI song. Until the song database is built no
+  // song has a stored row, so each song starts from the channel defaults and no locators.
+  void LoadMidiSongSettings();
+  // Every locator of the current song cleared.
+  void ClearSongLocators();
+
+  // Channel settings back to their defaults: the 16 channels (no stored program, every channel
+  // unmuted), the drum tables, the song's tempo factor and MIDI volume.
   void ResetChannelState();
 
   // Song-list layout and EQ appliers: settings carried into the main window. Neither catches

@@ -11,6 +11,7 @@
 
 namespace {
 constexpr uint8_t kNeutral = 64;  // a sound controller's "leave the device's value"
+constexpr int32_t kNoProgram = 254;  // no stored program: the song's own program changes play
 }  // namespace
 
 void ParametriOpzioni::ResetChannelState() {
@@ -32,6 +33,7 @@ void ParametriOpzioni::ResetChannelState() {
     o.PanOverride = 0;
     o.ReverbOverride = 0;
     o.ChorusOverride = 0;
+    o.Program = kNoProgram;
     o.ProgramOverride = 0;
     o.Mute = 0;
     ChannelRuntime& r = runtime.Channel(channel);

@@ -106,8 +106,9 @@ class Utility {
   // Skin pictures and sound banks read at start-up
   void LoadSkinPictures();
   void LoadBankFile(const std::string& path);
-  // The main window's picture: the background picture at the window's inner size; none
-  // while "MediaImgMode" is neither 0 nor 2.
+  // The main window's picture at its inner size: the song's media picture when it can be read
+  // and is no video, else the background picture; none while "MediaImgMode" is neither 0
+  // nor 2.
   void ShowBackgroundPicture();
 
   // The please-wait window. `close` -1 unloads it; 0 loads it when needed, sets its two
@@ -125,13 +126,51 @@ class Utility {
   // The played-songs log starts again with its header: the date and time of now.
   void ResetSiaeLog();
 
+  // Locators. The buttons are refreshed on the user-interface thread; GoToLocator and
+  // FollowLocators also run inside the sequencer tick, which changes no window itself: what it
+  // changes of them reaches the user-interface thread through the tick notices.
+  // The current song's buttons: colour by start and end slot, tooltip, enabled when set.
+  void RefreshLocatorButtons();
+  void ShowLocatorButtons();
+  // The booked song's buttons and the "S2E5" label of its start and end slot.
+  void RefreshNextSongLocatorButtons();
+  // Jumps to the slot (0..11) by the current song's kind; with `keepButtons` false the
+  // buttons are shown afterwards. An empty slot moves nothing.
+  void GoToLocator(uint8_t slot, bool keepButtons);
+  // A MIDI song jumps at the next bar line; any other at once.
+  void QueueLocatorJump(uint8_t slot);
+  // Follows the clock (kind 1, MIDI) or the audio position (kind 2) into the locators: their
+  // keys, jump-once and jump-always marks. -1 when it made a jump, else 0.
+  int16_t FollowLocators(uint8_t kind);
+  // Shows the picture or document of the locator that playback has passed. User-interface
+  // thread only.
+  void ShowLocatorMedia(uint8_t kind);
+
+  // Cover presets: 1..10 give every channel the preset's instrument, 0 the song's own back.
+  void ApplyCoverPreset(int32_t preset);
+
+  // The main window's text stand
+  // A TXT or RTF document on the text stand.
+  void ShowOnTextStand(const std::string& path);
+
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside
   // the list.
   void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
+  // Transport (play, stop and pause)
+  // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.
+  void PauseCurrentSong();
+  // True while deck 0 or 1 plays or the sequencer timer runs.
+  bool IsAnythingPlaying();
+  // Every display tick: starts the cross-fade to the booked song when less than the mixing
+  // time is left and "Auto-Mix" allows the two kinds of song.
+  void StartAutoMixWhenDue();
+
  private:
   std::string FavouritesFile() const;
+  void FollowKeyMidi(int32_t transposition);
+  void FollowKeyAudio(int32_t transposition);
 
   App& app_;
   FolderScanFlags scanFlags_;

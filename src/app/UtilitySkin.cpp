@@ -8,8 +8,10 @@
 #include "app/ResizeSTDPIC.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
+#include "songdb/SongSettings.h"
 
 namespace {
 
@@ -37,13 +39,21 @@ void Utility::LoadSkinPictures() {
   }
 }
 
+// The song's media picture when it can be read and is no video, else the background picture;
+// either way the lyric rows are drawn again over it.
 void Utility::ShowBackgroundPicture() {
+  if (!app_.MainwLoaded()) return;
   Mainw& main = app_.mainw();
+  const SongSettings& song = app_.songSettings();
   const uint8_t mode = app_.settings().MediaImgMode;
   QImage picture;
   if (mode == 0 || mode == 2) {
-    picture = app_.skin().BackgroundPicture;
-    if (picture.size() != main.size()) ResizeSTDPIC::ResizePicture(picture, main.width(), main.height());
+    if (!song.BackgroundVideo && !song.MediaPath.empty() && FileExists(song.MediaPath))
+      picture = PictureFrom(song.MediaPath);
+    if (picture.isNull()) picture = app_.skin().BackgroundPicture;
+    if (!picture.isNull() && picture.size() != main.size())
+      ResizeSTDPIC::ResizePicture(picture, main.width(), main.height());
   }
   main.SetPicture(picture);
+  app_.lyricModel().RowRedraw.fill(-1);
 }

@@ -1,6 +1,7 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -10,11 +11,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "app/App.h"
 #include "app/ReceiveMessage.h"
+#include "app/Utility.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/SongGridView.h"
+#include "playlist/SongCell.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
 
 namespace {
 
@@ -56,8 +64,17 @@ QPushButton* Toggle(QWidget* parent, const char* name, const char* text, QRect g
   return button;
 }
 
+QTimer* NamedTimer(QObject* parent, const char* name, int intervalMs) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName(QString::fromLatin1(name));
+  timer->setInterval(intervalMs);
+  return timer;
+}
+
 constexpr char kMenuLabel[] = "color: rgb(0, 23, 40);";
 constexpr char kLightText[] = "color: rgb(224, 224, 224);";
+constexpr int kStatusHideMs = 3000;
+constexpr int kLedMs = 100;  // until the start-up sets the rate of "Fps"
 
 }  // namespace
 
@@ -73,6 +90,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   BuildPanes();
   BuildStatusBar();
   BuildBottomBar();
+  CreateSongControls();
 }
 
 // A window that is gone can no longer take hand-offs.
@@ -93,6 +111,9 @@ void Mainw::BuildStatusBar() {
   LabelClose->setStyleSheet(QString::fromLatin1(kMenuLabel));
   LabelClose->setCursor(Qt::PointingHandCursor);
   connect(LabelClose, &ClickLabel::clicked, this, &Mainw::ExitPrg_Click);
+  LabelCurrent = Label(FrameStatus, "LabelCurrent", QRect(4, 28, 600, 20), kMenuLabel);
+  LabelSave = Label(FrameStatus, "LabelSave", QRect(610, 28, 400, 20), "color: rgb(128, 48, 0); font-weight: bold;");
+  LabelSave->hide();
 }
 
 void Mainw::BuildBottomBar() {
@@ -106,8 +127,10 @@ void Mainw::BuildBottomBar() {
   ComboCover = Named<QComboBox>(FrameBottom, "ComboCover");
   ComboCover->setGeometry(390, 28, 160, 22);
   ComboCover->setFocusPolicy(Qt::NoFocus);
+  connect(ComboCover, &QComboBox::activated, this, &Mainw::ComboCover_Click);
   CheckComp = Toggle(FrameBottom, "CheckComp", "Comp", QRect(560, 6, 52, 22));
   vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(560, 29, 52, 22));
+  connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
   ProgressControl1 = Named<QProgressBar>(FrameBottom, "ProgressControl1");
   ProgressControl2 = Named<QProgressBar>(FrameBottom, "ProgressControl2");
   for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
@@ -120,6 +143,10 @@ void Mainw::BuildBottomBar() {
   SoundFrev = Slider(FrameBottom, "SoundFrev", QRect(750, 6, 110, 20), 0, 127);
   SoundFCho = Slider(FrameBottom, "SoundFCho", QRect(750, 29, 110, 20), 0, 127);
   SliderCHGain = Slider(FrameBottom, "SliderCHGain", QRect(870, 6, 110, 20), 0, 200);
+  LabelInterpreter = Label(FrameBottom, "LabelInterpreter", QRect(990, 6, 200, 20), kLightText);
+  LabelAuthor = Label(FrameBottom, "LabelAuthor", QRect(990, 30, 200, 20), kLightText);
+  LabelBars = Label(FrameBottom, "LabelBars", QRect(1200, 6, 80, 20), kLightText);
+  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(1200, 30, 80, 20), kLightText);
 }
 
 void Mainw::BuildPanes() {
@@ -131,6 +158,12 @@ void Mainw::BuildPanes() {
   Picture1 = Named<QWidget>(this, "Picture1");
   Picture1->setGeometry(-2000, 0, 35, 27);
   Picture1->setFocusPolicy(Qt::StrongFocus);
+  Logo2 = Named<QLabel>(this, "Logo2");
+  Logo2->setAlignment(Qt::AlignCenter);
+  Logo2->hide();
+  ImageCDG = Named<QLabel>(this, "ImageCDG");
+  ImageCDG->setAlignment(Qt::AlignCenter);
+  ImageCDG->hide();
 
   FrameList = Frame(this, "FrameList", QRect(0, 0, 929, 183), "background: black;");
   MSfilesGrid = new SongGridView(FrameList);
@@ -138,13 +171,9 @@ void Mainw::BuildPanes() {
   FrameList->hide();
 
   FrameMixer = Frame(this, "FrameMixer", QRect(0, 0, 251, 797), "background: #1a1d22;");
-  for (int channel = 1; channel <= 16; ++channel) {
-    ChVol[channel] = Label(FrameMixer, "ChVol", QRect(8 + (channel - 1) % 8 * 30, 10 + (channel - 1) / 8 * 24, 28, 20),
-                           kLightText);
-    ChVol[channel]->setProperty("index", channel);
-  }
+  BuildChannelLabels();
   for (int band = 0; band < 3; ++band) {
-    SliderEq[band] = Slider(FrameMixer, "SliderEq", QRect(8, 70 + band * 26, 230, 20), -20, 20);
+    SliderEq[band] = Slider(FrameMixer, "SliderEq", QRect(8, 110 + band * 26, 230, 20), -20, 20);
     SliderEq[band]->setProperty("index", band);
     connect(SliderEq[band], &QSlider::valueChanged, this,
             [this, band](int value) { SliderEq_Scroll(band, static_cast<int16_t>(value)); });
@@ -162,9 +191,60 @@ void Mainw::BuildPanes() {
   FrameUnused->hide();
 }
 
+// The song controls the start-up does not place in a bar: the performer panel's toggles and
+// the window's timers.
+void Mainw::CreateSongControls() {
+  CmdSaveVirtually = Named<QPushButton>(this, "CmdSaveVirtually");
+  CmdSaveVirtually->setText(QStringLiteral("Save"));
+  CmdSaveVirtually->setEnabled(false);
+  ChkMetromomo = Named<QPushButton>(this, "ChkMetromomo");
+  ChkMetromomo->setText(QStringLiteral("Metronome"));
+  ChkMetromomo->setCheckable(true);
+  connect(ChkMetromomo, &QPushButton::toggled, this,
+          [this](bool pressed) { app_.playState().MetronomeOn.Set(pressed); });
+  CheckLockList = Named<QCheckBox>(this, "CheckLockList");
+  CheckLockList->setStyleSheet(QString::fromLatin1(kLightText));
+
+  FramePerformer = Named<QWidget>(this, "FramePerformer");
+  auto* column = new QVBoxLayout(FramePerformer);
+  column->setContentsMargins(6, 4, 6, 4);
+  BuildPerformerPanel(*column);
+  FramePerformer->stackUnder(PictureLogVid);
+
+  TimerLed = NamedTimer(this, "TimerLed", kLedMs);
+  connect(TimerLed, &QTimer::timeout, this, &Mainw::TimerLed_Tick);
+  TimerNotify = NamedTimer(this, "TimerNotify", kStatusHideMs);
+  connect(TimerNotify, &QTimer::timeout, this, &Mainw::TimerNotify_Tick);
+  MixingTimer = NamedTimer(this, "MixingTimer", 100);
+  FadeOutTimer = NamedTimer(this, "FadeOutTimer", 50);
+}
+
 void Mainw::SetPicture(const QImage& picture) {
   picture_ = picture;
   update();
+}
+
+void Mainw::ShowStatus(const std::string& text) {
+  TimerNotify->stop();
+  LabelSave->setText(QString::fromStdString(text));
+  LabelSave->show();
+  TimerNotify->start();
+}
+
+int Mainw::ButtonValue(const QAbstractButton& button) { return button.isChecked() ? 1 : 0; }
+
+// The remaining time of a MIDI song follows the song clock; the cross-fade starts from it.
+void Mainw::TimerLed_Tick() {
+  if (app_.playlist().CurrentSong.kind == 1) {
+    const MidiEventList& list = app_.midi().eventList();
+    RemainingTime = static_cast<int32_t>(app_.songClock().Clock.load() - list.Time[list.Count]);
+  }
+  app_.utility().StartAutoMixWhenDue();
+}
+
+void Mainw::TimerNotify_Tick() {
+  TimerNotify->stop();
+  LabelSave->hide();
 }
 
 void Mainw::changeEvent(QEvent* event) {

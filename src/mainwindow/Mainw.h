@@ -7,16 +7,28 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <string>
 
 class App;
 class ClickLabel;
+class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QTextBrowser;
+class QTimer;
+class QVBoxLayout;
 class SongGridView;
+
+// The cover preset kept from song to song: with the lock on, every new MIDI song gets it.
+struct CoverLock {
+  int16_t Lock = 0;    // -1: locked
+  int32_t Preset = 0;  // 0..10, the current preset
+};
 
 class Mainw : public QWidget {
   Q_OBJECT
@@ -62,6 +74,8 @@ class Mainw : public QWidget {
   QLabel* LabelWatch;
   QLabel* LabelMaximize;  // window-size picture
   ClickLabel* LabelClose;
+  QLabel* LabelCurrent;  // title - interpreter
+  QLabel* LabelSave;     // status texts; TimerNotify hides it
   // Bottom bar: current and booked song, level meters and the quick controls.
   QFrame* FrameBottom;
   QLabel* LabelTitle;        // the playing title
@@ -69,9 +83,13 @@ class Mainw : public QWidget {
   QLabel* LabelSong1;
   QLabel* LabelSong2;
   QLabel* LabelSongListName;
+  QLabel* LabelInterpreter;
+  QLabel* LabelAuthor;
+  QLabel* LabelBars;  // bar : beat
+  QLabel* TotMillsc;  // the song's length, m:ss
   QPushButton* CheckComp;  // velocity compressor, pressed while on
-  QPushButton* vbkMic;     // melody channel muted while pressed
-  QComboBox* ComboCover;
+  QPushButton* vbkMic;     // pressed while the melody channel (4) is muted
+  QComboBox* ComboCover;   // cover presets 0..10
   QProgressBar* ProgressControl1;
   QProgressBar* ProgressControl2;
   QSlider* SoundFrev;
@@ -82,13 +100,14 @@ class Mainw : public QWidget {
   SongGridView* MSfilesGrid;
   // Mixer and 16-channel panel (hidden at start)
   QFrame* FrameMixer;
-  std::array<QLabel*, 17> ChVol{};  // channels 1..16
+  std::array<QLabel*, 16> PCNG{};   // channel 1..16 at [channel - 1]: program name
+  std::array<QLabel*, 16> ChVol{};  // and volume; their colour shows the mute state
   std::array<QSlider*, 3> SliderEq{};
   // Never on screen; other parts of the program write and read these controls.
   QFrame* FrameUnused;
   QLabel* LabelInterpreter2;  // the booked song's interpreter
   QLabel* LabelAuthor2;       // the booked song's author
-  QSlider* Slider2ndTrk;
+  QSlider* Slider2ndTrk;  // the second audio track's level
   QComboBox* Comboefxa;  // echo presets, current song's player
   QComboBox* ComboefxB;  // reverb presets, current song's player
   QComboBox* Comboefxc;  // echo presets, second audio track
@@ -97,17 +116,65 @@ class Mainw : public QWidget {
   QLabel* ImageLogo;  // the idle logo
   QLabel* PictureLogVid;
   QWidget* Picture1;  // keyboard-focus target, kept off screen
+  QLabel* Logo2;      // the small logo while a song plays
+  QLabel* ImageCDG;   // CD+G graphics
+  // Performer panel, at the top of the middle pane: locators, melody, transposition, tempo,
+  // transport toggles and the text stand.
+  QWidget* FramePerformer;
+  QPushButton* CmdSaveVirtually;
+  QPushButton* ChkMetromomo;  // the metronome clicks on while it is pressed
+  QCheckBox* CheckLockList;   // keeps the song list shown while a song plays
+
+  // Timers and the song's state
+  QTimer* TimerLed;      // display tick, at the rate of "Fps"
+  QTimer* TimerNotify;   // hides LabelSave 3000 ms after its last text
+  QTimer* MixingTimer;   // cross-fade step, 100 ms
+  QTimer* FadeOutTimer;  // fade-out step, 50 ms
+  int32_t RemainingTime = 0;  // ms: position minus length, negative while a song plays
+
+  // Shows a status text, which TimerNotify hides after its period.
+  void ShowStatus(const std::string& text);
+  // A toggle button's value: 1 while pressed, else 0.
+  static int ButtonValue(const QAbstractButton& button);
+
+  void TimerLed_Tick();
+  void TimerNotify_Tick();
+
+  // Locators, channel panel and covers (MainwPanel.cpp)
+  std::array<QPushButton*, 10> CmdLoc1{};  // the current song's locator slots 1..10
+  std::array<QPushButton*, 10> CmdLoc2{};  // the booked song's locator slots 1..10
+  QLabel* LabelLocators2;                   // the booked song's start and end slot, as "S2E5"
+  QPushButton* vbkMic2;                     // pressed while the next song starts without melody
+  QLabel* labelTonalita;                    // transposition
+  QLabel* LbLtempo2;                        // tempo, BPM
+  QTextBrowser* LeggioRTF;                  // the text stand
+  CoverLock coverLock;
+  int16_t CoverGuard = 0;  // -1 while the cover list's click must do nothing
+
+  // Muted channels' labels are dark red, playing ones light grey.
+  void ShowChannelMuted(int channel, bool muted);
+
+ public slots:
+  // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
+  void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
+  // Left toggles the booked song's start slot, right its end slot.
+  void CmdLoc2_MouseDown(int index, Qt::MouseButton button);
+  void vbkMic_Click();
+  void vbkMic2_Click();
+  void ComboCover_Click(int index);
 
  protected:
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildStatusBar();
   void BuildBottomBar();
   void BuildPanes();
+  void BuildChannelLabels();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);
@@ -125,6 +192,9 @@ class Mainw : public QWidget {
   void CloseAudioDecks();
   void StopSoundBeforeUnload();
   void PlaceTitleBar();
+  void PlacePerformerPanel();
+  void CreateSongControls();
+  void BuildPerformerPanel(QVBoxLayout& column);
 
   App& app_;
   QImage picture_;

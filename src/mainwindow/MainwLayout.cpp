@@ -51,6 +51,7 @@ void Mainw::Form_Resize() {
   ImageLogo->adjustSize();
   ImageLogo->move(width() / 2 - ImageLogo->width() / 2, height() / 2 - ImageLogo->height() / 2);
   PlaceTitleBar();
+  PlacePerformerPanel();
   Settings& s = app_.settings();
   if (s.PosSlist == 1 && s.MainCols > 0)
     s.SlistWidth = int32_t(std::floor(MSfilesGrid->width() * TwipsPerPixelX(*this) / s.MainCols));
@@ -62,6 +63,22 @@ void Mainw::PlaceTitleBar() {
   LabelClose->move(PixelsX(*this, w - 415), LabelClose->y());
   LabelMaximize->move(PixelsX(*this, w - 820), LabelMaximize->y());
   LabelWatch->move(PixelsX(*this, w - 2500), LabelWatch->y());
+}
+
+// The middle pane lies between the status and bottom bars, beside or above the song list: the
+// performer panel runs along its top, the CD+G picture fills it, the small logo sits at its
+// top right.
+void Mainw::PlacePerformerPanel() {
+  const Settings& s = app_.settings();
+  QRect pane(0, FrameStatus->height(), width(), height() - FrameStatus->height() - FrameBottom->height());
+  if (s.PosSlist == 1) pane.setBottom(std::min(pane.bottom(), FrameList->y() - 1));
+  if (s.PosSlist == 0) pane.setLeft(FrameList->x() + FrameList->width());
+  if (s.PosSlist == 2) pane.setRight(FrameList->x() - 1);
+  if (pane.height() < 0) pane.setHeight(0);
+  FramePerformer->setGeometry(pane);
+  ImageCDG->setGeometry(pane);
+  Logo2->adjustSize();
+  Logo2->move(pane.right() - Logo2->width() - 8, pane.bottom() - Logo2->height() - 8);
 }
 
 void Mainw::Dim_FINESTRE() {

@@ -10,8 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <exception>
 #include <functional>
+#include <iterator>
 
 #include "app/App.h"
 #include "app/FormLoading.h"
@@ -51,6 +53,7 @@ constexpr int kTextSong2 = 209;
 constexpr int kTextSafeMode = 407;
 constexpr int kTextKeepSettings = 498;
 constexpr int32_t kNoProgram = 254;
+constexpr int kDisplayRatesMs[] = {50, 100, 200, 400};  // display tick by "Fps" 0..3
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -136,6 +139,7 @@ void Mainw::ApplySettingsToWindow() {
   LabelWatch->setVisible(s.Watch);
   setWindowTitle(caption);
   Slider2ndTrk->setValue(s.AudioMVOL2);
+  if (s.Fps >= 0 && s.Fps < int32_t(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[s.Fps]);
   ImageLogo->show();
 }
 
@@ -153,6 +157,8 @@ void Mainw::ApplySkinPictures() {
   const SkinPictures& skin = app_.skin();
   ImageLogo->setPixmap(QPixmap::fromImage(skin.LogoPicture));
   ImageLogo->adjustSize();
+  if (!skin.LogoPicture.isNull())
+    Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
   for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
     QPalette back = meter->palette();
     if (!skin.ProgressBarPicture.isNull()) back.setBrush(QPalette::Base, QBrush(skin.ProgressBarPicture));
@@ -177,7 +183,7 @@ void Mainw::ResetChannelDisplay() {
   for (int channel = 1; channel <= 16; ++channel) {
     app_.midi().channelRuntime().Channel(channel).Active = 0;
     app_.channelOverrides().Channel(channel).Program = kNoProgram;
-    ChVol[channel]->setText(QStringLiteral("0"));
+    ChVol[size_t(channel - 1)]->setText(QStringLiteral("0"));
   }
 }
 

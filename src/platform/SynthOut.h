@@ -18,6 +18,8 @@ class SynthOut {
   virtual void CloseStream() = 0;
   // Opens it again after a panic closed it.
   virtual void ReopenStream() = 0;
+  // Tells the synthesizer whether the channel (1..16) plays drums.
+  virtual void SetDrumChannel(int channel, bool drums) = 0;
 };
 
 // No synthesizer: what is routed to it goes nowhere.
@@ -27,6 +29,7 @@ class NoSynthOut final : public SynthOut {
   void SendVstiShortMessage(uint8_t, uint8_t, uint8_t) override {}
   void CloseStream() override {}
   void ReopenStream() override {}
+  void SetDrumChannel(int, bool) override {}
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // User-interface thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +37,41 @@ struct SongGridArray {
   SongCell& At(int32_t row, int32_t column) { return Cells[size_t(row) * size_t(ColumnBound + 1) + size_t(column)]; }
 };
 
+// A song list's name and its two flags.
+struct SongListEntry {
+  std::string name;
+  bool stopAtEnd = false;
+  bool melody = false;
+};
+
+// The songs started since the program started, by database ID (0 to 1,999,999).
+class PlayedSongMarks {
+ public:
+  static constexpr int32_t kIds = 2000000;
+  void Mark(int32_t id) {
+    if (id < 0 || id >= kIds) return;
+    if (marks_.empty()) marks_.resize(kIds);
+    marks_[static_cast<size_t>(id)] = true;
+  }
+  bool IsMarked(int32_t id) const { return id >= 0 && id < static_cast<int32_t>(marks_.size()) && marks_[static_cast<size_t>(id)]; }
+  void Clear() { marks_.clear(); }
+
+ private:
+  std::vector<bool> marks_;
+};
+
 // The playing song, the booked one and the booking's follow-on flag (-1 set).
 struct PlaylistState {
   KindedSong CurrentSong;
   KindedSong NextSong;
   int16_t FollowOnFlag = 0;
   SongGridArray SongGrid;
+  // The shown song list and the 45 lists' flags; the current song keeps copies of its list's.
+  uint8_t SongListNumber = 0;
+  std::array<SongListEntry, 45> SongListTable{};
+  bool CurrentListStopAtEnd = false;
+  bool CurrentListMelody = false;
+  bool OpenedFromFile = false;  // the song was opened straight from a file
+  bool KeepLogoFlag = false;    // the next song's start leaves the logos alone
+  PlayedSongMarks PlayedSongs;
 };

@@ -6,10 +6,18 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class App;
+class Mainw;
+class TickNotices;
+struct BeatGrid;
+struct ChaseTable;
+struct SongHooks;
 struct MelodyNoteTable;
 struct MidiEventList;
 struct TempoMap;
@@ -66,18 +74,144 @@ class MidiEngine {
   // ReleaseAllNotes, then all-sound-off on every channel when "Modalita noteOff" is 1.
   void AllNotesOff();
   void SoundOffAllChannels();
+  // Note-off for every marked note of the channel (1..16), notes ascending.
+  void ReleaseChannelNotes(int channel);
+  // The bank selections that `BankSelectTable` forces, every channel.
+  void ResendBankOverrides();
+  // Channel 10 gets the base drum kit of the program, with bank 0.
+  void SelectDrumKit(int32_t program);
+  // True for the five reset messages (GS, GM on and off, GM2, XG), byte for byte.
+  bool IsResetSysEx(std::string_view text) const;
+  // Every channel light off, the level meters to 0.
+  void ResetChannelMeters();
 
-  // Channel muting and cover presets
+  // Sustain off and controllers reset on every channel, then the device reset.
+  void ResetControllers();
+  // Sends the song's stored channel settings whose override flags are set.
+  void ApplyChannelOverrides();
+
+  // Due-event step
+  // 9 or 11 once a GS message of the song made that channel a drum channel; 0 otherwise.
+  std::atomic<uint8_t>& SecondDrumChannel() { return secondDrumChannel_; }
+
+  // MIDI song loading (user-interface thread)
+  // Makes the file the current song: stops what plays, builds the event list and tempo map,
+  // chooses the start, fills the now-playing labels and, by "Autostart", starts it. With
+  // keepOptions the song's stored settings are not loaded and the load ends after the cover
+  // preset; with eventsOnly it ends once the event list is built. A missing file is said on
+  // the status label; any other failure leaves the old song stopped, without a message.
+  void OpenSong(const std::string& path, bool keepOptions, bool eventsOnly);
+  // Sorts slots 0 to the count by time, stably.
+  void SortEventList();
+  void ClearEventList();
+  // The time of the first note among slots 1 to 1,000; 0 when there is none.
+  int32_t FirstNoteTime() const;
+  // The slot of the last note, looked for among the last 1,001 slots; the count when none.
+  int32_t LastNoteIndex() const;
+  // A fresh MIDI-file component in place of one that may be in a bad state, and the ports
+  // counted again.
+  void ReloadMidiFileForm();
+  // Before a build: the event list, lyrics and chords emptied, the beat counters at 0, the
+  // lyrics asked for in their CC31 timing mode.
+  void ResetForBuild();
+  // The open file's tempo and division, 480000 us and 480 ticks where it gives none, into the
+  // song clock and tempo entry 0.
+  void TakeFileTiming();
+  // Set while a load runs; a load that finds it set reloads the component instead.
+  bool SongLoading() const { return songLoading_; }
+  void ClearSongLoading() { songLoading_ = false; }
+  // The CD+G file found beside the song at load, whatever the case of its extension; empty
+  // when there is none.
+  const std::string& CdgPath() const { return cdgPath_; }
+  SongHooks& hooks() { return *hooks_; }
+
+  // Play, stop and pause (user-interface thread)
+  // Starts the loaded song: song SysEx, the wait after loading (Esc gives it up), the chase to
+  // the start, the count-in, then the timer. Nothing for fewer than 2 events.
+  void PlaySong();
+  // The metronome count-in before the timer starts; returns early so that the start falls on
+  // its beat grid when "METCHCK" is on.
+  void CountIn(uint8_t& bars, float& bpm);
+  // Stops whatever plays; during a cross-fade only the guard is set.
+  void StopAll();
+  // Stops the tick and silences the channels; always clears Busy.
+  void StopSequencer();
+  void StopAudioPlayers();
+  void ClearLyricLines();
+
+  // Seek, fast-forward, rewind and controller chase. They run on the thread of their caller:
+  // the user-interface thread, or the tick's for locator jumps and the restart of MGV songs.
+  // They hold the tick off with the busy flag and clear it on every way out.
+  // Moves to the position (a negative one becomes 0 in the caller's variable), sending the
+  // channel state that the skipped events would have set, the chased set once at the end.
+  // `quiet`: other controllers met on the way are dropped rather than sent.
+  void SeekTo(int32_t& position, bool quiet);
+  // Moves forward, sending what changes the channels as it is passed; past the last event the
+  // sequencer stops.
+  void FastForwardTo(int32_t position);
+  // Moves from the start to the position without sending anything.
+  void RewindTo(int32_t& position);
+  void ChaseEventForSeek(bool quiet);
+  void ChaseEventForFastForward();
+  void ResendChasedState();
+  ChaseTable& chaseTable() { return *chaseTable_; }
+  // What a seek or jump inside the tick leaves for the user-interface thread.
+  TickNotices& tickNotices() { return *tickNotices_; }
+  // The lyric display after a seek: emptied and shown from the current line. User-interface
+  // thread (a seek inside the tick leaves it to the notices).
+  void ResetLyricDisplayAfterSeek();
+  // True when the caller runs inside the tick, or on any thread but the user-interface thread:
+  // such a caller leaves windows and audio players to the notices.
+  bool InsideTick() const;
+
+  // Tempo, transposition and beat grid (user-interface thread)
+  // Plays the song at the wanted BPM by scaling the clock step; the tempo label shows it.
+  void SetTempoFromBpm(int32_t wantedBpm, bool updateLabel);
+  // One semitone up or down for the current song, whatever its kind; nothing at +12 / -12.
+  void TransposeUp();
+  void TransposeDown();
+  void BuildBeatGrid();
+  // The beat-grid entry (time + 1) of the bar start at or before the first note; 0 for none.
+  int32_t BarStartOfFirstNote();
+  // "bar:beat +Nms" for the position, N being how far it lies into the beat.
+  std::string PositionToBarBeat(int32_t position) const;
+  BeatGrid& beatGrid() { return *beatGrid_; }
+
+  // Channel muting and cover presets (user-interface thread)
+  // The channel (1..16) stops or starts sounding new notes; its panel labels show it.
+  void MuteChannel(int channel);
+  void UnmuteChannel(int channel);
+  void UnmuteAllChannels();
+  void CoverBassAndDrums();
+  void CoverDrumsOnly();
+  void CoverMelodyOnly();
+  // Mutes exactly the channels of a list such as "1,4,10", releasing their notes.
+  void MuteChannelList(const std::string& list);
+  // The booked song's list sets the next-song melody-off flag when it names channel 4.
+  void SetMelodyFlagFromList(const std::string& list);
   // Fills the main window's cover list with the names of presets 0 to 10, in the interface
-  // language. User-interface thread.
+  // language.
   void FillCoverCombo();
 
  private:
+  void TransposeStep(int step);
+  void StepTempo();
+  // Counts every beat whose time lies before `time`.
+  void StepBeatsBefore(double time);
+  void ResetCountersForScan();
+  void ChaseSysEx(int32_t index);
+  struct ChasedMessage;
+  bool ChannelMessageToChase(ChasedMessage& message);
+  uint8_t ScaledVolume(int channel, int value) const;
+  void MuteAndRelease(int channel);
+  void AfterSeek();
+
   App& app_;
   SongClock songClock_;
   PlayState playState_;
   NoteOnTable noteOnTable_;
   ChannelRuntimeState channelRuntime_;
+  std::atomic<uint8_t> secondDrumChannel_{0};
 
   // Event list, tempo map and the builder
   std::unique_ptr<platform::MidiFile> midiFile_;
@@ -87,4 +221,37 @@ class MidiEngine {
   std::string buildNotice_;
   // Locator slots 1 to this hold marker positions in ticks until the times are converted.
   int markerLocatorsInTicks_ = 0;
+
+  // MIDI song loading
+  Mainw* window();
+  void TakeListFlags();
+  void ClearSongFlags();
+  bool LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly);
+  void ChooseStartAndEnd();
+  void FindCdgCompanion(const std::string& path);
+  void ShowNowPlaying(const std::string& path);
+  void ApplyLockedCover();
+  void FinishFullLoad();
+  void StartDisplayTick();
+  std::unique_ptr<SongHooks> hooks_;
+  bool songLoading_ = false;
+  double loadTimeStamp_ = 0;  // the App clock when the song was opened; 0 = no wait due
+  std::string cdgPath_;
+
+  // Play, stop and pause
+  void ShowPlayingLogo();
+  void ResetDisplayForPlay();
+  void SendSongSysExList();
+  bool WaitAfterLoading();
+  void ShowCdg();
+  void ShowSongPicture();
+  void OpenSongTextFile();
+  void RestoreIdleScreen();
+  void Pause(double ms);
+  void ClickCountInBeat(bool firstBeat);
+  bool starting_ = false;  // PlaySong is inside its waits
+  // Seek, tempo and beat grid
+  std::unique_ptr<ChaseTable> chaseTable_;
+  std::unique_ptr<BeatGrid> beatGrid_;
+  std::unique_ptr<TickNotices> tickNotices_;
 };

@@ -1,5 +1,5 @@
-// Publication of the song position. PublishPosition runs on the thread that writes the clock;
-// Position on any thread.
+// Publication of the song position, and the gate between the tick and the writers of its
+// state. PublishPosition runs on the thread that writes the clock; the rest on any thread.
 #include "sequencer/SequencerState.h"
 
 namespace {
@@ -35,4 +35,21 @@ SongPosition SongClock::Position() const {
     std::atomic_thread_fence(std::memory_order_acquire);
     if (sequence_.load(kRelaxed) == before) return p;
   }
+}
+
+bool TickGate::Enter(const SharedFlag& busy) {
+  inside_.store(std::this_thread::get_id());
+  if (!busy) return true;
+  inside_.store(std::thread::id{});
+  return false;
+}
+
+void TickGate::Leave() { inside_.store(std::thread::id{}); }
+
+bool TickGate::InsideTick() const { return inside_.load() == std::this_thread::get_id(); }
+
+void TickGate::WaitForTick() const {
+  const std::thread::id self = std::this_thread::get_id();
+  for (std::thread::id t = inside_.load(); t != std::thread::id{} && t != self; t = inside_.load())
+    std::this_thread::yield();
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 // A flag shared between threads: 16 bits, -1 when set and 0 when clear; any nonzero value
 // counts as set.
@@ -71,6 +72,26 @@ struct SongClock {
   std::atomic<double> pubAtMs_{0};
 };
 
+// Keeps the tick and a routine that rewrites the sequencer state (seek, transposition, stop)
+// apart, in every timer mode: the tick enters at its start and leaves at its end; the writer
+// sets `Busy` and then waits until no tick is inside, which is never longer than one tick.
+// Both sides store first and read the other's mark after it (sequentially consistent), so
+// of a tick and a writer starting together at least one sees the other.
+class TickGate {
+ public:
+  // The tick, at its start: false while `busy` is set, and the tick then returns at once.
+  bool Enter(const SharedFlag& busy);
+  void Leave();
+  // True on the thread that is inside the tick now: a routine the tick itself runs (a locator
+  // jump, the restart of an MGV song) neither waits for it nor touches a window.
+  bool InsideTick() const;
+  // Returns once no tick is inside, at once when called from inside the tick.
+  void WaitForTick() const;
+
+ private:
+  std::atomic<std::thread::id> inside_{};
+};
+
 struct PlayState {
   SharedFlag Busy;              // another routine rewrites the sequencer state; the tick keeps out
   SharedFlag SongEnded;         // the key poll must act on the end of the song
@@ -87,4 +108,20 @@ struct PlayState {
   std::atomic<uint8_t> PendingJumpSlot{0};
   SharedFlag HasLocators;
   std::atomic<uint8_t> MetronomeBars{0};  // bars clicked since the count-in began
+  TickGate Gate;
+};
+
+// Sets `Busy` for its scope, once no tick is inside, and clears it on every way out.
+class BusyScope {
+ public:
+  explicit BusyScope(PlayState& state) : state_(state) {
+    state_.Busy.Set();
+    state_.Gate.WaitForTick();
+  }
+  ~BusyScope() { state_.Busy.Clear(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  PlayState& state_;
 };

@@ -1,24 +1,98 @@
 // The current song's stored settings and locators, as the loaders leave them.
-// User-interface thread.
+// User-interface thread, except the fields marked as shared: the sequencer tick reads them and
+// follows the locators on its own thread.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+
+// A value that the tick and the user-interface thread share: each load and store is atomic,
+// and the record holding it stays copyable (a copy is not atomic as a whole; records are
+// copied and cleared only while the sequencer timer is stopped).
+template <typename T>
+class SharedValue {
+ public:
+  SharedValue(T value = T{}) : value_(value) {}
+  SharedValue(const SharedValue& other) : value_(other.value_.load()) {}
+  SharedValue& operator=(const SharedValue& other) {
+    value_.store(other.value_.load());
+    return *this;
+  }
+  SharedValue& operator=(T value) {
+    value_.store(value);
+    return *this;
+  }
+  operator T() const { return value_.load(); }
+
+ private:
+  std::atomic<T> value_;
+};
 
 struct SongSettings {
   // Wanted BPM / song BPM; 1.0 plays the song as written.
   double TempoFactor = 1.0;
-  uint8_t SongVolume = 100;  // percent, 0..100
+  std::string Title;
+  std::string Author;
+  std::string Interpreter;
+  // BackgroundVideo: the song's media (MediaPath below) is a video.
+  bool BackgroundVideo = false;
+  // A TXT or RTF document shown on the text stand.
+  std::string TextFilePath;
+  // A background video plays behind the song.
+  bool BackgroundVideoOn = false;
+  // Percent, 0..100. Shared: the tick and the seek scale the song's volume controllers by it.
+  SharedValue<uint8_t> SongVolume{100};
+  // Semitones; the transposition commands keep them within -12..+12. Shared: the tick adds the
+  // MIDI transposition to the notes it sends, and a locator's key changes it inside the tick.
+  SharedValue<int32_t> MidiTransposition;
+  int32_t AudioTransposition = 0;
+  // The transposition stored with the song, to which the locators' keys apply.
+  int32_t BaseTransposition = 0;
+  // The song's picture or document shown on the main window (UTF-8 path).
+  std::string MediaPath;
+  // -1: the next song loaded starts with its melody channel (4) muted.
+  int16_t NextSongMelodyOff = 0;
 };
 
 struct LocatorSlot {
   int32_t Position = 0;  // ms from the song start; 0 = empty slot
   std::string Label;     // UTF-8
+  // 'x' for none, otherwise the target slot as a digit.
+  char JumpOnce = 'x';
+  char JumpAlways = 'x';
 };
 
+inline constexpr int kLocatorSlots = 12;  // 0 to 11; 1 to 10 are on the buttons
+
 struct SongLocators {
-  std::array<LocatorSlot, 12> Slots{};  // 0 to 11; 1 to 10 are on the buttons
+  std::array<LocatorSlot, kLocatorSlots> Slots{};
   // The locators came from the database; the song's markers then make none.
   bool StoredLocators = false;
+  uint8_t StartSlot = 0;  // 0 = none, else 1..11: playback starts at that slot
+  uint8_t EndSlot = 0;
+  // Where playback is: moved by the jumps and by following the clock, also inside the tick.
+  SharedValue<uint8_t> CurrentSlot;
+  SharedValue<uint8_t> PreviousCurrentSlot;
+  // The slot whose media was shown last (user-interface thread).
+  uint8_t MediaSlot = 0;
+  uint8_t PreviousMediaSlot = 0;
+  // -1 once the slot's jump-once mark has been used in this load.
+  std::array<SharedValue<int16_t>, kLocatorSlots> JumpOnceDone{};
+  // -1: the next jump-always is not made (the exit-loop key).
+  SharedValue<int16_t> SkipNextJump;
+  // Picture or document per slot ("" = none), and key offset text relative to the base
+  // transposition ("0" when cleared).
+  std::array<std::string, kLocatorSlots> MediaPath{};
+  std::array<std::string, kLocatorSlots> Key{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+  std::array<int16_t, kLocatorSlots> MediaShown{};
+  // The change of the MIDI transposition a locator's key made, left for the display tick to
+  // show; 0 = nothing pending.
+  SharedValue<int32_t> KeyLabelRefresh;
+
+  // The booked song's locators (slots 1..10) and the start and end slot picked for it.
+  std::array<LocatorSlot, 11> NextSlots{};
+  uint8_t NextStartSlot = 0;
+  uint8_t NextEndSlot = 0;
 };

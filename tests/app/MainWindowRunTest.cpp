@@ -227,7 +227,7 @@ TEST_F(MainWindowRun, LoadResetsChannelsTablesAndLabels) {
   for (int channel = 1; channel <= 16; ++channel) {
     EXPECT_EQ(app().channelOverrides().Channel(channel).Program, 254) << channel;
     EXPECT_EQ(app().midi().channelRuntime().Channel(channel).Active, 0) << channel;
-    EXPECT_EQ(main.ChVol[channel]->text().toStdString(), "0") << channel;
+    EXPECT_EQ(main.ChVol[size_t(channel - 1)]->text().toStdString(), "0") << channel;
   }
   for (const auto& group : app().drumGroupEnable().Group) EXPECT_EQ(group, 1);
   EXPECT_EQ(main.Label5->text().toStdString(), "File");

@@ -76,6 +76,9 @@ TEST_F(MidiOutputThreads, ThreeSendersForASecondGiveOnlyWholeMessages) {
   while (std::chrono::steady_clock::now() < until) {
     out.CloseAllMidiOutputs();
     app().midi().OpenMidiOutputs();
+    // Leave the ports open for a moment, so that on a busy machine the senders still meet
+    // open ports and not only closed ones.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   stop = true;
   a.join();

@@ -12,77 +12,9 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
+#include "support/TimerDoubles.h"
 
 namespace {
-
-class ScriptedTimerService;
-
-// A back-end whose ticks the test fires by hand.
-class HandTimer final : public platform::PeriodicTimer {
- public:
-  HandTimer(ScriptedTimerService& service, std::function<void()> tick);
-  ~HandTimer() override;
-  void Cancel() override { cancelled_ = true; }
-  bool InsideTick() const override { return firing_; }
-  void Fire() {
-    if (cancelled_) return;
-    firing_ = true;
-    tick_();
-    firing_ = false;
-  }
-
- private:
-  ScriptedTimerService& service_;
-  std::function<void()> tick_;
-  bool cancelled_ = false;
-  bool firing_ = false;
-};
-
-class ScriptedTimerService final : public platform::TimerService {
- public:
-  struct Start {
-    bool eventLoop;
-    platform::TimerThreadOptions options;
-  };
-
-  std::unique_ptr<platform::PeriodicTimer> StartEventLoopTimer(int periodMs, std::function<void()> tick) override {
-    if (refuseEventLoop) return nullptr;
-    platform::TimerThreadOptions o;
-    o.periodMs = periodMs;
-    starts.push_back({true, o});
-    return std::make_unique<HandTimer>(*this, std::move(tick));
-  }
-  std::unique_ptr<platform::PeriodicTimer> StartTimerThread(const platform::TimerThreadOptions& options,
-                                                            std::function<void()> tick) override {
-    if (refuseThreads) return nullptr;
-    starts.push_back({false, options});
-    return std::make_unique<HandTimer>(*this, std::move(tick));
-  }
-  bool ClockCanKeep(int) override { return clockCanKeep; }
-
-  // The one back-end alive; fails the test when there is not exactly one.
-  HandTimer& Live() {
-    EXPECT_EQ(alive.size(), 1u);
-    return **alive.begin();
-  }
-
-  bool refuseThreads = false;
-  bool refuseEventLoop = false;
-  bool clockCanKeep = true;
-  std::vector<Start> starts;
-  std::set<HandTimer*> alive;
-  int destroyedInsideTick = 0;
-};
-
-HandTimer::HandTimer(ScriptedTimerService& service, std::function<void()> tick)
-    : service_(service), tick_(std::move(tick)) {
-  service_.alive.insert(this);
-}
-
-HandTimer::~HandTimer() {
-  if (firing_) ++service_.destroyedInsideTick;
-  service_.alive.erase(this);
-}
 
 class SequencerTimerTest : public AppFixture {
  protected:

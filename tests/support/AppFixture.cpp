@@ -2,6 +2,7 @@
 
 #include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
@@ -20,6 +21,8 @@ void AppFixture::Build() {
       std::vector<std::string>{"Port A", "Port B"}, clock.get());
   auto midiInPorts = std::make_unique<RecordingMidiInPorts>(std::vector<std::string>{"Keyboard"});
   auto synth = std::make_unique<RecordingSynthOut>();
+  auto timers = std::make_unique<ScriptedTimerService>();
+  timers_ = timers.get();
   dialogs_ = dialogs.get();
   clock_ = clock.get();
   midiPorts_ = midiPorts.get();
@@ -30,6 +33,7 @@ void AppFixture::Build() {
   layers.midiOutPorts = std::move(midiPorts);
   layers.midiInPorts = std::move(midiInPorts);
   layers.synth = std::move(synth);
+  layers.timers = std::move(timers);
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
@@ -58,6 +62,12 @@ void AppFixture::SaveSettings(const std::function<void(Settings&)>& change) {
   app_->options().SetDefaultOptions();
   change(app_->settings());
   app_->options().SaveOptions();
+}
+
+void AppFixture::InstallProgramFolders() {
+  const ProgramFolders& folders = app_->folders();
+  ASSERT_TRUE(folders.Prepare());
+  WriteFileBytes(JoinPath(folders.Database(), "RO6.ro6pro"), "");
 }
 
 bool AppFixture::ShowedDialog(const std::string& title, const std::string& text) const {

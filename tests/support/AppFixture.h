@@ -1,6 +1,6 @@
 // Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock,
-// recording MIDI ports and synthesizer, and an instance lock of its own, through the same
-// code the program uses.
+// recording MIDI ports and synthesizer, sequencer timers fired by hand and an instance lock
+// of its own, through the same code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "platform/RecordingMidiOut.h"
 #include "support/MidiDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TimerDoubles.h"
 
 class AppFixture : public ::testing::Test {
  protected:
@@ -29,6 +30,9 @@ class AppFixture : public ::testing::Test {
 
   // A settings file as the options dialog would have saved it: the defaults, then `change`.
   void SaveSettings(const std::function<void(Settings&)>& change);
+  // The program's folders with an empty working song database, as an installed program has
+  // them, so that the main window loads without asking for a database.
+  void InstallProgramFolders();
   // True when a dialog with this title and text was shown.
   bool ShowedDialog(const std::string& title, const std::string& text) const;
 
@@ -44,6 +48,8 @@ class AppFixture : public ::testing::Test {
   RecordingSynthOut& synth() { return *synth_; }
   // The modifier keys the program sees held.
   platform::HeldKeys& keys() { return *keys_; }
+  // The sequencer timer's back-ends: nothing ticks until the test fires one.
+  ScriptedTimerService& timers() { return *timers_; }
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }
@@ -61,5 +67,6 @@ class AppFixture : public ::testing::Test {
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
   platform::HeldKeys* keys_ = nullptr;
+  ScriptedTimerService* timers_ = nullptr;
   std::unique_ptr<App> app_;
 };

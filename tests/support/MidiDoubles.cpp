@@ -40,6 +40,16 @@ void RecordingSynthOut::ReopenStream() {
   streamOpen_ = true;
 }
 
+void RecordingSynthOut::SetDrumChannel(int channel, bool drums) {
+  std::lock_guard lock(mutex_);
+  drumChannels_.emplace_back(channel, drums);
+}
+
+std::vector<std::pair<int, bool>> RecordingSynthOut::DrumChannels() const {
+  std::lock_guard lock(mutex_);
+  return drumChannels_;
+}
+
 std::vector<RecordingSynthOut::Message> RecordingSynthOut::Sent() const {
   std::lock_guard lock(mutex_);
   return sent_;
@@ -48,6 +58,7 @@ std::vector<RecordingSynthOut::Message> RecordingSynthOut::Sent() const {
 void RecordingSynthOut::ClearSent() {
   std::lock_guard lock(mutex_);
   sent_.clear();
+  drumChannels_.clear();
 }
 
 bool RecordingSynthOut::StreamOpen() const {

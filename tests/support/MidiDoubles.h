@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/MidiIn.h"
@@ -29,8 +30,11 @@ class RecordingSynthOut final : public platform::SynthOut {
   void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   void CloseStream() override;
   void ReopenStream() override;
+  void SetDrumChannel(int channel, bool drums) override;
 
   std::vector<Message> Sent() const;
+  // The drum-channel settings, in order, as (channel, drums).
+  std::vector<std::pair<int, bool>> DrumChannels() const;
   void ClearSent();
   bool StreamOpen() const;
   // Runs at the moment the stream closes, to look at what the program had done by then.
@@ -39,6 +43,7 @@ class RecordingSynthOut final : public platform::SynthOut {
  private:
   mutable std::mutex mutex_;
   std::vector<Message> sent_;
+  std::vector<std::pair<int, bool>> drumChannels_;
   bool streamOpen_ = true;
   std::function<void()> onClose_;
 };

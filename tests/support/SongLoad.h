@@ -1,7 +1,6 @@
-// What the song loader does around the event-list builder, for tests and benchmarks: with a
-// file open in the MIDI-file component, empty the list, reset the lyrics with their CC31 timing
-// mode on, give a file without tempo or division the defaults, set the ms per tick and tempo
-// entry 0, then build, sort and convert.
+// The song loader's file steps on a file already open in the MIDI-file component, stopping
+// where a test or benchmark wants to look: the list reset for a build, the file's tempo and
+// division, the build, the sort, the conversion.
 #pragma once
 
 class App;

@@ -1,0 +1,305 @@
+// Loading a MIDI song (OpenSong) and the operations around it: the event-list sort, the
+// first and last note, a fresh MIDI-file component. User-interface thread; the sequencer is
+// stopped before the event list is emptied and rebuilt.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextBrowser>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/App.h"
+#include "app/MergeSort.h"
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "audio/AudioSongState.h"
+#include "audio/CrossfadeState.h"
+#include "karaoke/LyricModel.h"
+#include "mainwindow/Mainw.h"
+#include "platform/Clock.h"
+#include "platform/MidiFile.h"
+#include "playlist/SongCell.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/SongSettings.h"
+
+namespace {
+
+constexpr int32_t kNoteScanSlots = 1000;
+constexpr int kFileNotFound = 135;
+constexpr uint32_t kDefaultTempo = 480000;  // us per quarter: 120 BPM
+constexpr int kDefaultTicksPerQuarter = 480;
+constexpr int32_t kDefaultBpm = 120;
+constexpr int32_t kMixMidiToMidi = 1;
+
+bool IsNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
+
+// Minutes, a colon and two-digit seconds.
+std::string FormatTime(int64_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+Mainw* MidiEngine::window() { return app_.MainwLoaded() ? &app_.mainw() : nullptr; }
+
+void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool eventsOnly) {
+  Mainw* w = window();
+  if (!app_.utility().FileExists(path)) {
+    if (w) w->ShowStatus(app_.LangText(kFileNotFound) + " -" + path);
+    return;
+  }
+  TakeListFlags();
+  if (w) {
+    w->TimerLed->stop();
+    w->LabelSave->hide();
+    w->Slider2ndTrk->hide();
+  }
+  ClearSongFlags();
+  if (songLoading_) {
+    // The last load never finished: its component is taken to be stuck.
+    ReloadMidiFileForm();
+    StartDisplayTick();
+    songLoading_ = false;
+    return;
+  }
+  // The clock's start may read 0 on a hand-moved clock; 0 would mean "no wait due".
+  loadTimeStamp_ = std::max(app_.clock().NowMs(), 1.0);
+  cdgPath_.clear();
+  if (w) w->ImageCDG->hide();
+  if (!keepOptions) app_.options().LoadMidiSongSettings();
+  app_.lyricModel().HasChords = false;
+  if (w) w->LeggioRTF->hide();
+  CallHook(hooks_->HideMonitorTextStand);
+
+  bool loaded = false;
+  try {
+    loaded = LoadSteps(path, keepOptions, eventsOnly);
+  } catch (const std::exception&) {
+    loaded = false;
+  }
+  if (!loaded) {
+    ReloadMidiFileForm();
+    StartDisplayTick();
+    songLoading_ = false;
+  }
+}
+
+// Steps whose failure takes the error path; false for a failure.
+bool MidiEngine::LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly) {
+  if (path.size() < 3) return true;
+  songLoading_ = true;
+  midiFile_->Clear();
+  playState_.Paused.Clear();
+  // During a cross-fade the old song still plays out; the cross-fade stops it.
+  if (!playState_.CrossfadeRunning) StopAll();
+  if (!eventsOnly && app_.audioState().SecondAudioTrack) CallHook(hooks_->LoadSecondAudioTrack, true);
+  ResetForBuild();
+  if (!midiFile_->Open(path)) return false;
+  TakeFileTiming();
+  if (app_.crossfade().MixCase == kMixMidiToMidi && window()) window()->MixingTimer->stop();
+  BuildEventList();
+  SortEventList();
+  if (eventList_->MultiTrack) ConvertTickTimes();
+  if (eventsOnly) {
+    songLoading_ = false;
+    return true;
+  }
+  ChooseStartAndEnd();
+  CallHook(hooks_->BuildLyricsFromMidi);
+  CallHook(hooks_->ConvertChordNotation, true);
+  FindCdgCompanion(path);
+  songClock_.Clock = 0;
+  KindedSong& current = app_.playlist().CurrentSong;
+  current.kind = 1;
+  if (current.cell.type == "MGV") {
+    playState_.MgvSong.Set();
+    playState_.MgvLoop.Set();
+  }
+  ShowNowPlaying(path);
+  songLoading_ = false;
+  ApplyLockedCover();
+  if (keepOptions) return true;
+  FinishFullLoad();
+  return true;
+}
+
+// The shown list's flags go with the song; a song opened from a file counts as a melody song.
+void MidiEngine::TakeListFlags() {
+  PlaylistState& lists = app_.playlist();
+  const SongListEntry& shown = lists.SongListTable[std::min<size_t>(lists.SongListNumber, lists.SongListTable.size() - 1)];
+  lists.CurrentListStopAtEnd = shown.stopAtEnd;
+  lists.CurrentListMelody = shown.melody;
+  if (lists.OpenedFromFile) {
+    lists.CurrentListMelody = true;
+    lists.OpenedFromFile = false;
+  }
+}
+
+// The loader does not look for GS drum-part messages; the tick sets the second drum channel
+// again when it plays one.
+void MidiEngine::ClearSongFlags() {
+  playState_.PendingJump.Clear();
+  playState_.MgvSong.Clear();
+  app_.songSettings().BackgroundVideoOn = false;
+  app_.audioState().AudioGrooveLoop = false;
+  secondDrumChannel_ = 0;
+}
+
+void MidiEngine::ResetForBuild() {
+  songClock_.Bar = 0;
+  songClock_.BeatInBar = 0;
+  ClearEventList();
+  LyricModel& lyrics = app_.lyricModel();
+  lyrics.ClearRows();
+  lyrics.CurrentLine = 0;
+  lyrics.ClearLines();
+  app_.chordTable() = ChordTable();
+  songClock_.NextBeatTime = 0;
+  songClock_.MsPerBeat = 0;
+  lyrics.HasChords = false;
+  lyrics.Cc31TimingMode = true;
+  lyrics.LyricsFromTextEvents = true;
+}
+
+void MidiEngine::TakeFileTiming() {
+  platform::MidiFile& file = *midiFile_;
+  if (file.Tempo() == 0) file.SetTempo(kDefaultTempo);
+  if (file.TicksPerQuarter() == 0) file.SetTicksPerQuarter(kDefaultTicksPerQuarter);
+  const double msPerTick = file.Tempo() / 1000.0 / file.TicksPerQuarter();
+  songClock_.SongBpm = kDefaultBpm;
+  songClock_.MsPerTick = msPerTick;
+  tempoMap_->InitialMsPerTick = msPerTick;
+  tempoMap_->Bpm[0] = kDefaultBpm;
+  tempoMap_->MsPerQuarter[0] = msPerTick * file.TicksPerQuarter();
+}
+
+// The start: the start locator, else the first note by "StartPrimaNota", else 0. With
+// "LastNote" the song ends at its last note.
+void MidiEngine::ChooseStartAndEnd() {
+  const SongLocators& locators = app_.songLocators();
+  const Settings& s = app_.settings();
+  if (locators.StartSlot >= 1 && locators.StartSlot <= 11)
+    songClock_.StartPosition = locators.Slots[locators.StartSlot].Position;
+  else
+    songClock_.StartPosition = s.StartPrimaNota == 1 ? FirstNoteTime() : 0;
+  if (s.LastNote) eventList_->Count = LastNoteIndex();
+}
+
+// The CD+G file has the song's name with "cdg" for its last three characters, in any case:
+// songs copied from other systems come with .CDG as often as with .cdg.
+void MidiEngine::FindCdgCompanion(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string stem = path.substr(0, path.size() - 3);
+  const std::string exact = stem + "cdg";
+  if (app_.utility().FileExists(exact)) {
+    cdgPath_ = exact;
+    return;
+  }
+  const fs::path songPath(path);
+  const fs::path folder = songPath.has_parent_path() ? songPath.parent_path() : fs::path(".");
+  const std::string name = songPath.filename().string();
+  const std::string nameStem = name.substr(0, name.size() - 3);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (candidate.size() != name.size() || candidate.compare(0, nameStem.size(), nameStem) != 0) continue;
+    const std::string tail = candidate.substr(nameStem.size());
+    if (Lower(tail[0]) == 'c' && Lower(tail[1]) == 'd' && Lower(tail[2]) == 'g' &&
+        app_.utility().FileExists(it->path().string())) {
+      cdgPath_ = it->path().string();
+      return;
+    }
+  }
+}
+
+void MidiEngine::ShowNowPlaying(const std::string& path) {
+  SongCell& current = app_.playlist().CurrentSong.cell;
+  std::string title = current.title;
+  if (current.id == 0) {
+    title = Utility::FileNameFromPath(path, false);
+    current.path = path;
+  }
+  const SongSettings& song = app_.songSettings();
+  const int64_t seconds = static_cast<int64_t>(std::nearbyint(eventList_->Time[eventList_->Count] / 1000.0));
+  songClock_.SongBpm = tempoMap_->Bpm[0];
+  Mainw* w = window();
+  if (!w) return;
+  w->LabelTitle->setText(QString::fromStdString(title));
+  w->LabelAuthor->setText(QString::fromStdString(song.Author));
+  w->LabelInterpreter->setText(QString::fromStdString(song.Interpreter));
+  w->TotMillsc->setText(QString::fromStdString(FormatTime(seconds)));
+  w->LabelCurrent->setText(w->LabelTitle->text() + QStringLiteral(" - ") + w->LabelInterpreter->text());
+}
+
+// With the lock on every song gets the locked preset; otherwise the song plays as written.
+void MidiEngine::ApplyLockedCover() {
+  Mainw* w = window();
+  if (!w) return;
+  if (w->coverLock.Lock)
+    app_.utility().ApplyCoverPreset(w->coverLock.Preset);
+  else
+    w->coverLock.Preset = 0;
+  w->CoverGuard = -1;
+  w->ComboCover->setCurrentIndex(w->coverLock.Preset);
+  w->CoverGuard = 0;
+}
+
+// The device reset comes before the song's stored channel settings, so that it never undoes
+// them or the cover preset.
+void MidiEngine::FinishFullLoad() {
+  ResetControllers();
+  const SongLocators& locators = app_.songLocators();
+  playState_.HasLocators.Set(locators.StoredLocators || locators.Slots[1].Position > 0);
+  ApplyChannelOverrides();
+  if (app_.settings().Autostart == 1) PlaySong();
+  app_.utility().RefreshLocatorButtons();
+  CallHook(hooks_->HideChannelStrip);
+  if (Mainw* w = window()) w->CmdSaveVirtually->setEnabled(app_.playlist().CurrentSong.cell.id != 0);
+  CallHook(hooks_->ClearChordGrid);
+  StartDisplayTick();
+}
+
+void MidiEngine::StartDisplayTick() {
+  if (Mainw* w = window()) w->TimerLed->start();
+}
+
+void MidiEngine::SortEventList() { app_.mergeSort().MergeSortEvents(*eventList_, 0, eventList_->Count); }
+
+void MidiEngine::ClearEventList() { eventList_->Clear(); }
+
+int32_t MidiEngine::FirstNoteTime() const {
+  const MidiEventList& l = *eventList_;
+  const int32_t last = std::min(l.Count, kNoteScanSlots);
+  for (int32_t i = 1; i <= last; ++i)
+    if (IsNote(l.Status[i])) return l.Time[i];
+  return 0;
+}
+
+int32_t MidiEngine::LastNoteIndex() const {
+  const MidiEventList& l = *eventList_;
+  const int32_t lowest = std::max(1, l.Count - kNoteScanSlots);
+  for (int32_t i = l.Count; i >= lowest; --i)
+    if (IsNote(l.Status[i])) return i;
+  return l.Count;
+}
+
+void MidiEngine::ReloadMidiFileForm() {
+  midiFile_ = std::make_unique<platform::MidiFile>();
+  app_.newMidi().CountMidiOutputs();
+}

@@ -1,0 +1,49 @@
+// What loading, starting and stopping a MIDI song ask of the subsystems around the
+// sequencer: the lyric and chord displays, the karaoke monitor, CD+G, audio and video, the
+// channel strip and the played-songs log. Each subsystem sets its entries when it is built;
+// an empty entry does nothing. User-interface thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+struct SongHooks {
+  // Karaoke lyrics: lines from the lyric or text events, once the list is sorted and cut.
+  std::function<void()> BuildLyricsFromMidi;
+
+  // Music displays: chord names in the chosen notation, the chord grid, the melody bar.
+  std::function<void(bool fromSong)> ConvertChordNotation;
+  std::function<void()> ClearChordGrid;
+  std::function<void()> BuildMelodyBar;  // only does something while the melody bar is shown
+
+  // Karaoke monitor, when it is shown: its text stand, its logo, its background.
+  std::function<void()> HideMonitorTextStand;
+  std::function<void()> HideMonitorLogo;
+  std::function<void()> LoadMonitorBackground;
+
+  // CD+G graphics of the song.
+  std::function<void(const std::string& path)> OpenCdg;
+  std::function<void()> CloseCdg;
+
+  // Audio and video.
+  std::function<void(bool show)> LoadSecondAudioTrack;
+  std::function<void(const std::string& path)> PlayBackgroundVideo;
+  std::function<void()> StopVideoSong;
+  std::function<void(int deck)> PauseVideo;
+  std::function<void()> OpenLyricSheetFile;
+  std::function<void(bool manual)> MixNow;  // the cross-fade to the booked song
+
+  // Main window panels: the channel strip and the channels' device captions.
+  std::function<void()> HideChannelStrip;
+  std::function<void()> ShowChannelDevices;
+
+  // The played-songs log: one line for the song that starts.
+  std::function<void()> AppendSiaeLine;
+};
+
+// Calls the entry when it is set.
+template <typename Fn, typename... Args>
+void CallHook(const Fn& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}

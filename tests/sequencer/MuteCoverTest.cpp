@@ -1,0 +1,217 @@
+// Channel muting, the fixed covers, the cover list and the cover presets.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <set>
+
+#include "PlayingSong.h"
+#include "app/ConstLang.h"
+#include "app/Utility.h"
+#include "mainwindow/Mainw.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "songdb/ChannelOverrides.h"
+#include "songdb/SongSettings.h"
+#include "support/SmfBuilder.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Channels = std::set<int>;
+
+const QColor kMuted(192, 0, 0);
+const QColor kPlaying(224, 224, 224);
+
+class MuteCover : public PlayingSong {
+ protected:
+  MuteCover() { app().mainw(); }
+
+  MidiEngine& midi() { return app().midi(); }
+  Mainw& w() { return app().mainw(); }
+  Channels Muted() {
+    Channels muted;
+    for (int ch = 1; ch <= 16; ++ch)
+      if (app().channelOverrides().Channel(ch).Mute) muted.insert(ch);
+    return muted;
+  }
+  void MuteAll() {
+    for (int ch = 1; ch <= 16; ++ch) midi().MuteChannel(ch);
+  }
+  // Both labels of every channel show its mute state.
+  void ExpectLabels() {
+    for (int ch = 1; ch <= 16; ++ch) {
+      const QColor want = app().channelOverrides().Channel(ch).Mute ? kMuted : kPlaying;
+      EXPECT_EQ(w().PCNG[static_cast<size_t>(ch - 1)]->palette().color(QPalette::WindowText), want) << ch;
+      EXPECT_EQ(w().ChVol[static_cast<size_t>(ch - 1)]->palette().color(QPalette::WindowText), want) << ch;
+    }
+  }
+};
+
+TEST_F(MuteCover, ListMutesExactlyItsChannelsAndReleasesTheirNotes) {
+  struct Case {
+    const char* list;
+    Channels muted;
+    Strings sent;
+    bool mic;
+  };
+  const Case cases[] = {
+      {"", {}, {}, false},
+      {"4,10", {4, 10}, {"93 3C 00", "99 3C 00"}, true},
+      {" 04,10", {4, 10}, {"93 3C 00", "99 3C 00"}, true},
+      {"1,14", {1, 14}, {}, false},
+      {"x,16", {16}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    MuteAll();
+    w().vbkMic->setChecked(!c.mic);
+    for (int ch : {3, 4, 10}) Sounding(ch, 60);
+    Forget();
+    midi().MuteChannelList(c.list);
+    EXPECT_EQ(Muted(), c.muted);
+    EXPECT_EQ(Port0(), c.sent);
+    EXPECT_EQ(w().vbkMic->isChecked(), c.mic);
+    EXPECT_TRUE(midi().noteOnTable().IsOn(3, 60)) << "an unlisted channel keeps its notes";
+    ExpectLabels();
+    for (int ch : {3, 4, 10}) midi().noteOnTable().At(ch, 60) = 0;
+  }
+}
+
+TEST_F(MuteCover, FixedCoversKeepTheirChannelsPlaying) {
+  struct Step {
+    void (MidiEngine::*cover)();
+    Channels playing;
+  };
+  const Step steps[] = {{&MidiEngine::CoverMelodyOnly, {4}},
+                        {&MidiEngine::CoverBassAndDrums, {2, 10}},
+                        {&MidiEngine::CoverDrumsOnly, {10}},
+                        {&MidiEngine::UnmuteAllChannels, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}};
+  w().vbkMic->setChecked(false);
+  for (const Step& s : steps) {
+    Sounding(4, 62);
+    Sounding(2, 40);
+    Forget();
+    (midi().*s.cover)();
+    Channels playing;
+    for (int ch = 1; ch <= 16; ++ch)
+      if (!app().channelOverrides().Channel(ch).Mute) playing.insert(ch);
+    EXPECT_EQ(playing, s.playing);
+    Strings sent;
+    if (!s.playing.count(2)) sent.push_back("91 28 00");
+    if (!s.playing.count(4)) sent.push_back("93 3E 00");
+    EXPECT_EQ(Port0(), sent) << "the notes of the channels muted, in channel order";
+    EXPECT_FALSE(w().vbkMic->isChecked()) << "the covers leave the melody button alone";
+    ExpectLabels();
+    midi().noteOnTable().At(4, 62) = 0;
+    midi().noteOnTable().At(2, 40) = 0;
+  }
+}
+
+TEST_F(MuteCover, BookedSongsListSetsTheMelodyFlag) {
+  const std::pair<const char*, bool> cases[] = {{"4", true}, {"1,14", false}, {"10, 4", true}, {"", false}};
+  for (const auto& [list, melodyOff] : cases) {
+    midi().SetMelodyFlagFromList(list);
+    EXPECT_EQ(app().songSettings().NextSongMelodyOff, melodyOff ? -1 : 0) << list;
+    EXPECT_EQ(w().vbkMic2->isChecked(), melodyOff) << list;
+    EXPECT_EQ(Muted(), Channels{}) << "no channel changes";
+  }
+}
+
+TEST_F(MuteCover, MelodyButtonsToggleChannelFourAndTheNextSongsFlag) {
+  Sounding(4, 60);
+  w().vbkMic->click();
+  EXPECT_EQ(Muted(), Channels{4});
+  EXPECT_TRUE(w().vbkMic->isChecked());
+  EXPECT_EQ(Port0(), Strings{"93 3C 00"});
+  w().vbkMic->click();
+  EXPECT_EQ(Muted(), Channels{});
+  EXPECT_FALSE(w().vbkMic->isChecked());
+  w().vbkMic2->click();
+  EXPECT_EQ(app().songSettings().NextSongMelodyOff, -1);
+  w().vbkMic2->click();
+  EXPECT_EQ(app().songSettings().NextSongMelodyOff, 0);
+}
+
+TEST_F(MuteCover, CoverListHoldsElevenTextsInTheLanguage) {
+  const std::pair<const char*, Strings> cases[] = {
+      {"EN",
+       {"Normal style", "Unplugged", "Jazz", "Rock", "Dance", "Piano", "Vintage", "Melodies", "Live band", "Blues",
+        "Electro Music"}},
+      {"IT",
+       {"Stile normale", "Unplugged", "Jazz", "Rock", "Dance", "Pianoforte", "Vintage", "Melodie", "Band dal vivo",
+        "Blues", "Musica elettronica"}},
+  };
+  for (const auto& [language, texts] : cases) {
+    app().lang().SetLanguage(language);
+    midi().FillCoverCombo();
+    Strings items;
+    for (int i = 0; i < w().ComboCover->count(); ++i) items.push_back(w().ComboCover->itemText(i).toStdString());
+    EXPECT_EQ(items, texts) << language;
+  }
+}
+
+TEST_F(MuteCover, PresetGivesEveryChannelItsInstrument) {
+  SmfBuilder smf(0, 480);
+  smf.Program(10, 1, 5).NoteOn(100, 1, 60, 100);
+  Load(smf.Bytes());
+  app().utility().ApplyCoverPreset(4);
+  EXPECT_EQ(Port0(), (Strings{"C0 07", "C1 26", "C2 02", "C3 51", "C4 52", "C5 58", "C6 5A", "C7 33", "C8 36", "C9 19",
+                              "CA 04", "CB 1C", "CC 02", "CD 53", "CE 50", "CF 02"}));
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_TRUE(app().channelOverrides().Channel(ch).ProgramOverride) << ch;
+  EXPECT_EQ(app().channelOverrides().Channel(10).Program, 25);
+  // The song's later program change is not what the channel gets back after a jump.
+  Forget();
+  int32_t position = 50;
+  midi().SeekTo(position, true);
+  EXPECT_EQ(Port0()[0], "C0 07");
+}
+
+TEST_F(MuteCover, NormalStyleGivesTheSongsOwnProgramsBackUpToTheClock) {
+  struct Case {
+    const char* name;
+    double clock;
+    Strings sent;
+  };
+  // Programs at 0 (channels 1 and 2), a controller at 10, programs at 20 and 40.
+  const Case cases[] = {
+      {"at 0 the walk ends with the controller after 0", 0, {"C0 03", "C1 04"}},
+      {"at 15 the program at 20 is the first event past the clock and goes too", 15, {"C0 03", "C1 04", "C0 06"}},
+      {"at 25 the walk ends with the program at 40", 25, {"C0 03", "C1 04", "C0 06", "C1 08"}},
+  };
+  SmfBuilder smf(0, 480);
+  smf.Program(0, 1, 3).Program(0, 2, 4).Controller(10, 1, 10, 64).Program(10, 1, 6).Program(20, 2, 8).NoteOn(100, 1, 60, 1);
+  Load(smf.Bytes());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().utility().ApplyCoverPreset(9);
+    Forget();
+    app().songClock().Clock = c.clock;
+    app().utility().ApplyCoverPreset(0);
+    EXPECT_EQ(Port0(), c.sent);
+    for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(app().channelOverrides().Channel(ch).ProgramOverride) << ch;
+  }
+  EXPECT_EQ(app().channelOverrides().Channel(1).Program, 6);
+}
+
+TEST_F(MuteCover, OtherPresetNumbersChangeNothing) {
+  for (int preset : {11, -1}) {
+    app().utility().ApplyCoverPreset(preset);
+    EXPECT_EQ(Port0(), Strings{}) << preset;
+    EXPECT_FALSE(app().channelOverrides().Channel(1).ProgramOverride) << preset;
+  }
+}
+
+TEST_F(MuteCover, CoverListClickAppliesThePresetUnlessGuarded) {
+  w().CoverGuard = -1;
+  w().ComboCover_Click(5);
+  EXPECT_EQ(Port0(), Strings{});
+  w().CoverGuard = 0;
+  w().ComboCover_Click(5);
+  EXPECT_EQ(Port0(), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
+                              "CA 00", "CB 00", "CC 02", "CD 2D", "CE 01", "CF 02"}));
+  EXPECT_EQ(w().coverLock.Preset, 5);
+}
+
+}  // namespace

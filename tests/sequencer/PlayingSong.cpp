@@ -1,0 +1,48 @@
+#include "PlayingSong.h"
+
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "mainwindow/Mainw.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/ChannelOverrides.h"
+
+PlayingSong::PlayingSong() { Prepare(); }
+
+void PlayingSong::Prepare() {
+  app().options().SetDefaultOptions();
+  S().SoundFonts = false;
+  S().DedavuDrm = false;
+  S().BaseMidiVol = 100;  // the window's channel reset leaves the song's volumes as they stand
+  for (int channel = 1; channel <= 16; ++channel) app().channelOverrides().Channel(channel).Program = 254;
+  app().newMidi().CountMidiOutputs();
+  app().midi().ListMidiOutputs();
+  app().midi().OpenMidiOutputs();
+  InstallProgramFolders();
+  app().mainw();
+  Forget();
+}
+
+Settings& PlayingSong::S() { return app().settings(); }
+
+std::vector<std::string> PlayingSong::Port0() { return HexMessages(midiPorts().SentTo(0)); }
+
+std::vector<std::string> PlayingSong::Synth() {
+  std::vector<std::string> out;
+  for (const auto& m : synth().Sent()) {
+    std::vector<uint8_t> bytes{m.status, m.data1};
+    if (m.status < 0xC0 || m.status > 0xDF) bytes.push_back(m.data2);
+    out.push_back(HexBytes(bytes));
+  }
+  return out;
+}
+
+void PlayingSong::Forget() {
+  midiPorts().ClearSent();
+  synth().ClearSent();
+}
+
+void PlayingSong::Sounding(int channel, int note) { app().midi().noteOnTable().At(channel, note) = -1; }
+
+int32_t PlayingSong::LastTime() { return list().Time[list().Count]; }

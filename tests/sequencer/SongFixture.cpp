@@ -1,0 +1,40 @@
+#include "SongFixture.h"
+
+#include <ostream>
+
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "mainwindow/Mainw.h"
+#include "sequencer/MidiEngine.h"
+
+std::ostream& operator<<(std::ostream& os, const Sent& s) {
+  return os << "{" << s.ms << " ms, port " << s.port << ", " << s.hex << "}";
+}
+
+SongFixture::SongFixture() {
+  InstallProgramFolders();
+  app().options().SetDefaultOptions();
+  app().settings().SoundFonts = false;  // the MIDI outputs play, not the synthesizer
+  app().mainw();
+  clock().set(1000);
+  ClearSent();
+}
+
+Settings& SongFixture::S() { return app().settings(); }
+MidiEngine& SongFixture::M() { return app().midi(); }
+Mainw& SongFixture::W() { return app().mainw(); }
+
+std::string SongFixture::Song(const std::string& name, const std::string& bytes) {
+  const std::string path = songs.file(name);
+  WriteFileBytes(path, bytes);
+  return path;
+}
+
+std::vector<Sent> SongFixture::SentSince(int from, int to) {
+  std::vector<Sent> out;
+  for (const auto& m : midiPorts().Sent())
+    if (!m.bytes.empty() && m.bytes[0] >= from && m.bytes[0] <= to) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
+  return out;
+}
+
+void SongFixture::ClearSent() { midiPorts().ClearSent(); }

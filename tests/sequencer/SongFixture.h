@@ -1,0 +1,42 @@
+// A program installed in its folder, with its main window loaded (the labels and the MIDI
+// outputs open) and the
+// factory settings playing to the MIDI outputs, with songs written to a folder of its own and the hand-moved clock at 1 s,
+// so that a load leaves a non-zero load time.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "support/AppFixture.h"
+
+class MidiEngine;
+class Mainw;
+struct Settings;
+
+// A message as the recording port saw it: when, where, what.
+struct Sent {
+  double ms;
+  int port;
+  std::string hex;
+  bool operator==(const Sent&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Sent& s);
+
+class SongFixture : public AppFixture {
+ protected:
+  SongFixture();
+
+  Settings& S();
+  MidiEngine& M();
+  Mainw& W();
+
+  // Writes the song under `name` and returns its path.
+  std::string Song(const std::string& name, const std::string& bytes);
+  // Every message sent since the last ClearSent, and only those starting with `status` bytes
+  // in [from, to] when given.
+  std::vector<Sent> SentSince(int from = 0x00, int to = 0xFF);
+  void ClearSent();
+
+  TempFolder songs;
+};

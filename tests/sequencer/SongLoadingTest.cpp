@@ -1,0 +1,364 @@
+// Loading a MIDI song: the file's defaults, where playback starts and ends, the CD+G
+// companion, the now-playing labels, the guard against a load that never finished, the
+// events-only load, MGV songs, and missing and broken files.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "SongFixture.h"
+#include "app/App.h"
+#include "app/Settings.h"
+#include "app/SongLoaders.h"
+#include "karaoke/LyricModel.h"
+#include "mainwindow/Mainw.h"
+#include "platform/MidiFile.h"
+#include "playlist/SongCell.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "songdb/SongSettings.h"
+#include "support/SmfBuilder.h"
+
+namespace {
+
+std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+// One track at 480 ticks per quarter without a tempo: a tick is a millisecond.
+SmfBuilder MsSong() { return SmfBuilder(0, 480); }
+
+// A short song: program and volume at 0, a note from 2,350 to 2,850 ms.
+std::string NoteAt2350() {
+  return MsSong().Program(0, 1, 5).Controller(0, 1, 7, 100).NoteOn(2350, 1, 60, 90).NoteOff(500, 1, 60).Bytes();
+}
+
+}  // namespace
+
+class SongLoading : public SongFixture {
+ protected:
+  SongLoading() { S().Autostart = 0; }
+  void Open(const std::string& path, bool keepOptions = false, bool eventsOnly = false) {
+    M().OpenSong(path, keepOptions, eventsOnly);
+  }
+  SongCell& Current() { return app().playlist().CurrentSong.cell; }
+  const MidiEventList& List() { return M().eventList(); }
+};
+
+TEST_F(SongLoading, FileWithoutTempoOrDivisionTakesOneMillisecondPerTick) {
+  SmfBuilder smf(0, 0);
+  smf.NoteOn(2000, 1, 60, 100).NoteOff(1000, 1, 60);
+  Open(Song("plain.mid", smf.Bytes()));
+  EXPECT_EQ(M().midiFile().TicksPerQuarter(), 480);
+  EXPECT_EQ(M().midiFile().Tempo(), 480000u);
+  EXPECT_EQ(M().tempoMap().Bpm[0], 120);
+  EXPECT_DOUBLE_EQ(M().tempoMap().MsPerQuarter[0], 480);
+  EXPECT_DOUBLE_EQ(M().tempoMap().InitialMsPerTick, 1.0);
+  EXPECT_EQ(app().songClock().SongBpm.load(), 120);
+  ASSERT_EQ(List().Count, 3);
+  EXPECT_EQ(List().Time[1], 2000);
+  EXPECT_EQ(List().Time[2], 3000);
+  EXPECT_EQ(Text(W().TotMillsc), "0:03");
+}
+
+TEST_F(SongLoading, StartPositionFromTheStartLocatorTheFirstNoteOrTheSongStart) {
+  std::string noNoteInFirstThousand;
+  {
+    SmfBuilder smf = MsSong();
+    for (int i = 0; i < 1000; ++i) smf.Controller(i == 0 ? 0 : 1, 1, 1, i % 128);
+    smf.NoteOn(3000, 1, 60, 90).NoteOff(100, 1, 60);
+    noNoteInFirstThousand = smf.Bytes();
+  }
+  struct Case {
+    const char* name;
+    std::string song;
+    int16_t startPrimaNota;
+    uint8_t startSlot;  // kept from the song's settings (a load that keeps them)
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"first note", NoteAt2350(), 1, 0, 2350},
+      {"song start by option", NoteAt2350(), 0, 0, 0},
+      {"no note among the first 1000 slots", noNoteInFirstThousand, 1, 0, 0},
+      {"start locator wins", NoteAt2350(), 1, 3, 5000},
+      {"start locator without the option", NoteAt2350(), 0, 3, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    S().StartPrimaNota = c.startPrimaNota;
+    SongLocators& locators = app().songLocators();
+    locators = SongLocators();
+    locators.StartSlot = c.startSlot;
+    locators.Slots[3].Position = 5000;
+    Open(Song("start.mid", c.song), /*keepOptions=*/c.startSlot != 0);
+    EXPECT_EQ(app().songClock().StartPosition.load(), c.expected);
+  }
+}
+
+TEST_F(SongLoading, LastNoteCutsTheEventsAfterTheLastNote) {
+  const std::string trailing = MsSong()
+                                   .NoteOn(100, 1, 60, 90)
+                                   .NoteOff(400, 1, 60)
+                                   .Lyric(100, "la")
+                                   .Controller(100, 1, 7, 80)
+                                   .Text(100, "end")
+                                   .Bytes();
+  std::string noNoteAtTheEnd;
+  {
+    SmfBuilder smf = MsSong();
+    smf.NoteOn(100, 1, 60, 90).NoteOff(100, 1, 60);
+    for (int i = 0; i < 1001; ++i) smf.Controller(1, 1, 1, i % 128);
+    noNoteAtTheEnd = smf.Bytes();
+  }
+  struct Case {
+    const char* name;
+    std::string song;
+    bool lastNote;
+    int32_t count, lastTime;
+  };
+  const Case cases[] = {
+      {"trailing lyric, controller and text cut", trailing, true, 2, 500},
+      {"off: the song ends with its last event", trailing, false, 6, 800},
+      {"no note among the last 1001 slots", noNoteAtTheEnd, true, 1004, 1201},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    S().LastNote = c.lastNote;
+    Open(Song("last.mid", c.song));
+    EXPECT_EQ(List().Count, c.count);
+    EXPECT_EQ(List().Time[List().Count], c.lastTime);
+  }
+}
+
+TEST_F(SongLoading, CdgCompanionIsFoundWhateverTheCaseOfItsExtension) {
+  struct Case {
+    const char* name;
+    const char* companion;  // nullptr: none
+    bool found;
+  };
+  const Case cases[] = {
+      {"lower case", "duet.cdg", true},
+      {"upper case", "duet.CDG", true},
+      {"mixed case", "duet.Cdg", true},
+      {"none", nullptr, false},
+      {"another song's", "solo.cdg", false},
+      {"the stem in another case", "DUET.cdg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string song = folder.file("duet.kar");
+    WriteFileBytes(song, NoteAt2350());
+    if (c.companion) WriteFileBytes(folder.file(c.companion), "cdg");
+    Open(song);
+    EXPECT_EQ(M().CdgPath(), c.found ? folder.file(c.companion) : "");
+  }
+}
+
+TEST_F(SongLoading, NowPlayingLabelsShowTheStoredTitleOrTheFileName) {
+  // The last event at 124,500 ms: 124.5 s rounds to the even 124.
+  const std::string song = MsSong().NoteOn(0, 1, 60, 90).NoteOff(124500, 1, 60).Bytes();
+  struct Case {
+    const char* name;
+    int32_t id;
+    bool keepOptions;  // the settings in memory stay, with their interpreter and author
+    std::string title, current, songPath;
+    bool saveEnabled;
+  };
+  const Case cases[] = {
+      {"database song", 42, false, "Stored Title", "Stored Title - ", "old/path.kar", true},
+      {"file without ID", 0, false, "My Song", "My Song - ", "SONGPATH", false},
+      {"kept settings show the interpreter", 42, true, "Stored Title", "Stored Title - Ana", "old/path.kar", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W().CmdSaveVirtually->setEnabled(false);
+    app().songSettings().Interpreter = "Ana";
+    app().songSettings().Author = "Bo";
+    Current() = SongCell{"Stored Title", "old/path.kar", "KAR", c.id, 0, ""};
+    const std::string path = Song("My Song.kar", song);
+    Open(path, c.keepOptions);
+    EXPECT_EQ(Text(W().LabelTitle), c.title);
+    EXPECT_EQ(Text(W().LabelCurrent), c.current);
+    EXPECT_EQ(Text(W().LabelInterpreter), c.keepOptions ? "Ana" : "");
+    EXPECT_EQ(Text(W().LabelAuthor), c.keepOptions ? "Bo" : "");
+    EXPECT_EQ(Text(W().TotMillsc), "2:04");
+    EXPECT_EQ(Current().path, c.songPath == "SONGPATH" ? path : c.songPath);
+    EXPECT_EQ(app().playlist().CurrentSong.kind, 1);
+    EXPECT_EQ(W().CmdSaveVirtually->isEnabled(), c.saveEnabled);
+    EXPECT_EQ(W().TimerLed->isActive(), !c.keepOptions) << "a load that keeps the settings leaves the display tick off";
+  }
+}
+
+TEST_F(SongLoading, OnlyAnMgvSongRestartsAtItsEnd) {
+  for (const char* type : {"MGV", "KAR", "MGV", "MID"}) {
+    SCOPED_TRACE(type);
+    Current().type = type;
+    Open(Song("loop.mid", NoteAt2350()));
+    const bool mgv = std::string(type) == "MGV";
+    EXPECT_EQ(bool(app().playState().MgvSong), mgv);
+    if (mgv) {
+      EXPECT_TRUE(app().playState().MgvLoop);
+    }
+  }
+}
+
+TEST_F(SongLoading, ALoadThatFindsTheLastOneUnfinishedOnlyRenewsTheComponent) {
+  // During a cross-fade the old song is left to the cross-fade, so the load stays flagged
+  // through its steps; a load started from inside them finds the flag.
+  app().playState().CrossfadeRunning.Set();
+  const std::string first = Song("first.mid", NoteAt2350());
+  const std::string second = Song("second.mid", MsSong().NoteOn(0, 2, 64, 90).NoteOff(700, 2, 64).Bytes());
+  const platform::MidiFile* componentBefore = nullptr;
+  bool inner = true;
+  M().hooks().BuildLyricsFromMidi = [&] {
+    if (!inner) return;
+    inner = false;
+    EXPECT_TRUE(M().SongLoading());
+    componentBefore = &M().midiFile();
+    Open(second);
+    EXPECT_FALSE(M().SongLoading());
+    EXPECT_NE(&M().midiFile(), componentBefore) << "a fresh component";
+  };
+  Open(first);
+  EXPECT_EQ(Text(W().LabelTitle), "first") << "the inner call loaded nothing";
+  EXPECT_EQ(List().Time[List().Count], 2850);
+
+  Open(second);
+  EXPECT_EQ(Text(W().LabelTitle), "second");
+  EXPECT_EQ(List().Time[List().Count], 700);
+}
+
+TEST_F(SongLoading, EventsOnlyLoadBuildsTheListAndLeavesTheSongAround) {
+  S().LastNote = true;
+  Open(Song("shown.kar", NoteAt2350()));
+  ASSERT_EQ(app().songClock().StartPosition.load(), 2350);
+  int lyricBuilds = 0;
+  M().hooks().BuildLyricsFromMidi = [&] { ++lyricBuilds; };
+  app().lyricModel().Lines[0] = "old line";
+  W().TimerLed->stop();
+
+  // 960000 us per quarter: 2 ms per tick.
+  const std::string companion =
+      MsSong().Tempo(0, 960000).NoteOn(100, 3, 50, 90).NoteOff(100, 3, 50).Controller(100, 3, 7, 90).Bytes();
+  Open(Song("second track.mid", companion), true, true);
+  EXPECT_EQ(List().Count, 5) << "no cut at the last note";
+  EXPECT_EQ(List().Time[List().Count], 600) << "timed by the new tempo";
+  EXPECT_EQ(M().tempoMap().Bpm[0], 62);
+  EXPECT_EQ(app().lyricModel().Lines[0], "") << "the lyric model is reset";
+  EXPECT_EQ(lyricBuilds, 0);
+  EXPECT_EQ(app().songClock().StartPosition.load(), 2350);
+  EXPECT_EQ(Text(W().LabelTitle), "shown");
+  EXPECT_FALSE(W().TimerLed->isActive());
+  EXPECT_FALSE(M().SongLoading());
+
+  Open(Song("next.mid", NoteAt2350()));
+  EXPECT_EQ(Text(W().LabelTitle), "next");
+  EXPECT_EQ(lyricBuilds, 1);
+  EXPECT_TRUE(W().TimerLed->isActive());
+}
+
+TEST_F(SongLoading, LockedCoverIsKeptAndAnUnlockedOneGoesBackToNormal) {
+  W().ComboCover->addItems({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+  int userChoices = 0;
+  QObject::connect(W().ComboCover, &QComboBox::currentIndexChanged, [&] { userChoices += !W().CoverGuard; });
+  const std::string song = Song("cover.mid", NoteAt2350());
+  W().coverLock = {-1, 4};
+  Open(song);
+  EXPECT_EQ(W().ComboCover->currentIndex(), 4);
+  W().coverLock.Lock = 0;
+  Open(song);
+  EXPECT_EQ(W().coverLock.Preset, 0);
+  EXPECT_EQ(W().ComboCover->currentIndex(), 0);
+  EXPECT_EQ(userChoices, 0) << "the list's handler sees the guard set";
+}
+
+TEST_F(SongLoading, MissingOrBrokenFileLeavesTheProgramRunningAndTheNextFileLoadsAndPlays) {
+  S().Autostart = 1;
+  S().SysexDtail = false;
+  Open(Song("good.mid", NoteAt2350()));
+  ASSERT_TRUE(app().timer().state().Running);
+  const int32_t count = List().Count;
+
+  const std::string missing = songs.file("gone.kar");
+  Open(missing);
+  EXPECT_TRUE(W().LabelSave->isVisibleTo(&W()));
+  EXPECT_EQ(Text(W().LabelSave), "File Not Found. -" + missing);
+  EXPECT_TRUE(W().TimerNotify->isActive());
+  EXPECT_TRUE(app().timer().state().Running) << "nothing else changes";
+  EXPECT_EQ(List().Count, count);
+
+  for (const char* broken : {"", "not a MIDI file at all"}) {
+    SCOPED_TRACE(broken);
+    Open(Song("good.mid", NoteAt2350()));
+    Open(Song("broken.mid", broken));
+    EXPECT_FALSE(app().timer().state().Running) << "the old song stopped";
+    EXPECT_EQ(List().Count, 0) << "and its list emptied";
+    EXPECT_FALSE(M().SongLoading());
+    EXPECT_TRUE(W().TimerLed->isActive());
+    EXPECT_EQ(Text(W().LabelTitle), "good") << "no message, no new labels";
+  }
+
+  Open(Song("after.mid", NoteAt2350()));
+  EXPECT_EQ(Text(W().LabelTitle), "after");
+  EXPECT_TRUE(app().timer().state().Running) << "started by Autostart";
+  EXPECT_EQ(app().songClock().Clock.load(), 2350);
+}
+
+TEST_F(SongLoading, CommandLineAndHandOffSongsLoadThroughTheLoaderSeam) {
+  S().Autostart = 1;
+  const std::string path = Song("handed.kar", NoteAt2350());
+  app().songLoaders().Load(SongLoaders::KindOf(path), path);
+  EXPECT_EQ(Text(W().LabelTitle), "handed");
+  EXPECT_TRUE(app().timer().state().Running);
+}
+
+TEST_F(SongLoading, RealKaraokeFilesLoadAndStart) {
+  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi" / "dmidiplayer-examples";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test data at " << dir;
+  S().Autostart = 1;
+  struct Case {
+    const char* file;
+    const char* title;
+    const char* length;
+  };
+  const Case cases[] = {{"twinkle.kar", "twinkle", "0:50"}, {"Negra_Sombra.kar", "Negra_Sombra", "4:28"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (dir / c.file).string();
+    app().songLoaders().Load(SongLoaders::KindOf(path), path);
+    EXPECT_EQ(Text(W().LabelTitle), c.title);
+    EXPECT_EQ(Text(W().TotMillsc), c.length);
+    EXPECT_TRUE(app().timer().state().Running);
+    EXPECT_EQ(app().songClock().Clock.load(), app().songClock().StartPosition.load());
+  }
+}
+
+TEST_F(SongLoading, TheSongTakesItsListsFlags) {
+  struct Case {
+    const char* name;
+    bool stopAtEnd, melody, openedFromFile;
+    bool currentStop, currentMelody;
+  };
+  const Case cases[] = {
+      {"the shown list's", true, false, false, true, false},
+      {"opened from a file: a melody song", false, false, true, false, true},
+      {"melody list", false, true, false, false, true},
+  };
+  PlaylistState& lists = app().playlist();
+  lists.SongListNumber = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lists.SongListTable[7] = {"Evening", c.stopAtEnd, c.melody};
+    lists.OpenedFromFile = c.openedFromFile;
+    Open(Song("flags.mid", NoteAt2350()));
+    EXPECT_EQ(lists.CurrentListStopAtEnd, c.currentStop);
+    EXPECT_EQ(lists.CurrentListMelody, c.currentMelody);
+    EXPECT_FALSE(lists.OpenedFromFile);
+  }
+}
