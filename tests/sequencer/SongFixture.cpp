@@ -12,6 +12,7 @@ std::ostream& operator<<(std::ostream& os, const Sent& s) {
 }
 
 SongFixture::SongFixture() {
+  InstallProgramFolders();
   app().options().SetDefaultOptions();
   app().settings().SoundFonts = false;  // the MIDI outputs play, not the synthesizer
   app().mainw();
