@@ -12,13 +12,17 @@
 #include "app/SpecialFolders.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "app/WaitingW.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "dbwindow/DataBaseW.h"
+#include "dbwindow/DbWindowOptions.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
+#include "mainwindow/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/MelodyBarState.h"
@@ -26,6 +30,7 @@
 #include "platform/FluidSynthesizer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/PortAudioDevice.h"
 #include "platform/MidiIn.h"
@@ -43,7 +48,6 @@
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
-#include "mainwindow/DrumGroupEnable.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/UserSoundBank.h"
 
@@ -70,6 +74,7 @@ PlatformLayers PlatformLayers::Real() {
   layers.midiInPorts = platform::MakeSystemMidiInPorts();
   layers.timers = std::make_unique<platform::SystemTimerService>();
   layers.instance = PerUserInstance();
+  layers.keyboard = std::make_unique<platform::SystemKeyboard>();
   layers.audio = std::make_unique<platform::PortAudioDevice>();
   layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   return layers;
@@ -83,6 +88,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.midiInPorts) layers_.midiInPorts = platform::MakeSystemMidiInPorts();
   if (!layers_.timers) layers_.timers = std::make_unique<platform::SystemTimerService>();
   if (!layers_.instance) layers_.instance = PerUserInstance();
+  if (!layers_.keyboard) layers_.keyboard = std::make_unique<platform::SystemKeyboard>();
   if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
   if (!layers_.audioFallback)
     layers_.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
@@ -118,8 +124,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   audioState_ = std::make_unique<AudioSongState>();
   drumParts_ = std::make_unique<DrumPartMap>();
   bankSelect_ = std::make_unique<BankSelectTable>();
-  drumGroups_ = std::make_unique<DrumGroupEnable>();
   siaeLog_ = std::make_unique<SiaeLog>();
+  dbWindowOptions_ = std::make_unique<DbWindowOptions>();
+  drumGroupEnable_ = std::make_unique<DrumGroupEnable>();
   audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
   if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<platform::FluidSynthesizer>(*audioComponent_);
@@ -138,6 +145,8 @@ App::~App() {
   // No tick may send while the synthesizer goes, and it leaves its audio players first.
   timer_.reset();
   layers_.synthesizer.reset();
+  waitingW_.reset();
+  dataBaseW_.reset();
 }
 
 FormLoading& App::formLoading() {
@@ -161,6 +170,28 @@ Mainw& App::mainw() {
 BrowseW& App::browseW() {
   if (!browseW_) browseW_ = std::make_unique<BrowseW>();
   return *browseW_;
+}
+
+WaitingW& App::waitingW() {
+  if (!waitingW_) {
+    waitingW_ = std::make_unique<WaitingW>();
+    waitingW_->Form_Load();
+  }
+  return *waitingW_;
+}
+
+void App::UnloadWaitingW() { waitingW_.reset(); }
+
+DataBaseW& App::dataBaseW() {
+  if (!dataBaseW_) dataBaseW_ = std::make_unique<DataBaseW>(*this);
+  return *dataBaseW_;
+}
+
+// The start-up window is not among them: it unloads itself once its load handler returns.
+void App::UnloadWindowsExceptMain() {
+  browseW_.reset();
+  waitingW_.reset();
+  dataBaseW_.reset();
 }
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }

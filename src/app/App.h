@@ -10,6 +10,7 @@ class AudioComponent;
 class AudioDevice;
 class Clock;
 class Dialogs;
+class Keyboard;
 class MidiInPorts;
 class MidiOutPorts;
 class SynthOut;
@@ -41,7 +42,11 @@ struct SongClock;
 struct SongLocators;
 struct SongSettings;
 class BrowseW;
+class DataBaseW;
 class FormLoading;
+class WaitingW;
+struct DbWindowOptions;
+struct DrumGroupEnable;
 class Mainw;
 class ProgramFolders;
 class ReceiveMessage;
@@ -49,7 +54,6 @@ class SongLoaders;
 struct AudioSongState;
 struct BankSelectTable;
 struct DrumPartMap;
-struct DrumGroupEnable;
 struct PlaylistState;
 struct SiaeLog;
 struct SkinPictures;
@@ -70,6 +74,7 @@ struct PlatformLayers {
   std::unique_ptr<platform::Synthesizer> synthesizer;
   std::unique_ptr<platform::TimerService> timers;
   std::unique_ptr<platform::SingleInstance> instance;
+  std::unique_ptr<platform::Keyboard> keyboard;
   // Audio output, and the null device that takes over when it has no output or loses one.
   std::unique_ptr<platform::AudioDevice> audio;
   std::unique_ptr<platform::AudioDevice> audioFallback;
@@ -101,6 +106,7 @@ class App {
   platform::SynthOut& synth() { return *synthOut_; }
   platform::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
+  platform::Keyboard& keyboard() { return *layers_.keyboard; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }
@@ -159,15 +165,25 @@ class App {
   Mainw& mainw();  // its load handler runs to its end inside the first call
   bool MainwLoaded() const { return mainw_ != nullptr; }
   BrowseW& browseW();
+  bool BrowseWLoaded() const { return browseW_ != nullptr; }
   SkinPictures& skin() { return *skin_; }
+  DrumGroupEnable& drumGroupEnable() { return *drumGroupEnable_; }
+  // The please-wait window, loaded on first use and by Utility.ShowWaitingWindow.
+  WaitingW& waitingW();
+  bool WaitingWLoaded() const { return waitingW_ != nullptr; }
+  void UnloadWaitingW();
+  // The exit unloads every window but the main window.
+  void UnloadWindowsExceptMain();
+
+  // Database window (created hidden on first use) and its options, kept for the whole run
+  DataBaseW& dataBaseW();
+  DbWindowOptions& dbWindowOptions() { return *dbWindowOptions_; }
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }
   AudioSongState& audioState() { return *audioState_; }
   DrumPartMap& drumParts() { return *drumParts_; }
   BankSelectTable& bankSelect() { return *bankSelect_; }
-  // The drum-group buttons' state
-  DrumGroupEnable& drumGroups() { return *drumGroups_; }
   SiaeLog& siaeLog() { return *siaeLog_; }
   // Audio component
   platform::AudioComponent& audioComponent() { return *audioComponent_; }
@@ -211,11 +227,14 @@ class App {
   std::unique_ptr<AudioSongState> audioState_;
   std::unique_ptr<DrumPartMap> drumParts_;
   std::unique_ptr<BankSelectTable> bankSelect_;
-  std::unique_ptr<DrumGroupEnable> drumGroups_;
   std::unique_ptr<SiaeLog> siaeLog_;
   std::unique_ptr<FormLoading> formLoading_;
   std::unique_ptr<Mainw> mainw_;
   std::unique_ptr<BrowseW> browseW_;
+  std::unique_ptr<WaitingW> waitingW_;
+  std::unique_ptr<DataBaseW> dataBaseW_;
+  std::unique_ptr<DbWindowOptions> dbWindowOptions_;
+  std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<platform::AudioComponent> audioComponent_;
   // Last, so that it is destroyed first after the windows: no tick runs while the modules go.
   std::unique_ptr<modMultimediaTimer> timer_;

@@ -2,7 +2,6 @@
 // not run until the sequence ends, so every change on screen is repainted at once.
 #include "app/FormLoading.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
@@ -11,10 +10,10 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
-#include <QWindow>
 
 #include "app/App.h"
 #include "app/ConstLang.h"
+#include "app/PaintNow.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/ReceiveMessage.h"
@@ -110,7 +109,7 @@ void FormLoading::Form_Load() {
   LabelRelease->setText(QStringLiteral("Release ") + QLatin1String(kVersion));
   SetProgress(4);
   show();
-  ShowNow(this);
+  PaintNow(*this);
   SetProgress(8);
   SetStepCaption("Reading Options");
   // The language comes before the settings so that the settings' own messages speak it.
@@ -142,12 +141,12 @@ void FormLoading::Form_Load() {
 
 void FormLoading::SetProgress(int value) {
   Loading->setValue(value);
-  ShowNow(Loading);
+  PaintNow(*Loading);
 }
 
 void FormLoading::SetStepCaption(const std::string& caption) {
   info->setText(QString::fromStdString(caption));
-  ShowNow(info);
+  PaintNow(*info);
 }
 
 std::string FormLoading::SiaeLogFileName(const std::string& siaeFolder, const std::string& dateText,
@@ -161,16 +160,6 @@ void FormLoading::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(QPen(kBorderColour, 2));
   painter.drawRect(rect().adjusted(1, 1, -1, -1));
-}
-
-// The event loop is not running yet: paint now. A window the display has not mapped yet
-// cannot show anything, so wait (briefly) for it first, without taking input or hand-offs.
-void FormLoading::ShowNow(QWidget* widget) {
-  if (!isVisible()) return;
-  const QWindow* window = windowHandle();
-  for (int turns = 0; window && !window->isExposed() && turns < 50; ++turns)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 10);
-  widget->repaint();
 }
 
 // lang.def holds the language code in its first two characters.

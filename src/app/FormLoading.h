@@ -41,7 +41,6 @@ class FormLoading : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void ShowNow(QWidget* widget);
   void ReadLanguage();
   void ColourProgressBar();
   void BuildSiaeLogName();

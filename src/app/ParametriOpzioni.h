@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/SongListLayout.h"
+
 class App;
 struct Settings;
 
@@ -32,14 +34,26 @@ class ParametriOpzioni {
   // Default drum tables
   void InitDrumKitTable();
 
-  // The current song's stored settings
   // Loads the current song's settings for a MIDI song. Until the song database is built no
   // song has a stored row, so each song starts from the channel defaults and no locators.
   void LoadMidiSongSettings();
-  // Every channel's stored settings back to the defaults, every channel unmuted.
-  void ResetChannelState();
   // Every locator of the current song cleared.
   void ClearSongLocators();
+
+  // Channel settings back to their defaults: the 16 channels (no stored program, every channel
+  // unmuted), the drum tables, the song's tempo factor and MIDI volume.
+  void ResetChannelState();
+
+  // Song-list layout and EQ appliers: settings carried into the main window. Neither catches
+  // a failure: it goes to the caller. A "RowsSlist" or "MainCols" that an edited file left
+  // at 0 or below (or "RowsSlist" above the 120000 cells of a list) is taken as its default,
+  // in the settings too.
+  void ApplySongListLayout();
+  // Applies the current song's three EQ bands to both audio decks and the EQ sliders; a band
+  // value outside -32768..32767 throws std::out_of_range, the bands before it applied.
+  void ApplyEqSettings();
+  const SongGridLayout& songGridLayout() const { return songGridLayout_; }
+  SongEqBands& songEqBands() { return songEqBands_; }
 
   Settings& settings() { return *settings_; }
   const DerivedOptions& derived() const { return derived_; }
@@ -58,9 +72,12 @@ class ParametriOpzioni {
  private:
   void LoadDefaultsAfterReadError(bool fileExisted);
   void DeriveValues();
+  void MendSongListCounts();
 
   App& app_;
   std::unique_ptr<Settings> settings_;
   DerivedOptions derived_;
   bool saveFailureShown_ = false;
+  SongGridLayout songGridLayout_;
+  SongEqBands songEqBands_;
 };

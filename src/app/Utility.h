@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "sequencer/KeyNameTable.h"
+
 class App;
 struct MidiEventList;
 class QComboBox;
@@ -104,6 +106,25 @@ class Utility {
   // Skin pictures and sound banks read at start-up
   void LoadSkinPictures();
   void LoadBankFile(const std::string& path);
+  // The main window's picture at its inner size: the song's media picture when it can be read
+  // and is no video, else the background picture; none while "MediaImgMode" is neither 0
+  // nor 2.
+  void ShowBackgroundPicture();
+
+  // The please-wait window. `close` -1 unloads it; 0 loads it when needed, sets its two
+  // texts and shows them at once; any other value does nothing.
+  void ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close);
+
+  // Key-name and effect tables
+  // The 30 key names, unless "ChrdNotate" is 100, which keeps the table as it is.
+  void FillKeyNameTable();
+  const KeyNameTable& keyNames() const { return keyNames_; }
+  // The main window's four effect lists: reverb and echo names for the current song's player
+  // and for the second audio track, preset 1 selected in each.
+  void FillVocalEffectCombos();
+
+  // The played-songs log starts again with its header: the date and time of now.
+  void ResetSiaeLog();
 
   // User sounds, user kits and the drum-part map (user-interface thread)
   // Sends user sound n (1..96) to the channel, or on channel 10 user kit n, which becomes the
@@ -137,9 +158,7 @@ class Utility {
   // Cover presets: 1..10 give every channel the preset's instrument, 0 the song's own back.
   void ApplyCoverPreset(int32_t preset);
 
-  // The main window's background picture and text stand
-  // The song's media picture as the main window's background.
-  void ShowBackgroundPicture();
+  // The main window's text stand
   // A TXT or RTF document on the text stand.
   void ShowOnTextStand(const std::string& path);
 
@@ -165,5 +184,6 @@ class Utility {
   App& app_;
   FolderScanFlags scanFlags_;
   FavouritePaths favourites_;
+  KeyNameTable keyNames_;
   QPointer<QWidget> measureWindow_;
 };

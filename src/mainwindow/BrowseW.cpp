@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int kMonitorFontPoints[] = {22, 26, 30, 34, 40, 46, 52, 60, 72};
+
 QAction* CheckItem(QWidget* owner, const char* name, bool checked) {
   auto* item = new QAction(owner);
   item->setObjectName(QString::fromLatin1(name));
@@ -23,6 +25,15 @@ BrowseW::BrowseW() {
   PopDim600 = CheckItem(this, "PopDim600", false);
   PopDimMax = CheckItem(this, "PopDimMax", true);
   PopDimWin = CheckItem(this, "PopDimWin", false);
+  for (size_t i = 0; i < basekmn.size(); ++i) {
+    basekmn[i] = CheckItem(this, "basekmn", false);
+    basekmn[i]->setText(QString::number(kMonitorFontPoints[i]) + QStringLiteral(" pt."));
+  }
 }
 
 BrowseW::~BrowseW() = default;
+
+int BrowseW::CaptionPoints(const QAction& item) {
+  const QString caption = item.text();
+  return caption.left(caption.indexOf(QLatin1Char(' '))).toInt();
+}

@@ -1,8 +1,9 @@
-// The menu window: never shown, it owns the popup menus. This shell holds the window-size
-// items and the resize guard that the start-up sets. User-interface thread.
+// The menu window: never shown, it owns the popup menus. This shell holds the items and the
+// resize guard that the start-up sets. User-interface thread.
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class QAction;
@@ -21,4 +22,9 @@ class BrowseW : public QWidget {
   QAction* PopDim600;
   QAction* PopDimMax;
   QAction* PopDimWin;
+
+  // Monitor font sizes "22 pt." to "72 pt."; the one of "KarMonitorFont" carries the check mark.
+  std::array<QAction*, 9> basekmn{};
+  // The point size an item's caption names.
+  static int CaptionPoints(const QAction& item);
 };

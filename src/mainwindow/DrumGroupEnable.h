@@ -1,5 +1,5 @@
-// Which of the eight drum groups sound: 1 sounds, 0 muted. Written by the drum-group buttons
-// on the user-interface thread, read by the sequencer tick, so each entry is atomic.
+// Which of the eight drum groups sound: written by the drum-group buttons and shortcut keys on
+// the user-interface thread, read by the sequencer tick, so each switch is atomic.
 #pragma once
 
 #include <array>
@@ -7,8 +7,6 @@
 #include <cstdint>
 
 struct DrumGroupEnable {
-  DrumGroupEnable() {
-    for (auto& g : groups) g.store(1);
-  }
-  std::array<std::atomic<uint8_t>, 8> groups;
+  // group 0..7; 1 the group sounds, 0 it is muted
+  std::array<std::atomic<uint8_t>, 8> Group{};
 };

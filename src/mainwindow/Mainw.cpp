@@ -1,17 +1,16 @@
-// The main window shell: creation, load and activation. User-interface thread.
+// The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,10 +18,9 @@
 #include "app/FormLoading.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
-#include "app/SongLoaders.h"
-#include "app/StartupFlags.h"
-#include "mainwindow/SkinPictures.h"
 #include "app/Utility.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -33,17 +31,43 @@
 
 namespace {
 
-// Colours in the settings are stored as 0x00BBGGRR.
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-template <typename Control>
-Control* Named(QWidget* parent, const char* name) {
-  auto* control = new Control(parent);
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
+template <typename Widget>
+Widget* Named(QWidget* parent, const char* name) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
 }
 
-QLabel* NamedLabel(QWidget* parent, const char* name) { return Named<QLabel>(parent, name); }
+QLabel* Label(QWidget* parent, const char* name, QRect geometry, const char* style) {
+  auto* label = Named<QLabel>(parent, name);
+  label->setGeometry(geometry);
+  label->setStyleSheet(QString::fromLatin1(style));
+  return label;
+}
+
+QFrame* Frame(QWidget* parent, const char* name, QRect geometry, const char* style) {
+  auto* frame = Named<QFrame>(parent, name);
+  frame->setGeometry(geometry);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(name), QLatin1String(style)));
+  return frame;
+}
+
+QSlider* Slider(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum) {
+  auto* slider = Named<QSlider>(parent, name);
+  slider->setOrientation(Qt::Horizontal);
+  slider->setRange(minimum, maximum);
+  slider->setGeometry(geometry);
+  return slider;
+}
+
+QPushButton* Toggle(QWidget* parent, const char* name, const char* text, QRect geometry) {
+  auto* button = Named<QPushButton>(parent, name);
+  button->setText(QString::fromLatin1(text));
+  button->setCheckable(true);
+  button->setGeometry(geometry);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
 
 QTimer* NamedTimer(QObject* parent, const char* name, int intervalMs) {
   auto* timer = new QTimer(parent);
@@ -52,8 +76,10 @@ QTimer* NamedTimer(QObject* parent, const char* name, int intervalMs) {
   return timer;
 }
 
+constexpr char kMenuLabel[] = "color: rgb(0, 23, 40);";
+constexpr char kLightText[] = "color: rgb(224, 224, 224);";
 constexpr int kStatusHideMs = 3000;
-constexpr int kDisplayRatesMs[] = {50, 100, 200, 400};  // by "Fps" 0..3
+constexpr int kLedMs = 100;  // until the start-up sets the rate of "Fps"
 
 }  // namespace
 
@@ -63,70 +89,116 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   // By design the window is maximized; the start-up sizes it by the window mode.
   setWindowState(Qt::WindowMaximized);
   setAutoFillBackground(true);
-
-  ImageLogo = NamedLabel(this, "ImageLogo");
-  ImageLogo->setAlignment(Qt::AlignCenter);
-  LabelMaximize = NamedLabel(this, "LabelMaximize");
-  labelTitleNext = NamedLabel(this, "labelTitleNext");
-  LabelInterpreter2 = NamedLabel(this, "LabelInterpreter2");
-  LabelAuthor2 = NamedLabel(this, "LabelAuthor2");
-  for (QLabel* label : {labelTitleNext, LabelInterpreter2, LabelAuthor2})
-    label->setStyleSheet(QStringLiteral("color: rgb(224, 224, 224);"));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  setPalette(palette);
+  BuildPanes();
+  BuildStatusBar();
+  BuildBottomBar();
   CreateSongControls();
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(LabelTitle);
-  top->addWidget(LabelInterpreter);
-  top->addWidget(LabelAuthor);
-  top->addStretch();
-  top->addWidget(LabelBars);
-  top->addWidget(TotMillsc);
-  top->addWidget(LabelMaximize);
-  auto* centre = new QHBoxLayout;
-  centre->addWidget(FrameList);
-  centre->addWidget(ImageLogo, 1);
-  centre->addWidget(Logo2, 1);
-  centre->addWidget(ImageCDG, 1);
-  auto* transport = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{ChkMetromomo, CheckLockList, CmdSaveVirtually, Slider2ndTrk})
-    transport->addWidget(w);
-  transport->addStretch();
-  auto* booked = new QHBoxLayout;
-  booked->addWidget(labelTitleNext);
-  booked->addWidget(LabelInterpreter2);
-  booked->addWidget(LabelAuthor2);
-  booked->addStretch();
-  auto* column = new QVBoxLayout(this);
-  column->addLayout(top);
-  column->addWidget(LabelCurrent);
-  column->addLayout(centre, 1);
-  column->addWidget(LabelSave);
-  column->addLayout(transport);
-  column->addLayout(booked);
-  BuildPerformerPanel(*column);
 }
 
-void Mainw::CreateSongControls() {
-  LabelTitle = NamedLabel(this, "LabelTitle");
-  LabelAuthor = NamedLabel(this, "LabelAuthor");
-  LabelInterpreter = NamedLabel(this, "LabelInterpreter");
-  LabelCurrent = NamedLabel(this, "LabelCurrent");
-  TotMillsc = NamedLabel(this, "TotMillsc");
-  LabelBars = NamedLabel(this, "LabelBars");
-  LabelSave = NamedLabel(this, "LabelSave");
-  for (QLabel* label : {LabelTitle, LabelAuthor, LabelInterpreter, LabelCurrent, TotMillsc, LabelBars, LabelSave})
-    label->setStyleSheet(QStringLiteral("color: rgb(224, 224, 224);"));
-  LabelTitle->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); font-size: 20pt; font-weight: bold;"));
-  LabelSave->setStyleSheet(QStringLiteral("color: rgb(255, 224, 96); font-weight: bold;"));
+// A window that is gone can no longer take hand-offs.
+Mainw::~Mainw() { app_.receiveMessage().UnhookMainWindow(); }
+
+void Mainw::BuildStatusBar() {
+  FrameStatus = Frame(this, "FrameStatus", QRect(0, 0, 1086, 53),
+                      "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #dfe6ee, stop:1 #9fb0c2);");
+  Label5 = Label(FrameStatus, "Label5", QRect(4, 3, 50, 20), kMenuLabel);
+  Label11 = Label(FrameStatus, "Label11", QRect(56, 3, 110, 20), kMenuLabel);
+  Label7 = Label(FrameStatus, "Label7", QRect(177, 3, 80, 20), kMenuLabel);
+  LabelWatch = Label(FrameStatus, "LabelWatch", QRect(0, 3, 56, 20), kMenuLabel);
+  LabelMaximize = Label(FrameStatus, "LabelMaximize", QRect(0, 3, 20, 20), "");
+  LabelClose = Named<ClickLabel>(FrameStatus, "LabelClose");
+  LabelClose->setText(QStringLiteral("x"));
+  LabelClose->setGeometry(0, 0, 20, 24);
+  LabelClose->setAlignment(Qt::AlignCenter);
+  LabelClose->setStyleSheet(QString::fromLatin1(kMenuLabel));
+  LabelClose->setCursor(Qt::PointingHandCursor);
+  connect(LabelClose, &ClickLabel::clicked, this, &Mainw::ExitPrg_Click);
+  LabelCurrent = Label(FrameStatus, "LabelCurrent", QRect(4, 28, 600, 20), kMenuLabel);
+  LabelSave = Label(FrameStatus, "LabelSave", QRect(610, 28, 400, 20), "color: rgb(128, 48, 0); font-weight: bold;");
   LabelSave->hide();
-  Logo2 = NamedLabel(this, "Logo2");
+}
+
+void Mainw::BuildBottomBar() {
+  FrameBottom = Frame(this, "FrameBottom", QRect(0, 0, 1446, 55),
+                      "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2f36, stop:1 #121418);");
+  LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(6, 6, 14, 20), kLightText);
+  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(22, 6, 360, 20), kLightText);
+  LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(6, 30, 14, 20), kLightText);
+  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(22, 30, 360, 20), kLightText);
+  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(390, 6, 160, 20), kLightText);
+  ComboCover = Named<QComboBox>(FrameBottom, "ComboCover");
+  ComboCover->setGeometry(390, 28, 160, 22);
+  ComboCover->setFocusPolicy(Qt::NoFocus);
+  connect(ComboCover, &QComboBox::activated, this, &Mainw::ComboCover_Click);
+  CheckComp = Toggle(FrameBottom, "CheckComp", "Comp", QRect(560, 6, 52, 22));
+  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(560, 29, 52, 22));
+  connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
+  ProgressControl1 = Named<QProgressBar>(FrameBottom, "ProgressControl1");
+  ProgressControl2 = Named<QProgressBar>(FrameBottom, "ProgressControl2");
+  for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
+    meter->setRange(0, 100);
+    meter->setValue(0);
+    meter->setTextVisible(false);
+  }
+  ProgressControl1->setGeometry(620, 10, 120, 12);
+  ProgressControl2->setGeometry(620, 32, 120, 12);
+  SoundFrev = Slider(FrameBottom, "SoundFrev", QRect(750, 6, 110, 20), 0, 127);
+  SoundFCho = Slider(FrameBottom, "SoundFCho", QRect(750, 29, 110, 20), 0, 127);
+  SliderCHGain = Slider(FrameBottom, "SliderCHGain", QRect(870, 6, 110, 20), 0, 200);
+  LabelInterpreter = Label(FrameBottom, "LabelInterpreter", QRect(990, 6, 200, 20), kLightText);
+  LabelAuthor = Label(FrameBottom, "LabelAuthor", QRect(990, 30, 200, 20), kLightText);
+  LabelBars = Label(FrameBottom, "LabelBars", QRect(1200, 6, 80, 20), kLightText);
+  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(1200, 30, 80, 20), kLightText);
+}
+
+void Mainw::BuildPanes() {
+  ImageLogo = Named<QLabel>(this, "ImageLogo");
+  ImageLogo->setAlignment(Qt::AlignCenter);
+  PictureLogVid = Named<QLabel>(this, "PictureLogVid");
+  PictureLogVid->setGeometry(0, 0, 136, 120);
+  PictureLogVid->hide();
+  Picture1 = Named<QWidget>(this, "Picture1");
+  Picture1->setGeometry(-2000, 0, 35, 27);
+  Picture1->setFocusPolicy(Qt::StrongFocus);
+  Logo2 = Named<QLabel>(this, "Logo2");
   Logo2->setAlignment(Qt::AlignCenter);
   Logo2->hide();
-  ImageCDG = NamedLabel(this, "ImageCDG");
+  ImageCDG = Named<QLabel>(this, "ImageCDG");
+  ImageCDG->setAlignment(Qt::AlignCenter);
   ImageCDG->hide();
-  Slider2ndTrk = Named<QSlider>(this, "Slider2ndTrk");
-  Slider2ndTrk->setOrientation(Qt::Horizontal);
-  Slider2ndTrk->hide();
+
+  FrameList = Frame(this, "FrameList", QRect(0, 0, 929, 183), "background: black;");
+  MSfilesGrid = new SongGridView(FrameList);
+  MSfilesGrid->setGeometry(-1, -1, 931, 185);
+  FrameList->hide();
+
+  FrameMixer = Frame(this, "FrameMixer", QRect(0, 0, 251, 797), "background: #1a1d22;");
+  BuildChannelLabels();
+  for (int band = 0; band < 3; ++band) {
+    SliderEq[band] = Slider(FrameMixer, "SliderEq", QRect(8, 110 + band * 26, 230, 20), -20, 20);
+    SliderEq[band]->setProperty("index", band);
+    connect(SliderEq[band], &QSlider::valueChanged, this,
+            [this, band](int value) { SliderEq_Scroll(band, static_cast<int16_t>(value)); });
+  }
+  FrameMixer->hide();
+
+  FrameUnused = Frame(this, "FrameUnused", QRect(0, 0, 573, 104), "");
+  LabelInterpreter2 = Label(FrameUnused, "LabelInterpreter2", QRect(0, 0, 200, 20), kLightText);
+  LabelAuthor2 = Label(FrameUnused, "LabelAuthor2", QRect(0, 20, 200, 20), kLightText);
+  Slider2ndTrk = Slider(FrameUnused, "Slider2ndTrk", QRect(200, 0, 120, 20), 0, 100);
+  Comboefxa = Named<QComboBox>(FrameUnused, "Comboefxa");
+  ComboefxB = Named<QComboBox>(FrameUnused, "ComboefxB");
+  Comboefxc = Named<QComboBox>(FrameUnused, "Comboefxc");
+  Comboefxd = Named<QComboBox>(FrameUnused, "Comboefxd");
+  FrameUnused->hide();
+}
+
+// The song controls the start-up does not place in a bar: the performer panel's toggles and
+// the window's timers.
+void Mainw::CreateSongControls() {
   CmdSaveVirtually = Named<QPushButton>(this, "CmdSaveVirtually");
   CmdSaveVirtually->setText(QStringLiteral("Save"));
   CmdSaveVirtually->setEnabled(false);
@@ -139,11 +211,15 @@ void Mainw::CreateSongControls() {
     app_.playState().MetronomeOn.Set(pressed);
   });
   CheckLockList = Named<QCheckBox>(this, "CheckLockList");
-  FrameList = Named<QFrame>(this, "FrameList");
-  FrameList->setFrameShape(QFrame::StyledPanel);
-  FrameList->setMinimumWidth(240);
+  CheckLockList->setStyleSheet(QString::fromLatin1(kLightText));
 
-  TimerLed = NamedTimer(this, "TimerLed", kDisplayRatesMs[1]);
+  FramePerformer = Named<QWidget>(this, "FramePerformer");
+  auto* column = new QVBoxLayout(FramePerformer);
+  column->setContentsMargins(6, 4, 6, 4);
+  BuildPerformerPanel(*column);
+  FramePerformer->stackUnder(PictureLogVid);
+
+  TimerLed = NamedTimer(this, "TimerLed", kLedMs);
   connect(TimerLed, &QTimer::timeout, this, &Mainw::TimerLed_Tick);
   TimerNotify = NamedTimer(this, "TimerNotify", kStatusHideMs);
   connect(TimerNotify, &QTimer::timeout, this, &Mainw::TimerNotify_Tick);
@@ -151,57 +227,11 @@ void Mainw::CreateSongControls() {
   FadeOutTimer = NamedTimer(this, "FadeOutTimer", 50);
 }
 
-// A window that is gone can no longer take hand-offs.
-Mainw::~Mainw() { app_.receiveMessage().UnhookMainWindow(); }
-
-void Mainw::Form_Load() {
-  app_.receiveMessage().HookMainWindow(*this);
-  app_.startupFlags().MainWindowLoaded = -1;
-
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ColourOf(app_.settings().BGcl));
-  setPalette(palette);
-  ImageLogo->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture));
-  if (!app_.skin().LogoPicture.isNull())
-    Logo2->setPixmap(QPixmap::fromImage(app_.skin().LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
-  const int32_t fps = app_.settings().Fps;
-  if (fps >= 0 && fps < static_cast<int32_t>(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[fps]);
-  app_.midi().FillCoverCombo();
-
-  // MIDI output: the ports are counted and listed, then every one is opened.
-  app_.newMidi().CountMidiOutputs();
-  app_.midi().ListMidiOutputs();
-  StartSoundEngine();
-  app_.midi().OpenMidiOutputs();
-  if (app_.settings().MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();
-}
-
 // The synthesizer, when it is the sound engine; the start-up goes on whatever happens there.
 void Mainw::StartSoundEngine() {
-  FormLoading* loading = app_.FormLoadingLoaded() ? &app_.formLoading() : nullptr;
-  if (loading) {
-    loading->SetProgress(75);
-    loading->SetStepCaption("Init Lyravox Synth Engine");
-  }
+  Announce(75, "Init Lyravox Synth Engine");
   if (app_.settings().SoundFonts) app_.synthEngine().StartSynthEngine(app_.settings().CSF2);
-  if (loading) loading->SetStepCaption("Init Lyravox Synth Engine/Done");
-}
-
-void Mainw::Form_Activate() {
-  if (!activatedOnce_) LoadCommandLineSong();
-  activatedOnce_ = -1;
-}
-
-void Mainw::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
-}
-
-void Mainw::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  if (picture_.isNull()) return;
-  QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  Announce(-1, "Init Lyravox Synth Engine/Done");
 }
 
 void Mainw::SetPicture(const QImage& picture) {
@@ -232,12 +262,32 @@ void Mainw::TimerNotify_Tick() {
   LabelSave->hide();
 }
 
-// Unlike a hand-off, the command-line song leaves the booking as it is.
-void Mainw::LoadCommandLineSong() {
-  const std::string& line = app_.CommandText();
-  if (line.empty() || line == "p") return;
-  const std::string path = SongLoaders::WithoutQuotes(line);
-  app_.songLoaders().Load(SongLoaders::KindOf(path), path);
+void Mainw::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void Mainw::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+// Closed other than by the exit command (the window manager, the session ending): nothing is
+// saved, but the sequencer stops and every note is switched off, so that none hangs on an
+// outside synthesizer after the program has gone.
+void Mainw::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    StopSoundBeforeUnload();
+    Form_Unload();
+  }
+  event->accept();
+}
+
+void Mainw::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), picture_);
 }
 
 void Mainw::MIDITIMER_Tick() { app_.midi().SequencerTick(); }

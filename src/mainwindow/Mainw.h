@@ -1,5 +1,6 @@
-// The main window, hub of the program. This shell holds what the start-up and the hand-off
-// reach; its layout, panels and timers come with their subsystems. User-interface thread.
+// The main window, hub of the program. This shell holds its start and end, the frames it
+// places itself, and the controls the start-up and the appliers set; the panels' own work
+// comes with their subsystems. User-interface thread.
 #pragma once
 
 #include <QImage>
@@ -9,16 +10,19 @@
 #include <string>
 
 class App;
+class ClickLabel;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTextBrowser;
 class QTimer;
 class QVBoxLayout;
+class SongGridView;
 
 // The cover preset kept from song to song: with the lock on, every new MIDI song gets it.
 struct CoverLock {
@@ -33,43 +37,102 @@ class Mainw : public QWidget {
   explicit Mainw(App& app);
   ~Mainw() override;
 
+  // Start and end of a run
   // Runs once, nested in the start-up, while the window is still hidden.
   void Form_Load();
   // Runs at every activation; the first one loads a song named on the command line.
   void Form_Activate();
   // The sequencer tick of timer mode 0, on this thread. It touches no widget.
   void MIDITIMER_Tick();
+  // The orderly exit: asks first (unless told not to), saves the settings, closes the engines
+  // and every window, and ends the program.
+  void ExitPrg_Click();
+  // The end of the program, also after the orderly exit. Saves nothing.
+  void Form_Unload();
+
+  // Layout: the window places its frames itself.
+  void Form_Resize();
+  void Dim_FINESTRE();
+  void DIM_FIxedKarw();
+  void SetMenuLabelCaptions();
+
+  // Mixer panel
+  // Sets an EQ band (0..2) on both song decks and keeps the value as the song's.
+  void SliderEq_Scroll(int band, int16_t value);
+  // Store the level in its setting and send it to the synthesizer or the default MIDI port.
+  void SendReverbLevel(uint8_t level);
+  void SendChorusLevel(uint8_t level);
+
+  // The window's own picture, drawn at its top left under every control.
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return picture_; }
 
   // Controls
-  QLabel* ImageLogo;          // the idle logo
-  QLabel* LabelMaximize;      // window-size picture
-  QLabel* labelTitleNext;     // the booked title; "STOP" when nothing is booked
+  // Status bar: menu labels, clock and window commands.
+  QFrame* FrameStatus;
+  QLabel* Label5;   // "File"
+  QLabel* Label11;  // "View mode"
+  QLabel* Label7;   // "Tools"
+  QLabel* LabelWatch;
+  QLabel* LabelMaximize;  // window-size picture
+  ClickLabel* LabelClose;
+  QLabel* LabelCurrent;  // title - interpreter
+  QLabel* LabelSave;     // status texts; TimerNotify hides it
+  // Bottom bar: current and booked song, level meters and the quick controls.
+  QFrame* FrameBottom;
+  QLabel* LabelTitle;        // the playing title
+  QLabel* labelTitleNext;    // the booked title; "STOP" when nothing is booked
+  QLabel* LabelSong1;
+  QLabel* LabelSong2;
+  QLabel* LabelSongListName;
+  QLabel* LabelInterpreter;
+  QLabel* LabelAuthor;
+  QLabel* LabelBars;  // bar : beat
+  QLabel* TotMillsc;  // the song's length, m:ss
+  QPushButton* CheckComp;  // velocity compressor, pressed while on
+  QPushButton* vbkMic;     // pressed while the melody channel (4) is muted
+  QComboBox* ComboCover;   // cover presets 0..10
+  QProgressBar* ProgressControl1;
+  QProgressBar* ProgressControl2;
+  QSlider* SoundFrev;
+  QSlider* SoundFCho;
+  QSlider* SliderCHGain;
+  // Song list
+  QFrame* FrameList;
+  SongGridView* MSfilesGrid;
+  // Mixer and 16-channel panel (hidden at start)
+  QFrame* FrameMixer;
+  std::array<QLabel*, 16> PCNG{};   // channel 1..16 at [channel - 1]: program name
+  std::array<QLabel*, 16> ChVol{};  // and volume; their colour shows the mute state
+  std::array<QSlider*, 3> SliderEq{};
+  // Never on screen; other parts of the program write and read these controls.
+  QFrame* FrameUnused;
   QLabel* LabelInterpreter2;  // the booked song's interpreter
   QLabel* LabelAuthor2;       // the booked song's author
-
-  // The song's state: the loader and the transport write these
-  QLabel* LabelTitle;
-  QLabel* LabelAuthor;
-  QLabel* LabelInterpreter;
-  QLabel* LabelCurrent;   // title - interpreter
-  QLabel* TotMillsc;      // the song's length, m:ss
-  QLabel* LabelBars;      // bar : beat
-  QLabel* LabelSave;      // status texts; TimerNotify hides it
-  QLabel* Logo2;          // the small logo while a song plays
-  QLabel* ImageCDG;       // CD+G graphics
   QSlider* Slider2ndTrk;  // the second audio track's level
+  QComboBox* Comboefxa;  // echo presets, current song's player
+  QComboBox* ComboefxB;  // reverb presets, current song's player
+  QComboBox* Comboefxc;  // echo presets, second audio track
+  QComboBox* Comboefxd;  // reverb presets, second audio track
+  // Panes
+  QLabel* ImageLogo;  // the idle logo
+  QLabel* PictureLogVid;
+  QWidget* Picture1;  // keyboard-focus target, kept off screen
+  QLabel* Logo2;      // the small logo while a song plays
+  QLabel* ImageCDG;   // CD+G graphics
+  // Performer panel, at the top of the middle pane: locators, melody, transposition, tempo,
+  // transport toggles and the text stand.
+  QWidget* FramePerformer;
   QPushButton* CmdSaveVirtually;
   QPushButton* ChkMetromomo;  // the metronome clicks on while it is pressed
   QCheckBox* CheckLockList;   // keeps the song list shown while a song plays
-  QFrame* FrameList;          // the song list
+
+  // Timers and the song's state
   QTimer* TimerLed;      // display tick, at the rate of "Fps"
   QTimer* TimerNotify;   // hides LabelSave 3000 ms after its last text
   QTimer* MixingTimer;   // cross-fade step, 100 ms
   QTimer* FadeOutTimer;  // fade-out step, 50 ms
   int32_t RemainingTime = 0;  // ms: position minus length, negative while a song plays
-  // The window's background picture; empty for none.
-  void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return picture_; }
 
   // Shows a status text, which TimerNotify hides after its period.
   void ShowStatus(const std::string& text);
@@ -83,13 +146,9 @@ class Mainw : public QWidget {
   std::array<QPushButton*, 10> CmdLoc1{};  // the current song's locator slots 1..10
   std::array<QPushButton*, 10> CmdLoc2{};  // the booked song's locator slots 1..10
   QLabel* LabelLocators2;                   // the booked song's start and end slot, as "S2E5"
-  std::array<QLabel*, 16> PCNG{};           // channel 1..16 at [channel - 1]: program name
-  std::array<QLabel*, 16> ChVol{};          // and volume; their colour shows the mute state
-  QPushButton* vbkMic;                      // pressed while the melody channel (4) is muted
   QPushButton* vbkMic2;                     // pressed while the next song starts without melody
   QLabel* labelTonalita;                    // transposition
   QLabel* LbLtempo2;                        // tempo, BPM
-  QComboBox* ComboCover;                    // cover presets 0..10
   QTextBrowser* LeggioRTF;                  // the text stand
   CoverLock coverLock;
   int16_t CoverGuard = 0;  // -1 while the cover list's click must do nothing
@@ -108,16 +167,40 @@ class Mainw : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildStatusBar();
+  void BuildBottomBar();
+  void BuildPanes();
+  void BuildChannelLabels();
+
+  // Steps of the load
+  void Announce(int progress, const char* caption = nullptr);
+  void StartSafeMode();
+  void ApplySettingsToWindow();
+  void CheckMainDatabase();
+  void ApplySkinPictures();
+  void ResetSongDisplay();
+  void ResetChannelDisplay();
+  void FillTables();
+  void MarkMonitorFontSize();
+  void StartEngines();
+  void WriteFirstStartDate();
   void LoadCommandLineSong();
   void StartSoundEngine();
+  void CloseAudioDecks();
+  void StopSoundBeforeUnload();
+  void PlaceTitleBar();
+  void PlacePerformerPanel();
   void CreateSongControls();
   void BuildPerformerPanel(QVBoxLayout& column);
 
   App& app_;
   QImage picture_;
   int16_t activatedOnce_ = 0;  // -1 after the first activation
+  bool unloaded_ = false;
 };

@@ -1,9 +1,10 @@
 // The performer's controls of the main window: the two rows of locator buttons, the channel
 // panel's labels, the melody buttons, the transposition and tempo labels, the cover list and
-// the text stand. Their final look comes with the window's layout. User-interface thread.
+// the text stand. User-interface thread.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -59,51 +60,56 @@ void Mainw::BuildPerformerPanel(QVBoxLayout& column) {
   LabelLocators2->setObjectName(QStringLiteral("LabelLocators2"));
   nextLocators->addWidget(LabelLocators2);
 
-  auto* channels = new QGridLayout;
-  for (int ch = 1; ch <= 16; ++ch) {
-    PCNG[static_cast<size_t>(ch - 1)] = ChannelLabel(this, QStringLiteral("PCNG_%1").arg(ch));
-    PCNG[static_cast<size_t>(ch - 1)]->setText(QString::number(ch));
-    ChVol[static_cast<size_t>(ch - 1)] = ChannelLabel(this, QStringLiteral("ChVol_%1").arg(ch));
-    channels->addWidget(PCNG[static_cast<size_t>(ch - 1)], 0, ch - 1);
-    channels->addWidget(ChVol[static_cast<size_t>(ch - 1)], 1, ch - 1);
-  }
-
-  vbkMic = new QPushButton(QStringLiteral("Mic"), this);
-  vbkMic->setObjectName(QStringLiteral("vbkMic"));
   vbkMic2 = new QPushButton(QStringLiteral("Mic next"), this);
   vbkMic2->setObjectName(QStringLiteral("vbkMic2"));
-  for (QPushButton* b : {vbkMic, vbkMic2}) b->setCheckable(true);
-  connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
+  vbkMic2->setCheckable(true);
   connect(vbkMic2, &QPushButton::clicked, this, &Mainw::vbkMic2_Click);
   labelTonalita = new QLabel(QStringLiteral("0"), this);
   labelTonalita->setObjectName(QStringLiteral("labelTonalita"));
   LbLtempo2 = new QLabel(this);
   LbLtempo2->setObjectName(QStringLiteral("LbLtempo2"));
-  ComboCover = new QComboBox(this);
-  ComboCover->setObjectName(QStringLiteral("ComboCover"));
-  connect(ComboCover, &QComboBox::activated, this, &Mainw::ComboCover_Click);
+  for (QLabel* label : {LabelLocators2, labelTonalita, LbLtempo2}) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kPlayingText);
+    label->setPalette(palette);
+  }
   auto* controls = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{vbkMic, vbkMic2, labelTonalita, LbLtempo2, ComboCover})
+  for (QWidget* w : std::initializer_list<QWidget*>{vbkMic2, labelTonalita, LbLtempo2, ChkMetromomo, CheckLockList,
+                                                    CmdSaveVirtually})
     controls->addWidget(w);
   controls->addStretch();
 
   // The panel follows the window's width rather than setting a least width of its own.
-  std::vector<QWidget*> panel{LabelLocators2, vbkMic, vbkMic2, labelTonalita, LbLtempo2, ComboCover};
+  std::vector<QWidget*> panel{LabelLocators2};
   panel.insert(panel.end(), CmdLoc1.begin(), CmdLoc1.end());
   panel.insert(panel.end(), CmdLoc2.begin(), CmdLoc2.end());
-  panel.insert(panel.end(), PCNG.begin(), PCNG.end());
-  panel.insert(panel.end(), ChVol.begin(), ChVol.end());
   for (QWidget* w : panel) w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
 
   LeggioRTF = new QTextBrowser(this);
   LeggioRTF->setObjectName(QStringLiteral("LeggioRTF"));
   LeggioRTF->hide();
 
-  column.addWidget(LeggioRTF, 1);
   column.addLayout(locators);
   column.addLayout(nextLocators);
-  column.addLayout(channels);
   column.addLayout(controls);
+  // Shown, the text stand takes the pane's height; hidden, the rows keep to the top.
+  column.addWidget(LeggioRTF, 1);
+  column.addStretch(0);
+}
+
+// Two rows of eight channels, each a program label over a volume label.
+void Mainw::BuildChannelLabels() {
+  for (int ch = 1; ch <= 16; ++ch) {
+    const int x = 8 + (ch - 1) % 8 * 30;
+    const int y = 10 + (ch - 1) / 8 * 48;
+    QLabel*& program = PCNG[static_cast<size_t>(ch - 1)];
+    QLabel*& volume = ChVol[static_cast<size_t>(ch - 1)];
+    program = ChannelLabel(FrameMixer, QStringLiteral("PCNG_%1").arg(ch));
+    program->setText(QString::number(ch));
+    program->setGeometry(x, y, 28, 20);
+    volume = ChannelLabel(FrameMixer, QStringLiteral("ChVol_%1").arg(ch));
+    volume->setGeometry(x, y + 22, 28, 20);
+  }
 }
 
 bool Mainw::eventFilter(QObject* watched, QEvent* event) {

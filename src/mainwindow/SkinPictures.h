@@ -8,4 +8,5 @@ struct SkinPictures {
   QImage MaximizeIcon;       // res/maximized.gif
   QImage LogoPicture;        // res/Log.rsc
   QImage BackgroundPicture;  // "ImageKar", else the theme picture, or empty
+  QImage ProgressBarPicture; // res/mbkv.rsc, behind the level meters
 };

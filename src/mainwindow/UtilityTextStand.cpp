@@ -1,5 +1,4 @@
-// The main window's background picture and its text stand, as the locators and the song's
-// media show them. User-interface thread.
+// The main window's text stand, as the locators and the song's media show it. User-interface thread.
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -76,22 +75,6 @@ std::string RtfText(std::string_view rtf) {
 }
 
 }  // namespace
-
-// A picture that cannot be read, or a media mode other than 0 and 2, leaves the window's own
-// colour; either way the lyric rows are drawn again over it.
-void Utility::ShowBackgroundPicture() {
-  if (!app_.MainwLoaded()) return;
-  Mainw& w = app_.mainw();
-  QPalette palette = w.palette();
-  const uint8_t mode = app_.settings().MediaImgMode;
-  const QImage picture(QString::fromStdString(app_.songSettings().MediaPath));
-  if ((mode == 0 || mode == 2) && !picture.isNull())
-    palette.setBrush(QPalette::Window, QPixmap::fromImage(picture.scaled(w.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-  else
-    palette.setBrush(QPalette::Window, palette.color(QPalette::Window));
-  w.setPalette(palette);
-  app_.lyricModel().RowRedraw.fill(-1);
-}
 
 void Utility::ShowOnTextStand(const std::string& path) {
   std::string bytes;

@@ -67,7 +67,7 @@ bool AudioComponent::OpenFile(AudioPlayerNumber n, const std::string& path, bool
 }
 
 bool AudioComponent::Open(AudioPlayerNumber n, const std::string& path, std::string* error) {
-  return OpenFile(n, path, true, error);
+  return OpenFile(n, path, realTimeProcessing_, error);
 }
 
 bool AudioComponent::OpenFast(AudioPlayerNumber n, const std::string& path, std::string* error) {
@@ -193,6 +193,15 @@ void AudioComponent::SetVolume(AudioPlayerNumber n, float percent) {
 }
 
 float AudioComponent::Volume(AudioPlayerNumber n) const { return player(n) ? volumes_[size_t(n)] : 0.0f; }
+
+void AudioComponent::SetEqBand(AudioPlayerNumber n, float centreHz, float gainDb) {
+  if (AudioPlayer* p = player(n)) p->equaliser.SetBand(centreHz, gainDb);
+}
+
+float AudioComponent::EqBand(AudioPlayerNumber n, float centreHz) const {
+  const AudioPlayer* p = player(n);
+  return p ? p->equaliser.Band(centreHz) : 0.0f;
+}
 
 void AudioComponent::SetGain(AudioPlayerNumber n, float percent) {
   if (AudioPlayer* p = player(n)) p->gain = std::max(percent, 0.0f);

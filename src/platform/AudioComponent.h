@@ -86,6 +86,16 @@ class AudioComponent {
   void SetGain(AudioPlayerNumber player, float percent);
   void SetGainStage(AudioPlayerNumber player, bool on);
 
+  // Equaliser: the gain in dB of the band at `centreHz` (200, 1500 and 10000 Hz for the song
+  // decks' three bands); 0 leaves the sound as it is.
+  void SetEqBand(AudioPlayerNumber player, float centreHz, float gainDb);
+  float EqBand(AudioPlayerNumber player, float centreHz) const;
+
+  // Real-time processing, on unless safe mode switches it off for the run. Off, Open skips
+  // the scan of an MP3 for its exact length, as OpenFast does, so songs load faster.
+  void SetRealTimeProcessing(bool on) { realTimeProcessing_ = on; }
+  bool RealTimeProcessing() const { return realTimeProcessing_; }
+
   // Sound made in the program, played in place of a file; null takes it away. The source
   // must outlive its use: after this returns, the old one is no longer called.
   void SetSource(AudioPlayerNumber player, AudioSource* source);
@@ -128,6 +138,7 @@ class AudioComponent {
   std::vector<float> stepMs_;
   std::vector<float> volumes_;
   std::unique_ptr<QTimer> watchdog_;
+  bool realTimeProcessing_ = true;
 };
 
 }  // namespace platform

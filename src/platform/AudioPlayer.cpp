@@ -188,6 +188,7 @@ void AudioPlayer::End(uint64_t req, NoticeSink& sink) {
 }
 
 void AudioPlayer::ApplyLevel(float* buf, int frames, NoticeSink& sink) {
+  equaliser.Process(buf, frames);
   const float target = TargetGain();
   if (target != rampTarget_) {
     rampTarget_ = target;

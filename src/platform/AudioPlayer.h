@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/AudioEqualiser.h"
 #include "platform/AudioRing.h"
 
 namespace platform {
@@ -68,7 +69,7 @@ class AudioPlayer {
   // Renderer, holding the claim. Writes `frames` frames of the player's sound to `out` and
   // returns how many it played; when that is not 0, the rest of `out` is silence.
   int Render(float* out, int frames, NoticeSink& sink);
-  // Applies the volume (ramped) and the gain stage, and notes the peaks.
+  // Applies the equaliser, the volume (ramped) and the gain stage, and notes the peaks.
   void ApplyLevel(float* buf, int frames, NoticeSink& sink);
   // A renderer that may wait: true when `frames` frames (or the end) are decoded.
   bool ReadyFor(int frames);
@@ -89,6 +90,7 @@ class AudioPlayer {
   std::atomic<int> renderer{-1};  // the slot rendering it now, -1 none
   std::atomic<uint64_t> openSerial{0};
   std::atomic<bool> decodedToEnd{false};
+  AudioEqualiser equaliser;
 
   std::mutex workerMutex;
 

@@ -22,6 +22,21 @@ struct KindedSong {
   uint8_t kind = 0;
 };
 
+// The main grid's songs: rows 0..RowBound by columns 0..ColumnBound.
+struct SongGridArray {
+  int32_t RowBound = -1;
+  int32_t ColumnBound = -1;
+  std::vector<SongCell> Cells;  // row by row
+
+  // Rows 0..rows and columns 0..columns, every cell empty; negative bounds leave none.
+  void Redim(int32_t rows, int32_t columns) {
+    RowBound = rows < 0 ? -1 : rows;
+    ColumnBound = columns < 0 ? -1 : columns;
+    Cells.assign(size_t(RowBound + 1) * size_t(ColumnBound + 1), SongCell{});
+  }
+  SongCell& At(int32_t row, int32_t column) { return Cells[size_t(row) * size_t(ColumnBound + 1) + size_t(column)]; }
+};
+
 // A song list's name and its two flags.
 struct SongListEntry {
   std::string name;
@@ -50,6 +65,7 @@ struct PlaylistState {
   KindedSong CurrentSong;
   KindedSong NextSong;
   int16_t FollowOnFlag = 0;
+  SongGridArray SongGrid;
   // The shown song list and the 45 lists' flags; the current song keeps copies of its list's.
   uint8_t SongListNumber = 0;
   std::array<SongListEntry, 45> SongListTable{};

@@ -215,6 +215,8 @@ class MidiEngine {
   void MuteChannelList(const std::string& list);
   // The booked song's list sets the next-song melody-off flag when it names channel 4.
   void SetMelodyFlagFromList(const std::string& list);
+  // Fills the main window's cover list with the names of presets 0 to 10, in the interface
+  // language.
   void FillCoverCombo();
 
  private:

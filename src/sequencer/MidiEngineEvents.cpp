@@ -150,7 +150,7 @@ class EventStep {
     }
     v = OffsetAndCompress(kDrumChannel, std::min<uint8_t>(*v, 127));
     if (!v) return v;
-    const int enabled = app_.drumGroups().groups[DrumGroupOf(mapped)];
+    const int enabled = app_.drumGroupEnable().Group[DrumGroupOf(mapped)];
     return static_cast<uint8_t>(std::min(*v * enabled, 127));
   }
 

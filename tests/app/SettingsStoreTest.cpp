@@ -10,15 +10,9 @@
 #include "app/SettingsRecords.h"
 #include "support/AppFixture.h"
 #include "support/Failures.h"
+#include "support/GoldenFiles.h"
 
 namespace {
-
-std::string GoldenDefaults(const std::string& home) {
-  std::string text = ReadFileBytes(std::string(LYRAVOX_TEST_DATA_DIR) + "/lxopt-defaults.ini");
-  const std::string marker = "@HOME@";
-  for (size_t at; (at = text.find(marker)) != std::string::npos;) text.replace(at, marker.size(), home);
-  return text;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -73,20 +73,7 @@ class StartUp : public AppFixture {
 
   void PrepareFolder() { ASSERT_TRUE(ProgramFolders(home()).Prepare()); }
 
-  // A settings file as the options dialog would have saved it.
-  void SaveSettings(const std::function<void(Settings&)>& change) {
-    app().options().SetDefaultOptions();
-    change(app().settings());
-    app().options().SaveOptions();
-  }
-
   bool Run() { return SUB_MAIN::StartUp(app()); }
-
-  bool ShowedDialog(const std::string& title, const std::string& text) {
-    for (const auto& d : dialogs().shown())
-      if (d.title == title && d.text == text) return true;
-    return false;
-  }
 
   std::vector<std::string> midiLoads;
   std::vector<std::string> audioLoads;
@@ -121,10 +108,32 @@ TEST_F(StartUp, ProgressAndStepCaptionsFollowTheSequence) {
       {8, "Reading Options"},
       {15, "Reading Options"},
       {15, "Reading images and media data"},
-      {75, "Reading images and media data"},
+      // The main window's load, nested.
+      {30, "Reading images and media data"},
+      {30, "Check Trasparency"},
+      {35, "Check Trasparency"},
+      {35, "Sizing Windows"},
+      {45, "Sizing Windows"},
+      {50, "Sizing Windows"},
+      {55, "Sizing Windows"},
+      {55, "Check Upgrades"},
+      {65, "Check Upgrades"},
+      {65, "Init AudioEngine"},
+      {70, "Init AudioEngine"},
+      {70, "Init Graphics Engine"},
+      {75, "Init Graphics Engine"},
       {75, "Init Lyravox Synth Engine"},
       {75, "Init Lyravox Synth Engine/Done"},
-      {90, "Init Lyravox Synth Engine/Done"},
+      {75, "Init Video"},
+      {75, "Init Video OK"},
+      {75, "OpenAll Midi"},
+      {75, "Check safe mode"},
+      {75, "Open Midi IN"},
+      {80, "Open Midi IN"},
+      {80, "Init Midi Timers"},
+      {80, "Flushing memory"},
+      // Back in the start-up window's own sequence.
+      {90, "Flushing memory"},
       {90, "Creating windows"},
       {90, "Resizing Background0"},
       {90, "Unload -Loading Form0"},
@@ -189,10 +198,14 @@ TEST_F(StartUp, ReachesTheMainWindowWhenNothingCanBeRead) {
   // No program folder was ever prepared: no pictures, no language file, no bank file,
   // and the settings file is a folder that cannot be read as a file.
   fs::create_directory(app().options().FilePath());
+  // No song database either: the user is told and offered another one, and may decline.
+  dialogs().AnswerOpenFile(std::nullopt);
   ASSERT_TRUE(Run());
   EXPECT_TRUE(app().mainw().isVisible());
   EXPECT_TRUE(ShowedDialog("Info-First Time in Use", "Option not found use default settings."));
   EXPECT_TRUE(ShowedDialog("Error!", "Bank not loaded, reinstall Lyravox"));
+  EXPECT_TRUE(ShowedDialog("Lyravox", "Database not found please resinstall lyravox."));
+  EXPECT_TRUE(ShowedDialog("Warning!", "Error! Main Database not found."));
   EXPECT_EQ(app().settings().WindowMode, 0);
   EXPECT_TRUE(app().skin().LogoPicture.isNull());
 }
@@ -263,6 +276,11 @@ TEST_F(StartUp, FirstActivationLoadsTheSongNamedOnTheCommandLine) {
     audioLoads.clear();
     PrepareFolder();
     app().SetCommandText(c.commandText);
+    // "p" starts in safe mode, whose question keeps the settings here.
+    if (c.commandText == "p") {
+      dialogs().AnswerMessage(platform::MsgAnswer::Ok);
+      dialogs().AnswerMessage(platform::MsgAnswer::Yes);
+    }
     app().mainw();
     app().mainw().labelTitleNext->setText("Booked song");
     app().mainw().Form_Activate();

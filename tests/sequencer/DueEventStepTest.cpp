@@ -126,7 +126,7 @@ std::vector<DueEventCase> Cases() {
       // ---- Drums ----
       {"a drum note through the part map into a muted group", [](App& a) {
          a.drumParts().map[38] = 40;
-         a.drumGroups().groups[1] = 0;
+         a.drumGroupEnable().Group[1] = 0;
        },
        {{0x99, 38, 100}, {0x99, 38, 100}}, {"99 28 00", "99 28 00", "99 28 00"},
        [](App& a) {

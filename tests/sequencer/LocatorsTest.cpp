@@ -96,10 +96,12 @@ TEST_F(Locators, PictureMediaBecomesTheBackground) {
   ASSERT_TRUE(image.save(QString::fromStdString(picture)));
   loc().MediaPath[1] = picture;
   Mainw& w = app().mainw();
-  ASSERT_TRUE(w.palette().brush(QPalette::Window).texture().isNull());
+  ASSERT_TRUE(w.Picture().isNull());
   At(10010);
   utility().ShowLocatorMedia(1);
-  EXPECT_FALSE(w.palette().brush(QPalette::Window).texture().isNull());
+  ASSERT_FALSE(w.Picture().isNull());
+  const QColor shown = w.Picture().pixelColor(0, 0);
+  EXPECT_TRUE(shown.red() > 240 && shown.green() < 16 && shown.blue() < 16) << "the media picture, not the background";
 }
 
 TEST_F(Locators, JumpAlwaysRepeatsUntilTheExitLoopKey) {

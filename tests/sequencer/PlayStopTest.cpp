@@ -79,7 +79,7 @@ TEST_F(PlayStop, StartSendsTheSysExListThenWaitsThenChasesThenCountsIn) {
       {1010, 0, "F0 7E 7F 09 01 F7"},
       {1015, 0, "F0 41 10 42 12 40 00 7F 00 41 F7"},
       {1200, 0, "C0 05"},  // the chase, once the wait after loading is over
-      {1200, 0, "B0 07 64"},
+      {1200, 0, "B0 07 4B"},  // the song's volume 100 at the base MIDI volume, 75 %
       {1230, 1, "99 22 6E"},  // the count-in, "MidiSwait" later, on the metronome port
       {1230, 1, "99 22 00"},
       {1730, 1, "99 21 6E"},

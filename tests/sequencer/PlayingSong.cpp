@@ -2,6 +2,7 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "mainwindow/Mainw.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
@@ -13,10 +14,13 @@ void PlayingSong::Prepare() {
   app().options().SetDefaultOptions();
   S().SoundFonts = false;
   S().DedavuDrm = false;
+  S().BaseMidiVol = 100;  // the window's channel reset leaves the song's volumes as they stand
   for (int channel = 1; channel <= 16; ++channel) app().channelOverrides().Channel(channel).Program = 254;
   app().newMidi().CountMidiOutputs();
   app().midi().ListMidiOutputs();
   app().midi().OpenMidiOutputs();
+  InstallProgramFolders();
+  app().mainw();
   Forget();
 }
 

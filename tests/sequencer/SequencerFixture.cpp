@@ -4,6 +4,7 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "mainwindow/DrumGroupEnable.h"
 #include "platform/MidiFile.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
@@ -26,6 +27,8 @@ void SequencerFixture::Fresh() {
 void SequencerFixture::SetUpSequencer() {
   app().options().SetDefaultOptions();
   app().options().InitDrumKitTable();
+  // As start-up leaves them: every drum group sounds.
+  for (auto& group : app().drumGroupEnable().Group) group = 1;
   S().SoundFonts = false;
   S().Vstiout = false;
   S().MidiLse = false;

@@ -332,10 +332,11 @@ TEST_F(SequencerTick, TheFirstBeatAfterTheStartIsAccentedAndTheFifthIsTheFirstBa
 }
 
 TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
+  InstallProgramFolders();
+  for (QPushButton* button : app().mainw().CmdLoc1) button->hide();
   StartTimer(10);
   Load(FourBars());
   app().playlist().CurrentSong.kind = 1;
-  for (QPushButton* button : app().mainw().CmdLoc1) button->hide();
   S().BattuteMetronomo = 0;
   State().MetronomeOn.Set();
   State().MetronomeButtonDown.Set();
@@ -406,6 +407,7 @@ TEST_F(SequencerTick, TheClickFollowsItsMethod) {
 
 TEST_F(SequencerTick, EveryTimerModeRunsTheSameTick) {
   // The back-ends hand the tick their mode; each must reach the one tick.
+  InstallProgramFolders();
   app().mainw();
   for (uint8_t mode = 0; mode <= 4; ++mode) {
     SCOPED_TRACE(int(mode));

@@ -8,6 +8,7 @@
 #include "sequencer/MidiEngine.h"
 
 SongFixture::SongFixture() {
+  InstallProgramFolders();
   app().options().SetDefaultOptions();
   app().settings().SoundFonts = false;  // the MIDI outputs play, not the synthesizer
   app().mainw();

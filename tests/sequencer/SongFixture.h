@@ -1,4 +1,5 @@
-// A program with its main window loaded (the labels and the MIDI outputs open) and the
+// A program installed in its folder, with its main window loaded (the labels and the MIDI
+// outputs open) and the
 // factory settings playing to the MIDI outputs, with songs written to a folder of its own and the hand-moved clock at 1 s,
 // so that a load leaves a non-zero load time.
 #pragma once

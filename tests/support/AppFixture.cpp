@@ -1,6 +1,8 @@
 #include "support/AppFixture.h"
 
 #include "app/ConstLang.h"
+#include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
@@ -37,6 +39,9 @@ void AppFixture::Build() {
   platform::SingleInstance::Options instance;
   instance.folder = runtime_.path();
   layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
+  auto keys = std::make_unique<platform::HeldKeys>();
+  keys_ = keys.get();
+  layers.keyboard = std::move(keys);
   layers.audio = std::move(audio);
   layers.audioFallback = std::move(audioFallback);
   if (change_) change_(layers);
@@ -57,4 +62,22 @@ void AppFixture::TearDown() {
   for (const auto& d : dialogs_->unexpected())
     ADD_FAILURE() << "unexpected dialog: " << d.title << " / " << d.text;
   EXPECT_EQ(dialogs_->pendingAnswers(), 0u) << "scripted answers left unused";
+}
+
+void AppFixture::SaveSettings(const std::function<void(Settings&)>& change) {
+  app_->options().SetDefaultOptions();
+  change(app_->settings());
+  app_->options().SaveOptions();
+}
+
+void AppFixture::InstallProgramFolders() {
+  const ProgramFolders& folders = app_->folders();
+  ASSERT_TRUE(folders.Prepare());
+  WriteFileBytes(JoinPath(folders.Database(), "RO6.ro6pro"), "");
+}
+
+bool AppFixture::ShowedDialog(const std::string& title, const std::string& text) const {
+  for (const auto& d : dialogs_->shown())
+    if (d.title == title && d.text == text) return true;
+  return false;
 }

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/App.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/RecordingMidiOut.h"
 #include "support/MidiDoubles.h"
@@ -30,6 +32,14 @@ class AppFixture : public ::testing::Test {
   // Throws the App away and builds a new one on the same folder (a restart of the program).
   void Restart();
 
+  // A settings file as the options dialog would have saved it: the defaults, then `change`.
+  void SaveSettings(const std::function<void(Settings&)>& change);
+  // The program's folders with an empty working song database, as an installed program has
+  // them, so that the main window loads without asking for a database.
+  void InstallProgramFolders();
+  // True when a dialog with this title and text was shown.
+  bool ShowedDialog(const std::string& title, const std::string& text) const;
+
   App& app() { return *app_; }
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
   platform::ManualClock& clock() { return *clock_; }
@@ -42,6 +52,8 @@ class AppFixture : public ::testing::Test {
   // Only while the layer change leaves it in place; without it MIDI output reaches the
   // program's own synthesizer engine.
   RecordingSynthOut& synth() { return *synth_; }
+  // The modifier keys the program sees held.
+  platform::HeldKeys& keys() { return *keys_; }
   // The sequencer timer's back-ends: nothing ticks until the test fires one. Only while the
   // layer change leaves them in place.
   ScriptedTimerService& timers() { return *timers_; }
@@ -62,6 +74,7 @@ class AppFixture : public ::testing::Test {
   platform::RecordingMidiPorts* midiPorts_ = nullptr;
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
+  platform::HeldKeys* keys_ = nullptr;
   ScriptedTimerService* timers_ = nullptr;
   std::unique_ptr<App> app_;
 };

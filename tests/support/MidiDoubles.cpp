@@ -35,6 +35,7 @@ void RecordingSynthOut::SendVstiShortMessage(uint8_t status, uint8_t data1, uint
 }
 
 void RecordingSynthOut::CloseStream() {
+  if (onClose_) onClose_();
   std::lock_guard lock(mutex_);
   streamOpen_ = false;
 }

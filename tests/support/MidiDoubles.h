@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <string>
@@ -46,12 +47,15 @@ class RecordingSynthOut final : public platform::SynthOut {
   std::vector<std::pair<int, bool>> DrumChannels() const;
   void ClearSent();
   bool StreamOpen() const;
+  // Runs at the moment the stream closes, to look at what the program had done by then.
+  void OnCloseStream(std::function<void()> probe) { onClose_ = std::move(probe); }
 
  private:
   mutable std::mutex mutex_;
   std::vector<Message> sent_;
   std::vector<std::pair<int, bool>> drumChannels_;
   bool streamOpen_ = true;
+  std::function<void()> onClose_;
 };
 
 class RecordingMidiInPorts final : public platform::MidiInPorts {

@@ -168,6 +168,7 @@ TEST_F(SynthEngine, StartUpStartsTheSynthesizerOnlyWhenItIsTheSoundEngine) {
   };
   for (const Case c : {Case{true, true}, Case{false, false}}) {
     Restart();
+    InstallProgramFolders();
     app().options().SetDefaultOptions();
     S().SoundFonts = c.soundFonts;
     app().mainw();

@@ -1,0 +1,38 @@
+// The database window. This shell holds what the start-up reaches: the working database's
+// path, the choice of another database when it is missing, and the window's options file.
+// The options and the path need no window, so those members do not create it.
+// User-interface thread.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+class App;
+
+class DataBaseW : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DataBaseW(App& app);
+  ~DataBaseW() override;
+
+  // The working song database, Database/RO6.ro6pro in the program folder; when that file is
+  // missing the user is told so first, and the path is returned all the same.
+  static std::string percDATABASE(App& app);
+  // Lets the user pick another database file, which becomes the working database.
+  void cambiaDB();
+
+  // Every option to its default; the display name becomes `name`, or when that is empty the
+  // dated default name, which is then also handed back in `name`.
+  static void DBOpzioniDefault(App& app, std::string& name);
+  // Writes the options to dbopt.ini; a failure leaves the old file and says nothing.
+  static void DBSalvaOpzioni(App& app);
+  // The text of dbopt.ini for these options.
+  static std::string FormatOptionsFile(const struct DbWindowOptions& options);
+  // The dated default display name: the short date with "/" made "_", then
+  // "Ro6Database.ro6pro".
+  static std::string DatedDisplayName(const std::string& shortDate);
+
+ private:
+  App& app_;
+};

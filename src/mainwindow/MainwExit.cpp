@@ -1,0 +1,83 @@
+// The main window's activation and the end of a run: the orderly exit and the unload.
+// User-interface thread.
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/ReceiveMessage.h"
+#include "app/SongLoaders.h"
+#include "app/StartupFlags.h"
+#include "app/Utility.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "platform/AudioComponent.h"
+#include "platform/Dialogs.h"
+#include "platform/MenuStyle.h"
+#include "platform/MidiFile.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+
+namespace {
+constexpr int kTextInfo = 117;
+constexpr int kTextConfirmQuit = 292;
+}  // namespace
+
+void Mainw::Form_Activate() {
+  if (Picture1->isVisible()) Picture1->setFocus();
+  app_.utility().ShowBackgroundPicture();
+  if (!activatedOnce_) LoadCommandLineSong();
+  // Assigning the caption again redraws the frame.
+  setWindowTitle(windowTitle());
+  activatedOnce_ = -1;
+}
+
+// Unlike a hand-off, the command-line song leaves the booking as it is.
+void Mainw::LoadCommandLineSong() {
+  const std::string& line = app_.CommandText();
+  if (line.empty() || line == "p") return;
+  const std::string path = SongLoaders::WithoutQuotes(line);
+  app_.songLoaders().Load(SongLoaders::KindOf(path), path);
+}
+
+void Mainw::ExitPrg_Click() {
+  if (!app_.startupFlags().SkipExitConfirmation &&
+      app_.dialogs().Message(app_.LangText(kTextInfo), app_.LangText(kTextConfirmQuit), platform::MsgIcon::None,
+                             platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+    return;
+  if (app_.startupFlags().StyledMenusActive) {
+    platform::Free_vcl_sty(app_.browseW());
+    app_.startupFlags().StyledMenusActive = 0;
+  }
+  // The settings are written before any engine closes: what the user set up survives even
+  // when closing a device goes wrong.
+  app_.options().SaveOptions();
+  if (app_.timer().state().Running) app_.timer().StopSequencerTimer();
+  app_.midi().CloseMidiOutputs();
+  CloseAudioDecks();
+  app_.midi().midiFile().Clear();
+  app_.UnloadWindowsExceptMain();
+  unloaded_ = true;
+  hide();
+  Form_Unload();
+}
+
+void Mainw::Form_Unload() {
+  unloaded_ = true;
+  app_.receiveMessage().UnhookMainWindow();
+  QCoreApplication::quit();
+}
+
+// The two song decks stop and let their files go.
+void Mainw::CloseAudioDecks() {
+  platform::AudioComponent& audio = app_.audioComponent();
+  for (platform::AudioPlayerNumber deck : {0, 1}) {
+    audio.Stop(deck);
+    audio.Close(deck);
+  }
+}
+
+void Mainw::StopSoundBeforeUnload() {
+  if (app_.timer().state().Running) app_.timer().StopSequencerTimer();
+  app_.midi().AllNotesOff();
+}

@@ -1,0 +1,243 @@
+// The main window's load: the second half of the start-up, nested in the start-up window's
+// own load while that window shows the progress. User-interface thread; the event loop does
+// not run yet, so every step caption is painted at once.
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <exception>
+#include <functional>
+#include <iterator>
+
+#include "app/App.h"
+#include "app/FormLoading.h"
+#include "app/ParametriOpzioni.h"
+#include "app/ReceiveMessage.h"
+#include "app/Settings.h"
+#include "app/StartupFlags.h"
+#include "app/Utility.h"
+#include "dbwindow/DataBaseW.h"
+#include "instruments/Midi_Input.h"
+#include "karaoke/LyricModel.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/DrumGroupEnable.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SettingColour.h"
+#include "mainwindow/SkinPictures.h"
+#include "platform/AudioComponent.h"
+#include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
+#include "platform/MenuStyle.h"
+#include "playlist/SongCell.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/ChannelOverrides.h"
+#include "songdb/SongSettings.h"
+
+Q_LOGGING_CATEGORY(lcMainLoad, "lyravox.mainload", QtWarningMsg)  // info off unless asked for
+
+namespace {
+
+constexpr int kTextWarning = 115;
+constexpr int kTextInfo = 117;
+constexpr int kTextMainDatabaseNotFound = 179;
+constexpr int kTextSong1 = 208;
+constexpr int kTextSong2 = 209;
+constexpr int kTextSafeMode = 407;
+constexpr int kTextKeepSettings = 498;
+constexpr int32_t kNoProgram = 254;
+constexpr int kDisplayRatesMs[] = {50, 100, 200, 400};  // display tick by "Fps" 0..3
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// From here on the load goes on past a step that fails: a device or a file that lets one
+// engine down must not keep the program from starting.
+void Step(const char* name, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    qCInfo(lcMainLoad) << "start-up step" << name << "failed:" << e.what();
+  } catch (...) {
+    qCInfo(lcMainLoad) << "start-up step" << name << "failed";
+  }
+}
+
+}  // namespace
+
+void Mainw::Form_Load() {
+  Settings& s = app_.settings();
+  if (s.Styledmenu) {
+    platform::Init_vcl_sty(app_.browseW());
+    app_.startupFlags().StyledMenusActive = -1;
+  }
+  app_.receiveMessage().HookMainWindow(*this);
+  app_.startupFlags().MainWindowLoaded = -1;
+  if (app_.keyboard().ControlDown() || app_.CommandText() == "p") StartSafeMode();
+  SetMenuLabelCaptions();
+  Announce(30, "Check Trasparency");
+  ApplySettingsToWindow();
+  Announce(35, "Sizing Windows");
+  Announce(45);
+  app_.playlist().SongGrid.Redim(s.RowsSlist, app_.options().songGridLayout().ColumnCount);
+  app_.options().ResetChannelState();
+  CheckMainDatabase();
+  ApplySkinPictures();
+  Announce(50);
+  ResetSongDisplay();
+  Announce(55, "Check Upgrades");
+  ResetChannelDisplay();
+  Announce(65, "Init AudioEngine");
+  Announce(70, "Init Graphics Engine");
+  FillTables();
+  MarkMonitorFontSize();
+  StartEngines();
+}
+
+void Mainw::Announce(int progress, const char* caption) {
+  if (!app_.FormLoadingLoaded()) return;
+  FormLoading& loading = app_.formLoading();
+  if (progress >= 0) loading.SetProgress(progress);
+  if (caption) loading.SetStepCaption(caption);
+}
+
+void Mainw::StartSafeMode() {
+  platform::Dialogs& dialogs = app_.dialogs();
+  dialogs.Info(app_.LangText(kTextInfo), app_.LangText(kTextSafeMode));
+  app_.startupFlags().SafeMode = -1;
+  app_.audioComponent().SetRealTimeProcessing(false);
+  if (dialogs.Message("Reset", app_.LangText(kTextKeepSettings), platform::MsgIcon::Question,
+                      platform::MsgButtons::YesNo) != platform::MsgAnswer::No)
+    return;
+  app_.options().SetDefaultOptions();
+  std::string name;
+  DataBaseW::DBOpzioniDefault(app_, name);
+  app_.options().SaveOptions();
+  DataBaseW::DBSalvaOpzioni(app_);
+}
+
+// While the window takes its settings its title is marked, so a later start does not take it
+// for the running program's window yet.
+void Mainw::ApplySettingsToWindow() {
+  const Settings& s = app_.settings();
+  const QString caption = windowTitle();
+  setWindowTitle(QStringLiteral("*") + caption);
+  QFont font(Text(s.KaraokeFont));
+  font.setBold(s.Mbld);
+  font.setItalic(s.Mitlc);
+  setFont(font);
+  QFont lyricStrip = PictureLogVid->font();
+  lyricStrip.setFamily(Text(s.KaraokeFont));
+  PictureLogVid->setFont(lyricStrip);
+  app_.options().ApplySongListLayout();
+  LabelWatch->setVisible(s.Watch);
+  setWindowTitle(caption);
+  Slider2ndTrk->setValue(s.AudioMVOL2);
+  if (s.Fps >= 0 && s.Fps < int32_t(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[s.Fps]);
+  ImageLogo->show();
+}
+
+void Mainw::CheckMainDatabase() {
+  if (app_.utility().FileExists(DataBaseW::percDATABASE(app_))) return;
+  app_.dialogs().Message(app_.LangText(kTextWarning), app_.LangText(kTextMainDatabaseNotFound),
+                         platform::MsgIcon::Critical, platform::MsgButtons::Ok);
+  app_.dataBaseW().cambiaDB();
+}
+
+void Mainw::ApplySkinPictures() {
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ColourOf(app_.settings().BGcl));
+  setPalette(palette);
+  const SkinPictures& skin = app_.skin();
+  ImageLogo->setPixmap(QPixmap::fromImage(skin.LogoPicture));
+  ImageLogo->adjustSize();
+  if (!skin.LogoPicture.isNull())
+    Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
+  for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
+    QPalette back = meter->palette();
+    if (!skin.ProgressBarPicture.isNull()) back.setBrush(QPalette::Base, QBrush(skin.ProgressBarPicture));
+    meter->setPalette(back);
+  }
+  vbkMic->setChecked(false);
+}
+
+void Mainw::ResetSongDisplay() {
+  LyricModel& lyrics = app_.lyricModel();
+  lyrics.RowsPerPage = 4;
+  lyrics.CurrentLine = 0;
+  CheckComp->setChecked(app_.settings().MidiComp);
+  lyrics.Cc31TimingMode = true;
+  app_.songSettings().TempoFactor = 1.0;
+  LabelSong1->setText(Text(app_.LangText(kTextSong1)));
+  LabelSong2->setText(Text(app_.LangText(kTextSong2)));
+  for (auto& group : app_.drumGroupEnable().Group) group = 1;
+}
+
+void Mainw::ResetChannelDisplay() {
+  for (int channel = 1; channel <= 16; ++channel) {
+    app_.midi().channelRuntime().Channel(channel).Active = 0;
+    app_.channelOverrides().Channel(channel).Program = kNoProgram;
+    ChVol[size_t(channel - 1)]->setText(QStringLiteral("0"));
+  }
+}
+
+void Mainw::FillTables() {
+  app_.midi().FillCoverCombo();
+  app_.utility().FillVocalEffectCombos();
+  app_.utility().FillKeyNameTable();
+  app_.newMidi().CountMidiOutputs();
+  app_.midi().ListMidiOutputs();
+}
+
+void Mainw::MarkMonitorFontSize() {
+  const int points = app_.settings().KarMonitorFont;
+  for (QAction* item : app_.browseW().basekmn) item->setChecked(BrowseW::CaptionPoints(*item) == points);
+}
+
+void Mainw::StartEngines() {
+  Settings& s = app_.settings();
+  Step("synthesizer", [&] { StartSoundEngine(); });
+  Step("favourites", [&] { app_.utility().LoadFavouritePaths(); });
+  Step("video", [&] {
+    Announce(-1, "Init Video");
+    Announce(-1, "Init Video OK");
+  });
+  Step("played-songs log", [&] { app_.utility().ResetSiaeLog(); });
+  Step("gain slider", [&] { SliderCHGain->setVisible(s.CanGain); });
+  Step("MIDI outputs", [&] {
+    Announce(-1, "OpenAll Midi");
+    app_.midi().OpenMidiOutputs();
+  });
+  Step("reverb", [&] {
+    SoundFrev->setValue(s.Revlev);
+    SendReverbLevel(s.Revlev);
+  });
+  Step("chorus", [&] {
+    SoundFCho->setValue(s.Cholev);
+    SendChorusLevel(s.Cholev);
+  });
+  Step("safe mode", [&] { Announce(-1, "Check safe mode"); });
+  Step("MIDI input", [&] {
+    Announce(-1, "Open Midi IN");
+    app_.midiInput().OpenMidiInput();
+  });
+  Step("timers", [&] {
+    Announce(80, "Init Midi Timers");
+    if (s.MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();
+  });
+  Step("memory", [&] { Announce(-1, "Flushing memory"); });
+  Step("first start date", [&] { WriteFirstStartDate(); });
+}
+
+// The date of the first start, for the notifications; never changed once written.
+void Mainw::WriteFirstStartDate() {
+  const std::string path = app_.InProgramFolder("mdat.dat");
+  if (app_.utility().FileExists(path)) return;
+  app_.utility().SaveTextFile(path, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+}

@@ -1,0 +1,33 @@
+// The main window's song grid: a table view with the grid-line and text styles that the
+// song-list settings choose. The grid fillers give it its model and rows. User-interface
+// thread.
+#pragma once
+
+#include <QTableView>
+#include <cstdint>
+
+class SongGridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit SongGridView(QWidget* parent);
+  ~SongGridView() override;
+
+  // "GridStyle": 0 none, 1 regular, 2 strong 1, 3 strong 2, 4 dashes 1, 5 dashes 2.
+  void SetGridLineStyle(uint8_t style);
+  uint8_t GridLineStyle() const { return gridLineStyle_; }
+  // "TextStyle": 0 regular, 1 strong 1, 2 strong 2, 3 and 4 the same for selected cells only.
+  void SetTextStyle(uint8_t style);
+  uint8_t TextStyle() const { return textStyle_; }
+  // The background of the cells and around them, and the selection's colours.
+  void SetColours(const QColor& background, const QColor& selection, const QColor& selectionText);
+
+ private:
+  void Restyle();
+
+  uint8_t gridLineStyle_ = 1;
+  uint8_t textStyle_ = 0;
+  QColor background_{Qt::white};
+  QColor selection_{Qt::black};
+  QColor selectionText_{Qt::white};
+};
