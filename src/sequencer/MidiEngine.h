@@ -109,7 +109,7 @@ class MidiEngine {
   void SelectDrumKit(int32_t program);
   // True when the SysEx bytes are, whole, one of the five reset messages. Any thread.
   static bool IsResetSysEx(std::string_view text);
-  // Every channel light off. User-interface thread.
+  // Every channel light off, both level meters of the main window at 0. User-interface thread.
   void ResetChannelMeters();
 
   // Due-event step (the tick's thread), and what it leaves for the displays

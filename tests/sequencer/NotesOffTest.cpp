@@ -2,10 +2,12 @@
 // and that every mark it handles is cleared, whatever the ports did with the messages.
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
 #include <functional>
 
 #include "SequencerFixture.h"
 #include "app/Settings.h"
+#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
@@ -91,10 +93,16 @@ TEST_F(NotesOff, MarksAreClearedEvenWhenNoPortTakesTheMessages) {
   EXPECT_TRUE(Marked().empty());
 }
 
-TEST_F(NotesOff, ChannelMetersGoDark) {
+TEST_F(NotesOff, ChannelLightsAndLevelMetersGoDark) {
+  InstallProgramFolders();
+  Mainw& w = app().mainw();
+  w.ProgressControl1->setValue(70);
+  w.ProgressControl2->setValue(40);
   for (int ch = 1; ch <= 16; ++ch) engine().channelRuntime().Channel(ch).Active = -1;
   engine().ResetChannelMeters();
   for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(engine().channelRuntime().Channel(ch).Active, 0) << ch;
+  EXPECT_EQ(w.ProgressControl1->value(), 0);
+  EXPECT_EQ(w.ProgressControl2->value(), 0);
 }
 
 }  // namespace
