@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordedSynth.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -16,29 +17,14 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
-#include "support/AppFixture.h"
 #include "support/SmfBuilder.h"
-#include "support/SynthDoubles.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 constexpr int kPeriodMs = 10;
 
-Lines Join(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-class SynthSequencing : public AppFixture {
+class SynthSequencing : public RecordedSynth {
  protected:
-  SynthSequencing()
-      : AppFixture([](PlatformLayers& layers) {
-          layers.synth = nullptr;
-          layers.synthesizer = std::make_unique<RecordingSynthesizer>();
-        }) {}
-
   // The defaults, with the drum tables and groups as start-up leaves them; the ports opened
   // while the synthesizer was off, so that anything sent to them would show.
   void SetUp() override {
@@ -52,16 +38,6 @@ class SynthSequencing : public AppFixture {
     S().RisTimer = kPeriodMs;
     midiPorts().ClearSent();
     Calls();
-  }
-
-  Settings& S() { return app().settings(); }
-  RecordingSynthesizer& recorded() { return static_cast<RecordingSynthesizer&>(app().synthesizer()); }
-
-  // What the synthesizer got since the last call.
-  Lines Calls() {
-    Lines calls = recorded().Calls();
-    recorded().ClearCalls();
-    return calls;
   }
 
   // Loads the song as one named on the command line; with the default "Autostart" it starts.
@@ -117,19 +93,8 @@ Lines LoadResets() {
     out.push_back(std::string("ShortMessage 13 B") + hex[ch] + " 40 00");
     out.push_back(std::string("ShortMessage 13 B") + hex[ch] + " 79 00");
   }
-  return Join(out, {"ChannelEvent 13 49 4 0",    "ChannelEvent 13 33 0 0",   "ChannelEvent 13 34 60 0",
-                    "ChannelEvent 13 35 100 0",  "ChannelEvent 13 36 100 0", "ChannelEvent 13 38 0 0",
-                    "ChannelEvent 13 27 2500 0", "ChannelEvent 13 28 150 0", "ChannelEvent 13 29 16000 0",
-                    "ChannelEvent 13 30 80 0",   "ChannelEvent 13 31 100 0", "ChannelEvent 13 37 100 0",
-                    "ShortMessage 13 B9 5B 00",  "ShortMessage 13 B9 5D 00"});
-}
-
-Lines Tuning(int value) {
-  Lines out;
-  for (int channel = 0; channel < 16; ++channel)
-    for (int key = 0; key < 12; ++key)
-      out.push_back("TuneKey 13 " + std::to_string(value) + " " + std::to_string(key) + " " + std::to_string(channel));
-  return out;
+  out.push_back("ChannelEvent 13 49 4 0");
+  return Join(Join(out, DefaultEffects()), {"ShortMessage 13 B9 5B 00", "ShortMessage 13 B9 5D 00"});
 }
 
 // The event of time t goes out in the first tick whose clock has passed t.
