@@ -142,8 +142,8 @@ void SoundFontseVSTi::ResetSynthGS() {
 }
 
 int SoundFontseVSTi::FineTuningValue(int32_t cents) {
-  const long value = std::lround(cents * 81.92 + 8192);
-  return int(std::clamp(value, 0L, 16384L));
+  const double value = std::nearbyint(cents * 81.92 + 8192);
+  return int(std::clamp(value, 0.0, 16384.0));
 }
 
 // Every key of the octave takes the same value.

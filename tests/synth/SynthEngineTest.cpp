@@ -10,61 +10,31 @@
 #include <thread>
 #include <vector>
 
+#include "RecordedSynth.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "platform/SynthOut.h"
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
-#include "support/AppFixture.h"
-#include "support/SynthDoubles.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 constexpr char kCannotInitialise[] =
     "Internal #1 Lyravox Synth Engine Cannot Be Initialized , file missing;invalid or corrupted";
 
-// An App whose synthesizer records, and whose MIDI output reaches it through the engine.
-class SynthEngine : public AppFixture {
+// The engine on a recording synthesizer, the settings at their defaults.
+class SynthEngine : public RecordedSynth {
  protected:
-  SynthEngine()
-      : AppFixture([](PlatformLayers& layers) {
-          layers.synth = nullptr;
-          layers.synthesizer = std::make_unique<RecordingSynthesizer>();
-        }) {}
-
   void SetUp() override { app().options().SetDefaultOptions(); }
 
-  Settings& S() { return app().settings(); }
   SoundFontseVSTi& engine() { return app().synthEngine(); }
-  RecordingSynthesizer& recorded() { return static_cast<RecordingSynthesizer&>(app().synthesizer()); }
-
-  // What the engine did to the synthesizer since the last call.
-  Lines Calls() {
-    Lines calls = recorded().Calls();
-    recorded().ClearCalls();
-    return calls;
-  }
 
   std::string MakeFile(const std::string& name) {
     const std::string path = home() + "/" + name;
     std::ofstream(path) << "bank";
     return path;
-  }
-
-  static Lines DefaultEffects() {
-    return {"ChannelEvent 13 33 0 0",    "ChannelEvent 13 34 60 0",  "ChannelEvent 13 35 100 0",
-            "ChannelEvent 13 36 100 0",  "ChannelEvent 13 38 0 0",   "ChannelEvent 13 27 2500 0",
-            "ChannelEvent 13 28 150 0",  "ChannelEvent 13 29 16000 0", "ChannelEvent 13 30 80 0",
-            "ChannelEvent 13 31 100 0",  "ChannelEvent 13 37 100 0"};
-  }
-
-  static Lines Join(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   }
 };
 
@@ -262,12 +232,7 @@ TEST_F(SynthEngine, FineTuningSendsOneValueToEveryKeyOfEveryChannel) {
   for (const Case& c : cases) {
     S().MIDISYNTHCHRD = c.cents;
     engine().ApplySynthFineTuning();
-    Lines expected;
-    for (int channel = 0; channel < 16; ++channel)
-      for (int key = 0; key < 12; ++key)
-        expected.push_back("TuneKey 13 " + std::to_string(c.value) + " " + std::to_string(key) + " " +
-                           std::to_string(channel));
-    EXPECT_EQ(Calls(), expected) << c.cents << " cents";
+    EXPECT_EQ(Calls(), Tuning(c.value)) << c.cents << " cents";
   }
 }
 

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
+#include <functional>
 #include <vector>
 
 #include "app/ParametriOpzioni.h"
 #include "app/SongLoaders.h"
 #include "app/Settings.h"
+#include "platform/AtomicFile.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/NoteOnTable.h"
+#include "sequencer/SequencerState.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "support/AppFixture.h"
+#include "support/SmfBuilder.h"
 #include "support/SynthListening.h"
 #include "synth/SoundFontseVSTi.h"
 
@@ -22,6 +27,8 @@ constexpr size_t kFramesPerMs = 44100 / 1000;
 constexpr double kAlike = 0.1, kUnlike = 0.5;
 // Above this a note sounds: a piano note's first 200 ms come to about 0.013.
 constexpr double kSounds = 0.005;
+// Below this nothing sounds: FluidSynth's effects hum at about 2e-8 with no note at all.
+constexpr double kSilent = 1e-6;
 
 // An App whose MIDI output reaches the program's own synthesizer engine.
 class SynthPlayback : public AppFixture {
@@ -52,6 +59,22 @@ class SynthPlayback : public AppFixture {
     S().Revlev = 0;
     S().Cholev = 0;
     app().synthEngine().ApplyReverbChorusParams();
+  }
+
+  // A song whose first event is the GS message that makes part 11 a drum part, loaded as a
+  // song named on the command line is, which starts it; one tick of the sequencer sends the
+  // message on, and the song stops.
+  void TickRhythmPartMessage() {
+    SmfBuilder smf(0, 480);
+    smf.SysEx(0, "\x41\x10\x42\x12\x40\x1A\x15\x02\x0F\xF7").Controller(480, 16, 7, 100);
+    const std::string path = home() + "/rhythm.mid";
+    ASSERT_TRUE(platform::WriteFileAtomic(path, smf.Bytes()));
+    app().songLoaders().Load(SongLoaders::KindOf(path), path);
+    ASSERT_TRUE(app().timer().state().Running);
+    clock().advance(app().timer().state().Period);
+    timers().Live().Fire();
+    EXPECT_EQ(app().midi().SecondDrumChannel(), 11);
+    app().midi().StopSequencer();
   }
 
   // A note held for about 300 ms on a dry channel, then let go until it has died away.
@@ -97,7 +120,8 @@ TEST_F(SynthPlayback, ProgramChangeSelectsThatPreset) {
   }
 }
 
-// What the tick does when a song's rhythm-part message makes channel 11 a drum part; and back.
+// A song's rhythm-part message, through the sequencer's tick, makes channel 11 play the kit;
+// the engine's own mark does the same, and makes it melodic again.
 TEST_F(SynthPlayback, DrumChannelPlaysTheDrumBank) {
   NoEffects();
   const std::vector<float> kit = Note(9, 38);
@@ -105,12 +129,16 @@ TEST_F(SynthPlayback, DrumChannelPlaysTheDrumBank) {
   ASSERT_GT(RelativeDifference(kit, melodic), kUnlike);
   struct Case {
     const char* name;
-    int32_t drum;
+    std::function<void()> mark;
     const std::vector<float>& sounds;
   };
-  const Case cases[] = {{"drum channel", 1, kit}, {"melodic again", 0, melodic}};
+  const Case cases[] = {
+      {"drum channel by the song", [&] { TickRhythmPartMessage(); }, kit},
+      {"melodic again", [&] { app().synthEngine().SetSynthDrumChannel(11, 0); }, melodic},
+      {"drum channel by the engine", [&] { app().synthEngine().SetSynthDrumChannel(11, 1); }, kit},
+  };
   for (const Case& c : cases) {
-    app().synthEngine().SetSynthDrumChannel(11, c.drum);
+    c.mark();
     EXPECT_LT(RelativeDifference(Note(10, 38), c.sounds), kAlike) << c.name;
   }
 }
@@ -168,51 +196,58 @@ TEST_F(SynthPlayback, SongSoundsInTimeWithItsNotes) {
   for (int ms = 1500; ms < 1900; ms += kStepMs) EXPECT_GT(level[step(ms)], kSounds / 2) << "second note at " << ms << " ms";
 }
 
-// A karaoke file of the test data, loaded as a song named on the command line is, its channel
-// messages sent at their times in 10 ms steps: silence before its first note, sound while
-// its notes sound, silence again once they and their reverb have died away.
+// A karaoke file of the test data, loaded as a song named on the command line is and started
+// by its loading, played by the sequencer's own tick: the hand-moved clock moves on by the
+// timer's period, the timer's back-end fires, and what the synthesizer plays meanwhile is
+// pulled between the ticks. Silence until the tick that sends the first note, sound in every
+// tick while a note the tick sent is on, and at the song's end the sound cut within its tick,
+// leaving a reverb tail that dies away.
 TEST_F(SynthPlayback, KaraokeFileSoundsWhileItsNotesSound) {
-  const std::filesystem::path file =
-      std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi/jazz-soft-test-midi-files/test-karaoke-kar.mid";
+  const std::string file =
+      (std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi/jazz-soft-test-midi-files/test-karaoke-kar.mid").string();
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no test data at " << file;
-  S().Autostart = 0;
-  app().songLoaders().Load(SongLoaders::Kind::Midi, file.string());
-  const MidiEventList& list = app().midi().eventList();
-  ASSERT_GT(list.Count, 0);
+  ASSERT_EQ(S().Autostart, 1) << "a song named on the command line starts as it loads";
+  app().songLoaders().Load(SongLoaders::KindOf(file), file);
+  const modMultimediaTimer& timer = app().timer();
+  ASSERT_TRUE(timer.state().Running);
+  EXPECT_LT(Rms(PullMs(audio(), 200)), kSilent) << "the resets before the song";
 
-  constexpr int kStepMs = 10;
-  const int endMs = list.Time[list.Count] + 8000;
-  std::set<int> sounding;  // channel * 128 + key
-  int firstNoteMs = -1, soundingSinceMs = -1;
-  int32_t slot = 1;
-  int heard = 0;
-  for (int ms = 0; ms < endMs; ms += kStepMs) {
-    for (; slot <= list.Count && list.Time[slot] <= ms; ++slot) {
-      const uint8_t status = list.Status[slot];
-      if (status < 0x80 || status > 0xEF) continue;
-      Send(status, list.Data1[slot], list.Data2[slot]);
-      const int note = (status & 0x0F) * 128 + list.Data1[slot];
-      if ((status & 0xF0) == 0x90 && list.Data2[slot] > 0) {
-        if (firstNoteMs < 0) firstNoteMs = ms;
-        if (sounding.empty()) soundingSinceMs = ms;
-        sounding.insert(note);
-      } else if ((status & 0xF0) == 0x80 || (status & 0xF0) == 0x90) {
-        sounding.erase(note);
-      }
-    }
-    const double level = Rms(PullMs(audio(), kStepMs));
-    if (firstNoteMs < 0) {
-      EXPECT_EQ(level, 0.0) << "before the first note, at " << ms << " ms";
-    }
-    if (!sounding.empty() && ms - soundingSinceMs >= 50) {
-      EXPECT_GT(level, 1e-3) << "notes sounding at " << ms << " ms";
-      ++heard;
-    }
-    if (ms >= endMs - 200) {
-      EXPECT_LT(level, 1e-5) << "after the song, at " << ms << " ms";
+  const NoteOnTable& notes = app().midi().noteOnTable();
+  auto anyNoteOn = [&] {
+    for (int channel = 1; channel <= 16; ++channel)
+      for (int note = 0; note < 128; ++note)
+        if (notes.IsOn(channel, note)) return true;
+    return false;
+  };
+  const int periodMs = timer.state().Period;
+  const int32_t lastEventMs = app().midi().eventList().Time[app().midi().eventList().Count];
+  int ticks = 0, noteTicks = 0;
+  bool noteSent = false;
+  double level = 0, lastNoteLevel = 0;
+  while (timer.state().Running && ticks * periodMs < lastEventMs + 1000) {
+    clock().advance(periodMs);
+    timers().Live().Fire();
+    ++ticks;
+    level = Rms(PullMs(audio(), periodMs));
+    const bool on = anyNoteOn();
+    noteSent = noteSent || on;
+    if (!noteSent) EXPECT_LT(level, kSilent) << "before the first note, tick " << ticks;
+    if (on) {
+      EXPECT_GT(level, kSounds) << "notes on at tick " << ticks;
+      lastNoteLevel = level;
+      ++noteTicks;
     }
   }
-  EXPECT_GT(heard, 100) << "steps with notes sounding";
+  ASSERT_FALSE(timer.state().Running) << "the song ended";
+  EXPECT_TRUE(app().playState().SongEnded);
+  EXPECT_NEAR(ticks * periodMs, lastEventMs, periodMs) << "the end comes at the last event";
+  EXPECT_GT(noteTicks, ticks * 9 / 10) << "of " << ticks << " ticks";
+  EXPECT_LT(level, lastNoteLevel / 4) << "the end cuts the notes in its own tick";
+  // Reverb, as the tail of a room, dies away from what the end left.
+  const double tail = Rms(PullMs(audio(), 500));
+  EXPECT_LT(tail, level);
+  EXPECT_GT(tail, kSilent);
+  EXPECT_LT(Rms(PullMs(audio(), 3500), 3000 * kFramesPerMs), kSilent) << "silent 4 s after the end";
 }
 
 }  // namespace
