@@ -38,6 +38,13 @@ std::vector<std::string> PlayingSong::Synth() {
   return out;
 }
 
+std::vector<Sent> PlayingSong::Port0Timed() {
+  std::vector<Sent> out;
+  for (const auto& m : midiPorts().Sent())
+    if (m.port == 0) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
+  return out;
+}
+
 void PlayingSong::Forget() {
   midiPorts().ClearSent();
   synth().ClearSent();
