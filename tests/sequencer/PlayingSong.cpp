@@ -3,6 +3,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
+#include "platform/Clock.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
@@ -48,6 +49,13 @@ std::vector<Sent> PlayingSong::Port0Timed() {
 void PlayingSong::Forget() {
   midiPorts().ClearSent();
   synth().ClearSent();
+}
+
+void PlayingSong::PlayFrom(int32_t ms, int periodMs) {
+  ASSERT_TRUE(Ticks().Start(periodMs));
+  app().midi().SeekTo(ms, true);
+  clock().set(ms);
+  Forget();
 }
 
 void PlayingSong::Sounding(int channel, int note) { app().midi().noteOnTable().At(channel, note) = -1; }

@@ -29,4 +29,7 @@ class PlayingSong : public LoadedSong {
   int32_t LastTime();
   // The tick driven by hand, as its timer drives it.
   HandTicks Ticks() { return {app(), clock(), timers()}; }
+  // Starts the timer at `periodMs`, puts the song at `ms` with a quiet seek and the hand-moved
+  // clock with it, and forgets what was sent.
+  void PlayFrom(int32_t ms, int periodMs = 10);
 };
