@@ -49,7 +49,7 @@ class EventStep {
   EventStep(App& app, MidiEngine& engine)
       : app_(app), engine_(engine), s_(app.settings()), out_(app.newMidi()), overrides_(app.channelOverrides()) {}
 
-  void Run(uint8_t status, uint8_t data1, uint8_t data2, std::string_view text) {
+  void Run(int32_t time, uint8_t status, uint8_t data1, uint8_t data2, std::string_view text) {
     if (status < 0x80) return;
     const int ch = (status & 0x0F) + 1;
     switch (status & 0xF0) {
@@ -65,7 +65,7 @@ class EventStep {
       default: break;
     }
     if (status == 0xF0) SongSysEx(text);
-    else if (status == 0xFF && data1 == kMetaTempo) TempoStep();
+    else if (status == 0xFF && data1 == kMetaTempo) TempoStep(time);
   }
 
  private:
@@ -248,14 +248,20 @@ class EventStep {
   }
 
   // Event times are already in milliseconds: a tempo event moves only the beat grid and the
-  // shown tempo.
-  void TempoStep() {
+  // shown tempo. A change applies from its own time, also to a beat that falls on it; when the
+  // beat step has already counted such a beat (an event goes out only once the clock is past
+  // it, and the metronome shift counts beats early), the next beat is timed again from that
+  // beat at the new tempo, as a seek to the same place times it.
+  void TempoStep(int32_t time) {
     SongClock& c = engine_.songClock();
     const int32_t index = c.TempoIndex;
     if (index < 0 || index >= kTempoEntries) return;
+    const double meter = c.MeterFactor;
+    const double lastBeat = c.NextBeatTime - c.MsPerBeat * meter;
     c.SongBpm = engine_.tempoMap().Bpm[index];
     c.MsPerBeat = engine_.tempoMap().MsPerQuarter[index];
     c.TempoIndex = index + 1;
+    if (lastBeat >= time) c.NextBeatTime = lastBeat + c.MsPerBeat * meter;
   }
 
   App& app_;
@@ -269,5 +275,6 @@ class EventStep {
 
 void MidiEngine::PlayDueEvent(int32_t index) {
   const MidiEventList& list = *eventList_;
-  EventStep(app_, *this).Run(list.Status[index], list.Data1[index], list.Data2[index], list.Text[index]);
+  EventStep(app_, *this).Run(list.Time[index], list.Status[index], list.Data1[index], list.Data2[index],
+                             list.Text[index]);
 }

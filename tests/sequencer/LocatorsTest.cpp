@@ -26,7 +26,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// A MIDI song of 30 s with locators at 10,000 and 20,000 ms and a 10 ms tick period.
+// A MIDI song of 35 s (a millisecond a tick): controller 71 at 5,000 ms and notes 60 to 65 on
+// channel 1 every 5,000 ms from 10,000 ms, none released; locators at 10,000 and 20,000 ms and
+// a 10 ms tick period.
 class Locators : public PlayingSong {
  protected:
   Locators() {
@@ -44,11 +46,33 @@ class Locators : public PlayingSong {
   SongLocators& loc() { return app().songLocators(); }
   Utility& utility() { return app().utility(); }
   void At(double clock) { app().songClock().Clock = clock; }
-  int16_t Follow(double clock) {
-    At(clock);
-    return utility().FollowLocators(1);
-  }
   double Clock() { return app().songClock().Clock.load(); }
+  uint8_t CurrentSlot() { return loc().CurrentSlot; }
+  // Plays from `ms` with the locators followed, as a song that has them plays.
+  void Play(int32_t ms) {
+    app().playState().HasLocators.Set();
+    PlayFrom(ms);
+  }
+  // One period: the tick, then the display tick's look at the locators' media.
+  void Period() {
+    Ticks().Tick();
+    utility().ShowLocatorMedia(1);
+  }
+  // Periods until the clock reaches `clock`; the periods it took.
+  int PlayTo(double clock) {
+    int periods = 0;
+    for (; Clock() < clock && periods < 100000; ++periods) Period();
+    return periods;
+  }
+  // Periods until a jump takes the clock back, at most `limit`; the periods it took.
+  int PlayToJump(int limit) {
+    for (int periods = 1; periods <= limit; ++periods) {
+      const double before = Clock();
+      Period();
+      if (Clock() < before) return periods;
+    }
+    return limit;
+  }
   // A new load of the song: its locators are read again with their marks.
   void Reload() {
     SongLocators fresh;
@@ -59,10 +83,12 @@ class Locators : public PlayingSong {
 };
 
 TEST_F(Locators, CurrentSlotFollowsTheClockOnePeriodEarly) {
-  const std::pair<double, uint8_t> steps[] = {{9989, 0}, {9990, 1}, {15000, 1}, {19989, 1}, {19990, 2}, {29000, 2}};
+  Play(9900);
+  const std::pair<double, uint8_t> steps[] = {{9980, 0}, {9990, 1}, {15000, 1}, {19980, 1}, {19990, 2}, {29000, 2}};
   for (const auto& [clock, slot] : steps) {
-    EXPECT_EQ(Follow(clock), 0) << clock;
-    EXPECT_EQ(static_cast<uint8_t>(loc().CurrentSlot), slot) << clock;
+    PlayTo(clock);
+    EXPECT_EQ(Clock(), clock);
+    EXPECT_EQ(CurrentSlot(), slot) << clock;
   }
 }
 
@@ -74,18 +100,17 @@ TEST_F(Locators, MediaShowsOnlyOnceTheClockIsPast) {
   loc().MediaPath[1] = text;
   loc().MediaPath[2] = rtf;
   QTextBrowser* stand = app().mainw().LeggioRTF;
-  At(9990);
-  utility().FollowLocators(1);
-  At(10000);
-  utility().ShowLocatorMedia(1);
+  Play(9900);
+  PlayTo(10000);
+  EXPECT_EQ(CurrentSlot(), 1);
   EXPECT_TRUE(stand->isHidden()) << "current already, but its media waits for the clock to pass";
-  At(10010);
-  utility().ShowLocatorMedia(1);
+  Period();
   EXPECT_FALSE(stand->isHidden());
   EXPECT_EQ(stand->toPlainText().toStdString(), "Verse one\n");
   EXPECT_EQ(app().songSettings().MediaPath, text);
-  At(20010);
-  utility().ShowLocatorMedia(1);
+  PlayTo(20000);
+  EXPECT_EQ(stand->toPlainText().toStdString(), "Verse one\n");
+  Period();
   EXPECT_EQ(stand->toPlainText().toStdString(), "Chorus \u00e8 here\nnext");
 }
 
@@ -106,35 +131,42 @@ TEST_F(Locators, PictureMediaBecomesTheBackground) {
 
 TEST_F(Locators, JumpAlwaysRepeatsUntilTheExitLoopKey) {
   loc().Slots[2].JumpAlways = '1';
-  struct Pass {
-    bool exitLoop;
-    int16_t result;
-    double clockAfter;
-  };
-  const Pass passes[] = {{false, -1, 10000}, {false, -1, 10000}, {true, 0, 19990}, {false, 0, 19990}};
-  Follow(9990);
-  for (const Pass& p : passes) {
-    if (p.exitLoop) loc().SkipNextJump = -1;
-    if (Clock() < 19990) {
-      EXPECT_EQ(Follow(15000), 0);
-    }
-    EXPECT_EQ(Follow(19990), p.result);
-    EXPECT_EQ(Clock(), p.clockAfter);
-    EXPECT_EQ(static_cast<uint8_t>(loc().CurrentSlot), p.result ? 1 : 2);
+  Play(10000);
+  // Each pass plays the section's two notes and, at the jump one period before the second
+  // locator, releases them and goes back to the first locator.
+  const Strings loop = {"90 3C 64", "90 3D 64", "90 3C 00", "90 3D 00"};
+  for (int pass = 1; pass <= 3; ++pass) {
+    SCOPED_TRACE(pass);
+    Forget();
+    EXPECT_EQ(PlayToJump(2000), 999);
+    EXPECT_EQ(Clock(), 10000);
+    EXPECT_EQ(CurrentSlot(), 1);
+    EXPECT_EQ(Port0(), loop);
   }
-  EXPECT_FALSE(loc().SkipNextJump) << "the key lets one pass through";
+  // The exit-loop key lets one pass through: the song plays on into the second section.
+  loc().SkipNextJump = -1;
+  Forget();
+  EXPECT_EQ(PlayToJump(1001), 1001);
+  EXPECT_EQ(Clock(), 20010);
+  EXPECT_EQ(CurrentSlot(), 2);
+  EXPECT_EQ(Port0(), (Strings{"90 3C 64", "90 3D 64", "90 3E 64"}));
+  EXPECT_FALSE(loc().SkipNextJump);
+  // Back in the first section, the loop holds again.
+  utility().GoToLocator(1, false);
+  EXPECT_EQ(PlayToJump(2000), 999);
+  EXPECT_EQ(Clock(), 10000);
 }
 
 TEST_F(Locators, JumpOnceActsOncePerLoad) {
   loc().Slots[2].JumpOnce = '1';
   for (int load = 0; load < 2; ++load) {
     SCOPED_TRACE(load);
-    Follow(9990);
-    EXPECT_EQ(Follow(19990), -1);
+    Play(10000);
+    EXPECT_EQ(PlayToJump(2000), 999);
     EXPECT_EQ(Clock(), 10000);
-    EXPECT_EQ(Follow(15000), 0);
-    EXPECT_EQ(Follow(19990), 0) << "the second pass runs on";
-    EXPECT_EQ(Clock(), 19990);
+    EXPECT_EQ(PlayToJump(1001), 1001) << "the second pass runs on";
+    EXPECT_EQ(Clock(), 20010);
+    EXPECT_EQ(CurrentSlot(), 2);
     Reload();
   }
 }
@@ -144,26 +176,25 @@ TEST_F(Locators, KeysSetTheMidiTranspositionAfterTheNotesAreReleased) {
   app().songSettings().MidiTransposition = -1;
   loc().Key[1] = "0";
   loc().Key[2] = "2";
-  app().mainw();
+  Play(9900);
   struct Step {
     double clock;
     int32_t transposition;
-    Strings sent;
     const char* label;
   };
-  const Step steps[] = {{9990, -1, {}, "0"}, {19990, 1, {"90 3C 00"}, "1"}};
+  // The first locator's key is the song's own; the second's moves it two semitones up.
+  const Step steps[] = {{10020, -1, "0"}, {19980, -1, "0"}, {19990, 1, "0"}, {20020, 1, "1"}};
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.clock);
-    Sounding(1, 60);
-    Forget();
-    Follow(s.clock);
-    EXPECT_EQ(Port0(), s.sent);
-    EXPECT_EQ(static_cast<int32_t>(app().songSettings().MidiTransposition), s.transposition);
-    At(s.clock + 20);
-    utility().ShowLocatorMedia(1);
+    PlayTo(s.clock);
+    EXPECT_EQ(static_cast<int32_t>(app().songSettings().MidiTransposition), s.transposition) << s.clock;
     EXPECT_EQ(app().mainw().labelTonalita->text().toStdString(), s.label) << "the display tick shows the change";
-    app().midi().noteOnTable().At(1, 60) = 0;
   }
+  // The notes that sound at the old key are released before the first note at the new one.
+  EXPECT_EQ(Port0Timed(), (std::vector<Sent>{{10010, 0, "90 3B 64"},
+                                             {15010, 0, "90 3C 64"},
+                                             {19990, 0, "90 3B 00"},
+                                             {19990, 0, "90 3C 00"},
+                                             {20010, 0, "90 3F 64"}}));
   EXPECT_EQ(static_cast<int32_t>(loc().KeyLabelRefresh), 0);
 }
 

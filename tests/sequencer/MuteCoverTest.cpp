@@ -154,45 +154,62 @@ TEST_F(MuteCover, CoverListHoldsElevenTextsInTheLanguage) {
 
 TEST_F(MuteCover, PresetGivesEveryChannelItsInstrument) {
   SmfBuilder smf(0, 480);
-  smf.Program(10, 1, 5).NoteOn(100, 1, 60, 100);
+  smf.Program(10, 1, 5).Controller(0, 1, 0, 3).NoteOn(100, 1, 60, 100).NoteOff(100, 1, 60);
   Load(smf.Bytes());
+  PlayFrom(0);
   app().utility().ApplyCoverPreset(4);
   EXPECT_EQ(Port0(), (Strings{"C0 07", "C1 26", "C2 02", "C3 51", "C4 52", "C5 58", "C6 5A", "C7 33", "C8 36", "C9 19",
                               "CA 04", "CB 1C", "CC 02", "CD 53", "CE 50", "CF 02"}));
   for (int ch = 1; ch <= 16; ++ch) EXPECT_TRUE(app().channelOverrides().Channel(ch).ProgramOverride) << ch;
   EXPECT_EQ(app().channelOverrides().Channel(10).Program, 25);
-  // The song's later program change is not what the channel gets back after a jump.
+  // The tick passes the song's later program change and its bank select; the note plays.
+  Forget();
+  Ticks().Tick(12);
+  EXPECT_EQ(Port0(), Strings{"90 3C 64"});
+  EXPECT_EQ(app().channelOverrides().Channel(1).Program, 7);
+  // Nor is the song's program what the channel gets back after a jump.
   Forget();
   int32_t position = 50;
   midi().SeekTo(position, true);
-  EXPECT_EQ(Port0()[0], "C0 07");
+  Strings channel1;
+  for (const std::string& m : Port0())
+    if (m.rfind("C0", 0) == 0) channel1.push_back(m);
+  EXPECT_EQ(channel1, Strings{"C0 07"});
 }
 
 TEST_F(MuteCover, NormalStyleGivesTheSongsOwnProgramsBackUpToTheClock) {
   struct Case {
     const char* name;
-    double clock;
+    int ticks;  // of 10 ms, played with the Blues preset in force
     Strings sent;
   };
-  // Programs at 0 (channels 1 and 2), a controller at 10, programs at 20 and 40.
+  // Programs at 0 (channels 1 and 2), a controller at 10, programs at 20 and 40, a note from
+  // 140 to 240.
   const Case cases[] = {
       {"at 0 the walk ends with the controller after 0", 0, {"C0 03", "C1 04"}},
-      {"at 15 the program at 20 is the first event past the clock and goes too", 15, {"C0 03", "C1 04", "C0 06"}},
-      {"at 25 the walk ends with the program at 40", 25, {"C0 03", "C1 04", "C0 06", "C1 08"}},
+      {"at 10 the program at 20 is the first event past the clock and goes too", 1, {"C0 03", "C1 04", "C0 06"}},
+      {"at 20 the walk ends with the program at 40", 2, {"C0 03", "C1 04", "C0 06", "C1 08"}},
   };
   SmfBuilder smf(0, 480);
-  smf.Program(0, 1, 3).Program(0, 2, 4).Controller(10, 1, 10, 64).Program(10, 1, 6).Program(20, 2, 8).NoteOn(100, 1, 60, 1);
+  smf.Program(0, 1, 3).Program(0, 2, 4).Controller(10, 1, 10, 64).Program(10, 1, 6).Program(20, 2, 8);
+  smf.NoteOn(100, 1, 60, 1).NoteOff(100, 1, 60);
   Load(smf.Bytes());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app().utility().ApplyCoverPreset(9);
+    PlayFrom(0);
+    Ticks().Tick(c.ticks);
     Forget();
-    app().songClock().Clock = c.clock;
     app().utility().ApplyCoverPreset(0);
     EXPECT_EQ(Port0(), c.sent);
     for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(app().channelOverrides().Channel(ch).ProgramOverride) << ch;
   }
   EXPECT_EQ(app().channelOverrides().Channel(1).Program, 6);
+  // From there on the tick sends the song's programs as it reaches them, the one at the clock
+  // too.
+  Forget();
+  Ticks().Tick(20);
+  EXPECT_EQ(Port0(), (Strings{"C0 06", "C1 08", "90 3C 01"}));
 }
 
 TEST_F(MuteCover, OtherPresetNumbersChangeNothing) {

@@ -75,7 +75,7 @@ TEST_F(PlayStop, StartSendsTheSysExListThenWaitsThenChasesThenCountsIn) {
   S().DeviceMetronomo = 1;
   Load();
   M().PlaySong();
-  const std::vector<Sent> expected = {
+  std::vector<Sent> expected = {
       {1010, 0, "F0 7E 7F 09 01 F7"},
       {1015, 0, "F0 41 10 42 12 40 00 7F 00 41 F7"},
       {1200, 0, "C0 05"},  // the chase, once the wait after loading is over
@@ -97,6 +97,12 @@ TEST_F(PlayStop, StartSendsTheSysExListThenWaitsThenChasesThenCountsIn) {
   EXPECT_EQ(P().MetronomeBars.load(), 2) << "a start on a beat counts whole bars from 1";
   EXPECT_FALSE(P().MetronomeOn) << "the metronome button is not pressed";
   EXPECT_TRUE(W().TimerNotify->isActive()) << "the count-in label goes after its period";
+
+  // Then the tick plays the song on from its start, each event one period after its time.
+  Ticks().Tick(51);
+  expected.insert(expected.end(), {{3240, 0, "90 3C 5A"}, {3740, 0, "90 3C 00"}, {3740, 0, "90 3E 5A"}});
+  EXPECT_EQ(SentSince(), expected);
+  EXPECT_EQ(app().songClock().Clock.load(), 1510);
 }
 
 TEST_F(PlayStop, WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack) {
@@ -298,26 +304,33 @@ TEST_F(PlayStop, CountInLeavesTheMetronomeOnWhileItsButtonIsPressedAndSkipsDurin
 }
 
 TEST_F(PlayStop, StopSilencesWhatSoundsAndResetsTheSong) {
-  Load();
+  // A held note and a drum hit from 1,000 ms, and the song's volume 100 on channel 1.
+  Load(SmfBuilder(0, 480)
+           .Program(0, 1, 5)
+           .Controller(0, 1, 7, 100)
+           .NoteOn(1000, 1, 60, 90)
+           .NoteOn(0, 10, 36, 100)
+           .NoteOff(2000, 1, 60)
+           .NoteOff(0, 10, 36)
+           .Bytes());
   M().PlaySong();
   ASSERT_TRUE(Running());
-  // What a tick would have left: two sounding notes and a louder channel.
-  M().noteOnTable().At(1, 60) = -1;
-  M().noteOnTable().At(10, 36) = -1;
-  M().channelRuntime().Channel(1).Active = -1;
-  M().channelRuntime().Channel(1).LastVolume = 90;
-  app().songClock().Bar = 3;
-  app().songClock().BeatInBar = 2;
+  Ticks().Tick(120);  // to song clock 2,200: both notes sound, in the second bar
+  ASSERT_TRUE(M().noteOnTable().IsOn(1, 60));
+  ASSERT_TRUE(M().noteOnTable().IsOn(10, 36));
+  ASSERT_EQ(M().channelRuntime().Channel(1).Active.load(), -1);
+  ASSERT_EQ(M().channelRuntime().Channel(1).LastVolume.load(), 100);
+  ASSERT_EQ(app().songClock().Bar.load(), 1);
   ClearSent();
 
   M().StopAll();
   EXPECT_FALSE(Running());
   // Notes ascending, channels ascending within a note, then all-sound-off on every channel.
-  std::vector<Sent> expected = {{1010, 0, "99 24 00"}, {1010, 0, "90 3C 00"}};
+  std::vector<Sent> expected = {{2210, 0, "99 24 00"}, {2210, 0, "90 3C 00"}};
   for (int channel = 0; channel < 16; ++channel) {
     char cc[16];
     std::snprintf(cc, sizeof cc, "%02X 78 00", 0xB0 + channel);
-    expected.push_back({1010, 0, cc});
+    expected.push_back({2210, 0, cc});
   }
   EXPECT_EQ(SentSince(), expected);
   EXPECT_FALSE(M().noteOnTable().IsOn(1, 60));
@@ -329,6 +342,13 @@ TEST_F(PlayStop, StopSilencesWhatSoundsAndResetsTheSong) {
   EXPECT_EQ(W().LabelBars->text().toStdString(), "0 : 0");
   EXPECT_TRUE(P().StopGuard);
   EXPECT_TRUE(W().ImageLogo->isVisibleTo(&W()));
+
+  // No back-end is left to tick: time goes on and nothing more is sent.
+  ClearSent();
+  Ticks().Tick(100);
+  EXPECT_TRUE(timers().alive.empty());
+  EXPECT_TRUE(SentSince().empty());
+  EXPECT_EQ(app().songClock().Clock.load(), 0);
 }
 
 TEST_F(PlayStop, StopDuringACrossfadeOnlySetsTheGuard) {
@@ -348,33 +368,45 @@ TEST_F(PlayStop, StopDuringACrossfadeOnlySetsTheGuard) {
 }
 
 TEST_F(PlayStop, PauseKeepsTheClockAndTheResumeGoesOnFromIt) {
-  Load();
+  // Notes of 150 ms every 200 ms from 1,000 ms.
+  SmfBuilder song(0, 480);
+  song.Program(0, 1, 5).NoteOn(1000, 1, 60, 90).NoteOff(150, 1, 60);
+  for (uint8_t note : {62, 64, 65}) song.NoteOn(50, 1, note, 90).NoteOff(150, 1, note);
+  Load(song.Bytes());
   app().playlist().CurrentSong.kind = 1;
   M().PlaySong();
   ASSERT_TRUE(Running());
-  app().songClock().Clock = 1730;
-  app().songClock().EventIndex = 4;
-  M().noteOnTable().At(1, 62) = -1;
-  ClearSent();
+  Ticks().Tick(33);  // to song clock 1,330, while note 62 sounds
   size_t sentWhenTheTimerStopped = 99;
   timers().onCancel = [&] { sentWhenTheTimerStopped = midiPorts().Sent().size(); };
+  const size_t sentBeforePause = midiPorts().Sent().size();
 
   app().utility().PauseCurrentSong();
-  EXPECT_EQ(sentWhenTheTimerStopped, 0u) << "the timer stops before the notes are released";
+  timers().onCancel = nullptr;
+  EXPECT_EQ(sentWhenTheTimerStopped, sentBeforePause) << "the timer stops before the notes are released";
   EXPECT_FALSE(Running());
   EXPECT_TRUE(P().Paused);
   EXPECT_FALSE(app().utility().IsAnythingPlaying());
-  EXPECT_EQ(SentSince(0x90, 0x9F), (std::vector<Sent>{{1010, 0, "90 3E 00"}}));
-  EXPECT_EQ(app().songClock().Clock.load(), 1730);
+  EXPECT_EQ(app().songClock().Clock.load(), 1330);
   EXPECT_EQ(app().songClock().EventIndex.load(), 4);
+  Ticks().Tick(500);  // five seconds of pause: nothing ticks
+  EXPECT_EQ(app().songClock().Clock.load(), 1330);
 
   app().timer().StartSequencerTimer();  // the transport's resume
   EXPECT_TRUE(app().utility().IsAnythingPlaying());
-  EXPECT_EQ(app().songClock().Clock.load(), 1730);
-  EXPECT_EQ(app().songClock().EventIndex.load(), 4);
+  Ticks().Tick(30);  // to song clock 1,630
+  // Each event of the song once, in order; across the pause only the release of the sounding
+  // note, and the song goes on five seconds later from where it stopped.
+  EXPECT_EQ(SentSince(0x80, 0x9F), (std::vector<Sent>{{1020, 0, "90 3C 5A"},
+                                                      {1170, 0, "90 3C 00"},
+                                                      {1220, 0, "90 3E 5A"},
+                                                      {1340, 0, "90 3E 00"},
+                                                      {6370, 0, "90 3E 00"},
+                                                      {6420, 0, "90 40 5A"},
+                                                      {6570, 0, "90 40 00"},
+                                                      {6620, 0, "90 41 5A"}}));
 
   M().PlaySong();
-  timers().onCancel = nullptr;
   EXPECT_FALSE(P().Paused) << "a start clears the pause";
   EXPECT_EQ(app().songClock().Clock.load(), 1000) << "and goes back to the song's start";
 }

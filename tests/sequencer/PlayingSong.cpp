@@ -3,6 +3,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
+#include "platform/Clock.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
@@ -38,9 +39,23 @@ std::vector<std::string> PlayingSong::Synth() {
   return out;
 }
 
+std::vector<Sent> PlayingSong::Port0Timed() {
+  std::vector<Sent> out;
+  for (const auto& m : midiPorts().Sent())
+    if (m.port == 0) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
+  return out;
+}
+
 void PlayingSong::Forget() {
   midiPorts().ClearSent();
   synth().ClearSent();
+}
+
+void PlayingSong::PlayFrom(int32_t ms, int periodMs) {
+  ASSERT_TRUE(Ticks().Start(periodMs));
+  app().midi().SeekTo(ms, true);
+  clock().set(ms);
+  Forget();
 }
 
 void PlayingSong::Sounding(int channel, int note) { app().midi().noteOnTable().At(channel, note) = -1; }

@@ -266,6 +266,82 @@ TEST_F(Seek, BarAndBeatAreThoseOfThePosition) {
   }
 }
 
+// 4/4 at 500 ticks a quarter: 120 BPM, 60 BPM from 2,000 ms and 80 BPM from 6,000 ms in a
+// conductor track, each change on a beat, and a note on every beat to 9,000 ms. Every beat
+// falls on a whole millisecond.
+std::string TempoChangesOnBeats() {
+  SmfBuilder smf(1, 500);
+  smf.TimeSignature(0, 4, 2).Tempo(0, 500000).Tempo(2000, 1000000).Tempo(2000, 750000);
+  smf.Track();
+  for (int beat = 0; beat <= 12; ++beat) smf.NoteOn(beat == 0 ? 0 : 500, 1, 60, 100);
+  return smf.Bytes();
+}
+
+// The tick after a seek goes on as if the song had played to the position: each tempo change
+// from its own time, also when it falls on a beat, every bar line and every click on the beat.
+TEST_F(Seek, TheTickAfterAForwardSeekKeepsTempoBarsAndClicksRight) {
+  enum class Way { FromAStop, ForwardAfterPlaying, PlayedThrough };
+  struct Case {
+    const char* name;
+    Way way;
+    int32_t metrShift;
+    Strings clicks;  // "clock bar:beat note"
+  };
+  // At 5,100 ms the song is in beat 4 of bar 1; bar 2 opens at 6,000 ms, then a beat every
+  // 750 ms. The song ends at 9,000 ms, before the beat there.
+  const Strings onTheBeat = {"6000 2:1 22", "6750 2:2 21", "7500 2:3 21", "8250 2:4 21"};
+  const Case cases[] = {
+      {"a seek from a stop", Way::FromAStop, 0, onTheBeat},
+      {"a forward seek after playing from 2,500", Way::ForwardAfterPlaying, 0, onTheBeat},
+      {"played through from the start", Way::PlayedThrough, 0, onTheBeat},
+      {"clicks shifted 100 ms early", Way::FromAStop, 100,
+       {"5900 2:1 22", "6650 2:2 21", "7400 2:3 21", "8150 2:4 21", "8900 3:1 22"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Prepare();
+    Load(TempoChangesOnBeats());
+    ASSERT_TRUE(Ticks().Start(10));
+    app().songClock().EventIndex = 0;
+    S().MetrShift = c.metrShift;
+    switch (c.way) {
+      case Way::FromAStop:
+        SeekTo(5100);
+        break;
+      case Way::ForwardAfterPlaying:
+        SeekTo(2500);
+        Ticks().Tick(50);
+        SeekTo(5100);
+        break;
+      case Way::PlayedThrough:
+        SeekTo(0);
+        Ticks().Tick(510);
+        break;
+    }
+    const SongClock& clock = app().songClock();
+    ASSERT_EQ(clock.Clock.load(), 5100);
+    EXPECT_EQ(std::make_pair(clock.Bar.load(), clock.BeatInBar.load()), std::make_pair(1, 4));
+    EXPECT_EQ(clock.SongBpm.load(), 60);
+    PlayState& play = app().playState();
+    play.MetronomeOn.Set();
+    play.MetronomeButtonDown.Set();
+    Forget();
+    Strings clicks;
+    Ticks().TickUntil([&] {
+      const Strings sent = Port0();
+      if (sent.size() >= 2 && sent.back().rfind("99 ", 0) == 0) {
+        clicks.push_back(std::to_string(static_cast<int>(clock.Clock)) + " " + std::to_string(clock.Bar) + ":" +
+                         std::to_string(clock.BeatInBar) + " " + sent[sent.size() - 2].substr(3, 2));
+        Forget();
+      }
+      return bool(play.SongEnded);
+    });
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(clock.SongBpm.load(), 80);
+  }
+}
+
 TEST_F(Seek, LyricDisplayStartsAgainFromTheFirstLine) {
   SmfBuilder smf(0, 480);
   smf.NoteOn(100, 1, 60, 100);

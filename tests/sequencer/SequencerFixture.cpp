@@ -7,7 +7,6 @@
 #include "mainwindow/DrumGroupEnable.h"
 #include "platform/MidiFile.h"
 #include "sequencer/MidiEngine.h"
-#include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "support/SongLoad.h"
 
@@ -96,27 +95,10 @@ void SequencerFixture::Load(const std::string& smf) {
   ClearSent();
 }
 
-void SequencerFixture::StartTimer(int periodMs) {
-  S().MTTaskMidiEngine = 0;
-  S().RisTimer = periodMs;
-  app().timer().StartSequencerTimer();
-  ASSERT_TRUE(app().timer().state().Running);
-}
+void SequencerFixture::StartTimer(int periodMs) { ASSERT_TRUE(Ticks().Start(periodMs)); }
 
-void SequencerFixture::Tick(int count) {
-  for (int i = 0; i < count; ++i) {
-    clock().advance(std::max(S().RisTimer, 1));
-    // Through the timer's own back-end while it runs, else straight in.
-    if (app().timer().state().Running) timers().Live().Fire();
-    else engine().SequencerTick();
-  }
-}
+void SequencerFixture::Tick(int count) { Ticks().Tick(count); }
 
 int SequencerFixture::TickUntil(const std::function<bool()>& done, int limit) {
-  int ticks = 0;
-  while (!done() && ticks < limit) {
-    Tick();
-    ++ticks;
-  }
-  return ticks;
+  return Ticks().TickUntil(done, limit);
 }

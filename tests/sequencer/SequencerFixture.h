@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HandTicks.h"
 #include "support/AppFixture.h"
 #include "support/SynthDoubles.h"
 
@@ -41,8 +42,9 @@ class SequencerFixture : public AppFixture {
   void Load(const std::string& smf);
   // Starts the sequencer timer in mode 0 at `periodMs`; its back-end ticks when Tick fires it.
   void StartTimer(int periodMs = 10);
-  // Moves the hand-moved clock on by the period and runs one tick, `count` times: fired by the
-  // timer's back-end while it runs, else called straight.
+  // Moves the hand-moved clock on by the period and fires the timer's back-end, `count` times;
+  // with the timer stopped nothing ticks.
+  HandTicks Ticks() { return {app(), clock(), timers()}; }
   void Tick(int count = 1);
   // Ticks until `done` holds, at most `limit` times; the ticks it took.
   int TickUntil(const std::function<bool()>& done, int limit = 100000);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HandTicks.h"
 #include "support/AppFixture.h"
 
 class MidiEngine;
@@ -28,6 +29,8 @@ class SongFixture : public AppFixture {
   // in [from, to] when given.
   std::vector<Sent> SentSince(int from = 0x00, int to = 0xFF);
   void ClearSent();
+  // The tick driven by hand, as its timer drives it.
+  HandTicks Ticks() { return {app(), clock(), timers()}; }
 
   TempFolder songs;
 };

@@ -50,6 +50,52 @@ TEST_F(TempoTranspose, WantedBpmScalesTheClockStep) {
   }
 }
 
+// 120 BPM at 500 ticks a quarter (a tick per millisecond): notes of 250 ms at 500 and 1,000 ms,
+// the song's last event at 1,250 ms.
+std::string TwoNotesAt120Bpm() {
+  SmfBuilder smf(0, 500);
+  smf.Tempo(0, 500000).NoteOn(500, 1, 60, 100).NoteOff(250, 1, 60).NoteOn(250, 1, 62, 100).NoteOff(250, 1, 62);
+  return smf.Bytes();
+}
+
+// Every note message on port 0 since the last Forget, with its time.
+std::vector<Sent> NotesOf(const std::vector<Sent>& sent) {
+  std::vector<Sent> notes;
+  for (const Sent& m : sent)
+    if (m.hex.rfind("9", 0) == 0 || m.hex.rfind("8", 0) == 0) notes.push_back(m);
+  return notes;
+}
+
+TEST_F(TempoTranspose, SixtyBpmPlaysA120BpmSongAtHalfSpeed) {
+  Load(TwoNotesAt120Bpm());
+  PlayFrom(0);
+  midi().SetTempoFromBpm(60, true);
+  Ticks().TickUntil([&] { return bool(app().playState().SongEnded); });
+  // Each event goes out on the first tick past it, every tick moving the song on 5 ms: at
+  // twice its time, plus the period. The song ends on the first tick past 1,250 - 10 ms.
+  EXPECT_EQ(NotesOf(Port0Timed()), (std::vector<Sent>{{1010, 0, "90 3C 64"},
+                                                      {1510, 0, "90 3C 00"},
+                                                      {2010, 0, "90 3E 64"},
+                                                      {2490, 0, "90 3E 00"}}));
+  EXPECT_EQ(app().songClock().Clock.load(), 1245);
+}
+
+TEST_F(TempoTranspose, SoundingNotesAreReleasedBeforeTheNextNoteSoundsASemitoneLower) {
+  Kind(1);
+  Load(TwoNotesAt120Bpm());
+  PlayFrom(0);
+  Ticks().Tick(60);  // note 60 sounds
+  midi().TransposeDown();
+  Ticks().Tick(50);
+  // The song's own note-off of the released note goes out a semitone lower too.
+  EXPECT_EQ(NotesOf(Port0Timed()), (std::vector<Sent>{{510, 0, "90 3C 64"},
+                                                      {600, 0, "90 3C 00"},
+                                                      {760, 0, "90 3B 00"},
+                                                      {1010, 0, "90 3D 64"}}));
+  EXPECT_FALSE(midi().noteOnTable().IsOn(1, 60));
+  EXPECT_TRUE(midi().noteOnTable().IsOn(1, 61));
+}
+
 TEST_F(TempoTranspose, TempoNeedsASongBpmAndLeavesTheLabelWhenAsked) {
   app().mainw().LbLtempo2->setText("120");
   app().songClock().ClockStep = 10;
