@@ -18,6 +18,8 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "support/AppFixture.h"
 #include "support/MidiDoubles.h"
+#include "support/SmfBuilder.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +32,18 @@ struct NoteOn {
 };
 
 bool IsNoteOn(uint8_t status, uint8_t velocity) { return (status & 0xF0) == 0x90 && velocity > 0; }
+
+// A karaoke song of the usual shape, for machines without the real test files: a lyric track
+// and a melody with a tempo change halfway.
+std::string BuiltKaraokeSong() {
+  SmfBuilder smf(1, 480);
+  smf.Track().Bpm(0, 100).Bpm(480 * 64, 140);
+  smf.Track().Text(0, "@KLyrics");
+  for (int i = 0; i < 128; ++i) smf.Lyric(i == 0 ? 0 : 480, "la ");
+  smf.Track().Program(0, 1, 0);
+  for (int i = 0; i < 128; ++i) smf.NoteOn(i == 0 ? 0 : 240, 1, 60 + i % 12, 90).NoteOff(240, 1, 60 + i % 12);
+  return smf.Bytes();
+}
 
 class WholeRun : public AppFixture {
  protected:
@@ -59,8 +73,12 @@ class WholeRun : public AppFixture {
 };
 
 TEST_F(WholeRun, KaraokeFileFromTheCommandLinePlaysToItsEndAndTheExitCommandQuits) {
-  const fs::path song = fs::path(LYRAVOX_TESTDATA_DIR) / "midi/dmidiplayer-examples/Negra_Sombra.kar";
-  if (!fs::exists(song)) GTEST_SKIP() << "no test data at " << song;
+  fs::path song = fs::path(LYRAVOX_TESTDATA_DIR) / "midi/dmidiplayer-examples/Negra_Sombra.kar";
+  TempFolder songs;
+  if (!fs::exists(song)) {
+    song = fs::path(songs.path()) / "Built song.kar";
+    WriteFileBytes(song.string(), BuiltKaraokeSong());
+  }
   ASSERT_TRUE(ProgramFolders(home()).Prepare());
   SaveSettings([](Settings& s) {
     s.SoundFonts = false;  // the song goes to the MIDI port
@@ -73,10 +91,10 @@ TEST_F(WholeRun, KaraokeFileFromTheCommandLinePlaysToItsEndAndTheExitCommandQuit
   Mainw& main = app().mainw();
   main.Form_Activate();
 
-  EXPECT_EQ(main.LabelTitle->text().toStdString(), "Negra_Sombra");
+  EXPECT_EQ(main.LabelTitle->text().toStdString(), song.stem().string());
   ASSERT_TRUE(app().timer().state().Running) << "the song starts by itself";
   const std::vector<NoteOn> expected = SongNotes();
-  ASSERT_GT(expected.size(), 100u);
+  ASSERT_GE(expected.size(), 128u);
 
   const int period = app().settings().RisTimer;
   const int32_t songEnd = app().midi().eventList().Time[size_t(app().midi().eventList().Count)];
