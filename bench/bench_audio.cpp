@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -143,11 +142,3 @@ void BM_OfflineRenderThreeMinuteMp3(benchmark::State& state) {
 BENCHMARK(BM_OfflineRenderThreeMinuteMp3)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,7 +3,6 @@
 // program rendering the same song from a MIDI file with the same SoundFont and engine.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <sndfile.h>
 
 #include <chrono>
@@ -197,11 +196,3 @@ void BM_RenderDenseSongWithFluidSynthProgram(benchmark::State& state) {
 BENCHMARK(BM_RenderDenseSongWithFluidSynthProgram)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

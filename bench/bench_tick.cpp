@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -231,11 +230,3 @@ BENCHMARK(BM_PlayDenseSong)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication qapp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -8,7 +8,6 @@
 #include <sched.h>
 #include <time.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -146,11 +145,3 @@ void BM_SendShortMessageToRecordingPort(benchmark::State& state) {
 BENCHMARK(BM_SendShortMessageToRecordingPort);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication qapp(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
