@@ -111,6 +111,9 @@ class MidiEngine {
   static bool IsResetSysEx(std::string_view text);
   // Every channel light off, both level meters of the main window at 0. User-interface thread.
   void ResetChannelMeters();
+  // A SysEx of the song as played or chased: sent (a reset only while "ignorereset" is off);
+  // a GS rhythm-part message makes its part the second drum channel. Tick or chase.
+  void PlaySongSysEx(std::string_view text);
 
   // Due-event step (the tick's thread), and what it leaves for the displays
   // 9 or 11 once a GS message of the song made that channel a drum channel; 0 otherwise.
@@ -232,7 +235,6 @@ class MidiEngine {
   // Counts every beat whose time lies before `time`.
   void StepBeatsBefore(double time);
   void ResetCountersForScan();
-  void ChaseSysEx(int32_t index);
   struct ChasedMessage;
   bool ChannelMessageToChase(ChasedMessage& message);
   uint8_t ScaledVolume(int channel, int value) const;

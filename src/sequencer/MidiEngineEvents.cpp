@@ -18,7 +18,7 @@
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
-#include "synth/SoundFontseVSTi.h"
+#include "platform/SynthOut.h"
 #include "synth/UserSoundBank.h"
 
 using namespace std::string_view_literals;
@@ -27,9 +27,9 @@ namespace {
 
 constexpr int kDrumChannel = 10;
 constexpr uint8_t kMetaTempo = 0x51;
-// GS messages that make part 11, or part 9, a drum part.
-constexpr std::string_view kDrumPart11 = "\xF0\x41\x10\x42\x12\x40\x1A\x15\x02\x0F\xF7"sv;
-constexpr std::string_view kDrumPart9 = "\xF0\x41\x10\x42\x12\x40\x1A\x15\x0F\x0F\xF7"sv;
+// GS "use for rhythm part" messages: part 11, or part 9.
+constexpr std::string_view kRhythmPart11 = "\xF0\x41\x10\x42\x12\x40\x1A\x15\x02\x0F\xF7"sv;
+constexpr std::string_view kRhythmPart9 = "\xF0\x41\x10\x42\x12\x40\x1A\x15\x0F\x0F\xF7"sv;
 
 // The drum group a (mapped) drum note belongs to, for the drum-group buttons.
 int DrumGroupOf(int note) {
@@ -64,7 +64,7 @@ class EventStep {
         return;
       default: break;
     }
-    if (status == 0xF0) SongSysEx(text);
+    if (status == 0xF0) engine_.PlaySongSysEx(text);
     else if (status == 0xFF && data1 == kMetaTempo) TempoStep(time);
   }
 
@@ -237,16 +237,6 @@ class EventStep {
     out_.SendShortMessage(status, data1, data2);
   }
 
-  void SongSysEx(std::string_view text) {
-    if (!(s_.Ignorereset && MidiEngine::IsResetSysEx(text))) out_.SendSongSysEx(text);
-    uint8_t drumChannel = 0;
-    if (text == kDrumPart11) drumChannel = 11;
-    else if (text == kDrumPart9) drumChannel = 9;
-    if (drumChannel == 0) return;
-    engine_.SecondDrumChannel() = drumChannel;
-    if (s_.SoundFonts) app_.synthEngine().SetSynthDrumChannel(drumChannel, 1);
-  }
-
   // Event times are already in milliseconds: a tempo event moves only the beat grid and the
   // shown tempo. A change applies from its own time, also to a beat that falls on it; when the
   // beat step has already counted such a beat (an event goes out only once the clock is past
@@ -272,6 +262,16 @@ class EventStep {
 };
 
 }  // namespace
+
+void MidiEngine::PlaySongSysEx(std::string_view text) {
+  const Settings& s = app_.settings();
+  if (!(s.Ignorereset && IsResetSysEx(text))) app_.newMidi().SendSongSysEx(text);
+  const uint8_t drums = text == kRhythmPart11 ? 11 : text == kRhythmPart9 ? 9 : 0;
+  if (drums == 0) return;
+  secondDrumChannel_ = drums;
+  // The same way as the song's notes, so that the synthesizer playing them hears it.
+  if (s.SoundFonts) app_.synth().SetDrumChannel(drums, true);
+}
 
 void MidiEngine::PlayDueEvent(int32_t index) {
   const MidiEventList& list = *eventList_;

@@ -39,10 +39,6 @@ constexpr uint8_t kProgram = 0xC0;
 constexpr uint8_t kPitchBend = 0xE0;
 constexpr int kDrumChannel = 10;
 
-// GS "use for rhythm part": part 11, or part 10 again.
-constexpr std::string_view kRhythmPart11("\xF0\x41\x10\x42\x12\x40\x1A\x15\x02\x0F\xF7", 11);
-constexpr std::string_view kRhythmPart9("\xF0\x41\x10\x42\x12\x40\x1A\x15\x0F\x0F\xF7", 11);
-
 // Controllers the seek sends once at the end, in the order it sends them after volume, pan,
 // chorus and reverb; the rest of the chased set is bank select.
 constexpr int kChasedBeforeBend[] = {1, 11, 8, 64, 65, 66};
@@ -174,7 +170,7 @@ bool MidiEngine::ChannelMessageToChase(ChasedMessage& m) {
   const MidiEventList& list = *eventList_;
   const int32_t i = songClock_.EventIndex.load(kRelaxed);
   m = {list.Status[i], list.Data1[i], list.Data2[i], (list.Status[i] & 0x0F) + 1};
-  if (m.status == 0xF0) ChaseSysEx(i);
+  if (m.status == 0xF0) PlaySongSysEx(eventList_->Text[i]);
   else if (m.status == 0xFF && m.d1 == 0x51) StepTempo();
   return m.status >= 0x80 && m.status < 0xF0;
 }
@@ -244,18 +240,6 @@ void MidiEngine::ChaseEventForSeek(bool quiet) {
       if (!quiet && !s.SelMidiCTRL) app_.newMidi().SendShortMessage(status, d1, d2);
       break;
   }
-}
-
-// A SysEx of the song goes out as it is passed (a reset only while "ignorereset" is off); a GS
-// rhythm-part message makes its part the second drum channel.
-void MidiEngine::ChaseSysEx(int32_t index) {
-  const std::string& text = eventList_->Text[index];
-  const Settings& s = app_.settings();
-  if (!(s.Ignorereset && IsResetSysEx(text))) app_.newMidi().SendSongSysEx(text);
-  const uint8_t drums = text == kRhythmPart11 ? 11 : text == kRhythmPart9 ? 9 : 0;
-  if (drums == 0) return;
-  secondDrumChannel_ = drums;
-  if (s.SoundFonts) app_.synth().SetDrumChannel(drums, true);
 }
 
 // The song's volume controller scaled by the channel's level and the song volume. A level

@@ -165,7 +165,7 @@ std::vector<DueEventCase> Cases() {
        {{0xF0, 0, 0, kGsDrumPart9}}, {},
        [](App& a) {
          EXPECT_EQ(a.midi().SecondDrumChannel(), 9);
-         EXPECT_EQ(dynamic_cast<RecordingSynthesizer&>(a.synthesizer()).Calls(), Strings{"ChannelEvent 13 5 1 8"});
+         EXPECT_EQ(dynamic_cast<RecordingSynthOut&>(a.synth()).DrumChannels(), (std::vector<std::pair<int, bool>>{{9, true}}));
        }},
 
       // ---- Controllers ----
