@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
@@ -60,13 +60,13 @@ Mp3Folder& Folder() {
 
 struct Component {
   explicit Component(platform::NullAudioDevice::Pacing pacing) : device(pacing) {
-    ac = std::make_unique<platform::AudioComponent>(device, fallback, dialogs, clock);
+    ac = std::make_unique<audio::AudioComponent>(device, fallback, dialogs, clock);
   }
   platform::NullAudioDevice device;
   platform::NullAudioDevice fallback;
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
-  std::unique_ptr<platform::AudioComponent> ac;
+  std::unique_ptr<audio::AudioComponent> ac;
 };
 
 // One iteration is one second of real time with the argument's number of players playing
@@ -76,7 +76,7 @@ void BM_PlayersPlaying(benchmark::State& state) {
   const std::string mp3 = Folder().Mp3(20);
   if (mp3.empty()) return state.SkipWithError("lame is not installed");
   Component c(platform::NullAudioDevice::Pacing::RealTime);
-  const std::vector<platform::AudioPlayerNumber> players = {0, 1, 2, 17};
+  const std::vector<audio::AudioPlayerNumber> players = {0, 1, 2, 17};
   for (int i = 0; i < state.range(0); ++i) {
     c.ac->Open(players[size_t(i)], mp3);
     c.ac->PlayLooped(players[size_t(i)]);
@@ -86,7 +86,7 @@ void BM_PlayersPlaying(benchmark::State& state) {
   for (auto _ : state) {
     const double before = ProcessCpuSeconds();
     for (int tenth = 0; tenth < 10; ++tenth, ++step) {
-      for (platform::AudioPlayerNumber p : players) c.ac->SetVolume(p, float(40 + (step * 7 + p) % 60));
+      for (audio::AudioPlayerNumber p : players) c.ac->SetVolume(p, float(40 + (step * 7 + p) % 60));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     cpu += ProcessCpuSeconds() - before;
@@ -102,8 +102,8 @@ void BM_FourPlayersWorkPerAudioSecond(benchmark::State& state) {
   const std::string mp3 = Folder().Mp3(20);
   if (mp3.empty()) return state.SkipWithError("lame is not installed");
   Component c(platform::NullAudioDevice::Pacing::Manual);
-  const std::vector<platform::AudioPlayerNumber> players = {0, 1, 2, 17};
-  for (platform::AudioPlayerNumber p : players) {
+  const std::vector<audio::AudioPlayerNumber> players = {0, 1, 2, 17};
+  for (audio::AudioPlayerNumber p : players) {
     c.ac->Open(p, mp3);
     c.ac->PlayLooped(p);
   }
@@ -113,7 +113,7 @@ void BM_FourPlayersWorkPerAudioSecond(benchmark::State& state) {
     const double before = ProcessCpuSeconds();
     for (int block = 0; block < 10 * 44100 / 512; ++block, frames += 512) {
       if (frames % 4410 < 512)
-        for (platform::AudioPlayerNumber p : players) c.ac->SetVolume(p, float(40 + (frames / 4410 * 7 + p) % 60));
+        for (audio::AudioPlayerNumber p : players) c.ac->SetVolume(p, float(40 + (frames / 4410 * 7 + p) % 60));
       benchmark::DoNotOptimize(c.device.pull(512));
     }
     cpu += ProcessCpuSeconds() - before;

@@ -13,7 +13,7 @@
 #include <new>
 
 #include "app/App.h"
-#include "app/MergeSort.h"
+#include "sequencer/MergeSort.h"
 #include "app/ParametriOpzioni.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/FluidSynthesizer.h"
+#include "audio/FluidSynthesizer.h"
 #include "platform/NullAudioDevice.h"
 
 namespace {
@@ -147,12 +147,12 @@ void BM_RenderDenseSongThroughTheSynthesizer(benchmark::State& state) {
   platform::NullAudioDevice device, fallback;
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
-  platform::AudioComponent ac(device, fallback, dialogs, clock);
+  audio::AudioComponent ac(device, fallback, dialogs, clock);
   const std::string wav = files.folder + "/ours.wav";
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    platform::FluidSynthesizer synth(ac);
+    audio::FluidSynthesizer synth(ac);
     synth.BindUserFont(kRenderStream, synth.LoadFont(kSoundFont));
     if (synth.InitStream(kRenderStream, platform::kAudioRate) != 0) return state.SkipWithError("stream did not start");
     synth.SetPolyphony(kRenderStream, int(state.range(0)));
@@ -163,7 +163,7 @@ void BM_RenderDenseSongThroughTheSynthesizer(benchmark::State& state) {
         synth.ShortMessage(kRenderStream, files.song[next].bytes.data(), int(files.song[next].bytes.size()));
     };
     sendDue(0);
-    platform::OfflineRender render{wav, {kRenderStream}, int64_t(kSongMs) * platform::kAudioRate / 1000, nullptr, sendDue};
+    audio::OfflineRender render{wav, {kRenderStream}, int64_t(kSongMs) * platform::kAudioRate / 1000, nullptr, sendDue};
     std::string error;
     if (!ac.RenderToWav(render, error)) return state.SkipWithError(error.c_str());
     seconds += Seconds(start);

@@ -2,8 +2,8 @@
 #include "app/App.h"
 
 #include "app/ConstLang.h"
-#include "app/FormLoading.h"
-#include "app/MergeSort.h"
+#include "mainwindow/FormLoading.h"
+#include "sequencer/MergeSort.h"
 #include "app/ModuleFilesUtils.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
@@ -12,7 +12,7 @@
 #include "app/SpecialFolders.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
-#include "app/WaitingW.h"
+#include "mainwindow/WaitingW.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "dbwindow/DataBaseW.h"
@@ -22,12 +22,12 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
-#include "mainwindow/DrumGroupEnable.h"
+#include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/MelodyBarState.h"
-#include "platform/AudioComponent.h"
-#include "platform/FluidSynthesizer.h"
+#include "audio/AudioComponent.h"
+#include "audio/FluidSynthesizer.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
@@ -127,9 +127,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   siaeLog_ = std::make_unique<SiaeLog>();
   dbWindowOptions_ = std::make_unique<DbWindowOptions>();
   drumGroupEnable_ = std::make_unique<DrumGroupEnable>();
-  audioComponent_ = std::make_unique<platform::AudioComponent>(*layers_.audio, *layers_.audioFallback,
+  audioComponent_ = std::make_unique<audio::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
-  if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<platform::FluidSynthesizer>(*audioComponent_);
+  if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<audio::FluidSynthesizer>(*audioComponent_);
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.
     if (mode == 0 && mainw_) mainw_->MIDITIMER_Tick();

@@ -6,7 +6,6 @@
 #include <string>
 
 namespace platform {
-class AudioComponent;
 class AudioDevice;
 class Clock;
 class Dialogs;
@@ -14,10 +13,13 @@ class Keyboard;
 class MidiInPorts;
 class MidiOutPorts;
 class SynthOut;
-class Synthesizer;
 class TimerService;
 class SingleInstance;
 }  // namespace platform
+namespace audio {
+class AudioComponent;
+class Synthesizer;
+}  // namespace audio
 
 class AudioEngine;
 class ConstLang;
@@ -71,7 +73,7 @@ struct PlatformLayers {
   // synthesizer engine of the program.
   std::unique_ptr<platform::SynthOut> synth;
   // The SoundFont synthesizer of the audio component; null: FluidSynth on the audio component.
-  std::unique_ptr<platform::Synthesizer> synthesizer;
+  std::unique_ptr<audio::Synthesizer> synthesizer;
   std::unique_ptr<platform::TimerService> timers;
   std::unique_ptr<platform::SingleInstance> instance;
   std::unique_ptr<platform::Keyboard> keyboard;
@@ -104,7 +106,7 @@ class App {
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
   platform::SynthOut& synth() { return *synthOut_; }
-  platform::Synthesizer& synthesizer() { return *layers_.synthesizer; }
+  audio::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
   platform::Keyboard& keyboard() { return *layers_.keyboard; }
 
@@ -186,7 +188,7 @@ class App {
   BankSelectTable& bankSelect() { return *bankSelect_; }
   SiaeLog& siaeLog() { return *siaeLog_; }
   // Audio component
-  platform::AudioComponent& audioComponent() { return *audioComponent_; }
+  audio::AudioComponent& audioComponent() { return *audioComponent_; }
 
   // Synth engine and sound banks
   SoundFontseVSTi& synthEngine() { return *synthEngine_; }
@@ -235,7 +237,7 @@ class App {
   std::unique_ptr<DataBaseW> dataBaseW_;
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
-  std::unique_ptr<platform::AudioComponent> audioComponent_;
+  std::unique_ptr<audio::AudioComponent> audioComponent_;
   // Last, so that it is destroyed first after the windows: no tick runs while the modules go.
   std::unique_ptr<modMultimediaTimer> timer_;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/FormLoading.h"
+#include "mainwindow/FormLoading.h"
 #include "app/ProgramFolder.h"
 
 namespace {

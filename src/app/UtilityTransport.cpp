@@ -6,7 +6,7 @@
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
 #include "mainwindow/Mainw.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::AudioPlayerState;
+using audio::AudioPlayerState;
 
 constexpr uint8_t kMidiSong = 1;
 constexpr uint8_t kAudioSong = 2;
@@ -28,8 +28,8 @@ bool MidiOrAudio(uint8_t kind) { return kind == kMidiSong || kind == kAudioSong;
 // thread would start notes that nothing switches off.
 void Utility::PauseCurrentSong() {
   PlayState& play = app_.playState();
-  platform::AudioComponent& audio = app_.audioComponent();
-  const platform::AudioPlayerNumber deck = app_.audioState().ActiveDeck;
+  audio::AudioComponent& audio = app_.audioComponent();
+  const audio::AudioPlayerNumber deck = app_.audioState().ActiveDeck;
   switch (app_.playlist().CurrentSong.kind) {
     case kMidiSong:
       if (!app_.timer().state().Running) return;
@@ -53,7 +53,7 @@ void Utility::PauseCurrentSong() {
 }
 
 bool Utility::IsAnythingPlaying() {
-  platform::AudioComponent& audio = app_.audioComponent();
+  audio::AudioComponent& audio = app_.audioComponent();
   return audio.State(0) == AudioPlayerState::Playing || audio.State(1) == AudioPlayerState::Playing ||
          bool(app_.timer().state().Running);
 }

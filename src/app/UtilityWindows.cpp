@@ -4,9 +4,9 @@
 #include <QLocale>
 
 #include "app/App.h"
-#include "app/PaintNow.h"
+#include "mainwindow/PaintNow.h"
 #include "app/Utility.h"
-#include "app/WaitingW.h"
+#include "mainwindow/WaitingW.h"
 #include "import/SiaeLog.h"
 
 void Utility::ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close) {

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "audio/AudioSongState.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"

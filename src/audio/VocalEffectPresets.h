@@ -5,24 +5,24 @@
 #include <array>
 #include <cstdint>
 
-struct ReverbPreset {
+struct VocalReverbPreset {
   const char* name;
   int32_t timeMs;
 };
 
-struct EchoPreset {
+struct VocalEchoPreset {
   const char* name;
   int32_t leftDelayMs;
   int32_t rightDelayMs;
   int32_t feedbackPercent;
 };
 
-inline constexpr std::array<ReverbPreset, 8> kReverbPresets = {{
+inline constexpr std::array<VocalReverbPreset, 8> kReverbPresets = {{
     {"Vocal", 2200}, {"Small reverb", 700}, {"Med. reverb", 1500}, {"Large reverb", 2500},
     {"Concert", 3000}, {"Gate 1", 70}, {"Gate 2", 140}, {"Dubbler", 10},
 }};
 
-inline constexpr std::array<EchoPreset, 12> kEchoPresets = {{
+inline constexpr std::array<VocalEchoPreset, 12> kEchoPresets = {{
     {"Vocal Delay", 500, 500, 25}, {"Stereo Delay", 495, 515, 25}, {"Small echo", 200, 200, 20},
     {"Stereo small echo", 100, 200, 20}, {"Med. small echo", 400, 400, 30}, {"Delay master 1", 333, 333, 50},
     {"Delay master 2", 440, 440, 45}, {"Stereo master Dly", 600, 620, 40}, {"Mono repeat", 600, 600, 0},

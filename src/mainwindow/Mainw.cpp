@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/App.h"
-#include "app/FormLoading.h"
+#include "mainwindow/FormLoading.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
 #include "app/Utility.h"

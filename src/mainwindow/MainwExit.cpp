@@ -11,7 +11,7 @@
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuStyle.h"
 #include "platform/MidiFile.h"
@@ -70,8 +70,8 @@ void Mainw::Form_Unload() {
 
 // The two song decks stop and let their files go.
 void Mainw::CloseAudioDecks() {
-  platform::AudioComponent& audio = app_.audioComponent();
-  for (platform::AudioPlayerNumber deck : {0, 1}) {
+  audio::AudioComponent& audio = app_.audioComponent();
+  for (audio::AudioPlayerNumber deck : {0, 1}) {
     audio.Stop(deck);
     audio.Close(deck);
   }

@@ -17,7 +17,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/Twips.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "sequencer/newMIDI.h"
 
 namespace {
@@ -113,7 +113,7 @@ void Mainw::DIM_FIxedKarw() {
 void Mainw::SliderEq_Scroll(int band, int16_t value) {
   if (band < 0 || band >= int(SongEqBands::kCentreHz.size())) return;
   const float centre = SongEqBands::kCentreHz[size_t(band)];
-  for (platform::AudioPlayerNumber deck : {0, 1}) app_.audioComponent().SetEqBand(deck, centre, float(value));
+  for (audio::AudioPlayerNumber deck : {0, 1}) app_.audioComponent().SetEqBand(deck, centre, float(value));
   app_.options().songEqBands().Gain[size_t(band)] = value;
 }
 

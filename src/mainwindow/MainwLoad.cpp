@@ -16,7 +16,7 @@
 #include <iterator>
 
 #include "app/App.h"
-#include "app/FormLoading.h"
+#include "mainwindow/FormLoading.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
@@ -26,11 +26,11 @@
 #include "instruments/Midi_Input.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
-#include "mainwindow/DrumGroupEnable.h"
+#include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "platform/MenuStyle.h"

@@ -16,7 +16,7 @@
 #include <system_error>
 
 #include "app/App.h"
-#include "app/MergeSort.h"
+#include "sequencer/MergeSort.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"

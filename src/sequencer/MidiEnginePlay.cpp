@@ -24,7 +24,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/HeldInputWait.h"
 #include "playlist/SongCell.h"
@@ -37,13 +37,13 @@
 
 namespace {
 
-using platform::AudioPlayerState;
+using audio::AudioPlayerState;
 using platform::HeldInputWait;
 
 constexpr int kWaitBeforeStart = 7;  // "Milliseconds to wait before the start"
-constexpr platform::AudioPlayerNumber kSecondTrackPlayer = 17;
-constexpr platform::AudioPlayerNumber kAccentClickPlayer = 16;
-constexpr platform::AudioPlayerNumber kClickPlayer = 15;
+constexpr audio::AudioPlayerNumber kSecondTrackPlayer = 17;
+constexpr audio::AudioPlayerNumber kAccentClickPlayer = 16;
+constexpr audio::AudioPlayerNumber kClickPlayer = 15;
 constexpr uint8_t kDrumNoteOn = 0x99;
 
 bool EndsWithPictureType(const std::string& path) {
@@ -93,7 +93,7 @@ void MidiEngine::PlaySong() {
   }
   if (!timer.state().Running) timer.StartSequencerTimer();
   // From here on the tick plays the song.
-  platform::AudioComponent& audio = app_.audioComponent();
+  audio::AudioComponent& audio = app_.audioComponent();
   if (app_.audioState().SecondAudioTrack && audio.State(kSecondTrackPlayer) != AudioPlayerState::Playing)
     audio.Play(kSecondTrackPlayer);
   app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell.id);
@@ -332,8 +332,8 @@ void MidiEngine::StopSequencer() {
 
 void MidiEngine::StopAudioPlayers() {
   if (playState_.CrossfadeRunning) return;
-  platform::AudioComponent& audio = app_.audioComponent();
-  const platform::AudioPlayerNumber deck = app_.audioState().ActiveDeck;
+  audio::AudioComponent& audio = app_.audioComponent();
+  const audio::AudioPlayerNumber deck = app_.audioState().ActiveDeck;
   if (audio.State(deck) != AudioPlayerState::Stopped) {
     audio.Stop(deck);
     CallHook(hooks_->CloseCdg);

@@ -12,7 +12,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/BeatGrid.h"
 #include "sequencer/EventList.h"
@@ -75,9 +75,9 @@ void MidiEngine::TransposeStep(int step) {
     return;
   }
   // A playing video is paused while its pitch changes.
-  platform::AudioComponent& audio = app_.audioComponent();
+  audio::AudioComponent& audio = app_.audioComponent();
   const int16_t deck = app_.audioState().ActiveDeck;
-  const bool playing = audio.State(deck) == platform::AudioPlayerState::Playing;
+  const bool playing = audio.State(deck) == audio::AudioPlayerState::Playing;
   if (playing) audio.Pause(deck);
   app_.audioEngine().ApplyAudioPitch();
   if (playing) audio.Resume(deck);

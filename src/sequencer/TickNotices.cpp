@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "platform/UiWakeup.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/SongSettings.h"

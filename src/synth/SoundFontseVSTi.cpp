@@ -11,7 +11,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "platform/Dialogs.h"
-#include "platform/Synthesizer.h"
+#include "audio/Synthesizer.h"
 #include "sequencer/newMIDI.h"
 #include "synth/UserSoundBank.h"
 
@@ -40,7 +40,7 @@ SoundFontseVSTi::SoundFontseVSTi(App& app) : app_(app) {}
 
 SoundFontseVSTi::~SoundFontseVSTi() = default;
 
-platform::Synthesizer& SoundFontseVSTi::synth() { return app_.synthesizer(); }
+audio::Synthesizer& SoundFontseVSTi::synth() { return app_.synthesizer(); }
 
 // ---- Start ----
 
@@ -116,7 +116,7 @@ void SoundFontseVSTi::SendSynthShortMessage(uint8_t status, uint8_t data1, uint8
 }
 
 void SoundFontseVSTi::SetSynthDrumChannel(int16_t channel, int32_t drum) {
-  synth().ChannelEvent(kSynthStream, platform::SynthEvent::kDrumChannel, drum, channel - 1);
+  synth().ChannelEvent(kSynthStream, audio::SynthEvent::kDrumChannel, drum, channel - 1);
 }
 
 void SoundFontseVSTi::SetDrumChannel(int channel, bool drums) { SetSynthDrumChannel(int16_t(channel), drums ? 1 : 0); }
@@ -130,7 +130,7 @@ void SoundFontseVSTi::ReopenStream() { synth().ReopenStream(kSynthStream); }
 // ---- Reset and tuning ----
 
 void SoundFontseVSTi::ResetSynthGS() {
-  synth().ChannelEvent(kSynthStream, platform::SynthEvent::kReset, kGsResetValue, 0);
+  synth().ChannelEvent(kSynthStream, audio::SynthEvent::kReset, kGsResetValue, 0);
   app_.userSounds().userKitActive = 0;
   const Settings& s = app_.settings();
   if (s.CustomEff) ApplyReverbChorusParams();

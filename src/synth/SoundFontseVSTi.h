@@ -12,7 +12,7 @@
 #include "synth/SynthEngineState.h"
 
 class App;
-namespace platform {
+namespace audio {
 class Synthesizer;
 }
 
@@ -67,7 +67,7 @@ class SoundFontseVSTi final : public platform::SynthOut {
   DefaultBanks DefaultBankFiles() const;
 
  private:
-  platform::Synthesizer& synth();
+  audio::Synthesizer& synth();
   void ReleaseFonts();
   void LoadUserSoundFont(const std::string& path);
   void LoadDefaultBanks();

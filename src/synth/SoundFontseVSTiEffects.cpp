@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "app/Settings.h"
-#include "platform/Synthesizer.h"
+#include "audio/Synthesizer.h"
 #include "synth/SoundFontseVSTi.h"
 
 namespace {
@@ -81,7 +81,7 @@ void SoundFontseVSTi::FillEffectPresets() {
 }
 
 void SoundFontseVSTi::ApplyReverbChorusParams() {
-  namespace E = platform::SynthEvent;
+  namespace E = audio::SynthEvent;
   const Settings& s = app_.settings();
   const std::pair<int, int32_t> events[] = {
       {E::kChorusDelay, s.LseChorus[0]}, {E::kChorusDepth, s.LseChorus[1]}, {E::kChorusRate, s.LseChorus[2]},

@@ -18,7 +18,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/Twips.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "support/AppFixture.h"
 
@@ -227,7 +227,7 @@ TEST_F(SongListLayout, EqApplierSetsBothDecksAndTheSliders) {
     }
     app().options().ApplyEqSettings();
     for (size_t band = 0; band < 3; ++band) {
-      for (platform::AudioPlayerNumber deck : {0, 1})
+      for (audio::AudioPlayerNumber deck : {0, 1})
         EXPECT_EQ(app().audioComponent().EqBand(deck, SongEqBands::kCentreHz[band]), c.onDecks[band]) << band;
       EXPECT_EQ(Main().SliderEq[band]->value(), c.bands[band]) << band;
     }

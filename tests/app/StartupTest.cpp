@@ -15,7 +15,7 @@
 
 #include "app/App.h"
 #include "app/ConstLang.h"
-#include "app/FormLoading.h"
+#include "mainwindow/FormLoading.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/ReceiveMessage.h"

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/AudioComponent.h"
-#include "platform/AudioEvents.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioEvents.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
@@ -69,7 +69,7 @@ TEST(JackPlayback, AThreeSecondFilePlaysInThreeSecondsAndEndsOnce) {
   platform::NullAudioDevice fallback;
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
-  platform::AudioComponent ac(*card, fallback, dialogs, clock);
+  audio::AudioComponent ac(*card, fallback, dialogs, clock);
   ASSERT_FALSE(ac.OnNullDevice());
   ASSERT_TRUE(ac.Open(0, folder.file("three.wav")));
 
@@ -77,7 +77,7 @@ TEST(JackPlayback, AThreeSecondFilePlaysInThreeSecondsAndEndsOnce) {
   qint64 endedAtMs = -1;
   QElapsedTimer timer;
   QEventLoop loop;
-  QObject::connect(&ac.events(), &platform::AudioEvents::PlaybackEnded, &loop, [&](int player) {
+  QObject::connect(&ac.events(), &audio::AudioEvents::PlaybackEnded, &loop, [&](int player) {
     EXPECT_EQ(player, 0);
     if (++ended == 1) endedAtMs = timer.elapsed();
     QTimer::singleShot(300, &loop, &QEventLoop::quit);  // time for a second end to show
@@ -104,7 +104,7 @@ TEST(JackPlayback, AStoppedServerHandsThePlayOnToTheNullDeviceWithoutLosingTime)
   platform::NullAudioDevice fallback(platform::NullAudioDevice::Pacing::RealTime);
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
-  platform::AudioComponent ac(*card, fallback, dialogs, clock);
+  audio::AudioComponent ac(*card, fallback, dialogs, clock);
   ASSERT_TRUE(ac.Open(0, folder.file("ten.wav")));
   QElapsedTimer timer;
   timer.start();
@@ -118,6 +118,6 @@ TEST(JackPlayback, AStoppedServerHandsThePlayOnToTheNullDeviceWithoutLosingTime)
   EXPECT_TRUE(ac.OnNullDevice());
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_NE(dialogs.shown()[0].text.find("no longer available"), std::string::npos);
-  EXPECT_EQ(ac.State(0), platform::AudioPlayerState::Playing);
+  EXPECT_EQ(ac.State(0), audio::AudioPlayerState::Playing);
   EXPECT_NEAR(double(ac.Position(0)), double(timer.elapsed()), 100.0);
 }

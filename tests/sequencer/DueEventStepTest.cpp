@@ -9,7 +9,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "audio/CrossfadeState.h"
-#include "mainwindow/DrumGroupEnable.h"
+#include "sequencer/DrumGroupEnable.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"

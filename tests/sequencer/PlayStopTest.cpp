@@ -22,7 +22,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -497,7 +497,7 @@ TEST_F(PlayStop, PauseByTheKindOfTheCurrentSong) {
   };
   std::vector<int> videoPauses;
   M().hooks().PauseVideo = [&](int deck) { videoPauses.push_back(deck); };
-  platform::AudioComponent& audio = app().audioComponent();
+  audio::AudioComponent& audio = app().audioComponent();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     videoPauses.clear();
@@ -510,7 +510,7 @@ TEST_F(PlayStop, PauseByTheKindOfTheCurrentSong) {
     EXPECT_EQ(bool(P().Paused), c.paused);
     EXPECT_EQ(videoPauses, c.videoPauses);
     const bool audioPaused = c.kind == 2 && c.deckPlays;
-    EXPECT_EQ(audio.State(1) == platform::AudioPlayerState::Paused, audioPaused);
+    EXPECT_EQ(audio.State(1) == audio::AudioPlayerState::Paused, audioPaused);
     EXPECT_EQ(app().utility().IsAnythingPlaying(), c.deckPlays && !audioPaused) << "deck 1 still plays";
     audio.Stop(1);
   }
@@ -519,18 +519,18 @@ TEST_F(PlayStop, PauseByTheKindOfTheCurrentSong) {
 TEST_F(PlayStop, StopAlsoStopsTheActiveDeckAndTheSecondTrack) {
   const std::string wav = songs.file("tone.wav");
   WriteConstantWav(wav, 44100, 0.25f);
-  platform::AudioComponent& audio = app().audioComponent();
+  audio::AudioComponent& audio = app().audioComponent();
   int cdgCloses = 0;
   M().hooks().CloseCdg = [&] { ++cdgCloses; };
   app().audioState().ActiveDeck = 1;
-  for (platform::AudioPlayerNumber player : {0, 1, 17}) {
+  for (audio::AudioPlayerNumber player : {0, 1, 17}) {
     ASSERT_TRUE(audio.Open(player, wav));
     audio.Play(player);
   }
   M().StopAll();
-  EXPECT_EQ(audio.State(1), platform::AudioPlayerState::Stopped);
-  EXPECT_EQ(audio.State(17), platform::AudioPlayerState::Stopped);
-  EXPECT_EQ(audio.State(0), platform::AudioPlayerState::Playing) << "only the active deck";
+  EXPECT_EQ(audio.State(1), audio::AudioPlayerState::Stopped);
+  EXPECT_EQ(audio.State(17), audio::AudioPlayerState::Stopped);
+  EXPECT_EQ(audio.State(0), audio::AudioPlayerState::Playing) << "only the active deck";
   EXPECT_EQ(cdgCloses, 1);
   M().StopAll();
   EXPECT_EQ(cdgCloses, 1) << "a stopped deck has no CD+G to close";

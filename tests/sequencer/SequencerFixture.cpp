@@ -4,7 +4,7 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
-#include "mainwindow/DrumGroupEnable.h"
+#include "sequencer/DrumGroupEnable.h"
 #include "platform/MidiFile.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"

@@ -8,7 +8,7 @@
 #include "SequencerFixture.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
-#include "platform/AudioComponent.h"
+#include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/TickNotices.h"
 #include "support/AudioFiles.h"
@@ -384,10 +384,10 @@ TEST_F(SequencerTick, TheClickFollowsItsMethod) {
   };
   const std::string sample = songs.file("click.wav");
   WriteConstantWav(sample, 44100, 0.1f);
-  platform::AudioComponent& audio = app().audioComponent();
+  audio::AudioComponent& audio = app().audioComponent();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (platform::AudioPlayerNumber player : {15, 16}) ASSERT_TRUE(audio.Open(player, sample));
+    for (audio::AudioPlayerNumber player : {15, 16}) ASSERT_TRUE(audio.Open(player, sample));
     if (c.timerRunning) StartTimer(10);
     else app().timer().StopSequencerTimer();
     S().Metmthd = c.method;
@@ -398,10 +398,10 @@ TEST_F(SequencerTick, TheClickFollowsItsMethod) {
     engine().MetronomeClick();
     EXPECT_EQ(HexMessages(midiPorts().SentTo(1)), c.port1);
     // The audio players are the user-interface thread's: a sample plays once it takes over.
-    EXPECT_NE(audio.State(16), platform::AudioPlayerState::Playing);
+    EXPECT_NE(audio.State(16), audio::AudioPlayerState::Playing);
     engine().tickNotices().Drain();
-    for (platform::AudioPlayerNumber player : {15, 16})
-      EXPECT_EQ(audio.State(player) == platform::AudioPlayerState::Playing, player == c.samplePlayer) << player;
+    for (audio::AudioPlayerNumber player : {15, 16})
+      EXPECT_EQ(audio.State(player) == audio::AudioPlayerState::Playing, player == c.samplePlayer) << player;
   }
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Synthesizer.h"
+#include "audio/Synthesizer.h"
 
-class RecordingSynthesizer final : public platform::Synthesizer {
+class RecordingSynthesizer final : public audio::Synthesizer {
  public:
   // Each call as one line: its name and arguments, and " = result" where it answers;
   // "LoadFont /home/H_dataI.dat = 1", "BindDefaultBank 13 1 0", "ShortMessage 13 C3 05".

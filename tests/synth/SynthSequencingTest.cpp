@@ -12,7 +12,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
-#include "mainwindow/DrumGroupEnable.h"
+#include "sequencer/DrumGroupEnable.h"
 #include "platform/AtomicFile.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"

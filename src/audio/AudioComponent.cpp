@@ -1,0 +1,228 @@
+// The audio component's players: files, transport and levels. User-interface thread.
+#include "audio/AudioComponent.h"
+
+#include <QTimer>
+
+#include <cmath>
+#include <thread>
+
+#include "audio/AudioEvents.h"
+#include "platform/AudioFileReader.h"
+#include "audio/AudioGraph.h"
+#include "audio/AudioOutput.h"
+#include "audio/AudioPlayer.h"
+
+namespace audio {
+
+using platform::AudioDevice;
+using platform::AudioFileReader;
+using platform::Clock;
+using platform::Dialogs;
+using platform::kAudioRate;
+
+namespace {
+constexpr int kWatchdogMs = 200;
+constexpr float kDefaultStepMs = 5000.0f;
+
+int64_t MsToFrames(double ms) { return int64_t(std::llround(ms * kAudioRate / 1000.0)); }
+int32_t FramesToMs(int64_t frames) { return int32_t(frames * 1000 / kAudioRate); }
+}  // namespace
+
+AudioComponent::AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialogs& dialogs, const Clock& clock)
+    : device_(device), fallback_(fallback), dialogs_(dialogs), clock_(clock),
+      events_(std::make_unique<AudioEvents>()), graph_(std::make_unique<AudioGraph>(*events_)),
+      routes_(kPlayerCount, 0), stepMs_(kPlayerCount, kDefaultStepMs), volumes_(kPlayerCount, 100.0f) {
+  OpenMainOutput();
+  watchdog_ = std::make_unique<QTimer>();
+  QObject::connect(watchdog_.get(), &QTimer::timeout, events_.get(), [this] { CheckOutputs(); });
+  watchdog_->start(kWatchdogMs);
+}
+
+AudioComponent::~AudioComponent() {
+  watchdog_.reset();
+  for (auto& o : outputs_) {
+    o->stream.reset();
+    graph_->RemoveOutput(o.get());
+  }
+  outputs_.clear();
+  graph_.reset();
+}
+
+AudioPlayer* AudioComponent::player(AudioPlayerNumber n) const {
+  return n >= 0 && n < kPlayerCount ? &graph_->player(n) : nullptr;
+}
+
+// ---- Files ----
+
+bool AudioComponent::OpenFile(AudioPlayerNumber n, const std::string& path, bool exactLength, std::string* error) {
+  AudioPlayer* p = player(n);
+  if (!p) return false;
+  p->openSerial.fetch_add(1);
+  std::string why;
+  auto reader = AudioFileReader::Open(path, exactLength, why);
+  if (!reader) {
+    if (error) *error = "Cannot open \"" + path + "\": " + why;
+    return false;
+  }
+  {
+    std::lock_guard lock(p->workerMutex);
+    p->Install(std::move(reader));
+  }
+  graph_->Kick();
+  return true;
+}
+
+bool AudioComponent::Open(AudioPlayerNumber n, const std::string& path, std::string* error) {
+  return OpenFile(n, path, realTimeProcessing_, error);
+}
+
+bool AudioComponent::OpenFast(AudioPlayerNumber n, const std::string& path, std::string* error) {
+  return OpenFile(n, path, false, error);
+}
+
+bool AudioComponent::OpenAsync(AudioPlayerNumber n, const std::string& path) {
+  AudioPlayer* p = player(n);
+  if (!p) return false;
+  graph_->LoadAsync(n, path, p->openSerial.fetch_add(1) + 1);
+  return true;
+}
+
+void AudioComponent::Close(AudioPlayerNumber n) {
+  AudioPlayer* p = player(n);
+  if (!p) return;
+  p->openSerial.fetch_add(1);
+  std::lock_guard lock(p->workerMutex);
+  p->Install(nullptr);
+}
+
+bool AudioComponent::IsLoaded(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p && p->loaded.load();
+}
+
+// ---- Transport ----
+
+void AudioComponent::Play(AudioPlayerNumber n) {
+  AudioPlayer* p = player(n);
+  if (!p || (!p->loaded.load() && !p->source.load())) return;
+  p->looping = false;
+  if (p->state.load() != AudioPlayer::Playing) p->state = AudioPlayer::Playing;
+  graph_->Kick();
+}
+
+void AudioComponent::PlayLooped(AudioPlayerNumber n) {
+  AudioPlayer* p = player(n);
+  if (!p || !p->loaded.load()) return;
+  p->looping = true;
+  // The decoder may have written the end already: decode again from here, looping.
+  if (p->decodedToEnd.load()) p->Request(p->PositionFrames());
+  p->state = AudioPlayer::Playing;
+  graph_->Kick();
+}
+
+void AudioComponent::EndLoop(AudioPlayerNumber n) {
+  if (AudioPlayer* p = player(n)) p->looping = false;
+}
+
+void AudioComponent::Stop(AudioPlayerNumber n) {
+  AudioPlayer* p = player(n);
+  if (!p) return;
+  p->state = AudioPlayer::Stopped;
+  p->looping = false;
+  p->Request(0);
+  graph_->Kick();
+}
+
+void AudioComponent::Pause(AudioPlayerNumber n) {
+  AudioPlayer* p = player(n);
+  int expected = AudioPlayer::Playing;
+  if (p) p->state.compare_exchange_strong(expected, AudioPlayer::Paused);
+}
+
+void AudioComponent::Resume(AudioPlayerNumber n) {
+  AudioPlayer* p = player(n);
+  int expected = AudioPlayer::Paused;
+  if (p) p->state.compare_exchange_strong(expected, AudioPlayer::Playing);
+}
+
+void AudioComponent::Seek(AudioPlayerNumber n, int32_t ms) {
+  AudioPlayer* p = player(n);
+  if (!p) return;
+  int64_t frame = MsToFrames(std::max(ms, 0));
+  const int64_t len = p->length.load();
+  if (len >= 0) frame = std::min(frame, len);
+  p->Request(frame);
+  graph_->Kick();
+}
+
+void AudioComponent::StepForward(AudioPlayerNumber n) {
+  if (player(n)) Seek(n, int32_t(Position(n) + std::lround(stepMs_[size_t(n)])));
+}
+
+void AudioComponent::StepBack(AudioPlayerNumber n) {
+  if (player(n)) Seek(n, int32_t(Position(n) - std::lround(stepMs_[size_t(n)])));
+}
+
+void AudioComponent::SetStepLength(AudioPlayerNumber n, float ms) {
+  if (player(n)) stepMs_[size_t(n)] = std::max(ms, 0.0f);
+}
+
+int32_t AudioComponent::Position(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p ? FramesToMs(p->PositionFrames()) : 0;
+}
+
+int32_t AudioComponent::Length(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p && p->length.load() > 0 ? FramesToMs(p->length.load()) : 0;
+}
+
+std::string AudioComponent::LengthText(AudioPlayerNumber n) const {
+  const int32_t seconds = Length(n) / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+  return text;
+}
+
+AudioPlayerState AudioComponent::State(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p ? AudioPlayerState(p->state.load()) : AudioPlayerState::Stopped;
+}
+
+// ---- Levels ----
+
+void AudioComponent::SetVolume(AudioPlayerNumber n, float percent) {
+  AudioPlayer* p = player(n);
+  if (!p) return;
+  volumes_[size_t(n)] = percent;
+  p->volume = std::max(percent, 0.0f);
+}
+
+float AudioComponent::Volume(AudioPlayerNumber n) const { return player(n) ? volumes_[size_t(n)] : 0.0f; }
+
+void AudioComponent::SetEqBand(AudioPlayerNumber n, float centreHz, float gainDb) {
+  if (AudioPlayer* p = player(n)) p->equaliser.SetBand(centreHz, gainDb);
+}
+
+float AudioComponent::EqBand(AudioPlayerNumber n, float centreHz) const {
+  const AudioPlayer* p = player(n);
+  return p ? p->equaliser.Band(centreHz) : 0.0f;
+}
+
+void AudioComponent::SetGain(AudioPlayerNumber n, float percent) {
+  if (AudioPlayer* p = player(n)) p->gain = std::max(percent, 0.0f);
+}
+
+void AudioComponent::SetGainStage(AudioPlayerNumber n, bool on) {
+  if (AudioPlayer* p = player(n)) p->gainStage = on;
+}
+
+void AudioComponent::SetSource(AudioPlayerNumber n, AudioSource* source) {
+  AudioPlayer* p = player(n);
+  if (!p) return;
+  p->source.store(source, std::memory_order_release);
+  // The old source may be inside its render on an audio thread: wait out that one block.
+  while (p->renderer.load(std::memory_order_acquire) != -1) std::this_thread::yield();
+}
+
+}  // namespace audio

@@ -1,0 +1,151 @@
+// The audio component: the numbered players of `AudioPlayerNumber` with their transport,
+// levels and events, mixed per output device and played through an `AudioDevice`. Every
+// member runs on the user-interface thread; decoding runs ahead on a worker, and each output
+// mixes on its own audio thread. Events arrive as queued signals of `events()`.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace platform {
+class AudioDevice;
+class Clock;
+class Dialogs;
+}  // namespace platform
+
+namespace audio {
+
+using platform::AudioDevice;
+using platform::Clock;
+using platform::Dialogs;
+
+class AudioEvents;
+class AudioGraph;
+class AudioOutput;
+class AudioPlayer;
+class AudioSource;
+
+// 0 and 1 the song decks, 2 pre-listen, 3 to 12 the sample pads, 13 and 14 the synthesizer
+// streams, 15 and 16 the metronome samples, 17 the second track, 18 spare.
+using AudioPlayerNumber = int16_t;
+
+enum class AudioPlayerState { Playing = 1, Paused = 2, Stopped = 3 };
+
+// An offline render: the players named play into a WAV file as fast as they can.
+struct OfflineRender {
+  std::string wavPath;
+  std::vector<AudioPlayerNumber> players;  // not heard on their device meanwhile
+  int64_t maxFrames = -1;                  // -1: until every one of them has stopped
+  const std::atomic<bool>* stop = nullptr; // set from elsewhere to end it early
+  std::function<void(int64_t frames)> progress = nullptr;  // after every block
+};
+
+class AudioComponent {
+ public:
+  static constexpr int kPlayerCount = 19;
+
+  // `device` plays; `fallback` (a null device) takes over when `device` has no output or
+  // loses one.
+  AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialogs& dialogs, const Clock& clock);
+  ~AudioComponent();
+  AudioComponent(const AudioComponent&) = delete;
+  AudioComponent& operator=(const AudioComponent&) = delete;
+
+  AudioEvents& events() { return *events_; }
+
+  // Files. A player number outside 0..18 is ignored.
+  bool Open(AudioPlayerNumber player, const std::string& path, std::string* error = nullptr);
+  // Opens without scanning an MP3 that has no Info tag for its exact length.
+  bool OpenFast(AudioPlayerNumber player, const std::string& path, std::string* error = nullptr);
+  // Opens on the loader thread; LoadFinished or LoadFailed follows. False when refused.
+  bool OpenAsync(AudioPlayerNumber player, const std::string& path);
+  void Close(AudioPlayerNumber player);
+  bool IsLoaded(AudioPlayerNumber player) const;
+
+  // Transport
+  void Play(AudioPlayerNumber player);
+  void PlayLooped(AudioPlayerNumber player);
+  // A looping player plays on to the end of the file and ends there.
+  void EndLoop(AudioPlayerNumber player);
+  // Stops and goes back to the start.
+  void Stop(AudioPlayerNumber player);
+  void Pause(AudioPlayerNumber player);
+  void Resume(AudioPlayerNumber player);
+  void Seek(AudioPlayerNumber player, int32_t ms);
+  void StepForward(AudioPlayerNumber player);
+  void StepBack(AudioPlayerNumber player);
+  void SetStepLength(AudioPlayerNumber player, float ms);
+  int32_t Position(AudioPlayerNumber player) const;  // ms
+  int32_t Length(AudioPlayerNumber player) const;    // ms, 0 when not known
+  std::string LengthText(AudioPlayerNumber player) const;  // "m:ss"
+  AudioPlayerState State(AudioPlayerNumber player) const;
+
+  // Levels. Volume and gain in percent: volume 40 plays at 0.4 of full scale; the gain
+  // multiplies once its stage is switched on. Volume changes ramp over 10 ms.
+  void SetVolume(AudioPlayerNumber player, float percent);
+  float Volume(AudioPlayerNumber player) const;
+  void SetGain(AudioPlayerNumber player, float percent);
+  void SetGainStage(AudioPlayerNumber player, bool on);
+
+  // Equaliser: the gain in dB of the band at `centreHz` (200, 1500 and 10000 Hz for the song
+  // decks' three bands); 0 leaves the sound as it is.
+  void SetEqBand(AudioPlayerNumber player, float centreHz, float gainDb);
+  float EqBand(AudioPlayerNumber player, float centreHz) const;
+
+  // Real-time processing, on unless safe mode switches it off for the run. Off, Open skips
+  // the scan of an MP3 for its exact length, as OpenFast does, so songs load faster.
+  void SetRealTimeProcessing(bool on) { realTimeProcessing_ = on; }
+  bool RealTimeProcessing() const { return realTimeProcessing_; }
+
+  // Sound made in the program, played in place of a file; null takes it away. The source
+  // must outlive its use: after this returns, the old one is no longer called.
+  void SetSource(AudioPlayerNumber player, AudioSource* source);
+
+  // Output devices: the names the options list; index 0 is the system's default.
+  std::vector<std::string> OutputDeviceNames();
+  // Routes a player to output device `device`; -1 plays it nowhere (it still runs in time).
+  void SetPlayerDevice(AudioPlayerNumber player, int device);
+  // Closes every output, then opens the main one again.
+  void ReleaseDevices();
+  // True while the main output plays on the null device.
+  bool OnNullDevice() const;
+  // Runs every 200 ms: an output whose device went away moves to the null device (the main
+  // one) or into the main output (the others), and the user is told.
+  void CheckOutputs();
+
+  // Offline render into a 16-bit stereo WAV file at 44.1 kHz, written whole or not at all.
+  bool RenderToWav(const OfflineRender& render, std::string& error);
+
+ private:
+  AudioPlayer* player(AudioPlayerNumber n) const;
+  bool OpenFile(AudioPlayerNumber player, const std::string& path, bool exactLength, std::string* error);
+  void OpenMainOutput();
+  void OpenOutput(AudioOutput& output, bool tellFailure);
+  AudioOutput* OutputFor(int device);
+  int SlotFor(int device);
+  void ApplyRoutes();
+  void HandleLost(AudioOutput& output, double nowMs);
+  void CatchUp(AudioOutput& output, int64_t frames);
+  void Tell(const std::string& text);
+
+  AudioDevice& device_;
+  AudioDevice& fallback_;
+  Dialogs& dialogs_;
+  const Clock& clock_;
+  std::unique_ptr<AudioEvents> events_;
+  std::unique_ptr<AudioGraph> graph_;
+  std::vector<std::unique_ptr<AudioOutput>> outputs_;  // [0] is the main output
+  std::vector<int> routes_;
+  std::vector<float> stepMs_;
+  std::vector<float> volumes_;
+  std::unique_ptr<QTimer> watchdog_;
+  bool realTimeProcessing_ = true;
+};
+
+}  // namespace audio

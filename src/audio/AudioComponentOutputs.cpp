@@ -1,0 +1,222 @@
+// The audio component's outputs: opening devices, routing players to them, falling back to
+// the null device when a device goes away, and offline rendering. User-interface thread.
+#include <sndfile.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/AudioComponent.h"
+#include "platform/AudioDevice.h"
+#include "audio/AudioGraph.h"
+#include "audio/AudioOutput.h"
+#include "audio/AudioPlayer.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+namespace audio {
+
+using platform::AudioDevice;
+using platform::Clock;
+using platform::Dialogs;
+using platform::kAudioRate;
+
+namespace {
+constexpr int kMainSlot = 0;
+constexpr int kOfflineSlot = 1000;
+constexpr int64_t kMaxCatchUp = int64_t(kAudioRate) * 10;
+}  // namespace
+
+void AudioComponent::Tell(const std::string& text) { dialogs_.Warning("Warning!", text); }
+
+std::vector<std::string> AudioComponent::OutputDeviceNames() { return device_.OutputNames(); }
+
+bool AudioComponent::OnNullDevice() const { return !outputs_.empty() && outputs_.front()->onFallback; }
+
+void AudioComponent::OpenMainOutput() {
+  auto main = std::make_unique<AudioOutput>(*graph_, kMainSlot, 0);
+  graph_->AddOutput(main.get());
+  outputs_.insert(outputs_.begin(), std::move(main));
+  OpenOutput(*outputs_.front(), true);
+}
+
+// The main output falls back to the null device when its device fails; the user hears of it
+// only when the machine has devices at all.
+void AudioComponent::OpenOutput(AudioOutput& o, bool main) {
+  const std::vector<std::string> names = device_.OutputNames();
+  o.name = size_t(o.device) < names.size() ? names[size_t(o.device)] : "default output";
+  std::string error;
+  o.stream = device_.Open(o.device, o, 0, error);
+  o.onFallback = false;
+  if (!o.stream && main) {
+    if (!names.empty())
+      Tell("The audio output \"" + o.name + "\" cannot be opened (" + error + "). The program plays on without sound.");
+    o.stream = fallback_.Open(0, o, 0, error);
+    o.onFallback = true;
+  }
+  o.lastCheckMs = clock_.NowMs();
+  o.lastCheckFrames = 0;
+}
+
+AudioOutput* AudioComponent::OutputFor(int device) {
+  for (auto& o : outputs_)
+    if (o->device == device) return o.get();
+  return nullptr;
+}
+
+// The output a device's players go to: its own when it opens, else the main one.
+int AudioComponent::SlotFor(int device) {
+  if (device <= 0 || OnNullDevice() || size_t(device) >= device_.OutputNames().size()) return kMainSlot;
+  if (AudioOutput* o = OutputFor(device)) return o->slot;
+  int slot = kMainSlot + 1;
+  while (std::any_of(outputs_.begin(), outputs_.end(), [&](auto& o) { return o->slot == slot; })) ++slot;
+  auto out = std::make_unique<AudioOutput>(*graph_, slot, device);
+  OpenOutput(*out, false);
+  if (!out->stream) return kMainSlot;
+  graph_->AddOutput(out.get());
+  outputs_.push_back(std::move(out));
+  return slot;
+}
+
+void AudioComponent::ApplyRoutes() {
+  for (int n = 0; n < kPlayerCount; ++n) {
+    AudioPlayer& p = graph_->player(n);
+    p.muted = routes_[size_t(n)] < 0;
+    p.outputSlot = SlotFor(routes_[size_t(n)]);
+  }
+}
+
+void AudioComponent::SetPlayerDevice(AudioPlayerNumber n, int device) {
+  if (!player(n)) return;
+  routes_[size_t(n)] = device;
+  ApplyRoutes();
+}
+
+void AudioComponent::ReleaseDevices() {
+  for (auto& o : outputs_) {
+    o->stream.reset();
+    graph_->RemoveOutput(o.get());
+  }
+  outputs_.clear();
+  OpenMainOutput();
+  ApplyRoutes();
+}
+
+void AudioComponent::CheckOutputs() {
+  const double now = clock_.NowMs();
+  for (size_t i = 0; i < outputs_.size();) {
+    AudioOutput& o = *outputs_[i];
+    if (o.stream && o.stream->Lost()) {
+      const bool main = i == 0;
+      HandleLost(o, now);
+      if (!main) continue;  // it is gone from the list
+    } else if (o.stream) {
+      o.lastCheckMs = now;
+      o.lastCheckFrames = o.stream->FramesRendered();
+    }
+    ++i;
+  }
+}
+
+// The song's clock does not stop with the device: the time since the device last played is
+// rendered at once, then the main output goes on on the null device and the others' players
+// join the main output.
+void AudioComponent::HandleLost(AudioOutput& o, double nowMs) {
+  const int64_t played = o.stream->FramesRendered() - o.lastCheckFrames;
+  const int64_t owed = std::clamp(int64_t((nowMs - o.lastCheckMs) * kAudioRate / 1000.0) - played, int64_t(0), kMaxCatchUp);
+  const std::string name = o.name;
+  o.stream.reset();
+  CatchUp(o, owed);
+  if (&o == outputs_.front().get()) {
+    std::string error;
+    o.stream = fallback_.Open(0, o, 0, error);
+    o.onFallback = true;
+    o.lastCheckMs = nowMs;
+    o.lastCheckFrames = 0;
+    Tell("The audio output \"" + name + "\" is no longer available. The program plays on without sound.");
+  } else {
+    for (int n = 0; n < kPlayerCount; ++n) {
+      AudioPlayer& p = graph_->player(n);
+      if (p.outputSlot.load() == o.slot) p.outputSlot = kMainSlot;
+    }
+    graph_->RemoveOutput(&o);
+    outputs_.erase(std::find_if(outputs_.begin(), outputs_.end(), [&](auto& x) { return x.get() == &o; }));
+    Tell("The audio output \"" + name + "\" is no longer available. Its players go on on the main output.");
+  }
+}
+
+void AudioComponent::CatchUp(AudioOutput& o, int64_t frames) {
+  std::vector<float> discard(size_t(AudioOutput::kBlock) * 2);
+  for (int64_t left = frames; left > 0; left -= AudioOutput::kBlock)
+    o.RenderWaiting(discard.data(), int(std::min<int64_t>(left, AudioOutput::kBlock)));
+}
+
+// ---- Offline rendering ----
+
+namespace {
+bool AnyPlaying(AudioGraph& graph, const std::vector<AudioPlayerNumber>& players) {
+  return std::any_of(players.begin(), players.end(),
+                     [&](AudioPlayerNumber n) { return graph.player(n).state.load() == AudioPlayer::Playing; });
+}
+}  // namespace
+
+bool AudioComponent::RenderToWav(const OfflineRender& r, std::string& error) {
+  std::vector<AudioPlayerNumber> players;
+  for (AudioPlayerNumber n : r.players)
+    if (player(n)) players.push_back(n);
+  if (players.empty()) {
+    error = "no player to render";
+    return false;
+  }
+  const std::string part = r.wavPath + ".part";
+  SF_INFO info{};
+  info.samplerate = kAudioRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(part.c_str(), SFM_WRITE, &info);
+  if (!file) {
+    error = sf_strerror(nullptr);
+    return false;
+  }
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+  AudioOutput offline(*graph_, kOfflineSlot, -1);
+  graph_->AddOutput(&offline);
+  for (AudioPlayerNumber n : players) {
+    graph_->player(n).muted = false;
+    graph_->player(n).outputSlot = kOfflineSlot;
+  }
+  std::vector<float> buf(size_t(AudioOutput::kBlock) * 2);
+  int64_t total = 0;
+  bool ok = true;
+  while (AnyPlaying(*graph_, players) && !(r.stop && r.stop->load())) {
+    int n = AudioOutput::kBlock;
+    if (r.maxFrames >= 0) n = int(std::min<int64_t>(n, r.maxFrames - total));
+    if (n <= 0) break;
+    offline.RenderWaiting(buf.data(), n);
+    // The last block ends with the last frame that sounded.
+    const int keep = AnyPlaying(*graph_, players) ? n : offline.lastSoundingFrames();
+    if (sf_writef_float(file, buf.data(), keep) != keep) {
+      error = sf_strerror(file);
+      ok = false;
+      break;
+    }
+    total += keep;
+    if (r.progress) r.progress(total);
+  }
+  ApplyRoutes();
+  graph_->RemoveOutput(&offline);
+  if (sf_close(file) != 0 && ok) {
+    error = "the file could not be finished";
+    ok = false;
+  }
+  if (ok && std::rename(part.c_str(), r.wavPath.c_str()) != 0) {
+    error = "the file could not be renamed";
+    ok = false;
+  }
+  if (!ok) std::remove(part.c_str());
+  return ok;
+}
+
+}  // namespace audio

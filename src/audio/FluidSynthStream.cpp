@@ -1,0 +1,181 @@
+// One FluidSynth stream: building and swapping its instance, rendering it, and the events
+// played on it. Build and the settings run on the user-interface thread, Render on the audio
+// thread, the events on any thread.
+#include "audio/FluidSynthStream.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/AudioDevice.h"
+
+namespace audio {
+
+using platform::AudioDevice;
+using platform::kAudioRate;
+
+namespace {
+
+// Voices made when an instance is built; the polyphony setting uses up to this many.
+constexpr int kVoices = 256;
+constexpr double kValuePerCent = 81.92;
+
+void ApplyEffect(fluid_synth_t* s, int code, int value) {
+  using namespace FluidEffectUnits;
+  switch (code) {
+    case SynthEvent::kReverbTime: fluid_synth_set_reverb_group_roomsize(s, -1, ReverbRoomSize(value)); break;
+    case SynthEvent::kReverbLowPass: fluid_synth_set_reverb_group_damp(s, -1, ReverbDamping(value)); break;
+    case SynthEvent::kReverbLevel: fluid_synth_set_reverb_group_level(s, -1, ReverbLevel(value)); break;
+    case SynthEvent::kChorusDepth: fluid_synth_set_chorus_group_depth(s, -1, ChorusDepthMs(value)); break;
+    case SynthEvent::kChorusRate: fluid_synth_set_chorus_group_speed(s, -1, ChorusSpeedHz(value)); break;
+    case SynthEvent::kChorusLevel: fluid_synth_set_chorus_group_level(s, -1, ChorusLevel(value)); break;
+    default: break;  // pre-delay, high-pass, chorus delay and feedback: FluidSynth has none
+  }
+}
+
+// Every key of a channel takes its own value; a channel all in tune plays untuned.
+void ApplyTuning(fluid_synth_t* s, int channel, const std::array<int, 12>& values) {
+  const bool inTune = std::all_of(values.begin(), values.end(), [](int v) { return v == kFluidKeyInTune; });
+  if (inTune) {
+    fluid_synth_deactivate_tuning(s, channel, 1);
+    return;
+  }
+  double cents[12];
+  for (int key = 0; key < 12; ++key) cents[key] = (values[size_t(key)] - kFluidKeyInTune) / kValuePerCent;
+  fluid_synth_activate_octave_tuning(s, 0, channel, "channel", cents, 1);
+  fluid_synth_activate_tuning(s, channel, 0, channel, 1);
+}
+
+fluid_settings_t* NewSettings() {
+  fluid_settings_t* st = new_fluid_settings();
+  if (!st) return nullptr;
+  fluid_settings_setnum(st, "synth.sample-rate", kAudioRate);
+  fluid_settings_setint(st, "synth.polyphony", kVoices);
+  fluid_settings_setnum(st, "synth.gain", FluidSynthesizer::kGainAtVolume100);
+  // Senders on the tick's thread and the user-interface thread, rendering on the audio thread.
+  fluid_settings_setint(st, "synth.threadsafe-api", 1);
+  fluid_settings_setint(st, "synth.cpu-cores", 1);
+  // Locking a large SoundFont in memory fails under ordinary user limits.
+  fluid_settings_setint(st, "synth.lock-memory", 0);
+  fluid_settings_setstr(st, "synth.midi-bank-select", "gs");
+  return st;
+}
+
+}  // namespace
+
+// ---- Events ----
+
+void PlayShortMessage(fluid_synth_t* s, const uint8_t* b, int length) {
+  const int ch = b[0] & 0x0F;
+  const int needed = (b[0] >= 0xC0 && b[0] <= 0xDF) ? 2 : 3;
+  if (length < needed) return;
+  switch (b[0] & 0xF0) {
+    case 0x80: fluid_synth_noteoff(s, ch, b[1]); break;
+    case 0x90: fluid_synth_noteon(s, ch, b[1], b[2]); break;  // velocity 0 is a note-off
+    case 0xA0: fluid_synth_key_pressure(s, ch, b[1], b[2]); break;
+    case 0xB0: fluid_synth_cc(s, ch, b[1], b[2]); break;
+    case 0xC0: fluid_synth_program_change(s, ch, b[1]); break;
+    case 0xD0: fluid_synth_channel_pressure(s, ch, b[1]); break;
+    case 0xE0: fluid_synth_pitch_bend(s, ch, b[1] | (b[2] << 7)); break;
+    default: break;  // system messages play no part in a synthesizer
+  }
+}
+
+void SetDrumChannel(fluid_synth_t* s, int channel, bool drum) {
+  if (fluid_synth_set_channel_type(s, channel, drum ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC) != FLUID_OK) return;
+  int bank = 128;
+  if (!drum && fluid_synth_get_cc(s, channel, 0, &bank) != FLUID_OK) bank = 0;
+  fluid_synth_bank_select(s, channel, bank);
+  int font = 0, oldBank = 0, program = 0;
+  if (fluid_synth_get_program(s, channel, &font, &oldBank, &program) == FLUID_OK)
+    fluid_synth_program_change(s, channel, program);
+}
+
+// ---- The instance ----
+
+FluidSynthesizer::Stream::~Stream() { Swap(nullptr, nullptr); }
+
+int FluidSynthesizer::Stream::Render(float* out, int frames) {
+  users_.fetch_add(1);
+  if (fluid_synth_t* s = synth_.load())
+    fluid_synth_write_float(s, frames, out, 0, 2, out, 1, 2);
+  else
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+  users_.fetch_sub(1);
+  return frames;
+}
+
+int FluidSynthesizer::Stream::Build(const std::vector<FluidFontFile>& fonts) {
+  fluid_settings_t* st = NewSettings();
+  fluid_synth_t* s = st ? new_fluid_synth(st) : nullptr;
+  builtWith_ = fonts;
+  loadedIds_.clear();
+  failed_ = 0;
+  if (!s) {
+    if (st) delete_fluid_settings(st);
+    failed_ = int(std::max<size_t>(fonts.size(), 1));
+    Swap(nullptr, nullptr);
+    return failed_;
+  }
+  for (const FluidFontFile& f : fonts) {
+    const int id = f.path.empty() ? FLUID_FAILED : fluid_synth_sfload(s, f.path.c_str(), 0);
+    if (id == FLUID_FAILED) {
+      ++failed_;
+      continue;
+    }
+    loadedIds_.emplace_back(f.font, id);
+  }
+  fluid_synth_program_reset(s);
+  Configure(s);
+  Swap(s, st);
+  return failed_;
+}
+
+int FluidSynthesizer::Stream::LoadedId(int32_t font) const {
+  for (const auto& [f, id] : loadedIds_)
+    if (f == font) return id;
+  return -1;
+}
+
+void FluidSynthesizer::Stream::Configure(fluid_synth_t* s) const {
+  if (polyphony_ > 0) fluid_synth_set_polyphony(s, polyphony_);
+  fluid_synth_set_gain(s, float(kGainAtVolume100 * volume_ / 100.0));
+  for (const auto& [code, value] : effects_) ApplyEffect(s, code, value);
+  for (int ch = 0; ch < 16; ++ch) ApplyTuning(s, ch, tuning_[size_t(ch)]);
+}
+
+// The old instance goes once no sender and no render is inside it any more.
+void FluidSynthesizer::Stream::Swap(fluid_synth_t* s, fluid_settings_t* settings) {
+  fluid_synth_t* old = synth_.exchange(s);
+  while (users_.load() != 0) std::this_thread::yield();
+  if (old) delete_fluid_synth(old);
+  if (settings_) delete_fluid_settings(settings_);
+  settings_ = settings;
+}
+
+// ---- Settings of the stream, kept for the next build ----
+
+void FluidSynthesizer::Stream::SetPolyphony(int notes) {
+  polyphony_ = std::clamp(notes, 1, kVoices);
+  if (fluid_synth_t* s = Instance()) fluid_synth_set_polyphony(s, polyphony_);
+}
+
+void FluidSynthesizer::Stream::SetVolume(float volume) {
+  // FluidSynth takes gains up to 10.
+  volume_ = std::clamp(volume, 0.0f, float(1000.0 / kGainAtVolume100));
+  if (fluid_synth_t* s = Instance()) fluid_synth_set_gain(s, float(kGainAtVolume100 * volume_ / 100.0));
+}
+
+void FluidSynthesizer::Stream::SetEffect(int code, int value) {
+  effects_[code] = value;
+  Use([&](fluid_synth_t* s) { ApplyEffect(s, code, value); });
+}
+
+void FluidSynthesizer::Stream::TuneKey(int value, int key, int channel) {
+  if (key < 0 || key > 11 || channel < 0 || channel > 15) return;
+  tuning_[size_t(channel)][size_t(key)] = std::clamp(value, 0, 2 * kFluidKeyInTune);
+  Use([&](fluid_synth_t* s) { ApplyTuning(s, channel, tuning_[size_t(channel)]); });
+}
+
+}  // namespace audio

@@ -1,0 +1,97 @@
+// One stream of the FluidSynth synthesizer: the FluidSynth instance its audio player renders,
+// with what it must be built with again. The instance is swapped whole on the user-interface
+// thread; senders and the renderer reach it through Use, which never waits.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/AudioSource.h"
+#include "audio/FluidSynthesizer.h"
+
+struct _fluid_synth_t;
+struct _fluid_hashtable_t;
+using fluid_synth_t = _fluid_synth_t;
+using fluid_settings_t = _fluid_hashtable_t;
+
+namespace audio {
+
+// The tuning value of a key in tune.
+inline constexpr int kFluidKeyInTune = 8192;
+
+// A font as a stream loads it: its handle (0 for the user's SoundFont of a stream with none
+// bound) and its file.
+struct FluidFontFile {
+  int32_t font = 0;
+  std::string path;
+  bool operator==(const FluidFontFile&) const = default;
+};
+
+class FluidSynthesizer::Stream final : public AudioSource {
+ public:
+  explicit Stream(int number) : number(number) {
+    for (auto& channel : tuning_) channel.fill(kFluidKeyInTune);
+  }
+  ~Stream() override;  // nothing may use it any more
+
+  // Audio thread.
+  int Render(float* out, int frames) override;
+
+  // Any thread: runs `fn` on the running instance; nothing when the stream is not up.
+  template <class Fn>
+  void Use(Fn&& fn) {
+    users_.fetch_add(1);
+    if (fluid_synth_t* s = synth_.load()) fn(s);
+    users_.fetch_sub(1);
+  }
+
+  // User-interface thread.
+  bool Running() const { return synth_.load() != nullptr; }
+  fluid_synth_t* Instance() const { return synth_.load(); }
+  // Builds an instance with these fonts and the stream's settings and swaps it in; the
+  // number of fonts that could not be loaded.
+  int Build(const std::vector<FluidFontFile>& fonts);
+  // The fonts the running instance was built with, and how many of them it could not load.
+  const std::vector<FluidFontFile>& BuiltWith() const { return builtWith_; }
+  int FailedLoads() const { return failed_; }
+  bool AnyLoaded() const { return !loadedIds_.empty(); }
+  // The FluidSynth id of a font in the running instance, -1 when it is not loaded there.
+  int LoadedId(int32_t font) const;
+  void SetPolyphony(int notes);
+  void SetVolume(float volume);
+  // Effect codes of SynthEvent with their values in the settings' units.
+  void SetEffect(int code, int value);
+  void TuneKey(int value, int key, int channel);
+
+  const int number;
+  std::vector<int32_t> bound;  // fonts bound to the stream, in order
+  bool attached = false;       // its audio player renders it
+
+ private:
+  void Configure(fluid_synth_t* s) const;
+  void Swap(fluid_synth_t* s, fluid_settings_t* settings);
+
+  std::atomic<fluid_synth_t*> synth_{nullptr};
+  std::atomic<int> users_{0};
+  fluid_settings_t* settings_ = nullptr;
+  std::vector<FluidFontFile> builtWith_;
+  std::vector<std::pair<int32_t, int>> loadedIds_;  // font, FluidSynth id
+  int failed_ = 0;
+  int polyphony_ = 0;  // 0: FluidSynth's own
+  float volume_ = 100.0f;
+  std::map<int, int> effects_;  // code -> value, as last set
+  std::array<std::array<int, 12>, 16> tuning_;  // per channel and key
+};
+
+// Plays one short message on an instance (any thread).
+void PlayShortMessage(fluid_synth_t* s, const uint8_t* bytes, int length);
+// Marks a channel as a drum channel or a melodic one, and selects its program again from the
+// drum bank or its own (any thread).
+void SetDrumChannel(fluid_synth_t* s, int channel, bool drum);
+
+}  // namespace audio
