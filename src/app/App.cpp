@@ -37,7 +37,6 @@
 #include "platform/MidiOut.h"
 #include "platform/PeriodicTimer.h"
 #include "platform/SingleInstance.h"
-#include "platform/SynthOut.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
@@ -49,6 +48,7 @@
 #include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
 #include "synth/SoundFontseVSTi.h"
+#include "synth/SynthOut.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
@@ -107,6 +107,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   userSounds_ = std::make_unique<UserSoundBank>();
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
+  synthEngine_->ConnectMidiOut(*newMidi_);
   mergeSort_ = std::make_unique<Mod_mergeSort>();
   lyricModel_ = std::make_unique<LyricModel>();
   chordTable_ = std::make_unique<ChordTable>();

@@ -12,7 +12,6 @@ class Dialogs;
 class Keyboard;
 class MidiInPorts;
 class MidiOutPorts;
-class SynthOut;
 class TimerService;
 class SingleInstance;
 }  // namespace platform
@@ -61,6 +60,7 @@ struct SiaeLog;
 struct SkinPictures;
 struct StartupFlags;
 class SoundFontseVSTi;
+class SynthOut;
 struct UserSoundBank;
 
 // The outside layers the program runs on; tests hand in their doubles.
@@ -71,7 +71,7 @@ struct PlatformLayers {
   std::unique_ptr<platform::MidiInPorts> midiInPorts;
   // Where MIDI output sends what the synthesizer or the VSTi instrument plays; null: the
   // synthesizer engine of the program.
-  std::unique_ptr<platform::SynthOut> synth;
+  std::unique_ptr<SynthOut> synth;
   // The SoundFont synthesizer of the audio component; null: FluidSynth on the audio component.
   std::unique_ptr<audio::Synthesizer> synthesizer;
   std::unique_ptr<platform::TimerService> timers;
@@ -105,7 +105,7 @@ class App {
   // Platform layers
   platform::Dialogs& dialogs() { return *layers_.dialogs; }
   platform::Clock& clock() { return *layers_.clock; }
-  platform::SynthOut& synth() { return *synthOut_; }
+  SynthOut& synth() { return *synthOut_; }
   audio::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
   platform::Keyboard& keyboard() { return *layers_.keyboard; }
@@ -215,7 +215,7 @@ class App {
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
   std::unique_ptr<UserSoundBank> userSounds_;
-  platform::SynthOut* synthOut_ = nullptr;
+  SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
 

@@ -176,6 +176,7 @@ void ParametriOpzioni::LoadOptions() {
     LoadDefaultsAfterReadError(fileExisted);
     return;
   }
+  CheckSettings(loaded);
   *settings_ = std::move(loaded);
   DeriveValues();
 }

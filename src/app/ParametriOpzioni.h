@@ -45,9 +45,8 @@ class ParametriOpzioni {
   void ResetChannelState();
 
   // Song-list layout and EQ appliers: settings carried into the main window. Neither catches
-  // a failure: it goes to the caller. A "RowsSlist" or "MainCols" that an edited file left
-  // at 0 or below (or "RowsSlist" above the 120000 cells of a list) is taken as its default,
-  // in the settings too.
+  // a failure: it goes to the caller. The layout's counts are checked first, as at load: the
+  // options hand their choices in through here.
   void ApplySongListLayout();
   // Applies the current song's three EQ bands to both audio decks and the EQ sliders; a band
   // value outside -32768..32767 throws std::out_of_range, the bands before it applied.
@@ -69,10 +68,14 @@ class ParametriOpzioni {
   static std::string FormatFile(const Settings& settings);
   static bool ParseFile(std::string_view bytes, Settings& out);
 
+  // The settings that are divided by, index a table or run the clock: a value that would
+  // divide by zero, index outside its table or stop the clock takes its default; the rest
+  // stays as stored. Every reader of the settings runs it; the file is not rewritten by it.
+  static void CheckSettings(Settings& s);
+
  private:
   void LoadDefaultsAfterReadError(bool fileExisted);
   void DeriveValues();
-  void MendSongListCounts();
 
   App& app_;
   std::unique_ptr<Settings> settings_;

@@ -7,14 +7,12 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
-#include "app/SettingsRecords.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/SettingColour.h"
@@ -25,12 +23,6 @@ namespace {
 // Cells in one song list, whatever its shape.
 constexpr double kListCells = 120000;
 constexpr int kGridTopTwips = -60;
-
-double FactoryDefault(const char* key) {
-  for (const SettingRecord& rec : SettingRecords())
-    if (std::strcmp(rec.key, key) == 0) return rec.def.number;
-  return 0;
-}
 
 void SetBackground(QWidget& widget, QColor colour) {
   QPalette palette = widget.palette();
@@ -47,18 +39,9 @@ void EnsureColumn(SongGridView& grid) {
 
 }  // namespace
 
-// An edited file can hold counts the options dialog never offers; 0 rows would divide by
-// zero below and a negative count would size the song grid below nothing. More rows than a
-// list has cells would only ask the song grid and the frame for more than any screen holds.
-void ParametriOpzioni::MendSongListCounts() {
-  Settings& s = *settings_;
-  if (s.RowsSlist <= 0 || s.RowsSlist > kListCells) s.RowsSlist = int32_t(FactoryDefault("RowsSlist"));
-  if (s.MainCols == 0) s.MainCols = uint8_t(FactoryDefault("MainCols"));
-}
-
 void ParametriOpzioni::ApplySongListLayout() {
-  MendSongListCounts();
   Settings& s = *settings_;
+  CheckSettings(s);
   Mainw& main = app_.mainw();
   SongGridView& grid = *main.MSfilesGrid;
   QFrame& list = *main.FrameList;

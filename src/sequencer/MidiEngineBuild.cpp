@@ -16,6 +16,7 @@
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
 
 namespace {
@@ -99,7 +100,7 @@ class EventListBuilder {
     mliveOn_ = lyrics_.Cc31TimingMode;
     offsetKar_ = s.OFFSETKAR;
     noLoadChannel_ = s.Noloadtrk;
-    clockStep_ = s.RisTimer * app_.songSettings().TempoFactor;
+    clockStep_ = app_.timer().ClockStep(app_.songSettings().TempoFactor);
     companion_ = bool(app_.playState().CompanionMidi);
     storedLocators_ = locators_.StoredLocators;
     ticksPerQuarter_ = file_.TicksPerQuarter();

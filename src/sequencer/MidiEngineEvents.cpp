@@ -18,7 +18,7 @@
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
-#include "platform/SynthOut.h"
+#include "synth/SynthOut.h"
 #include "synth/UserSoundBank.h"
 
 using namespace std::string_view_literals;

@@ -5,9 +5,9 @@
 #include "app/Settings.h"
 #include "instruments/Midi_Input.h"
 #include "platform/MidiOut.h"
-#include "platform/SynthOut.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
+#include "synth/SynthOut.h"
 
 void MidiEngine::ListMidiOutputs() {
   newMIDI& out = app_.newMidi();

@@ -19,7 +19,6 @@
 #include "karaoke/mCDGFile.h"
 #include "monitor/MelodyBarState.h"
 #include "platform/Clock.h"
-#include "platform/SynthOut.h"
 #include "playlist/SongCell.h"
 #include "sequencer/ChaseTable.h"
 #include "sequencer/EventList.h"
@@ -30,6 +29,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
 #include "synth/BankSelectTable.h"
+#include "synth/SynthOut.h"
 
 namespace {
 

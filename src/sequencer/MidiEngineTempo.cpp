@@ -17,6 +17,7 @@
 #include "sequencer/BeatGrid.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
 
 namespace {
@@ -38,7 +39,7 @@ void MidiEngine::SetTempoFromBpm(int32_t wantedBpm, bool updateLabel) {
   if (songBpm == 0) return;
   const double factor = static_cast<double>(wantedBpm) / songBpm;
   app_.songSettings().TempoFactor = factor;
-  songClock_.ClockStep = app_.settings().RisTimer * factor;
+  songClock_.ClockStep = app_.timer().ClockStep(factor);
   if (updateLabel && app_.MainwLoaded())
     app_.mainw().LbLtempo2->setText(QString::number(std::nearbyint(songBpm * factor), 'f', 0));
 }

@@ -151,8 +151,5 @@ void MidiEngine::MetronomeClick() {
   }
 }
 
-// The period of the running timer; before any start, the one it would run at.
-double MidiEngine::PeriodMs() const {
-  const int32_t running = app_.timer().state().Period;
-  return running > 0 ? running : std::max<int32_t>(app_.settings().RisTimer, 1);
-}
+// The period of the running timer; while it is stopped, the one it would start at.
+double MidiEngine::PeriodMs() const { return app_.timer().PeriodMs(); }

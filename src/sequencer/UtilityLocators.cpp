@@ -20,6 +20,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/TickNotices.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
 
 namespace {
@@ -149,7 +150,7 @@ int16_t Utility::FollowLocators(uint8_t kind) {
   const uint8_t previous = loc.CurrentSlot;
   loc.PreviousCurrentSlot = previous;
   const double clock = app_.songClock().Clock;
-  const int32_t period = app_.settings().RisTimer;
+  const int32_t period = app_.timer().PeriodMs();
   const int32_t audioPosition = app_.audioState().AudioPosition;
   uint8_t current = previous;
   for (uint8_t slot = 1; slot <= 10; ++slot) {

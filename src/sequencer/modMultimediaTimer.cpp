@@ -35,7 +35,7 @@ modMultimediaTimer::~modMultimediaTimer() {
 
 void modMultimediaTimer::StartSequencerTimer() {
   const Settings& s = app_.settings();
-  const int32_t period = std::max<int32_t>(s.RisTimer, 1);
+  const int32_t period = StartPeriodMs();
   uint8_t mode = s.MTTaskMidiEngine;
   bool tellUser = false;
   {
@@ -76,7 +76,7 @@ void modMultimediaTimer::StopSequencerTimer() {
 void modMultimediaTimer::StartTimerQueue() {
   std::unique_lock lock(mutex_);
   WaitForRetired(lock);
-  StartLocked(3, std::max<int32_t>(app_.settings().RisTimer, 1));
+  StartLocked(3, StartPeriodMs());
 }
 
 void modMultimediaTimer::StopTimerQueue() { StopBackEnd(3); }
@@ -90,9 +90,18 @@ void modMultimediaTimer::SetThreadTimer(int32_t periodMs) {
 }
 
 void modMultimediaTimer::CheckThreadTimer() {
-  if (!timers_.ClockCanKeep(std::max<int32_t>(app_.settings().RisTimer, 1)))
+  if (!timers_.ClockCanKeep(StartPeriodMs()))
     app_.dialogs().Message(kAppTitle, kModeNotSupported, platform::MsgIcon::None, platform::MsgButtons::Ok);
 }
+
+int32_t modMultimediaTimer::PeriodMs() const {
+  const int32_t running = state_.Period;
+  return state_.Running && running > 0 ? running : StartPeriodMs();
+}
+
+// "RisTimer" as the settings' reader checked it. Only a value set around the reader can be
+// below 1 ms; it ticks at 1 ms rather than spin, and the clock step follows it.
+int32_t modMultimediaTimer::StartPeriodMs() const { return std::max<int32_t>(app_.settings().RisTimer, 1); }
 
 // Starts the back-end of `mode` unless it exists; true when it runs.
 bool modMultimediaTimer::StartLocked(uint8_t mode, int32_t periodMs) {

@@ -57,6 +57,11 @@ class modMultimediaTimer {
   void CheckThreadTimer();
 
   const SequencerTimer& state() const { return state_; }
+  // The period the tick runs at, ms: the running back-end's, else the one a start would take.
+  // The song clock moves on by this period times the tempo factor at each tick, so the clock
+  // step is taken from here and the two never disagree. Any thread.
+  int32_t PeriodMs() const;
+  double ClockStep(double tempoFactor) const { return PeriodMs() * tempoFactor; }
 
   // The tick entry points of the thread back-ends: the multimedia timer (modes 1 and 2), the
   // timer queue (mode 3) and the thread timer (mode 4). Each runs the one sequencer tick on
@@ -68,6 +73,7 @@ class modMultimediaTimer {
  private:
   using TimerPtr = std::unique_ptr<platform::PeriodicTimer>;
 
+  int32_t StartPeriodMs() const;
   bool StartLocked(uint8_t mode, int32_t periodMs);
   TimerPtr TakeLocked(uint8_t mode);
   void StopBackEnd(uint8_t mode);

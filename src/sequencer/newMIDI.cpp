@@ -9,8 +9,8 @@
 #include "app/Settings.h"
 #include "platform/Clock.h"
 #include "platform/MidiOut.h"
-#include "platform/SynthOut.h"
 #include "songdb/ChannelOverrides.h"
+#include "synth/SynthOut.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int PieceValue(std::string_view piece) {
 
 }  // namespace
 
-newMIDI::newMIDI(App& app, platform::MidiOutPorts& platformPorts, platform::SynthOut& synth)
+newMIDI::newMIDI(App& app, platform::MidiOutPorts& platformPorts, SynthOut& synth)
     : app_(app), platformPorts_(platformPorts), synth_(synth) {}
 
 newMIDI::~newMIDI() = default;

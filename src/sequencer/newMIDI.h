@@ -13,11 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "synth/SynthOut.h"
+
 class App;
 namespace platform {
 class MidiOut;
 class MidiOutPorts;
-class SynthOut;
 }  // namespace platform
 
 inline constexpr int kMaxMidiOutputPorts = 32;
@@ -34,15 +35,16 @@ struct MidiOutputPorts {
   std::array<MidiDeviceEntry, kMaxMidiOutputPorts> deviceTable;  // user-interface thread
 };
 
-class newMIDI {
+// Reaches the synthesizer only as a `SynthOut`, and is the synthesizer engine's `SynthMidiOut`.
+class newMIDI final : public SynthMidiOut {
  public:
-  newMIDI(App& app, platform::MidiOutPorts& platformPorts, platform::SynthOut& synth);
-  ~newMIDI();
+  newMIDI(App& app, platform::MidiOutPorts& platformPorts, SynthOut& synth);
+  ~newMIDI() override;
   newMIDI(const newMIDI&) = delete;
   newMIDI& operator=(const newMIDI&) = delete;
 
   // Sending; any thread
-  void SendShortMessage(uint8_t status, uint8_t data1, uint8_t data2);
+  void SendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   void SendShortMessageToPort(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port);
   // One SysEx event of the song: its bytes as the event list holds them, F0 first.
   void SendSongSysEx(std::string_view bytes);
@@ -80,7 +82,7 @@ class newMIDI {
 
   App& app_;
   platform::MidiOutPorts& platformPorts_;
-  platform::SynthOut& synth_;
+  SynthOut& synth_;
   MidiOutputPorts ports_;
   std::array<Handle, kMaxMidiOutputPorts> handles_;
 };

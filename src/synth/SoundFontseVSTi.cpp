@@ -12,7 +12,6 @@
 #include "app/Utility.h"
 #include "platform/Dialogs.h"
 #include "audio/Synthesizer.h"
-#include "sequencer/newMIDI.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
@@ -135,9 +134,9 @@ void SoundFontseVSTi::ResetSynthGS() {
   const Settings& s = app_.settings();
   if (s.CustomEff) ApplyReverbChorusParams();
   // "Notes only": the kit takes its effects from its notes alone.
-  if (s.Drmeffmode == 1) {
-    app_.newMidi().SendShortMessage(kDrumChannelController, kReverbSend, 0);
-    app_.newMidi().SendShortMessage(kDrumChannelController, kChorusSend, 0);
+  if (s.Drmeffmode == 1 && midiOut_) {
+    midiOut_->SendShortMessage(kDrumChannelController, kReverbSend, 0);
+    midiOut_->SendShortMessage(kDrumChannelController, kChorusSend, 0);
   }
 }
 

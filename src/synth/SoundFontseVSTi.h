@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/SynthOut.h"
+#include "synth/SynthOut.h"
 #include "synth/SynthEngineState.h"
 
 class App;
@@ -16,7 +16,7 @@ namespace audio {
 class Synthesizer;
 }
 
-class SoundFontseVSTi final : public platform::SynthOut {
+class SoundFontseVSTi final : public SynthOut {
  public:
   // The synthesizer's live stream and the one that renders songs to files.
   static constexpr int kSynthStream = 13;
@@ -29,6 +29,9 @@ class SoundFontseVSTi final : public platform::SynthOut {
   SoundFontseVSTi& operator=(const SoundFontseVSTi&) = delete;
 
   SynthEngineState& state() { return state_; }
+  // Where the engine's own controller messages go: MIDI output's routing, given once by App
+  // before anything plays. Until then they go nowhere.
+  void ConnectMidiOut(SynthMidiOut& out) { midiOut_ = &out; }
 
   // Start, reset and tuning (user-interface thread)
   // (Re)starts the synthesizer with the user's SoundFont, or the default banks when that
@@ -74,5 +77,6 @@ class SoundFontseVSTi final : public platform::SynthOut {
   void InitLiveStream();
 
   App& app_;
+  SynthMidiOut* midiOut_ = nullptr;
   SynthEngineState state_;
 };

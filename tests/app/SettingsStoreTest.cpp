@@ -34,13 +34,16 @@ class SettingsStore : public AppFixture {
   std::string FileText() { return ReadFileBytes(FilePath()); }
   Settings& S() { return app().settings(); }
 
-  // Writes the defaults file with some lines replaced (1-based), then loads it.
-  void LoadWithLines(const std::vector<std::pair<int, std::string>>& changes, int dropLast = 0) {
+  // Writes the defaults file with some lines replaced (1-based), then loads it; the bytes
+  // written.
+  std::string LoadWithLines(const std::vector<std::pair<int, std::string>>& changes, int dropLast = 0) {
     auto lines = Lines(GoldenDefaults(home()));
     for (const auto& [n, line] : changes) lines[n - 1] = line;
     lines.resize(lines.size() - dropLast);
-    WriteFileBytes(FilePath(), Join(lines));
+    const std::string text = Join(lines);
+    WriteFileBytes(FilePath(), text);
     app().options().LoadOptions();
+    return text;
   }
 
   bool ShowedDefaultsMessage() {
@@ -101,6 +104,11 @@ TEST_F(SettingsStore, SaveThenLoadGivesEveryValueBack) {
         rec.field(S()));
   }
   S().ImageKar.clear();  // a named picture that does not exist would be emptied at load
+  // The settings checked at load, at distinct values their use can take.
+  S().RisTimer = 14;
+  S().MTTaskMidiEngine = 3;
+  S().RowsSlist = 497;
+  S().Fps = 2;
   const Settings saved = S();
   app().options().SaveOptions();
   app().options().SetDefaultOptions();
@@ -155,7 +163,7 @@ TEST_F(SettingsStore, ValuesReadByPositionWithTheirQuirks) {
                  {23, "5,\"Auto next\""},
                  {83, "\"/nowhere/picture.jpg\",\"ImageKar\""}});
   EXPECT_TRUE(dialogs().shown().empty());
-  EXPECT_EQ(S().RisTimer, 0);
+  EXPECT_EQ(S().RisTimer, 10) << "abc reads as 0, a period that would stop the clock";
   EXPECT_EQ(S().StartPrimaNota, 0);
   EXPECT_EQ(S().KaraokeFont, "Arial");
   EXPECT_TRUE(S().PreloadA);  // record 96 is read last
@@ -170,6 +178,47 @@ TEST_F(SettingsStore, ValuesReadByPositionWithTheirQuirks) {
   EXPECT_EQ(lines[82], "\"\",\"ImageKar\"");
   EXPECT_EQ(lines[69], "#TRUE#,\"PreloadA\"");
   EXPECT_EQ(lines[95], "#TRUE#,\"preload audio\"");
+}
+
+namespace {
+
+struct CheckedCase {
+  int line;
+  const char* stored;
+  int64_t (*used)(const Settings&);
+  int64_t expected;
+};
+
+int64_t RisTimer(const Settings& s) { return s.RisTimer; }
+int64_t TimerMode(const Settings& s) { return s.MTTaskMidiEngine; }
+int64_t RowsSlist(const Settings& s) { return s.RowsSlist; }
+int64_t MainCols(const Settings& s) { return s.MainCols; }
+int64_t Fps(const Settings& s) { return s.Fps; }
+
+}  // namespace
+
+// A value that would divide by zero, index outside its table or stop the clock is used as its
+// default; a value that does none of these is used as stored; the file keeps its bytes.
+TEST_F(SettingsStore, ValuesThatWouldBreakTheirUseReadAsTheirDefaults) {
+  const std::vector<CheckedCase> cases = {
+      {2, "0", RisTimer, 10},          {2, "-10", RisTimer, 10},     {2, "1", RisTimer, 1},
+      {2, "25", RisTimer, 25},         {164, "5", TimerMode, 1},     {164, "255", TimerMode, 1},
+      {164, "4", TimerMode, 4},        {164, "0", TimerMode, 0},     {71, "0", RowsSlist, 5},
+      {71, "-3", RowsSlist, 5},        {71, "120001", RowsSlist, 5}, {71, "120000", RowsSlist, 120000},
+      {71, "1", RowsSlist, 1},         {253, "0", MainCols, 5},      {253, "1", MainCols, 1},
+      {147, "-1", Fps, 1},             {147, "4", Fps, 1},           {147, "3", Fps, 3},
+      {147, "0", Fps, 0},
+  };
+  const auto defaults = Lines(GoldenDefaults(home()));
+  for (const CheckedCase& c : cases) {
+    const std::string line = defaults[size_t(c.line - 1)];
+    const std::string key = line.substr(line.find(','));
+    SCOPED_TRACE(std::string(c.stored) + key);
+    const std::string written = LoadWithLines({{c.line, c.stored + key}});
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(c.used(S()), c.expected);
+    EXPECT_EQ(FileText(), written);
+  }
 }
 
 TEST_F(SettingsStore, SinglesAreWrittenInTheirShortForm) {

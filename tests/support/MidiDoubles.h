@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/MidiIn.h"
-#include "platform/SynthOut.h"
+#include "synth/SynthOut.h"
 
 // A message as the recording port saw it: when, where, what.
 struct Sent {
@@ -27,7 +27,7 @@ std::string HexBytes(const std::vector<uint8_t>& bytes);
 // Each message as HexBytes.
 std::vector<std::string> HexMessages(const std::vector<std::vector<uint8_t>>& messages);
 
-class RecordingSynthOut final : public platform::SynthOut {
+class RecordingSynthOut final : public SynthOut {
  public:
   enum class Route { Synth, Vsti };
   struct Message {

@@ -13,10 +13,10 @@
 #include "RecordedSynth.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
-#include "platform/SynthOut.h"
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "synth/SoundFontseVSTi.h"
+#include "synth/SynthOut.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
