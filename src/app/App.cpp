@@ -39,6 +39,8 @@
 #include "platform/SingleInstance.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/ThreadRole.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
@@ -132,9 +134,30 @@ App::App(std::string programFolder, PlatformLayers layers)
                                                                *layers_.dialogs, *layers_.clock);
   if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<audio::FluidSynthesizer>(*audioComponent_);
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
+    ThreadRoles::TimerCall call(midi_->threadRoles(), mode);
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.
     if (mode == 0 && mainw_) mainw_->MIDITIMER_Tick();
     else midi_->SequencerTick();
+  });
+  // Every module the tick reaches exists now; the timer has not started.
+  midi_->SetTickInputs(TickInputs{
+      .settings = settings(),
+      .drumParts = *drumParts_,
+      .userSounds = *userSounds_,
+      .bankSelect = *bankSelect_,
+      .drumGroups = *drumGroupEnable_,
+      .crossfade = *crossfade_,
+      .audioSong = *audioState_,
+      .playlist = *playlist_,
+      .clock = *layers_.clock,
+      .song = *songSettings_,
+      .locators = *songLocators_,
+      .overrides = *channelOverrides_,
+      .out = *newMidi_,
+      .synth = *synthOut_,
+      .timer = *timer_,
+      .notices = midi_->tickNotices(),
+      .utility = *utility_,
   });
 }
 

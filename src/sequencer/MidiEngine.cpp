@@ -7,7 +7,9 @@
 #include "sequencer/ChaseTable.h"
 #include "sequencer/EventList.h"
 #include "sequencer/SongHooks.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/TickNotices.h"
+#include "sequencer/modMultimediaTimer.h"
 
 MidiEngine::MidiEngine(App& app)
     : app_(app),
@@ -21,3 +23,10 @@ MidiEngine::MidiEngine(App& app)
       tickNotices_(std::make_unique<TickNotices>(app)) {}
 
 MidiEngine::~MidiEngine() = default;
+
+void MidiEngine::SetTickInputs(const TickInputs& inputs) {
+  AssertUiThread();
+  tickInputs_ = std::make_unique<TickInputs>(inputs);
+}
+
+void MidiEngine::AssertTickThread() const { threadRoles_.AssertTickThread(tickInputs_->timer.state()); }

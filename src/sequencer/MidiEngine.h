@@ -6,6 +6,7 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/ThreadRole.h"
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct SongHooks;
 struct MelodyNoteTable;
 struct MidiEventList;
 struct TempoMap;
+struct TickInputs;
 namespace platform {
 class MidiFile;
 }
@@ -222,6 +224,14 @@ class MidiEngine {
   // language.
   void FillCoverCombo();
 
+  // Tick inputs and thread roles
+  // What the tick reads and writes outside the engine, in one view. App sets it once every
+  // module exists, before any tick can run; user-interface thread.
+  void SetTickInputs(const TickInputs& inputs);
+  const TickInputs& tickInputs() const { return *tickInputs_; }
+  // Which thread may run which member; debug builds check it at the entry points.
+  ThreadRoles& threadRoles() { return threadRoles_; }
+
  private:
   // The tick's steps (MidiEngineTick.cpp) and the due-event step (MidiEngineEvents.cpp).
   bool PlayOnOrEnd();
@@ -293,4 +303,11 @@ class MidiEngine {
   std::unique_ptr<ChaseTable> chaseTable_;
   std::unique_ptr<BeatGrid> beatGrid_;
   std::unique_ptr<TickNotices> tickNotices_;
+
+  // Tick inputs and thread roles
+  void AssertTickThread() const;
+  void AssertUiThread() const { threadRoles_.AssertUiThread(); }
+  void AssertUiThreadOrTick() const { threadRoles_.AssertUiThreadOrTick(playState_.Gate); }
+  std::unique_ptr<TickInputs> tickInputs_;
+  ThreadRoles threadRoles_;  // made on the user-interface thread, with the engine
 };

@@ -1,17 +1,18 @@
 // The due-event step: what the tick does with one event whose time has come. Runs on the
 // tick's thread, the same in every timer mode. An event whose computed value fits no byte, or
 // whose note or index falls outside its table, is abandoned where it failed; what it had sent
-// stays sent, and the tick goes on with the next event.
+// stays sent, and the tick goes on with the next event. Outside the engine it reaches only the
+// tick's inputs.
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-#include "app/App.h"
 #include "app/Settings.h"
 #include "audio/CrossfadeState.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/ToByte.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
@@ -46,8 +47,8 @@ int DrumGroupOf(int note) {
 // One event's step. Built per event: it only gathers references.
 class EventStep {
  public:
-  EventStep(App& app, MidiEngine& engine)
-      : app_(app), engine_(engine), s_(app.settings()), out_(app.newMidi()), overrides_(app.channelOverrides()) {}
+  EventStep(const TickInputs& in, MidiEngine& engine)
+      : in_(in), engine_(engine), s_(in.settings), out_(in.out), overrides_(in.overrides) {}
 
   void Run(int32_t time, uint8_t status, uint8_t data1, uint8_t data2, std::string_view text) {
     if (status < 0x80) return;
@@ -76,7 +77,7 @@ class EventStep {
   std::optional<uint8_t> NoteNumber(int ch, uint8_t data1) {
     int note = data1 + Runtime(ch).KeyOffset.load();
     if (!Runtime(ch).NoTranspose && ch != engine_.SecondDrumChannel())
-      note += int32_t(app_.songSettings().MidiTransposition);
+      note += int32_t(in_.song.MidiTransposition);
     if (note < 0 || note > 127) return std::nullopt;
     return static_cast<uint8_t>(note);
   }
@@ -96,7 +97,7 @@ class EventStep {
     if (overrides_.Channel(ch).Mute) return;
     const auto note = NoteNumber(ch, data1);
     if (!note) return;
-    auto v = ToByte(data2 * app_.crossfade().ChannelLevelScale[ch - 1].load());
+    auto v = ToByte(data2 * in_.crossfade.ChannelLevelScale[ch - 1].load());
     if (!v) return;
     v = OffsetAndCompress(ch, std::min<uint8_t>(*v, 127));
     if (!v) return;
@@ -109,10 +110,10 @@ class EventStep {
   void DrumNoteOff(uint8_t data1, uint8_t data2) {
     Runtime(kDrumChannel).Active = 0;
     if (overrides_.Channel(kDrumChannel).Mute) return;
-    const uint8_t mapped = app_.drumParts().map[data1];
+    const uint8_t mapped = in_.drumParts.map[data1];
     if (mapped > 127) return;
     engine_.noteOnTable().At(kDrumChannel, mapped) = 0;
-    const uint8_t sound = app_.userSounds().liveSoundMap[mapped];
+    const uint8_t sound = in_.userSounds.liveSoundMap[mapped];
     if (sound > 127) return;
     if (s_.MidiOptimize) out_.SendShortMessage(0x99, sound, 0);
     else out_.SendShortMessage(0x89, sound, data2);
@@ -122,12 +123,12 @@ class EventStep {
     ChannelRuntime& drums = Runtime(kDrumChannel);
     drums.Active = -1;
     if (overrides_.Channel(kDrumChannel).Mute) return;
-    const uint8_t mapped = app_.drumParts().map[data1];
+    const uint8_t mapped = in_.drumParts.map[data1];
     if (mapped > 127) return;
     const auto v = DrumVelocity(data1, data2, mapped);
     if (!v) return;
     engine_.DrumHitFlags()[data1] = 0xFF;
-    const uint8_t sound = app_.userSounds().liveSoundMap[mapped];
+    const uint8_t sound = in_.userSounds.liveSoundMap[mapped];
     if (sound > 127) return;
     std::atomic<int16_t>& mark = engine_.noteOnTable().At(kDrumChannel, mapped);
     // A drum hit still marked is cut first, so the device retriggers it.
@@ -141,16 +142,16 @@ class EventStep {
 
   // Fade, drum-part level, the user kit's note volume, offset and compressor, drum group.
   std::optional<uint8_t> DrumVelocity(uint8_t data1, uint8_t data2, uint8_t mapped) {
-    const double level = app_.drumParts().level[data1];
-    auto v = ToByte(data2 * app_.crossfade().ChannelLevelScale[kDrumChannel - 1].load() * (level / 100));
+    const double level = in_.drumParts.level[data1];
+    auto v = ToByte(data2 * in_.crossfade.ChannelLevelScale[kDrumChannel - 1].load() * (level / 100));
     if (!v) return v;
     if (overrides_.Channel(kDrumChannel).Program > 127) {
-      v = ToByte(app_.userSounds().liveVolume[mapped] / 100.0 * *v);
+      v = ToByte(in_.userSounds.liveVolume[mapped] / 100.0 * *v);
       if (!v) return v;
     }
     v = OffsetAndCompress(kDrumChannel, std::min<uint8_t>(*v, 127));
     if (!v) return v;
-    const int enabled = app_.drumGroupEnable().Group[DrumGroupOf(mapped)];
+    const int enabled = in_.drumGroups.Group[DrumGroupOf(mapped)];
     return static_cast<uint8_t>(std::min(*v * enabled, 127));
   }
 
@@ -177,7 +178,7 @@ class EventStep {
 
   void Controller(int ch, uint8_t status, uint8_t number, uint8_t value) {
     ChannelOverride& o = overrides_.Channel(ch);
-    const BankSelect& bank = app_.bankSelect().channel[ch];
+    const BankSelect& bank = in_.bankSelect.channel[ch];
     const bool drumEffectsKept = ch == kDrumChannel && s_.Drmeffmode != 0 && s_.SoundFonts;
     switch (number) {
       case 7: Volume(ch, status, value); return;
@@ -212,7 +213,7 @@ class EventStep {
   void Volume(int ch, uint8_t status, uint8_t value) {
     Runtime(ch).LastVolume = value;
     const double level = overrides_.Channel(ch).VolumeLevel;
-    const double songVolume = uint8_t(app_.songSettings().SongVolume);
+    const double songVolume = uint8_t(in_.song.SongVolume);
     if (const auto scaled = ToByte(level / 100 * value * (songVolume / 100)))
       out_.SendShortMessage(status, 7, *scaled);
   }
@@ -254,7 +255,7 @@ class EventStep {
     if (lastBeat >= time) c.NextBeatTime = lastBeat + c.MsPerBeat * meter;
   }
 
-  App& app_;
+  const TickInputs& in_;
   MidiEngine& engine_;
   const Settings& s_;
   newMIDI& out_;
@@ -264,17 +265,19 @@ class EventStep {
 }  // namespace
 
 void MidiEngine::PlaySongSysEx(std::string_view text) {
-  const Settings& s = app_.settings();
-  if (!(s.Ignorereset && IsResetSysEx(text))) app_.newMidi().SendSongSysEx(text);
+  AssertUiThreadOrTick();
+  const TickInputs& in = *tickInputs_;
+  const Settings& s = in.settings;
+  if (!(s.Ignorereset && IsResetSysEx(text))) in.out.SendSongSysEx(text);
   const uint8_t drums = text == kRhythmPart11 ? 11 : text == kRhythmPart9 ? 9 : 0;
   if (drums == 0) return;
   secondDrumChannel_ = drums;
   // The same way as the song's notes, so that the synthesizer playing them hears it.
-  if (s.SoundFonts) app_.synth().SetDrumChannel(drums, true);
+  if (s.SoundFonts) in.synth.SetDrumChannel(drums, true);
 }
 
 void MidiEngine::PlayDueEvent(int32_t index) {
   const MidiEventList& list = *eventList_;
-  EventStep(app_, *this).Run(list.Time[index], list.Status[index], list.Data1[index], list.Data2[index],
-                             list.Text[index]);
+  EventStep(*tickInputs_, *this)
+      .Run(list.Time[index], list.Status[index], list.Data1[index], list.Data2[index], list.Text[index]);
 }

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/newMIDI.h"
 
 namespace {
@@ -43,7 +44,8 @@ void MidiEngine::ReleaseChannelNotes(int channel) {
 }
 
 void MidiEngine::ReleaseAllNotes() {
-  newMIDI& out = app_.newMidi();
+  AssertUiThreadOrTick();
+  newMIDI& out = tickInputs_->out;
   for (int note = 0; note < 128; ++note) {
     for (int channel = 1; channel <= 16; ++channel) {
       if (noteOnTable_.At(channel, note).exchange(0) == 0) continue;
@@ -54,12 +56,12 @@ void MidiEngine::ReleaseAllNotes() {
 
 void MidiEngine::AllNotesOff() {
   ReleaseAllNotes();
-  if (app_.settings().ModalitaNoteOff == 1) SoundOffAllChannels();
+  if (tickInputs_->settings.ModalitaNoteOff == 1) SoundOffAllChannels();
 }
 
 void MidiEngine::SoundOffChannel(int channel) {
   if (!ValidChannel(channel)) return;
-  app_.newMidi().SendShortMessage(StatusOf(kController, channel), kAllSoundOff, 0);
+  tickInputs_->out.SendShortMessage(StatusOf(kController, channel), kAllSoundOff, 0);
 }
 
 void MidiEngine::SoundOffAllChannels() {

@@ -1,7 +1,7 @@
 // Controller and device resets, the song's stored channel settings, channel volumes, forced
 // banks and drum kits, and the recognition of reset messages. The resets, overrides and
 // volumes run on the user-interface thread; ResendBankOverrides and SelectDrumKit on the
-// tick's thread too; IsResetSysEx anywhere.
+// tick's thread too, where they reach only the tick's inputs; IsResetSysEx anywhere.
 #include <array>
 
 #include "app/App.h"
@@ -9,6 +9,7 @@
 #include "app/Utility.h"
 #include "platform/Clock.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/ToByte.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
@@ -56,6 +57,7 @@ int32_t DrumKitOf(int32_t program) {
 }  // namespace
 
 void MidiEngine::ResetControllers() {
+  AssertUiThread();
   const Settings& s = app_.settings();
   newMIDI& out = app_.newMidi();
   for (int channel = 1; channel <= 16; ++channel) {
@@ -76,6 +78,7 @@ void MidiEngine::ResetControllers() {
 }
 
 void MidiEngine::SendDeviceReset() {
+  AssertUiThread();
   const Settings& s = app_.settings();
   if (!s.ResetGSBeforeSong) return;
   if (s.SoundFonts) {
@@ -91,6 +94,7 @@ void MidiEngine::SendDeviceReset() {
 }
 
 void MidiEngine::ApplyChannelOverrides() {
+  AssertUiThread();
   const Settings& s = app_.settings();
   newMIDI& out = app_.newMidi();
   for (int channel = 1; channel <= 16; ++channel) {
@@ -120,6 +124,7 @@ void MidiEngine::ApplyChannelOverrides() {
 }
 
 void MidiEngine::ApplyChannelVolumes() {
+  AssertUiThread();
   const double songVolume = uint8_t(app_.songSettings().SongVolume);
   newMIDI& out = app_.newMidi();
   for (int channel = 1; channel <= 16; ++channel) {
@@ -133,30 +138,32 @@ void MidiEngine::ApplyChannelVolumes() {
 }
 
 void MidiEngine::ResendBankOverrides() {
-  newMIDI& out = app_.newMidi();
+  AssertUiThreadOrTick();
+  const TickInputs& in = *tickInputs_;
   for (int channel = 1; channel <= 16; ++channel) {
-    const BankSelect& bank = app_.bankSelect().channel[channel];
-    ChannelOverride& ch = app_.channelOverrides().Channel(channel);
+    const BankSelect& bank = in.bankSelect.channel[channel];
+    ChannelOverride& ch = in.overrides.Channel(channel);
     if (bank.useMsb) {
       const uint8_t msb = bank.msb;
-      out.SendShortMessage(Controller(channel), 0, msb);
+      in.out.SendShortMessage(Controller(channel), 0, msb);
       ch.BankMsb = msb;
     }
     if (bank.useLsb) {
       const uint8_t lsb = bank.lsb;
-      out.SendShortMessage(Controller(channel), 32, lsb);
+      in.out.SendShortMessage(Controller(channel), 32, lsb);
       ch.BankLsb = lsb;
     }
   }
 }
 
 void MidiEngine::SelectDrumKit(int32_t program) {
+  AssertUiThreadOrTick();
+  const TickInputs& in = *tickInputs_;
   const int32_t kit = DrumKitOf(program);
-  newMIDI& out = app_.newMidi();
-  out.SendShortMessage(Controller(kDrumChannel), 0, 0);
-  out.SendShortMessage(Controller(kDrumChannel), 32, 0);
-  out.SendShortMessage(ProgramChange(kDrumChannel), static_cast<uint8_t>(kit), 0);
-  ChannelOverride& ch = app_.channelOverrides().Channel(kDrumChannel);
+  in.out.SendShortMessage(Controller(kDrumChannel), 0, 0);
+  in.out.SendShortMessage(Controller(kDrumChannel), 32, 0);
+  in.out.SendShortMessage(ProgramChange(kDrumChannel), static_cast<uint8_t>(kit), 0);
+  ChannelOverride& ch = in.overrides.Channel(kDrumChannel);
   ch.Program = kit;
   ch.BankMsb = 0;
   ch.BankLsb = 0;

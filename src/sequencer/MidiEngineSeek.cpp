@@ -66,6 +66,7 @@ bool MidiEngine::InsideTick() const {
 }
 
 void MidiEngine::SeekTo(int32_t& position, bool quiet) {
+  AssertUiThreadOrTick();
   {
     // The table is emptied only once no tick is inside: a jump in the tick chases with it too.
     BusyScope busy(playState_);
@@ -287,6 +288,7 @@ void MidiEngine::ResendChasedState() {
 }
 
 void MidiEngine::FastForwardTo(int32_t position) {
+  AssertUiThread();
   BusyScope busy(playState_);
   app_.lyricModel().AudioLyricPosition = 0;
   ResetChannelMeters();
@@ -373,6 +375,7 @@ void MidiEngine::ChaseEventForFastForward() {
 }
 
 void MidiEngine::RewindTo(int32_t& position) {
+  AssertUiThread();
   {
     BusyScope busy(playState_);
     if (position < 0) position = 0;

@@ -2,15 +2,15 @@
 // the tick's thread (the user-interface thread in timer mode 0, a timer thread of ours in
 // modes 1 to 4) and does the same in every mode. It never waits, allocates or touches a
 // widget: what the windows and the audio component must do is left to the tick notices,
-// which the user-interface thread carries out.
+// which the user-interface thread carries out. Outside the engine it reaches only its inputs.
 #include <algorithm>
 
-#include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/TickNotices.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
@@ -40,6 +40,7 @@ class GatePass {
 }  // namespace
 
 void MidiEngine::SequencerTick() {
+  AssertTickThread();
   GatePass pass(playState_);
   if (!pass) return;
   songClock_.Clock = songClock_.Clock + songClock_.ClockStep;
@@ -47,11 +48,12 @@ void MidiEngine::SequencerTick() {
     SendDueEvents();
     StepBeat();
   }
-  songClock_.PublishPosition(app_.clock().NowMs());
+  songClock_.PublishPosition(tickInputs_->clock.NowMs());
 }
 
 // The end rules; false when the song ended or restarted and this tick is done.
 bool MidiEngine::PlayOnOrEnd() {
+  const TickInputs& in = *tickInputs_;
   PlayState& ps = playState_;
   const double clock = songClock_.Clock;
   const MidiEventList& list = *eventList_;
@@ -62,11 +64,11 @@ bool MidiEngine::PlayOnOrEnd() {
   // very end still play.
   if (ps.CrossfadeRunning || ps.EditorPlay || ps.CompanionMidi) {
     if (clock <= lastTime) return true;
-    app_.timer().StopSequencerTimer();
+    in.timer.StopSequencerTimer();
     AllNotesOff();
     return false;
   }
-  const SongLocators& locators = app_.songLocators();
+  const SongLocators& locators = in.locators;
   const uint8_t endSlot = locators.EndSlot;
   if (endSlot == 0 || endSlot > kLastLocatorSlot) {
     if (clock > lastTime - period) {
@@ -75,7 +77,7 @@ bool MidiEngine::PlayOnOrEnd() {
         SeekTo(start, true);
         return false;
       }
-      app_.timer().StopSequencerTimer();
+      in.timer.StopSequencerTimer();
       AllNotesOff();
       if (!ps.CrossfadeRunning) ps.SongEnded.Set();
       return false;
@@ -83,10 +85,10 @@ bool MidiEngine::PlayOnOrEnd() {
   } else if (clock > locators.Slots[endSlot].Position - period) {
     AllNotesOff();
     ps.SongEnded.Set();
-    app_.timer().StopSequencerTimer();
+    in.timer.StopSequencerTimer();
     return false;
   }
-  if (ps.HasLocators) app_.utility().FollowLocators(1);
+  if (ps.HasLocators) in.utility.FollowLocators(1);
   return true;
 }
 
@@ -105,9 +107,10 @@ void MidiEngine::SendDueEvents() {
 
 // At most one beat per tick; a bar line performs a queued locator jump instead of its beat.
 void MidiEngine::StepBeat() {
+  const TickInputs& in = *tickInputs_;
   SongClock& c = songClock_;
   PlayState& ps = playState_;
-  if (c.Clock + app_.settings().MetrShift < c.NextBeatTime) return;
+  if (c.Clock + in.settings.MetrShift < c.NextBeatTime) return;
   ps.BeatToggle.Toggle();
   if (c.BeatInBar < c.BeatsPerBar) {
     c.BeatInBar = c.BeatInBar + 1;
@@ -116,14 +119,14 @@ void MidiEngine::StepBeat() {
       ps.PendingJump.Clear();
       // The jump's seek sets the beat grid anew; inside the tick the buttons are left to the
       // user-interface thread.
-      app_.utility().GoToLocator(ps.PendingJumpSlot, false);
+      in.utility.GoToLocator(ps.PendingJumpSlot, false);
       return;
     }
     c.BeatInBar = 1;
     c.Bar = c.Bar + 1;
     // The count-in's bars count towards "Battute metronomo"; after them the metronome stops at
     // a bar line unless its button is held down.
-    if (ps.MetronomeBars < app_.settings().BattuteMetronomo) ps.MetronomeBars = ps.MetronomeBars + 1;
+    if (ps.MetronomeBars < in.settings.BattuteMetronomo) ps.MetronomeBars = ps.MetronomeBars + 1;
     else if (!ps.MetronomeButtonDown) ps.MetronomeOn.Clear();
   }
   MetronomeClick();
@@ -131,20 +134,21 @@ void MidiEngine::StepBeat() {
 }
 
 void MidiEngine::MetronomeClick() {
-  if (!playState_.MetronomeOn || !app_.timer().state().Running) return;
-  const Settings& s = app_.settings();
+  const TickInputs& in = *tickInputs_;
+  if (!playState_.MetronomeOn || !in.timer.state().Running) return;
+  const Settings& s = in.settings;
   const bool accent = songClock_.BeatInBar == 1;
   switch (s.Metmthd) {
     case 0: {
       const uint8_t note = accent ? s.Metron2 : s.Metron1;
       const uint8_t velocity = accent ? s.MetronV2 : s.MetronV1;
-      app_.newMidi().SendShortMessageToPort(kDrumNoteOn, note, velocity, s.DeviceMetronomo);
-      app_.newMidi().SendShortMessageToPort(kDrumNoteOn, note, 0, s.DeviceMetronomo);
+      in.out.SendShortMessageToPort(kDrumNoteOn, note, velocity, s.DeviceMetronomo);
+      in.out.SendShortMessageToPort(kDrumNoteOn, note, 0, s.DeviceMetronomo);
       break;
     }
     case 1:
     case 2:
-      tickNotices_->PostSampleClick(accent);
+      in.notices.PostSampleClick(accent);
       break;
     default:
       break;
@@ -152,4 +156,4 @@ void MidiEngine::MetronomeClick() {
 }
 
 // The period of the running timer; while it is stopped, the one it would start at.
-double MidiEngine::PeriodMs() const { return app_.timer().PeriodMs(); }
+double MidiEngine::PeriodMs() const { return tickInputs_->timer.PeriodMs(); }

@@ -19,6 +19,7 @@
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/TickInputs.h"
 #include "sequencer/TickNotices.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
@@ -109,10 +110,11 @@ void Utility::RefreshNextSongLocatorButtons() {
 }
 
 void Utility::GoToLocator(uint8_t slot, bool keepButtons) {
-  SongLocators& loc = app_.songLocators();
+  const TickInputs& in = app_.midi().tickInputs();
+  SongLocators& loc = in.locators;
   const int32_t position = slot < kLocatorSlots ? loc.Slots[slot].Position : 0;
   if (position != 0) {
-    switch (app_.playlist().CurrentSong.kind) {
+    switch (in.playlist.CurrentSong.kind) {
       case kMidiSong: {
         loc.CurrentSlot = slot;
         int32_t to = position;
@@ -145,13 +147,16 @@ void Utility::QueueLocatorJump(uint8_t slot) {
   play.PendingJump.Set();
 }
 
+// Inside the tick it reads and writes only the tick's inputs: an audio song's position is
+// read for audio songs alone.
 int16_t Utility::FollowLocators(uint8_t kind) {
-  SongLocators& loc = app_.songLocators();
+  const TickInputs& in = app_.midi().tickInputs();
+  SongLocators& loc = in.locators;
   const uint8_t previous = loc.CurrentSlot;
   loc.PreviousCurrentSlot = previous;
   const double clock = app_.songClock().Clock;
-  const int32_t period = app_.timer().PeriodMs();
-  const int32_t audioPosition = app_.audioState().AudioPosition;
+  const int32_t period = in.timer.PeriodMs();
+  const int32_t audioPosition = kind == kMidiSong ? 0 : app_.audioState().AudioPosition;
   uint8_t current = previous;
   for (uint8_t slot = 1; slot <= 10; ++slot) {
     const int32_t p = loc.Slots[slot].Position;
@@ -163,7 +168,7 @@ int16_t Utility::FollowLocators(uint8_t kind) {
 
   if (loc.Key[current] != loc.Key[previous]) {
     const auto target = static_cast<int32_t>(
-        app_.songSettings().BaseTransposition + std::nearbyint(LeadingNumber(loc.Key[current])));
+        in.song.BaseTransposition + std::nearbyint(LeadingNumber(loc.Key[current])));
     if (kind == kMidiSong) FollowKeyMidi(target);
     else FollowKeyAudio(target);
   }
@@ -190,12 +195,13 @@ int16_t Utility::FollowLocators(uint8_t kind) {
 // note may sound at the old pitch after it. The display tick shows the change.
 void Utility::FollowKeyMidi(int32_t transposition) {
   MidiEngine& midi = app_.midi();
-  SongSettings& song = app_.songSettings();
+  const TickInputs& in = midi.tickInputs();
+  SongSettings& song = in.song;
   midi.ReleaseAllNotes();
-  app_.songLocators().KeyLabelRefresh = transposition - song.MidiTransposition;
+  in.locators.KeyLabelRefresh = transposition - song.MidiTransposition;
   song.MidiTransposition = transposition;
-  if (!app_.audioState().SecondAudioTrack) return;
-  if (midi.InsideTick()) midi.tickNotices().PostSecondTrackPitch();
+  if (!in.audioSong.SecondAudioTrack) return;
+  if (midi.InsideTick()) in.notices.PostSecondTrackPitch();
   else app_.audioEngine().ApplySecondTrackPitch(transposition);
 }
 

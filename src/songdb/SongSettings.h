@@ -1,6 +1,7 @@
-// The current song's stored settings and locators, as the loaders leave them.
-// User-interface thread, except the fields marked as shared: the sequencer tick reads them and
-// follows the locators on its own thread.
+// The current song's stored settings and locators, as the loaders leave them. The loaders
+// write them on the user-interface thread while the sequencer timer is stopped; the tick reads
+// them through its inputs (TickInputs) on its own thread. The fields marked as shared are also
+// written while the timer runs, by the threads their comments name.
 #pragma once
 
 #include <array>
@@ -45,7 +46,8 @@ struct SongSettings {
   // Percent, 0..100. Shared: the tick and the seek scale the song's volume controllers by it.
   SharedValue<uint8_t> SongVolume{100};
   // Semitones; the transposition commands keep them within -12..+12. Shared: the tick adds the
-  // MIDI transposition to the notes it sends, and a locator's key changes it inside the tick.
+  // MIDI transposition to the notes it sends; the transposition commands (user-interface
+  // thread) and a locator's key (inside the tick) change it.
   SharedValue<int32_t> MidiTransposition;
   int32_t AudioTransposition = 0;
   // The transposition stored with the song, to which the locators' keys apply.
@@ -72,15 +74,17 @@ struct SongLocators {
   bool StoredLocators = false;
   uint8_t StartSlot = 0;  // 0 = none, else 1..11: playback starts at that slot
   uint8_t EndSlot = 0;
-  // Where playback is: moved by the jumps and by following the clock, also inside the tick.
+  // Where playback is. Shared: the tick moves it as it follows the clock and jumps; the
+  // user-interface thread by the locator buttons and at the start of play.
   SharedValue<uint8_t> CurrentSlot;
-  SharedValue<uint8_t> PreviousCurrentSlot;
+  SharedValue<uint8_t> PreviousCurrentSlot;  // shared: the tick, as it follows the clock
   // The slot whose media was shown last (user-interface thread).
   uint8_t MediaSlot = 0;
   uint8_t PreviousMediaSlot = 0;
-  // -1 once the slot's jump-once mark has been used in this load.
+  // -1 once the slot's jump-once mark has been used in this load. Shared: the tick uses the
+  // marks up.
   std::array<SharedValue<int16_t>, kLocatorSlots> JumpOnceDone{};
-  // -1: the next jump-always is not made (the exit-loop key).
+  // -1: the next jump-always is not made (the exit-loop key). Shared: the tick clears it.
   SharedValue<int16_t> SkipNextJump;
   // Picture or document per slot ("" = none), and key offset text relative to the base
   // transposition ("0" when cleared).
@@ -88,7 +92,8 @@ struct SongLocators {
   std::array<std::string, kLocatorSlots> Key{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
   std::array<int16_t, kLocatorSlots> MediaShown{};
   // The change of the MIDI transposition a locator's key made, left for the display tick to
-  // show; 0 = nothing pending.
+  // show; 0 = nothing pending. Shared: the tick sets it, the display tick (user-interface
+  // thread) clears it.
   SharedValue<int32_t> KeyLabelRefresh;
 
   // The booked song's locators (slots 1..10) and the start and end slot picked for it.
