@@ -34,9 +34,10 @@ void TickNotices::PostLyricReset() {
   Wake();
 }
 
+// Only the tick clicks, so the samples always wait for the user-interface thread's wake-up.
 void TickNotices::PostSampleClick(bool accent) {
   (accent ? accentClick_ : beatClick_).store(true);
-  Wake();
+  wakeup_->Wake();
 }
 
 void TickNotices::Wake() {
