@@ -1,5 +1,6 @@
 // A SongDisplay that keeps what the engine asked to show, as the window would hold it, so that
-// engine tests check the notices without a window. Set on the engine for the test's length.
+// engine tests check the notices without a window. Set on the engine for the test's length;
+// after a restart of the program it is attached to the new engine again.
 #pragma once
 
 #include <array>
@@ -12,8 +13,12 @@
 
 class RecordedDisplay : public SongDisplay {
  public:
-  explicit RecordedDisplay(MidiEngine& engine) : engine_(engine) { engine_.SetDisplay(this); }
-  ~RecordedDisplay() override { engine_.SetDisplay(nullptr); }
+  explicit RecordedDisplay(MidiEngine& engine) { Attach(engine); }
+  ~RecordedDisplay() override { engine_->SetDisplay(nullptr); }
+  void Attach(MidiEngine& engine) {
+    engine_ = &engine;
+    engine_->SetDisplay(this);
+  }
   RecordedDisplay(const RecordedDisplay&) = delete;
   RecordedDisplay& operator=(const RecordedDisplay&) = delete;
 
@@ -95,5 +100,5 @@ class RecordedDisplay : public SongDisplay {
   void TranspositionShown(int32_t semitones) override { transposition = semitones; }
 
  private:
-  MidiEngine& engine_;
+  MidiEngine* engine_ = nullptr;
 };
