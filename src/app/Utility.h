@@ -135,7 +135,8 @@ class Utility {
   // Writes the song's eight drum parts into the drum-note map and levels.
   void ApplyDrumPartMap();
 
-  // Locators. The buttons are refreshed on the user-interface thread; GoToLocator and
+  // Locators. The buttons are drawn on the user-interface thread (src/mainwindow/), asked
+  // for by the engine through its SongDisplay notices; GoToLocator and
   // FollowLocators also run inside the sequencer tick, which changes no window itself: what it
   // changes of them reaches the user-interface thread through the tick notices.
   // The current song's buttons: colour by start and end slot, tooltip, enabled when set.

@@ -23,6 +23,7 @@
 #include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
+#include "mainwindow/SongPresenter.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
@@ -99,7 +100,10 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
 }
 
 // A window that is gone can no longer take hand-offs.
-Mainw::~Mainw() { app_.receiveMessage().UnhookMainWindow(); }
+Mainw::~Mainw() {
+  presenter_.reset();
+  app_.receiveMessage().UnhookMainWindow();
+}
 
 void Mainw::BuildStatusBar() {
   FrameStatus = Frame(this, "FrameStatus", QRect(0, 0, 1086, 53),

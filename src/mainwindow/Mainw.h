@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class App;
@@ -23,12 +24,7 @@ class QTextBrowser;
 class QTimer;
 class QVBoxLayout;
 class SongGridView;
-
-// The cover preset kept from song to song: with the lock on, every new MIDI song gets it.
-struct CoverLock {
-  int16_t Lock = 0;    // -1: locked
-  int32_t Preset = 0;  // 0..10, the current preset
-};
+class SongPresenter;
 
 class Mainw : public QWidget {
   Q_OBJECT
@@ -150,11 +146,13 @@ class Mainw : public QWidget {
   QLabel* labelTonalita;                    // transposition
   QLabel* LbLtempo2;                        // tempo, BPM
   QTextBrowser* LeggioRTF;                  // the text stand
-  CoverLock coverLock;
   int16_t CoverGuard = 0;  // -1 while the cover list's click must do nothing
 
   // Muted channels' labels are dark red, playing ones light grey.
   void ShowChannelMuted(int channel, bool muted);
+
+  // What the engine shows of the song goes through the presenter, made by the load.
+  SongPresenter& presenter() { return *presenter_; }
 
  public slots:
   // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
@@ -203,4 +201,5 @@ class Mainw : public QWidget {
   QImage picture_;
   int16_t activatedOnce_ = 0;  // -1 after the first activation
   bool unloaded_ = false;
+  std::unique_ptr<SongPresenter> presenter_;
 };

@@ -35,6 +35,7 @@
 #include "platform/Keyboard.h"
 #include "platform/MenuStyle.h"
 #include "playlist/SongCell.h"
+#include "mainwindow/SongPresenter.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
@@ -72,6 +73,7 @@ void Step(const char* name, const std::function<void()>& step) {
 }  // namespace
 
 void Mainw::Form_Load() {
+  presenter_ = std::make_unique<SongPresenter>(app_, *this);
   Settings& s = app_.settings();
   if (s.Styledmenu) {
     platform::Init_vcl_sty(app_.browseW());

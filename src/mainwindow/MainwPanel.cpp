@@ -164,7 +164,7 @@ void Mainw::vbkMic2_Click() {
 void Mainw::ComboCover_Click(int index) {
   if (CoverGuard) return;
   app_.utility().ApplyCoverPreset(index);
-  coverLock.Preset = index;
+  app_.midi().coverLock().Preset = index;
 }
 
 void Mainw::ShowChannelMuted(int channel, bool muted) {

@@ -6,6 +6,7 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/NoteOnTable.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/SongDisplay.h"
 #include "sequencer/ThreadRole.h"
 #include <array>
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <string_view>
 
 class App;
-class Mainw;
 class TickNotices;
 struct BeatGrid;
 struct ChaseTable;
@@ -27,6 +27,13 @@ struct TickInputs;
 namespace platform {
 class MidiFile;
 }
+
+// The cover preset kept from song to song: with the lock on, every new MIDI song gets it. The
+// main window writes it when the user picks a preset; the load reads it.
+struct CoverLock {
+  int16_t Lock = 0;    // -1: locked
+  int32_t Preset = 0;  // 0..10, the current preset
+};
 
 class MidiEngine {
  public:
@@ -111,7 +118,7 @@ class MidiEngine {
   void SelectDrumKit(int32_t program);
   // True when the SysEx bytes are, whole, one of the five reset messages. Any thread.
   static bool IsResetSysEx(std::string_view text);
-  // Every channel light off, both level meters of the main window at 0. User-interface thread.
+  // Every channel light off, both level meters shown at 0. User-interface thread.
   void ResetChannelMeters();
   // A SysEx of the song as played or chased: sent (a reset only while "ignorereset" is off);
   // a GS rhythm-part message makes its part the second drum channel. Tick or chase.
@@ -155,6 +162,10 @@ class MidiEngine {
   // when there is none.
   const std::string& CdgPath() const { return cdgPath_; }
   SongHooks& hooks() { return *hooks_; }
+  // Whoever shows the song; nullptr gives the notices to nobody. User-interface thread.
+  SongDisplay& display() { return *display_; }
+  void SetDisplay(SongDisplay* display) { display_ = display ? display : &noDisplay_; }
+  CoverLock& coverLock() { return coverLock_; }
 
   // Play, stop and pause (user-interface thread)
   // Starts the loaded song: song SysEx, the wait after loading (Esc gives it up), the chase to
@@ -192,7 +203,7 @@ class MidiEngine {
   // thread (a seek inside the tick leaves it to the notices).
   void ResetLyricDisplayAfterSeek();
   // True when the caller runs inside the tick, or on any thread but the user-interface thread:
-  // such a caller leaves windows and audio players to the notices.
+  // what such a caller posts to the notices waits for the user-interface thread.
   bool InsideTick() const;
 
   // Tempo, transposition and beat grid (user-interface thread)
@@ -220,8 +231,7 @@ class MidiEngine {
   void MuteChannelList(const std::string& list);
   // The booked song's list sets the next-song melody-off flag when it names channel 4.
   void SetMelodyFlagFromList(const std::string& list);
-  // Fills the main window's cover list with the names of presets 0 to 10, in the interface
-  // language.
+  // Shows the names of cover presets 0 to 10, in the interface language.
   void FillCoverCombo();
 
   // Tick inputs and thread roles
@@ -272,7 +282,6 @@ class MidiEngine {
   int markerLocatorsInTicks_ = 0;
 
   // MIDI song loading
-  Mainw* window();
   void TakeListFlags();
   void ClearSongFlags();
   bool LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly);
@@ -283,6 +292,9 @@ class MidiEngine {
   void FinishFullLoad();
   void StartDisplayTick();
   std::unique_ptr<SongHooks> hooks_;
+  SongDisplay noDisplay_;
+  SongDisplay* display_ = &noDisplay_;
+  CoverLock coverLock_;
   bool songLoading_ = false;
   double loadTimeStamp_ = 0;  // the App clock when the song was opened; 0 = no wait due
   std::string cdgPath_;

@@ -1,15 +1,8 @@
 // Loading a MIDI song (OpenSong) and the operations around it: the event-list sort, the
 // first and last note, a fresh MIDI-file component. User-interface thread; the sequencer is
 // stopped before the event list is emptied and rebuilt.
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QSlider>
-#include <QTextBrowser>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -23,7 +16,6 @@
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
 #include "karaoke/LyricModel.h"
-#include "mainwindow/Mainw.h"
 #include "platform/Clock.h"
 #include "platform/MidiFile.h"
 #include "playlist/SongCell.h"
@@ -44,32 +36,17 @@ constexpr int32_t kMixMidiToMidi = 1;
 
 bool IsNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
 
-// Minutes, a colon and two-digit seconds.
-std::string FormatTime(int64_t seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                static_cast<long long>(seconds % 60));
-  return text;
-}
-
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
-Mainw* MidiEngine::window() { return app_.MainwLoaded() ? &app_.mainw() : nullptr; }
-
 void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool eventsOnly) {
-  Mainw* w = window();
   if (!app_.utility().FileExists(path)) {
-    if (w) w->ShowStatus(app_.LangText(kFileNotFound) + " -" + path);
+    display_->StatusShown(app_.LangText(kFileNotFound) + " -" + path);
     return;
   }
   TakeListFlags();
-  if (w) {
-    w->TimerLed->stop();
-    w->LabelSave->hide();
-    w->Slider2ndTrk->hide();
-  }
+  display_->LoadStarted();
   ClearSongFlags();
   if (songLoading_) {
     // The last load never finished: its component is taken to be stuck.
@@ -81,10 +58,10 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   // The clock's start may read 0 on a hand-moved clock; 0 would mean "no wait due".
   loadTimeStamp_ = std::max(app_.clock().NowMs(), 1.0);
   cdgPath_.clear();
-  if (w) w->ImageCDG->hide();
+  display_->CdgHidden();
   if (!keepOptions) app_.options().LoadMidiSongSettings();
   app_.lyricModel().HasChords = false;
-  if (w) w->LeggioRTF->hide();
+  display_->TextStandHidden();
   CallHook(hooks_->HideMonitorTextStand);
 
   bool loaded = false;
@@ -112,7 +89,7 @@ bool MidiEngine::LoadSteps(const std::string& path, bool keepOptions, bool event
   ResetForBuild();
   if (!midiFile_->Open(path)) return false;
   TakeFileTiming();
-  if (app_.crossfade().MixCase == kMixMidiToMidi && window()) window()->MixingTimer->stop();
+  if (app_.crossfade().MixCase == kMixMidiToMidi) display_->CrossfadeStepStopped();
   BuildEventList();
   SortEventList();
   if (eventList_->MultiTrack) ConvertTickTimes();
@@ -238,26 +215,16 @@ void MidiEngine::ShowNowPlaying(const std::string& path) {
   const SongSettings& song = app_.songSettings();
   const int64_t seconds = static_cast<int64_t>(std::nearbyint(eventList_->Time[eventList_->Count] / 1000.0));
   songClock_.SongBpm = tempoMap_->Bpm[0];
-  Mainw* w = window();
-  if (!w) return;
-  w->LabelTitle->setText(QString::fromStdString(title));
-  w->LabelAuthor->setText(QString::fromStdString(song.Author));
-  w->LabelInterpreter->setText(QString::fromStdString(song.Interpreter));
-  w->TotMillsc->setText(QString::fromStdString(FormatTime(seconds)));
-  w->LabelCurrent->setText(w->LabelTitle->text() + QStringLiteral(" - ") + w->LabelInterpreter->text());
+  display_->NowPlayingShown({title, song.Author, song.Interpreter, seconds});
 }
 
 // With the lock on every song gets the locked preset; otherwise the song plays as written.
 void MidiEngine::ApplyLockedCover() {
-  Mainw* w = window();
-  if (!w) return;
-  if (w->coverLock.Lock)
-    app_.utility().ApplyCoverPreset(w->coverLock.Preset);
+  if (coverLock_.Lock)
+    app_.utility().ApplyCoverPreset(coverLock_.Preset);
   else
-    w->coverLock.Preset = 0;
-  w->CoverGuard = -1;
-  w->ComboCover->setCurrentIndex(w->coverLock.Preset);
-  w->CoverGuard = 0;
+    coverLock_.Preset = 0;
+  display_->CoverShown(coverLock_.Preset);
 }
 
 // The device reset comes before the song's stored channel settings, so that it never undoes
@@ -268,16 +235,14 @@ void MidiEngine::FinishFullLoad() {
   playState_.HasLocators.Set(locators.StoredLocators || locators.Slots[1].Position > 0);
   ApplyChannelOverrides();
   if (app_.settings().Autostart == 1) PlaySong();
-  app_.utility().RefreshLocatorButtons();
+  display_->LocatorsChanged();
   CallHook(hooks_->HideChannelStrip);
-  if (Mainw* w = window()) w->CmdSaveVirtually->setEnabled(app_.playlist().CurrentSong.cell.id != 0);
+  display_->SavableShown(app_.playlist().CurrentSong.cell.id != 0);
   CallHook(hooks_->ClearChordGrid);
   StartDisplayTick();
 }
 
-void MidiEngine::StartDisplayTick() {
-  if (Mainw* w = window()) w->TimerLed->start();
-}
+void MidiEngine::StartDisplayTick() { display_->DisplayTickStarted(); }
 
 void MidiEngine::SortEventList() { app_.mergeSort().MergeSortEvents(*eventList_, 0, eventList_->Count); }
 

@@ -1,15 +1,14 @@
 // Channel muting, the three fixed covers and the cover list. User-interface thread, while the
 // tick may run on its own: a channel's mute flag is set before its sounding notes are
 // released, so that the tick sends it no new note in between.
-#include <QComboBox>
-#include <QPushButton>
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/App.h"
-#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
@@ -40,12 +39,12 @@ bool ListNames(std::string_view list, int channel) {
 
 void MidiEngine::MuteChannel(int channel) {
   app_.channelOverrides().Channel(channel).Mute = -1;
-  if (app_.MainwLoaded()) app_.mainw().ShowChannelMuted(channel, true);
+  display_->ChannelMuteShown(channel, true);
 }
 
 void MidiEngine::UnmuteChannel(int channel) {
   app_.channelOverrides().Channel(channel).Mute = 0;
-  if (app_.MainwLoaded()) app_.mainw().ShowChannelMuted(channel, false);
+  display_->ChannelMuteShown(channel, false);
 }
 
 void MidiEngine::MuteAndRelease(int channel) {
@@ -72,12 +71,11 @@ void MidiEngine::CoverMelodyOnly() {
 }
 
 void MidiEngine::MuteChannelList(const std::string& list) {
-  QPushButton* mic = app_.MainwLoaded() ? app_.mainw().vbkMic : nullptr;
   for (int channel = 1; channel <= 16; ++channel) {
     const bool listed = ListNames(list, channel);
     if (listed) MuteChannel(channel);
     else UnmuteChannel(channel);
-    if (channel == kMelodyChannel && mic) mic->setChecked(listed);
+    if (channel == kMelodyChannel) display_->MelodyMuteShown(listed);
     if (listed) ReleaseChannelNotes(channel);
   }
 }
@@ -85,11 +83,11 @@ void MidiEngine::MuteChannelList(const std::string& list) {
 void MidiEngine::SetMelodyFlagFromList(const std::string& list) {
   const bool melodyOff = ListNames(list, kMelodyChannel);
   app_.songSettings().NextSongMelodyOff = melodyOff ? -1 : 0;
-  if (app_.MainwLoaded()) app_.mainw().vbkMic2->setChecked(melodyOff);
+  display_->NextSongMelodyShown(melodyOff);
 }
 
 void MidiEngine::FillCoverCombo() {
-  QComboBox* combo = app_.mainw().ComboCover;
-  combo->clear();
-  for (int text : kCoverTexts) combo->addItem(QString::fromStdString(app_.LangText(text)));
+  std::vector<std::string> names;
+  for (int text : kCoverTexts) names.push_back(app_.LangText(text));
+  display_->CoverNamesShown(names);
 }

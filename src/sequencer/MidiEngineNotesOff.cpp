@@ -2,11 +2,8 @@
 // or the tick held off, or the tick's own thread (the end of a song, the seeks it makes);
 // muting and the channel strip release single channels while the tick runs, which the atomic
 // marks allow.
-#include <QProgressBar>
-
 #include "app/App.h"
 #include "app/Settings.h"
-#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/TickInputs.h"
 #include "sequencer/newMIDI.h"
@@ -70,7 +67,5 @@ void MidiEngine::SoundOffAllChannels() {
 
 void MidiEngine::ResetChannelMeters() {
   for (ChannelRuntime& ch : channelRuntime_.channels) ch.Active = 0;
-  if (!app_.MainwLoaded()) return;
-  app_.mainw().ProgressControl1->setValue(0);
-  app_.mainw().ProgressControl2->setValue(0);
+  display_->ChannelMetersReset();
 }

@@ -3,13 +3,6 @@
 // windows answering but hold the user's input back; only the wait after loading listens to
 // Esc. Once PlaySong has started the timer, the tick may run on its own thread: nothing after
 // that writes the clock, the event index or the channel state.
-#include <QCheckBox>
-#include <QFrame>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QTextBrowser>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,12 +11,10 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/ResizeSTDPIC.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
-#include "mainwindow/Mainw.h"
 #include "audio/AudioComponent.h"
 #include "platform/Clock.h"
 #include "platform/HeldInputWait.h"
@@ -107,15 +98,12 @@ void MidiEngine::PlaySong() {
   CallHook(hooks_->ShowChannelDevices);
   OpenSongTextFile();
   CallHook(hooks_->AppendSiaeLine);
-  Mainw* w = window();
-  if (w && Mainw::ButtonValue(*w->CheckLockList) != 1) w->FrameList->hide();
+  display_->PlayStarted();
 }
 
 void MidiEngine::ShowPlayingLogo() {
-  Mainw* w = window();
-  if (!w || app_.playlist().KeepLogoFlag) return;
-  w->ImageLogo->hide();
-  w->Logo2->show();
+  if (app_.playlist().KeepLogoFlag) return;
+  display_->PlayingLogoShown();
 }
 
 void MidiEngine::ResetDisplayForPlay() {
@@ -169,22 +157,15 @@ void MidiEngine::SendSongSysExList() {
 bool MidiEngine::WaitAfterLoading() {
   const int32_t delay = app_.settings().DelayMS;
   if (loadTimeStamp_ == 0 || delay == 0) return true;
-  Mainw* w = window();
   const std::string text = app_.LangText(kWaitBeforeStart) + "  - ";
-  if (w) {
-    // Nothing may hide the countdown while it runs.
-    w->TimerNotify->stop();
-    w->LabelSave->setText(QString::fromStdString(text + std::to_string(delay)));
-    w->LabelSave->show();
-  }
+  display_->WaitStarted();
+  display_->WaitShown(text + std::to_string(delay));
   const bool waited = HeldInputWait::Until(app_.clock(), loadTimeStamp_ + delay, HeldInputWait::Esc::Ends,
                                            [&](double leftMs) {
-                                             if (!w) return;
                                              const auto left = static_cast<long long>(std::ceil(leftMs));
-                                             w->LabelSave->setText(QString::fromStdString(text + std::to_string(left)));
-                                             w->LabelSave->repaint();
+                                             display_->WaitShown(text + std::to_string(left));
                                            });
-  if (w) w->LabelSave->hide();
+  display_->WaitHidden();
   if (!waited) {
     StopAll();
     return false;
@@ -197,26 +178,19 @@ void MidiEngine::ShowCdg() {
   if (cdgPath_.empty()) return;
   CallHook(hooks_->OpenCdg, cdgPath_);
   app_.lyricModel().BallSuppressed = true;
-  if (Mainw* w = window()) {
-    w->ImageCDG->show();
-    w->Logo2->hide();
-  }
+  display_->CdgShown();
   CallHook(hooks_->HideMonitorLogo);
 }
 
 // The song's picture behind the lyrics, sized to the window; none while a video plays.
 void MidiEngine::ShowSongPicture() {
   const SongSettings& song = app_.songSettings();
-  Mainw* w = window();
-  if (!w || song.BackgroundVideoOn) return;
+  if (song.BackgroundVideoOn) return;
   const uint8_t mode = app_.settings().MediaImgMode;
-  if (!app_.utility().FileExists(song.MediaPath) || (mode != 0 && mode != 2)) {
-    w->SetPicture(QImage());
-  } else if (EndsWithPictureType(song.MediaPath)) {
-    QImage picture(QString::fromStdString(song.MediaPath));
-    ResizeSTDPIC::ResizePicture(picture, w->width(), w->height());
-    w->SetPicture(picture);
-  }
+  if (!app_.utility().FileExists(song.MediaPath) || (mode != 0 && mode != 2))
+    display_->SongPictureShown({});
+  else if (EndsWithPictureType(song.MediaPath))
+    display_->SongPictureShown(song.MediaPath);
   CallHook(hooks_->LoadMonitorBackground);
 }
 
@@ -247,29 +221,24 @@ void MidiEngine::CountIn(uint8_t& bars, float& bpm) {
   }
   const auto rounded = static_cast<int64_t>(std::nearbyint(start));
   const int32_t lastBeat = s.METCHCK ? static_cast<int32_t>((rounded % (beat * beatsPerBar)) / beat) + 1 : beatsPerBar + 1;
-  Mainw* w = window();
-  if (w) w->TimerNotify->stop();
+  display_->WaitStarted();
   for (int32_t bar = 1; bar <= bars; ++bar) {
-    if (w) {
-      w->LabelSave->setText(QStringLiteral(" Wait  -%1").arg(bars - bar + 1));
-      w->LabelSave->show();
-      w->LabelSave->repaint();
-    }
+    display_->WaitShown(" Wait  -" + std::to_string(bars - bar + 1));
     for (int32_t b = 1; b <= beatsPerBar; ++b) {
       ClickCountInBeat(b == 1);
       if (b == beatsPerBar) ++playState_.MetronomeBars;
       if (bar == bars && b == lastBeat && rest != 1) {
         // The song starts inside this beat, on the count-in's grid; the tick clicks on.
         Pause(std::max<double>(static_cast<double>(rest) + s.MetrShift, 1));
-        if (w) w->TimerNotify->start();
+        display_->WaitLeft();
         ++playState_.MetronomeBars;
         return;
       }
       Pause(static_cast<double>(beat));
     }
   }
-  if (!w || Mainw::ButtonValue(*w->ChkMetromomo) != 1) playState_.MetronomeOn.Clear();
-  if (w) w->TimerNotify->start();
+  if (!playState_.MetronomeButtonDown) playState_.MetronomeOn.Clear();
+  display_->WaitLeft();
 }
 
 void MidiEngine::ClickCountInBeat(bool firstBeat) {
@@ -287,13 +256,12 @@ void MidiEngine::ClickCountInBeat(bool firstBeat) {
 
 void MidiEngine::StopAll() {
   playState_.StopGuard.Set();
-  Mainw* w = window();
-  if (w && app_.audioState().FadeOutRunning) w->FadeOutTimer->stop();
+  if (app_.audioState().FadeOutRunning) display_->FadeOutStopped();
   // The cross-fade finishes the old song itself.
   if (playState_.CrossfadeRunning) return;
   LyricModel& lyrics = app_.lyricModel();
   lyrics.AudioLyricsPresent = false;
-  if (w) w->LeggioRTF->hide();
+  display_->TextStandHidden();
   CallHook(hooks_->HideMonitorTextStand);
   StopAudioPlayers();
   StopSequencer();
@@ -307,9 +275,7 @@ void MidiEngine::StopAll() {
   songClock_.Bar = 0;
   songClock_.BeatInBar = 0;
   songClock_.NextBeatTime = 0;
-  if (!w) return;
-  w->LabelBars->setText(QStringLiteral("0 : 0"));
-  if (w->isVisible()) (w->FrameList->isVisible() ? static_cast<QWidget*>(w->FrameList) : w)->setFocus();
+  display_->SongStopped();
 }
 
 // The timer stops before the clock is cleared and the notes are silenced, so that no tick
@@ -348,11 +314,6 @@ void MidiEngine::ClearLyricLines() {
 
 // After a song stops: the idle logo instead of the song's pictures, and no load in progress.
 void MidiEngine::RestoreIdleScreen() {
-  if (Mainw* w = window()) {
-    w->ImageCDG->hide();
-    w->Logo2->hide();
-    w->ImageLogo->show();
-    w->SetPicture(QImage());
-  }
+  display_->IdleScreenShown();
   songLoading_ = false;
 }

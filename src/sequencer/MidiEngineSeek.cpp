@@ -80,10 +80,7 @@ void MidiEngine::SeekTo(int32_t& position, bool quiet) {
     int32_t start = std::clamp(songClock_.EventIndex.load(kRelaxed), 0, count);
     if (list.Time[start] >= position) start = 0;
     ResetCountersForScan();
-    if (app_.audioState().SecondAudioTrack) {
-      if (InsideTick()) tickNotices_->PostSecondTrackSeek(position);
-      else app_.audioEngine().SeekSecondTrack(position);
-    }
+    if (app_.audioState().SecondAudioTrack) tickNotices_->PostSecondTrackSeek(position);
 
     // Only the skipped stretch is chased, but the tempo and beat counters are those of the
     // position as a seek from the song start gives them, so that tempo changes, bar lines and

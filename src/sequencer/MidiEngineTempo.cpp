@@ -1,8 +1,6 @@
 // Tempo, transposition and the beat grid of the loaded song. User-interface thread; the
 // transposition of a MIDI song holds the tick off with the busy flag while it releases the
 // sounding notes, so that no note is sent between the release and the new transposition.
-#include <QLabel>
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,7 +9,6 @@
 #include "app/Settings.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
-#include "mainwindow/Mainw.h"
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/BeatGrid.h"
@@ -40,8 +37,7 @@ void MidiEngine::SetTempoFromBpm(int32_t wantedBpm, bool updateLabel) {
   const double factor = static_cast<double>(wantedBpm) / songBpm;
   app_.songSettings().TempoFactor = factor;
   songClock_.ClockStep = app_.timer().ClockStep(factor);
-  if (updateLabel && app_.MainwLoaded())
-    app_.mainw().LbLtempo2->setText(QString::number(std::nearbyint(songBpm * factor), 'f', 0));
+  if (updateLabel) display_->TempoShown(std::nearbyint(songBpm * factor));
 }
 
 void MidiEngine::TransposeUp() { TransposeStep(+1); }
@@ -51,9 +47,7 @@ void MidiEngine::TransposeDown() { TransposeStep(-1); }
 void MidiEngine::TransposeStep(int step) {
   SongSettings& song = app_.songSettings();
   const uint8_t kind = app_.playlist().CurrentSong.kind;
-  const auto show = [&](int32_t t) {
-    if (app_.MainwLoaded()) app_.mainw().labelTonalita->setText(QString::number(t));
-  };
+  const auto show = [&](int32_t t) { display_->TranspositionShown(t); };
   if (kind == kMidiSong) {
     const int32_t next = song.MidiTransposition + step;
     if (std::abs(next) > kMaxTransposition) return;

@@ -1,8 +1,10 @@
 // Work that the sequencer tick leaves for the user-interface thread: what a seek or a locator
 // jump made inside the tick changes of the windows, the audio players and the lyric display,
 // and the metronome's sample clicks.
-// Posting is lock-free and allocates nothing, so the tick may post on any thread; the
-// user-interface thread applies what is pending as soon as it is woken.
+// Engine code posts without asking where it runs: posted on the user-interface thread outside a
+// tick, a notice is applied before Post returns; posted from inside the tick (on any thread),
+// it is queued lock-free, allocating nothing, and the user-interface thread applies it as soon
+// as it is woken. What a notice changes of the windows goes to the engine's SongDisplay.
 #pragma once
 
 #include <atomic>
@@ -33,6 +35,7 @@ class TickNotices {
   void Drain();
 
  private:
+  // Applies at once outside a tick on the user-interface thread, else wakes that thread.
   void Wake();
 
   App& app_;

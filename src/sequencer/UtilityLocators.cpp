@@ -1,9 +1,8 @@
-// Locators: the two rows of locator buttons, jumps and the following of the song into its
-// locators. The buttons and the media run on the user-interface thread. GoToLocator and
-// FollowLocators of a MIDI song also run inside the sequencer tick, on whatever thread it runs:
-// there they allocate nothing and leave every window and audio player to the tick notices.
-#include <QLabel>
-#include <QPushButton>
+// Locators: jumps and the following of the song into its locators. The media run on the
+// user-interface thread. GoToLocator and FollowLocators of a MIDI song also run inside the
+// sequencer tick, on whatever thread it runs: there they allocate nothing and leave every
+// window and audio player to the tick notices. The buttons are drawn by the main window
+// (src/mainwindow/UtilityLocatorButtons.cpp).
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -15,7 +14,6 @@
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
-#include "mainwindow/Mainw.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
@@ -27,16 +25,6 @@
 namespace {
 
 enum SongKind : uint8_t { kMidiSong = 1, kAudioSong = 2, kVideo = 3 };
-
-const QColor kStartColour(0, 200, 200);
-const QColor kEndColour(10, 200, 10);
-const QColor kOtherColour(192, 192, 192);
-
-void Paint(QPushButton* button, const QColor& colour) {
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::Button, colour);
-  button->setPalette(palette);
-}
 
 // The number a text begins with (after blanks), 0 when it begins with none.
 double LeadingNumber(std::string_view text) {
@@ -51,63 +39,6 @@ double LeadingNumber(std::string_view text) {
 uint8_t MarkTarget(char mark) { return mark >= '0' && mark <= '9' ? static_cast<uint8_t>(mark - '0') : 0; }
 
 }  // namespace
-
-void Utility::RefreshLocatorButtons() {
-  if (!app_.MainwLoaded()) return;
-  const SongLocators& loc = app_.songLocators();
-  for (size_t i = 0; i < 10; ++i) {
-    QPushButton* button = app_.mainw().CmdLoc1[i];
-    const size_t slot = i + 1;
-    const LocatorSlot& s = loc.Slots[slot];
-    if (s.Position < 1) {
-      button->setEnabled(false);
-      Paint(button, kOtherColour);
-    } else {
-      Paint(button, slot == loc.StartSlot ? kStartColour : slot == loc.EndSlot ? kEndColour : kOtherColour);
-      button->setEnabled(true);
-      button->setToolTip(QString::fromStdString(s.Label));
-    }
-    button->setVisible(true);
-  }
-}
-
-void Utility::ShowLocatorButtons() {
-  if (app_.midi().InsideTick()) {
-    app_.midi().tickNotices().PostLocatorButtons();
-    return;
-  }
-  if (!app_.MainwLoaded()) return;
-  for (QPushButton* button : app_.mainw().CmdLoc1) button->setVisible(true);
-}
-
-void Utility::RefreshNextSongLocatorButtons() {
-  if (!app_.MainwLoaded()) return;
-  const SongLocators& loc = app_.songLocators();
-  Mainw& w = app_.mainw();
-  QString marks;
-  for (size_t i = 0; i < 10; ++i) {
-    QPushButton* button = w.CmdLoc2[i];
-    const size_t slot = i + 1;
-    const LocatorSlot& s = loc.NextSlots[slot];
-    if (s.Position < 1) {
-      button->setEnabled(false);
-      Paint(button, kOtherColour);
-      continue;
-    }
-    if (slot == loc.NextStartSlot) {
-      Paint(button, kStartColour);
-      marks += QStringLiteral("S%1").arg(slot);
-    } else if (slot == loc.NextEndSlot) {
-      Paint(button, kEndColour);
-      marks += QStringLiteral("E%1").arg(slot);
-    } else {
-      Paint(button, kOtherColour);
-    }
-    button->setEnabled(true);
-    button->setToolTip(QString::fromStdString(s.Label));
-  }
-  w.LabelLocators2->setText(marks);
-}
 
 void Utility::GoToLocator(uint8_t slot, bool keepButtons) {
   const TickInputs& in = app_.midi().tickInputs();
@@ -133,7 +64,7 @@ void Utility::GoToLocator(uint8_t slot, bool keepButtons) {
         break;
     }
   }
-  if (!keepButtons) ShowLocatorButtons();
+  if (!keepButtons) app_.midi().tickNotices().PostLocatorButtons();
 }
 
 void Utility::QueueLocatorJump(uint8_t slot) {
@@ -200,9 +131,7 @@ void Utility::FollowKeyMidi(int32_t transposition) {
   midi.ReleaseAllNotes();
   in.locators.KeyLabelRefresh = transposition - song.MidiTransposition;
   song.MidiTransposition = transposition;
-  if (!in.audioSong.SecondAudioTrack) return;
-  if (midi.InsideTick()) in.notices.PostSecondTrackPitch();
-  else app_.audioEngine().ApplySecondTrackPitch(transposition);
+  if (in.audioSong.SecondAudioTrack) in.notices.PostSecondTrackPitch();
 }
 
 // An audio song's key moves by the transposition commands, one semitone at a time, within
@@ -228,8 +157,7 @@ void Utility::ShowLocatorMedia(uint8_t kind) {
   loc.MediaSlot = media;
   if (media == loc.PreviousMediaSlot) return;
   if (loc.KeyLabelRefresh != 0) {
-    if (app_.MainwLoaded())
-      app_.mainw().labelTonalita->setText(QString::number(static_cast<int32_t>(app_.songSettings().MidiTransposition)));
+    app_.midi().display().TranspositionShown(app_.songSettings().MidiTransposition);
     loc.KeyLabelRefresh = 0;
   }
   const std::string& path = loc.MediaPath[media];
@@ -237,6 +165,6 @@ void Utility::ShowLocatorMedia(uint8_t kind) {
   app_.songSettings().MediaPath = path;
   std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
   std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (ending == "GIF" || ending == "BMP" || ending == "JPG") ShowBackgroundPicture();
-  else if (ending == "TXT" || ending == "RTF") ShowOnTextStand(path);
+  if (ending == "GIF" || ending == "BMP" || ending == "JPG") app_.midi().display().LocatorPictureShown();
+  else if (ending == "TXT" || ending == "RTF") app_.midi().display().LocatorDocumentShown(path);
 }

@@ -228,7 +228,7 @@ TEST_F(MuteCover, CoverListClickAppliesThePresetUnlessGuarded) {
   w().ComboCover_Click(5);
   EXPECT_EQ(Port0(), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
                               "CA 00", "CB 00", "CC 02", "CD 2D", "CE 01", "CF 02"}));
-  EXPECT_EQ(w().coverLock.Preset, 5);
+  EXPECT_EQ(midi().coverLock().Preset, 5);
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 // and that every mark it handles is cleared, whatever the ports did with the messages.
 #include <gtest/gtest.h>
 
-#include <QProgressBar>
 #include <functional>
 
+#include "RecordedDisplay.h"
 #include "SequencerFixture.h"
 #include "app/Settings.h"
-#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
@@ -94,15 +93,11 @@ TEST_F(NotesOff, MarksAreClearedEvenWhenNoPortTakesTheMessages) {
 }
 
 TEST_F(NotesOff, ChannelLightsAndLevelMetersGoDark) {
-  InstallProgramFolders();
-  Mainw& w = app().mainw();
-  w.ProgressControl1->setValue(70);
-  w.ProgressControl2->setValue(40);
+  RecordedDisplay shown(engine());
   for (int ch = 1; ch <= 16; ++ch) engine().channelRuntime().Channel(ch).Active = -1;
   engine().ResetChannelMeters();
   for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(engine().channelRuntime().Channel(ch).Active, 0) << ch;
-  EXPECT_EQ(w.ProgressControl1->value(), 0);
-  EXPECT_EQ(w.ProgressControl2->value(), 0);
+  EXPECT_EQ(shown.meterResets, 1) << "both level meters shown at 0";
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ class PlayStop : public SongFixture {
   PlayStop() {
     S().Autostart = 0;
     S().SysExSleep = 5;
+    app().mainw();
   }
+  Mainw& W() { return app().mainw(); }
   // Loads the song at the clock's time and forgets what the load sent. The load resets the
   // device between two "SysExSleep" pauses, so it ends 10 ms after it began.
   void Load(const std::string& bytes = FirstNoteAt1000()) {

@@ -11,6 +11,7 @@
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/TickNotices.h"
+#include "RecordedDisplay.h"
 #include "support/AudioFiles.h"
 #include "support/TempFolder.h"
 #include "sequencer/EventList.h"
@@ -333,7 +334,7 @@ TEST_F(SequencerTick, TheFirstBeatAfterTheStartIsAccentedAndTheFifthIsTheFirstBa
 
 TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
   InstallProgramFolders();
-  for (QPushButton* button : app().mainw().CmdLoc1) button->hide();
+  RecordedDisplay shown(engine());
   StartTimer(10);
   Load(FourBars());
   app().playlist().CurrentSong.kind = 1;
@@ -354,9 +355,9 @@ TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
     if (m.hex.rfind("99 ", 0) == 0) clicks.push_back(m);
   EXPECT_EQ(clicks, (Timed{{1500, 0, "99 21 6E"}, {1500, 0, "99 21 00"}}));
   // The buttons are left to the user-interface thread.
-  EXPECT_FALSE(app().mainw().CmdLoc1[1]->isVisibleTo(&app().mainw()));
+  EXPECT_EQ(shown.locatorButtonShows, 0);
   engine().tickNotices().Drain();
-  EXPECT_TRUE(app().mainw().CmdLoc1[1]->isVisibleTo(&app().mainw()));
+  EXPECT_EQ(shown.locatorButtonShows, 1);
   // The next tick plays on from the locator.
   ClearSent();
   Tick();

@@ -4,21 +4,23 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
-#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/newMIDI.h"
 
 SongFixture::SongFixture() {
   InstallProgramFolders();
   app().options().SetDefaultOptions();
   app().settings().SoundFonts = false;  // the MIDI outputs play, not the synthesizer
-  app().mainw();
+  app().options().ResetChannelState();
+  app().newMidi().CountMidiOutputs();
+  app().midi().ListMidiOutputs();
+  app().midi().OpenMidiOutputs();
   clock().set(1000);
   ClearSent();
 }
 
 Settings& SongFixture::S() { return app().settings(); }
 MidiEngine& SongFixture::M() { return app().midi(); }
-Mainw& SongFixture::W() { return app().mainw(); }
 
 std::string SongFixture::Song(const std::string& name, const std::string& bytes) {
   const std::string path = songs.file(name);

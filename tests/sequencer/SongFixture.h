@@ -1,7 +1,6 @@
-// A program installed in its folder, with its main window loaded (the labels and the MIDI
-// outputs open) and the
-// factory settings playing to the MIDI outputs, with songs written to a folder of its own and the hand-moved clock at 1 s,
-// so that a load leaves a non-zero load time.
+// A program installed in its folder, with its MIDI outputs open and the factory settings
+// playing to them, with songs written to a folder of its own and the hand-moved clock at 1 s,
+// so that a load leaves a non-zero load time. What the engine shows is kept in `shown`.
 #pragma once
 
 #include <iosfwd>
@@ -9,10 +8,10 @@
 #include <vector>
 
 #include "HandTicks.h"
+#include "RecordedDisplay.h"
 #include "support/AppFixture.h"
 
 class MidiEngine;
-class Mainw;
 struct Settings;
 
 class SongFixture : public AppFixture {
@@ -21,7 +20,6 @@ class SongFixture : public AppFixture {
 
   Settings& S();
   MidiEngine& M();
-  Mainw& W();
 
   // Writes the song under `name` and returns its path.
   std::string Song(const std::string& name, const std::string& bytes);
@@ -33,4 +31,5 @@ class SongFixture : public AppFixture {
   HandTicks Ticks() { return {app(), clock(), timers()}; }
 
   TempFolder songs;
+  RecordedDisplay shown{app().midi()};
 };

@@ -3,10 +3,6 @@
 // events-only load, MGV songs, and missing and broken files.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,19 +12,17 @@
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
 #include "karaoke/LyricModel.h"
-#include "mainwindow/Mainw.h"
 #include "platform/MidiFile.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "sequencer/modMultimediaTimer.h"
+#include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
 #include "support/SmfBuilder.h"
 
 namespace {
-
-std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
 // One track at 480 ticks per quarter without a tempo: a tick is a millisecond.
 SmfBuilder MsSong() { return SmfBuilder(0, 480); }
@@ -47,6 +41,7 @@ class SongLoading : public SongFixture {
     M().OpenSong(path, keepOptions, eventsOnly);
   }
   SongCell& Current() { return app().playlist().CurrentSong.cell; }
+  std::string Title() { return shown.nowPlaying ? shown.nowPlaying->title : std::string(); }
   const MidiEventList& List() { return M().eventList(); }
 };
 
@@ -63,7 +58,8 @@ TEST_F(SongLoading, FileWithoutTempoOrDivisionTakesOneMillisecondPerTick) {
   ASSERT_EQ(List().Count, 3);
   EXPECT_EQ(List().Time[1], 2000);
   EXPECT_EQ(List().Time[2], 3000);
-  EXPECT_EQ(Text(W().TotMillsc), "0:03");
+  ASSERT_TRUE(shown.nowPlaying);
+  EXPECT_EQ(shown.nowPlaying->seconds, 3);
 }
 
 TEST_F(SongLoading, StartPositionFromTheStartLocatorTheFirstNoteOrTheSongStart) {
@@ -167,31 +163,32 @@ TEST_F(SongLoading, NowPlayingLabelsShowTheStoredTitleOrTheFileName) {
     const char* name;
     int32_t id;
     bool keepOptions;  // the settings in memory stay, with their interpreter and author
-    std::string title, current, songPath;
+    std::string title, songPath;
     bool saveEnabled;
   };
   const Case cases[] = {
-      {"database song", 42, false, "Stored Title", "Stored Title - ", "old/path.kar", true},
-      {"file without ID", 0, false, "My Song", "My Song - ", "SONGPATH", false},
-      {"kept settings show the interpreter", 42, true, "Stored Title", "Stored Title - Ana", "old/path.kar", false},
+      {"database song", 42, false, "Stored Title", "old/path.kar", true},
+      {"file without ID", 0, false, "My Song", "SONGPATH", false},
+      {"kept settings show the interpreter", 42, true, "Stored Title", "old/path.kar", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    W().CmdSaveVirtually->setEnabled(false);
+    shown.savable.reset();
+    shown.nowPlaying.reset();
     app().songSettings().Interpreter = "Ana";
     app().songSettings().Author = "Bo";
     Current() = SongCell{"Stored Title", "old/path.kar", "KAR", c.id, 0, ""};
     const std::string path = Song("My Song.kar", song);
     Open(path, c.keepOptions);
-    EXPECT_EQ(Text(W().LabelTitle), c.title);
-    EXPECT_EQ(Text(W().LabelCurrent), c.current);
-    EXPECT_EQ(Text(W().LabelInterpreter), c.keepOptions ? "Ana" : "");
-    EXPECT_EQ(Text(W().LabelAuthor), c.keepOptions ? "Bo" : "");
-    EXPECT_EQ(Text(W().TotMillsc), "2:04");
+    ASSERT_TRUE(shown.nowPlaying);
+    EXPECT_EQ(shown.nowPlaying->title, c.title);
+    EXPECT_EQ(shown.nowPlaying->interpreter, c.keepOptions ? "Ana" : "");
+    EXPECT_EQ(shown.nowPlaying->author, c.keepOptions ? "Bo" : "");
+    EXPECT_EQ(shown.nowPlaying->seconds, 124);
     EXPECT_EQ(Current().path, c.songPath == "SONGPATH" ? path : c.songPath);
     EXPECT_EQ(app().playlist().CurrentSong.kind, 1);
-    EXPECT_EQ(W().CmdSaveVirtually->isEnabled(), c.saveEnabled);
-    EXPECT_EQ(W().TimerLed->isActive(), !c.keepOptions) << "a load that keeps the settings leaves the display tick off";
+    EXPECT_EQ(shown.savable.value_or(false), c.saveEnabled) << "a load that keeps the settings leaves the button alone";
+    EXPECT_EQ(shown.displayTick, !c.keepOptions) << "a load that keeps the settings leaves the display tick off";
   }
 }
 
@@ -226,11 +223,11 @@ TEST_F(SongLoading, ALoadThatFindsTheLastOneUnfinishedOnlyRenewsTheComponent) {
     EXPECT_NE(&M().midiFile(), componentBefore) << "a fresh component";
   };
   Open(first);
-  EXPECT_EQ(Text(W().LabelTitle), "first") << "the inner call loaded nothing";
+  EXPECT_EQ(Title(), "first") << "the inner call loaded nothing";
   EXPECT_EQ(List().Time[List().Count], 2850);
 
   Open(second);
-  EXPECT_EQ(Text(W().LabelTitle), "second");
+  EXPECT_EQ(Title(), "second");
   EXPECT_EQ(List().Time[List().Count], 700);
 }
 
@@ -241,7 +238,7 @@ TEST_F(SongLoading, EventsOnlyLoadBuildsTheListAndLeavesTheSongAround) {
   int lyricBuilds = 0;
   M().hooks().BuildLyricsFromMidi = [&] { ++lyricBuilds; };
   app().lyricModel().Lines[0] = "old line";
-  W().TimerLed->stop();
+  shown.displayTick = false;
 
   // 960000 us per quarter: 2 ms per tick.
   const std::string companion =
@@ -253,29 +250,27 @@ TEST_F(SongLoading, EventsOnlyLoadBuildsTheListAndLeavesTheSongAround) {
   EXPECT_EQ(app().lyricModel().Lines[0], "") << "the lyric model is reset";
   EXPECT_EQ(lyricBuilds, 0);
   EXPECT_EQ(app().songClock().StartPosition.load(), 2350);
-  EXPECT_EQ(Text(W().LabelTitle), "shown");
-  EXPECT_FALSE(W().TimerLed->isActive());
+  EXPECT_EQ(Title(), "shown");
+  EXPECT_FALSE(shown.displayTick);
   EXPECT_FALSE(M().SongLoading());
 
   Open(Song("next.mid", NoteAt2350()));
-  EXPECT_EQ(Text(W().LabelTitle), "next");
+  EXPECT_EQ(Title(), "next");
   EXPECT_EQ(lyricBuilds, 1);
-  EXPECT_TRUE(W().TimerLed->isActive());
+  EXPECT_TRUE(shown.displayTick);
 }
 
 TEST_F(SongLoading, LockedCoverIsKeptAndAnUnlockedOneGoesBackToNormal) {
-  W().ComboCover->addItems({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
-  int userChoices = 0;
-  QObject::connect(W().ComboCover, &QComboBox::currentIndexChanged, [&] { userChoices += !W().CoverGuard; });
   const std::string song = Song("cover.mid", NoteAt2350());
-  W().coverLock = {-1, 4};
+  M().coverLock() = {-1, 4};
   Open(song);
-  EXPECT_EQ(W().ComboCover->currentIndex(), 4);
-  W().coverLock.Lock = 0;
+  EXPECT_EQ(shown.cover, 4);
+  EXPECT_EQ(M().coverLock().Preset, 4);
+  EXPECT_EQ(app().channelOverrides().Channel(1).Program, 7) << "preset 4 plays channel 1 on program 7";
+  M().coverLock().Lock = 0;
   Open(song);
-  EXPECT_EQ(W().coverLock.Preset, 0);
-  EXPECT_EQ(W().ComboCover->currentIndex(), 0);
-  EXPECT_EQ(userChoices, 0) << "the list's handler sees the guard set";
+  EXPECT_EQ(M().coverLock().Preset, 0);
+  EXPECT_EQ(shown.cover, 0);
 }
 
 TEST_F(SongLoading, MissingOrBrokenFileLeavesTheProgramRunningAndTheNextFileLoadsAndPlays) {
@@ -287,9 +282,7 @@ TEST_F(SongLoading, MissingOrBrokenFileLeavesTheProgramRunningAndTheNextFileLoad
 
   const std::string missing = songs.file("gone.kar");
   Open(missing);
-  EXPECT_TRUE(W().LabelSave->isVisibleTo(&W()));
-  EXPECT_EQ(Text(W().LabelSave), "File Not Found. -" + missing);
-  EXPECT_TRUE(W().TimerNotify->isActive());
+  EXPECT_EQ(shown.status, "File Not Found. -" + missing);
   EXPECT_TRUE(app().timer().state().Running) << "nothing else changes";
   EXPECT_EQ(List().Count, count);
 
@@ -300,12 +293,12 @@ TEST_F(SongLoading, MissingOrBrokenFileLeavesTheProgramRunningAndTheNextFileLoad
     EXPECT_FALSE(app().timer().state().Running) << "the old song stopped";
     EXPECT_EQ(List().Count, 0) << "and its list emptied";
     EXPECT_FALSE(M().SongLoading());
-    EXPECT_TRUE(W().TimerLed->isActive());
-    EXPECT_EQ(Text(W().LabelTitle), "good") << "no message, no new labels";
+    EXPECT_TRUE(shown.displayTick);
+    EXPECT_EQ(Title(), "good") << "no message, no new labels";
   }
 
   Open(Song("after.mid", NoteAt2350()));
-  EXPECT_EQ(Text(W().LabelTitle), "after");
+  EXPECT_EQ(Title(), "after");
   EXPECT_TRUE(app().timer().state().Running) << "started by Autostart";
   EXPECT_EQ(app().songClock().Clock.load(), 2350);
 }
@@ -314,7 +307,7 @@ TEST_F(SongLoading, CommandLineAndHandOffSongsLoadThroughTheLoaderSeam) {
   S().Autostart = 1;
   const std::string path = Song("handed.kar", NoteAt2350());
   app().songLoaders().Load(SongLoaders::KindOf(path), path);
-  EXPECT_EQ(Text(W().LabelTitle), "handed");
+  EXPECT_EQ(Title(), "handed");
   EXPECT_TRUE(app().timer().state().Running);
 }
 
@@ -325,15 +318,16 @@ TEST_F(SongLoading, RealKaraokeFilesLoadAndStart) {
   struct Case {
     const char* file;
     const char* title;
-    const char* length;
+    int64_t seconds;
   };
-  const Case cases[] = {{"twinkle.kar", "twinkle", "0:50"}, {"Negra_Sombra.kar", "Negra_Sombra", "4:28"}};
+  const Case cases[] = {{"twinkle.kar", "twinkle", 50}, {"Negra_Sombra.kar", "Negra_Sombra", 268}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = (dir / c.file).string();
     app().songLoaders().Load(SongLoaders::KindOf(path), path);
-    EXPECT_EQ(Text(W().LabelTitle), c.title);
-    EXPECT_EQ(Text(W().TotMillsc), c.length);
+    ASSERT_TRUE(shown.nowPlaying);
+    EXPECT_EQ(shown.nowPlaying->title, c.title);
+    EXPECT_EQ(shown.nowPlaying->seconds, c.seconds);
     EXPECT_TRUE(app().timer().state().Running);
     EXPECT_EQ(app().songClock().Clock.load(), app().songClock().StartPosition.load());
   }

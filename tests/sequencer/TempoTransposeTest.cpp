@@ -1,13 +1,11 @@
 // Tempo from a wanted BPM, transposition of MIDI, audio and video songs, and the beat grid.
 #include <gtest/gtest.h>
 
-#include <QLabel>
-
 #include "PlayingSong.h"
+#include "RecordedDisplay.h"
 #include "app/Settings.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
-#include "mainwindow/Mainw.h"
 #include "playlist/SongCell.h"
 #include "sequencer/BeatGrid.h"
 #include "sequencer/MidiEngine.h"
@@ -24,21 +22,21 @@ class TempoTranspose : public PlayingSong {
   MidiEngine& midi() { return app().midi(); }
   SongSettings& song() { return app().songSettings(); }
   void Kind(uint8_t kind) { app().playlist().CurrentSong.kind = kind; }
+  RecordedDisplay shown{app().midi()};
 };
 
 TEST_F(TempoTranspose, WantedBpmScalesTheClockStep) {
   struct Case {
     int32_t songBpm, wanted, period;
     double factor, step;
-    const char* label;
+    double shownBpm;
   };
   const Case cases[] = {
-      {120, 60, 10, 0.5, 5, "60"},
-      {120, 150, 10, 1.25, 12.5, "150"},
-      {100, 133, 20, 1.33, 26.6, "133"},
-      {90, 90, 1, 1.0, 1.0, "90"},
+      {120, 60, 10, 0.5, 5, 60},
+      {120, 150, 10, 1.25, 12.5, 150},
+      {100, 133, 20, 1.33, 26.6, 133},
+      {90, 90, 1, 1.0, 1.0, 90},
   };
-  app().mainw();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wanted);
     app().songClock().SongBpm = c.songBpm;
@@ -46,7 +44,7 @@ TEST_F(TempoTranspose, WantedBpmScalesTheClockStep) {
     midi().SetTempoFromBpm(c.wanted, true);
     EXPECT_DOUBLE_EQ(song().TempoFactor, c.factor);
     EXPECT_DOUBLE_EQ(app().songClock().ClockStep.load(), c.step);
-    EXPECT_EQ(app().mainw().LbLtempo2->text().toStdString(), c.label);
+    EXPECT_EQ(shown.tempo, c.shownBpm);
   }
 }
 
@@ -97,30 +95,29 @@ TEST_F(TempoTranspose, SoundingNotesAreReleasedBeforeTheNextNoteSoundsASemitoneL
 }
 
 TEST_F(TempoTranspose, TempoNeedsASongBpmAndLeavesTheLabelWhenAsked) {
-  app().mainw().LbLtempo2->setText("120");
   app().songClock().ClockStep = 10;
   midi().SetTempoFromBpm(60, false);
-  EXPECT_EQ(app().mainw().LbLtempo2->text().toStdString(), "120");
+  EXPECT_FALSE(shown.tempo) << "the label is left as it is";
   app().songClock().SongBpm = 0;
   midi().SetTempoFromBpm(90, true);
   EXPECT_DOUBLE_EQ(app().songClock().ClockStep.load(), 5) << "a song BPM of 0 changes nothing";
-  EXPECT_EQ(app().mainw().LbLtempo2->text().toStdString(), "120");
+  EXPECT_FALSE(shown.tempo);
 }
 
 TEST_F(TempoTranspose, MidiTranspositionStopsAtTwelveAndReleasesTheNotesFirst) {
-  app().mainw();
   Kind(1);
   S().ModalitaNoteOff = 1;  // the release is note by note whatever the mode
   for (int direction : {-1, +1}) {
     SCOPED_TRACE(direction);
     song().MidiTransposition = 0;
+    shown.transposition.reset();
     for (int press = 1; press <= 13; ++press) {
       Sounding(1, 60);
       Forget();
       direction < 0 ? midi().TransposeDown() : midi().TransposeUp();
       const int expected = direction * std::min(press, 12);
       EXPECT_EQ(static_cast<int32_t>(song().MidiTransposition), expected) << press;
-      EXPECT_EQ(app().mainw().labelTonalita->text().toStdString(), std::to_string(expected)) << press;
+      EXPECT_EQ(shown.transposition, expected) << press;
       EXPECT_EQ(Port0(), press <= 12 ? Strings{"90 3C 00"} : Strings{}) << "press " << press;
       EXPECT_FALSE(app().playState().Busy);
       midi().noteOnTable().At(1, 60) = 0;
@@ -141,6 +138,7 @@ TEST_F(TempoTranspose, AudioAndVideoSongsMoveTheActiveDeck) {
     SCOPED_TRACE(int{kind});
     Restart();
     Prepare();
+    shown.Attach(app().midi());
     Kind(kind);
     S().AUDIOTUNE = -25;
     app().audioState().ActiveDeck = 1;

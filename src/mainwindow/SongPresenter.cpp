@@ -1,0 +1,152 @@
+// The main window's song presenter: the engine's notices turned into labels, buttons, timers
+// and pictures. User-interface thread.
+#include "mainwindow/SongPresenter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QString>
+#include <QTextBrowser>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/App.h"
+#include "app/ResizeSTDPIC.h"
+#include "app/Utility.h"
+#include "mainwindow/Mainw.h"
+#include "sequencer/MidiEngine.h"
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+SongPresenter::SongPresenter(App& app, Mainw& window) : app_(app), w_(window) { app_.midi().SetDisplay(this); }
+
+SongPresenter::~SongPresenter() { app_.midi().SetDisplay(nullptr); }
+
+std::string SongPresenter::LengthText(int64_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+void SongPresenter::StatusShown(const std::string& text) { w_.ShowStatus(text); }
+
+void SongPresenter::LoadStarted() {
+  w_.TimerLed->stop();
+  w_.LabelSave->hide();
+  w_.Slider2ndTrk->hide();
+}
+
+void SongPresenter::DisplayTickStarted() { w_.TimerLed->start(); }
+
+void SongPresenter::CrossfadeStepStopped() { w_.MixingTimer->stop(); }
+
+void SongPresenter::NowPlayingShown(const NowPlaying& song) {
+  w_.LabelTitle->setText(Text(song.title));
+  w_.LabelAuthor->setText(Text(song.author));
+  w_.LabelInterpreter->setText(Text(song.interpreter));
+  w_.TotMillsc->setText(Text(LengthText(song.seconds)));
+  w_.LabelCurrent->setText(w_.LabelTitle->text() + QStringLiteral(" - ") + w_.LabelInterpreter->text());
+}
+
+// The guard keeps the list's own handler from applying the preset a second time.
+void SongPresenter::CoverShown(int32_t preset) {
+  w_.CoverGuard = -1;
+  w_.ComboCover->setCurrentIndex(preset);
+  w_.CoverGuard = 0;
+}
+
+void SongPresenter::CoverNamesShown(const std::vector<std::string>& names) {
+  w_.ComboCover->clear();
+  for (const std::string& name : names) w_.ComboCover->addItem(Text(name));
+}
+
+void SongPresenter::SavableShown(bool savable) { w_.CmdSaveVirtually->setEnabled(savable); }
+
+void SongPresenter::LocatorsChanged() { app_.utility().RefreshLocatorButtons(); }
+
+void SongPresenter::LocatorButtonsShown() { app_.utility().ShowLocatorButtons(); }
+
+void SongPresenter::LocatorPictureShown() { app_.utility().ShowBackgroundPicture(); }
+
+void SongPresenter::LocatorDocumentShown(const std::string& path) { app_.utility().ShowOnTextStand(path); }
+
+void SongPresenter::PlayingLogoShown() {
+  w_.ImageLogo->hide();
+  w_.Logo2->show();
+}
+
+void SongPresenter::CdgHidden() { w_.ImageCDG->hide(); }
+
+void SongPresenter::CdgShown() {
+  w_.ImageCDG->show();
+  w_.Logo2->hide();
+}
+
+void SongPresenter::TextStandHidden() { w_.LeggioRTF->hide(); }
+
+// Sized to the window.
+void SongPresenter::SongPictureShown(const std::string& path) {
+  if (path.empty()) {
+    w_.SetPicture(QImage());
+    return;
+  }
+  QImage picture(Text(path));
+  ResizeSTDPIC::ResizePicture(picture, w_.width(), w_.height());
+  w_.SetPicture(picture);
+}
+
+void SongPresenter::PlayStarted() {
+  if (Mainw::ButtonValue(*w_.CheckLockList) != 1) w_.FrameList->hide();
+}
+
+void SongPresenter::WaitStarted() { w_.TimerNotify->stop(); }
+
+// Painted at once: the waits hold the event loop's input back.
+void SongPresenter::WaitShown(const std::string& text) {
+  w_.LabelSave->setText(Text(text));
+  w_.LabelSave->show();
+  w_.LabelSave->repaint();
+}
+
+void SongPresenter::WaitHidden() { w_.LabelSave->hide(); }
+
+void SongPresenter::WaitLeft() { w_.TimerNotify->start(); }
+
+void SongPresenter::FadeOutStopped() { w_.FadeOutTimer->stop(); }
+
+void SongPresenter::IdleScreenShown() {
+  w_.ImageCDG->hide();
+  w_.Logo2->hide();
+  w_.ImageLogo->show();
+  w_.SetPicture(QImage());
+}
+
+void SongPresenter::SongStopped() {
+  w_.LabelBars->setText(QStringLiteral("0 : 0"));
+  if (w_.isVisible()) (w_.FrameList->isVisible() ? static_cast<QWidget*>(w_.FrameList) : &w_)->setFocus();
+}
+
+void SongPresenter::ChannelMuteShown(int channel, bool muted) { w_.ShowChannelMuted(channel, muted); }
+
+void SongPresenter::MelodyMuteShown(bool muted) { w_.vbkMic->setChecked(muted); }
+
+void SongPresenter::NextSongMelodyShown(bool off) { w_.vbkMic2->setChecked(off); }
+
+void SongPresenter::ChannelMetersReset() {
+  w_.ProgressControl1->setValue(0);
+  w_.ProgressControl2->setValue(0);
+}
+
+void SongPresenter::TempoShown(double bpm) { w_.LbLtempo2->setText(QString::number(bpm, 'f', 0)); }
+
+void SongPresenter::TranspositionShown(int32_t semitones) { w_.labelTonalita->setText(QString::number(semitones)); }
