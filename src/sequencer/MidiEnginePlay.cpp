@@ -60,6 +60,7 @@ class StartGuard {
 }  // namespace
 
 void MidiEngine::PlaySong() {
+  AssertUiThread();
   if (eventList_->Count < 2 || starting_) return;
   StartGuard guard(starting_);
   modMultimediaTimer& timer = app_.timer();
@@ -255,6 +256,7 @@ void MidiEngine::ClickCountInBeat(bool firstBeat) {
 }
 
 void MidiEngine::StopAll() {
+  AssertUiThreadOrTick();
   playState_.StopGuard.Set();
   if (app_.audioState().FadeOutRunning) display_->FadeOutStopped();
   // The cross-fade finishes the old song itself.
