@@ -1,5 +1,5 @@
 // Locators: following the clock, keys, jump marks, media and jumps, and the notices they leave
-// for the buttons. The window's rows are tested in tests/mainwindow/LocatorButtonsTest.cpp.
+// for the buttons. The window's rows are tested in LocatorButtonsTest.cpp.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,6 +1,6 @@
 // Channel muting, the fixed covers, the cover list and the cover presets, with what they leave
 // for the window to show. The window's labels, buttons and list are tested in
-// tests/mainwindow/SongPresenterTest.cpp.
+// the main window's SongPresenterTest.cpp.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,7 +1,7 @@
 // Starting a loaded song (song SysEx, the wait after loading, the chase, the count-in, the
-// timer), stopping it, pausing it, and the automatic cross-fade start. Every wait runs on the
-// hand-moved clock, so the times below are the clock's. What the window shows and takes meanwhile
-// is tested in tests/mainwindow/PlayStopWindowTest.cpp.
+// timer), stopping it and pausing it, with what they leave for the window to show. Every wait
+// runs on the hand-moved clock, so the times below are the clock's. What the window shows and
+// takes meanwhile, and the automatic cross-fade start, are tested with the main window.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
