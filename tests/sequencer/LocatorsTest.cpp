@@ -38,7 +38,6 @@ class Locators : public PlayingSong {
     loc().Slots[1] = {10000, "Verse"};
     loc().Slots[2] = {20000, "Chorus"};
   }
-  RecordedDisplay shown{app().midi()};
 
   SongLocators& loc() { return app().songLocators(); }
   Utility& utility() { return app().utility(); }
@@ -77,6 +76,8 @@ class Locators : public PlayingSong {
     fresh.Key = loc().Key;
     loc() = fresh;
   }
+
+  RecordedDisplay shown{app().midi()};
 };
 
 TEST_F(Locators, CurrentSlotFollowsTheClockOnePeriodEarly) {
