@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -38,6 +39,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "support/AppFixture.h"
 #include "support/GoldenFiles.h"
+#include "support/SynthDoubles.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +50,8 @@ using Strings = std::vector<std::string>;
 
 class MainWindowRun : public AppFixture {
  protected:
+  MainWindowRun() = default;
+  explicit MainWindowRun(LayerChange change) : AppFixture(std::move(change)) {}
   void SetUp() override { PrepareFolder(); }
 
   void PrepareFolder() { ASSERT_TRUE(ProgramFolders(home()).Prepare()); }
@@ -252,6 +256,32 @@ TEST_F(MainWindowRun, LoadResetsChannelsTablesAndLabels) {
   EXPECT_EQ(log.rfind("------------SIAE LIST  (Date)", 0), 0u) << log;
   EXPECT_NE(log.find(" (Time)"), std::string::npos);
   EXPECT_TRUE(log.ends_with("----------------\r\n\r\n")) << log;
+}
+
+// The run with a recording synthesizer behind the program's synthesizer engine.
+class MainWindowRunOnRecordedSynth : public MainWindowRun {
+ protected:
+  MainWindowRunOnRecordedSynth()
+      : MainWindowRun([](PlatformLayers& layers) {
+          layers.synth = nullptr;
+          layers.synthesizer = std::make_unique<RecordingSynthesizer>();
+        }) {}
+  std::vector<std::string> SynthCalls() {
+    return static_cast<RecordingSynthesizer&>(app().synthesizer()).Calls();
+  }
+};
+
+TEST_F(MainWindowRunOnRecordedSynth, LoadStartsTheSynthesizerOnlyWhenItIsTheSoundEngine) {
+  for (bool soundFonts : {true, false}) {
+    SCOPED_TRACE(soundFonts ? "synthesizer" : "MIDI outputs");
+    Restart();
+    InstallProgramFolders();
+    app().options().SetDefaultOptions();
+    app().settings().SoundFonts = soundFonts;
+    app().mainw();
+    const Strings calls = SynthCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "InitStream 13 44100 = 0"), soundFonts ? 1 : 0);
+  }
 }
 
 struct LevelCase {

@@ -7,16 +7,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "app/ParametriOpzioni.h"
+#include "WindowSong.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongPresenter.h"
+#include "app/ConstLang.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
+#include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
-#include "support/AppFixture.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -26,25 +29,7 @@ std::string Text(const QLabel* label) { return label->text().toStdString(); }
 // One track at a tick per millisecond, its last event at 124,500 ms.
 std::string LongSong() { return SmfBuilder(0, 480).NoteOn(0, 1, 60, 90).NoteOff(124500, 1, 60).Bytes(); }
 
-class SongPresenterTest : public AppFixture {
- protected:
-  SongPresenterTest() {
-    InstallProgramFolders();
-    app().options().SetDefaultOptions();
-    app().settings().SoundFonts = false;
-    app().settings().Autostart = 0;
-    app().mainw();
-    clock().set(1000);
-  }
-  Mainw& W() { return app().mainw(); }
-  MidiEngine& M() { return app().midi(); }
-  std::string Song(const std::string& name, const std::string& bytes) {
-    const std::string path = songs.file(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-  TempFolder songs;
-};
+using SongPresenterTest = WindowSong;
 
 TEST_F(SongPresenterTest, LengthsShowAsMinutesAndTwoDigitSeconds) {
   const std::pair<int64_t, const char*> cases[] = {{0, "0:00"}, {3, "0:03"}, {124, "2:04"}, {268, "4:28"}, {3600, "60:00"}};
@@ -130,6 +115,97 @@ TEST_F(SongPresenterTest, StatusTempoAndKeyLabelsFollowTheEngine) {
   M().ResetChannelMeters();
   EXPECT_EQ(W().ProgressControl1->value(), 0);
   EXPECT_EQ(W().ProgressControl2->value(), 0);
+}
+
+// ---- Channels and covers ----
+
+using Strings = std::vector<std::string>;
+using Channels = std::set<int>;
+
+const QColor kMuted(192, 0, 0);
+const QColor kPlaying(224, 224, 224);
+
+TEST_F(SongPresenterTest, ChannelLabelsAndMelodyButtonsShowWhatIsMuted) {
+  struct Case {
+    const char* name;
+    void (*act)(MidiEngine&);
+    Channels muted;
+    bool micBefore, mic;
+  };
+  const Case cases[] = {
+      {"list with the melody", [](MidiEngine& m) { m.MuteChannelList("4,10"); }, {4, 10}, false, true},
+      {"list without it", [](MidiEngine& m) { m.MuteChannelList("1,14"); }, {1, 14}, true, false},
+      {"empty list", [](MidiEngine& m) { m.MuteChannelList(""); }, {}, true, false},
+      {"melody only: the button is left alone", [](MidiEngine& m) { m.CoverMelodyOnly(); },
+       {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false, false},
+      {"bass and drums", [](MidiEngine& m) { m.CoverBassAndDrums(); },
+       {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16}, false, false},
+      {"all back", [](MidiEngine& m) { m.UnmuteAllChannels(); }, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int ch = 1; ch <= 16; ++ch) M().MuteChannel(ch);
+    W().vbkMic->setChecked(c.micBefore);
+    c.act(M());
+    for (int ch = 1; ch <= 16; ++ch) {
+      const QColor want = c.muted.count(ch) ? kMuted : kPlaying;
+      EXPECT_EQ(W().PCNG[static_cast<size_t>(ch - 1)]->palette().color(QPalette::WindowText), want) << ch;
+      EXPECT_EQ(W().ChVol[static_cast<size_t>(ch - 1)]->palette().color(QPalette::WindowText), want) << ch;
+    }
+    EXPECT_EQ(W().vbkMic->isChecked(), c.mic);
+  }
+  const std::pair<const char*, bool> booked[] = {{"4", true}, {"1,14", false}, {"10, 4", true}, {"", false}};
+  for (const auto& [list, melodyOff] : booked) {
+    M().SetMelodyFlagFromList(list);
+    EXPECT_EQ(W().vbkMic2->isChecked(), melodyOff) << list;
+  }
+}
+
+TEST_F(SongPresenterTest, MelodyButtonsToggleChannelFourAndTheNextSongsFlag) {
+  M().noteOnTable().At(4, 60) = -1;
+  Forget();
+  W().vbkMic->click();
+  EXPECT_EQ(app().channelOverrides().Channel(4).Mute.load(), -1);
+  EXPECT_TRUE(W().vbkMic->isChecked());
+  EXPECT_EQ(Port0(), Strings{"93 3C 00"});
+  W().vbkMic->click();
+  EXPECT_EQ(app().channelOverrides().Channel(4).Mute.load(), 0);
+  EXPECT_FALSE(W().vbkMic->isChecked());
+  W().vbkMic2->click();
+  EXPECT_EQ(app().songSettings().NextSongMelodyOff, -1);
+  EXPECT_TRUE(W().vbkMic2->isChecked());
+  W().vbkMic2->click();
+  EXPECT_EQ(app().songSettings().NextSongMelodyOff, 0);
+  EXPECT_FALSE(W().vbkMic2->isChecked());
+}
+
+TEST_F(SongPresenterTest, CoverListHoldsTheNamesInTheLanguage) {
+  const std::pair<const char*, Strings> cases[] = {
+      {"EN",
+       {"Normal style", "Unplugged", "Jazz", "Rock", "Dance", "Piano", "Vintage", "Melodies", "Live band", "Blues",
+        "Electro Music"}},
+      {"IT",
+       {"Stile normale", "Unplugged", "Jazz", "Rock", "Dance", "Pianoforte", "Vintage", "Melodie", "Band dal vivo",
+        "Blues", "Musica elettronica"}},
+  };
+  for (const auto& [language, texts] : cases) {
+    app().lang().SetLanguage(language);
+    M().FillCoverCombo();
+    Strings items;
+    for (int i = 0; i < W().ComboCover->count(); ++i) items.push_back(W().ComboCover->itemText(i).toStdString());
+    EXPECT_EQ(items, texts) << language;
+  }
+}
+
+TEST_F(SongPresenterTest, CoverListClickAppliesThePresetUnlessGuarded) {
+  W().CoverGuard = -1;
+  W().ComboCover_Click(5);
+  EXPECT_EQ(Port0(), Strings{});
+  W().CoverGuard = 0;
+  W().ComboCover_Click(5);
+  EXPECT_EQ(Port0(), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
+                              "CA 00", "CB 00", "CC 02", "CD 2D", "CE 01", "CF 02"}));
+  EXPECT_EQ(M().coverLock().Preset, 5);
 }
 
 }  // namespace

@@ -1,20 +1,16 @@
-// Locators: following the clock, keys, jump marks, media, jumps and the two button rows.
+// Locators: following the clock, keys, jump marks, media and jumps, and the notices they leave
+// for the buttons. The window's rows are tested in LocatorButtonsTest.cpp.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QImage>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QTextBrowser>
+#include <optional>
 #include <thread>
 
 #include "PlayingSong.h"
+#include "RecordedDisplay.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
-#include "mainwindow/Mainw.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
@@ -80,6 +76,8 @@ class Locators : public PlayingSong {
     fresh.Key = loc().Key;
     loc() = fresh;
   }
+
+  RecordedDisplay shown{app().midi()};
 };
 
 TEST_F(Locators, CurrentSlotFollowsTheClockOnePeriodEarly) {
@@ -95,38 +93,33 @@ TEST_F(Locators, CurrentSlotFollowsTheClockOnePeriodEarly) {
 TEST_F(Locators, MediaShowsOnlyOnceTheClockIsPast) {
   const std::string text = home() + "/verse.txt";
   const std::string rtf = home() + "/chorus.RTF";
-  WriteFileBytes(text, "Verse one\r\n");
-  WriteFileBytes(rtf, "{\\rtf1\\ansi{\\fonttbl\\f0 Arial;}\\f0\\fs24 Chorus \\'e8 here\\par next}");
   loc().MediaPath[1] = text;
   loc().MediaPath[2] = rtf;
-  QTextBrowser* stand = app().mainw().LeggioRTF;
   Play(9900);
   PlayTo(10000);
   EXPECT_EQ(CurrentSlot(), 1);
-  EXPECT_TRUE(stand->isHidden()) << "current already, but its media waits for the clock to pass";
+  EXPECT_EQ(shown.locatorDocument, "") << "current already, but its media waits for the clock to pass";
   Period();
-  EXPECT_FALSE(stand->isHidden());
-  EXPECT_EQ(stand->toPlainText().toStdString(), "Verse one\n");
+  EXPECT_EQ(shown.locatorDocument, text);
   EXPECT_EQ(app().songSettings().MediaPath, text);
   PlayTo(20000);
-  EXPECT_EQ(stand->toPlainText().toStdString(), "Verse one\n");
+  EXPECT_EQ(shown.locatorDocument, text);
   Period();
-  EXPECT_EQ(stand->toPlainText().toStdString(), "Chorus \u00e8 here\nnext");
+  EXPECT_EQ(shown.locatorDocument, rtf);
+  EXPECT_EQ(shown.locatorPictures, 0);
 }
 
 TEST_F(Locators, PictureMediaBecomesTheBackground) {
   const std::string picture = home() + "/stage.jpg";
-  QImage image(8, 8, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  ASSERT_TRUE(image.save(QString::fromStdString(picture)));
   loc().MediaPath[1] = picture;
-  Mainw& w = app().mainw();
-  ASSERT_TRUE(w.Picture().isNull());
+  At(10000);
+  utility().ShowLocatorMedia(1);
+  EXPECT_EQ(shown.locatorPictures, 0) << "not before the clock is past";
   At(10010);
   utility().ShowLocatorMedia(1);
-  ASSERT_FALSE(w.Picture().isNull());
-  const QColor shown = w.Picture().pixelColor(0, 0);
-  EXPECT_TRUE(shown.red() > 240 && shown.green() < 16 && shown.blue() < 16) << "the media picture, not the background";
+  EXPECT_EQ(shown.locatorPictures, 1);
+  EXPECT_EQ(app().songSettings().MediaPath, picture) << "the picture the window shows";
+  EXPECT_EQ(shown.locatorDocument, "");
 }
 
 TEST_F(Locators, JumpAlwaysRepeatsUntilTheExitLoopKey) {
@@ -180,14 +173,14 @@ TEST_F(Locators, KeysSetTheMidiTranspositionAfterTheNotesAreReleased) {
   struct Step {
     double clock;
     int32_t transposition;
-    const char* label;
+    std::optional<int32_t> shown;  // by the display tick's look at the media
   };
   // The first locator's key is the song's own; the second's moves it two semitones up.
-  const Step steps[] = {{10020, -1, "0"}, {19980, -1, "0"}, {19990, 1, "0"}, {20020, 1, "1"}};
+  const Step steps[] = {{10020, -1, {}}, {19980, -1, {}}, {19990, 1, {}}, {20020, 1, 1}};
   for (const Step& s : steps) {
     PlayTo(s.clock);
     EXPECT_EQ(static_cast<int32_t>(app().songSettings().MidiTransposition), s.transposition) << s.clock;
-    EXPECT_EQ(app().mainw().labelTonalita->text().toStdString(), s.label) << "the display tick shows the change";
+    EXPECT_EQ(shown.transposition, s.shown) << "the display tick shows the change";
   }
   // The notes that sound at the old key are released before the first note at the new one.
   EXPECT_EQ(Port0Timed(), (std::vector<Sent>{{10010, 0, "90 3B 64"},
@@ -214,16 +207,13 @@ TEST_F(Locators, AudioSongKeysStepTheAudioTranspositionWithinItsLimits) {
 }
 
 TEST_F(Locators, GoToLocatorMovesQuietlyAndShowsTheButtons) {
-  Mainw& w = app().mainw();
-  for (QPushButton* b : w.CmdLoc1) b->hide();
   utility().GoToLocator(3, false);
   EXPECT_EQ(Clock(), 0) << "an empty slot moves nothing";
-  EXPECT_FALSE(w.CmdLoc1[9]->isHidden()) << "the buttons are shown all the same";
-  for (QPushButton* b : w.CmdLoc1) b->hide();
+  EXPECT_EQ(shown.locatorButtonShows, 1) << "the buttons are shown all the same";
   utility().GoToLocator(1, true);
   EXPECT_EQ(Clock(), 10000);
   EXPECT_EQ(static_cast<uint8_t>(loc().CurrentSlot), 1);
-  EXPECT_TRUE(w.CmdLoc1[0]->isHidden()) << "keep buttons";
+  EXPECT_EQ(shown.locatorButtonShows, 1) << "keep buttons";
   EXPECT_EQ(Port0(), Strings{}) << "quiet: the controller before the position is not sent";
 }
 
@@ -240,8 +230,6 @@ TEST_F(Locators, RightClickJumpsAtTheNextBarLineOnlyForMidiSongs) {
 }
 
 TEST_F(Locators, JumpInsideTheTickShowsTheButtonsThroughTheUserInterfaceThread) {
-  Mainw& w = app().mainw();
-  for (QPushButton* b : w.CmdLoc1) b->hide();
   app().audioState().SecondAudioTrack = -1;
   loc().Key[1] = "4";
   PlayState& play = app().playState();
@@ -254,75 +242,10 @@ TEST_F(Locators, JumpInsideTheTickShowsTheButtonsThroughTheUserInterfaceThread) 
   });
   tick.join();
   EXPECT_EQ(Clock(), 20000);
-  EXPECT_TRUE(w.CmdLoc1[0]->isHidden()) << "no window is touched from the tick";
+  EXPECT_EQ(shown.locatorButtonShows, 0) << "no window is touched from the tick";
   EXPECT_FLOAT_EQ(app().audioEngine().PlayerPitch(17), 0.0f) << "nor an audio player";
-  EXPECT_TRUE(ProcessEventsUntil([&] { return !w.CmdLoc1[0]->isHidden(); }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return shown.locatorButtonShows == 1; }));
   EXPECT_FLOAT_EQ(app().audioEngine().PlayerPitch(17), 4.0f);
-}
-
-TEST_F(Locators, ButtonsShowTheSlotsAndTheirRoles) {
-  loc().Slots[3] = {30000, "Solo"};
-  loc().StartSlot = 1;
-  loc().EndSlot = 2;
-  Mainw& w = app().mainw();
-  utility().RefreshLocatorButtons();
-  struct Row {
-    size_t button;
-    bool enabled;
-    QColor colour;
-    const char* tip;
-  };
-  const Row rows[] = {{0, true, {0, 200, 200}, "Verse"},
-                      {1, true, {10, 200, 10}, "Chorus"},
-                      {2, true, {192, 192, 192}, "Solo"},
-                      {3, false, {192, 192, 192}, ""}};
-  for (const Row& r : rows) {
-    QPushButton* b = w.CmdLoc1[r.button];
-    EXPECT_EQ(b->isEnabled(), r.enabled) << r.button;
-    EXPECT_EQ(b->palette().color(QPalette::Button), r.colour) << r.button;
-    EXPECT_EQ(b->toolTip().toStdString(), r.tip) << r.button;
-    EXPECT_FALSE(b->isHidden()) << r.button;
-  }
-}
-
-TEST_F(Locators, BookedSongRowPicksStartAndEnd) {
-  for (size_t slot : {2, 5, 7}) loc().NextSlots[slot] = {static_cast<int32_t>(slot * 1000), "L" + std::to_string(slot)};
-  Mainw& w = app().mainw();
-  struct Click {
-    int index;
-    Qt::MouseButton button;
-    const char* label;
-    uint8_t start, end;
-  };
-  // The label lists the marks in slot order.
-  const Click clicks[] = {
-      {1, Qt::LeftButton, "S2", 2, 0},  {4, Qt::RightButton, "S2E5", 2, 5}, {1, Qt::LeftButton, "E5", 0, 5},
-      {6, Qt::LeftButton, "E5S7", 7, 5}, {6, Qt::RightButton, "", 0, 0},
-  };
-  for (const Click& c : clicks) {
-    w.CmdLoc2_MouseDown(c.index, c.button);
-    EXPECT_EQ(w.LabelLocators2->text().toStdString(), c.label);
-    EXPECT_EQ(std::make_pair(loc().NextStartSlot, loc().NextEndSlot), std::make_pair(c.start, c.end)) << c.label;
-  }
-  EXPECT_FALSE(w.CmdLoc2[0]->isEnabled());
-  EXPECT_TRUE(w.CmdLoc2[4]->isEnabled());
-  EXPECT_EQ(w.CmdLoc2[4]->toolTip().toStdString(), "L5");
-}
-
-TEST_F(Locators, MouseOnTheLocatorButtons) {
-  Mainw& w = app().mainw();
-  utility().RefreshLocatorButtons();
-  const auto press = [](QPushButton* b, Qt::MouseButton button) {
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(b, &e);
-  };
-  press(w.CmdLoc1[1], Qt::RightButton);
-  EXPECT_TRUE(app().playState().PendingJump);
-  EXPECT_EQ(app().playState().PendingJumpSlot.load(), 2);
-  press(w.CmdLoc1[0], Qt::LeftButton);
-  EXPECT_EQ(Clock(), 10000);
-  press(w.CmdLoc1[5], Qt::LeftButton);
-  EXPECT_EQ(Clock(), 10000) << "an empty slot's button is disabled";
 }
 
 }  // namespace

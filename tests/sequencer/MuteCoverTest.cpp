@@ -1,15 +1,14 @@
-// Channel muting, the fixed covers, the cover list and the cover presets.
+// Channel muting, the fixed covers, the cover list and the cover presets, with what they leave
+// for the window to show. The window's labels, buttons and list are tested in
+// the main window's SongPresenterTest.cpp.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <set>
 
 #include "PlayingSong.h"
+#include "RecordedDisplay.h"
 #include "app/ConstLang.h"
 #include "app/Utility.h"
-#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/ChannelOverrides.h"
@@ -21,15 +20,9 @@ namespace {
 using Strings = std::vector<std::string>;
 using Channels = std::set<int>;
 
-const QColor kMuted(192, 0, 0);
-const QColor kPlaying(224, 224, 224);
-
 class MuteCover : public PlayingSong {
  protected:
-  MuteCover() { app().mainw(); }
-
   MidiEngine& midi() { return app().midi(); }
-  Mainw& w() { return app().mainw(); }
   Channels Muted() {
     Channels muted;
     for (int ch = 1; ch <= 16; ++ch)
@@ -39,14 +32,13 @@ class MuteCover : public PlayingSong {
   void MuteAll() {
     for (int ch = 1; ch <= 16; ++ch) midi().MuteChannel(ch);
   }
-  // Both labels of every channel show its mute state.
-  void ExpectLabels() {
-    for (int ch = 1; ch <= 16; ++ch) {
-      const QColor want = app().channelOverrides().Channel(ch).Mute ? kMuted : kPlaying;
-      EXPECT_EQ(w().PCNG[static_cast<size_t>(ch - 1)]->palette().color(QPalette::WindowText), want) << ch;
-      EXPECT_EQ(w().ChVol[static_cast<size_t>(ch - 1)]->palette().color(QPalette::WindowText), want) << ch;
-    }
+  // Every channel is shown with its mute state; one never shown is shown playing.
+  void ExpectShown() {
+    for (int ch = 1; ch <= 16; ++ch)
+      EXPECT_EQ(shown.muted[static_cast<size_t>(ch)].value_or(false), app().channelOverrides().Channel(ch).Mute != 0)
+          << ch;
   }
+  RecordedDisplay shown{app().midi()};
 };
 
 TEST_F(MuteCover, ListMutesExactlyItsChannelsAndReleasesTheirNotes) {
@@ -66,15 +58,15 @@ TEST_F(MuteCover, ListMutesExactlyItsChannelsAndReleasesTheirNotes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
     MuteAll();
-    w().vbkMic->setChecked(!c.mic);
+    shown.melodyMuted = !c.mic;
     for (int ch : {3, 4, 10}) Sounding(ch, 60);
     Forget();
     midi().MuteChannelList(c.list);
     EXPECT_EQ(Muted(), c.muted);
     EXPECT_EQ(Port0(), c.sent);
-    EXPECT_EQ(w().vbkMic->isChecked(), c.mic);
+    EXPECT_EQ(shown.melodyMuted, c.mic);
     EXPECT_TRUE(midi().noteOnTable().IsOn(3, 60)) << "an unlisted channel keeps its notes";
-    ExpectLabels();
+    ExpectShown();
     for (int ch : {3, 4, 10}) midi().noteOnTable().At(ch, 60) = 0;
   }
 }
@@ -88,7 +80,7 @@ TEST_F(MuteCover, FixedCoversKeepTheirChannelsPlaying) {
                         {&MidiEngine::CoverBassAndDrums, {2, 10}},
                         {&MidiEngine::CoverDrumsOnly, {10}},
                         {&MidiEngine::UnmuteAllChannels, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}};
-  w().vbkMic->setChecked(false);
+  shown.melodyMuted = false;
   for (const Step& s : steps) {
     Sounding(4, 62);
     Sounding(2, 40);
@@ -102,8 +94,8 @@ TEST_F(MuteCover, FixedCoversKeepTheirChannelsPlaying) {
     if (!s.playing.count(2)) sent.push_back("91 28 00");
     if (!s.playing.count(4)) sent.push_back("93 3E 00");
     EXPECT_EQ(Port0(), sent) << "the notes of the channels muted, in channel order";
-    EXPECT_FALSE(w().vbkMic->isChecked()) << "the covers leave the melody button alone";
-    ExpectLabels();
+    EXPECT_EQ(shown.melodyMuted, false) << "the covers leave the melody button alone";
+    ExpectShown();
     midi().noteOnTable().At(4, 62) = 0;
     midi().noteOnTable().At(2, 40) = 0;
   }
@@ -114,24 +106,9 @@ TEST_F(MuteCover, BookedSongsListSetsTheMelodyFlag) {
   for (const auto& [list, melodyOff] : cases) {
     midi().SetMelodyFlagFromList(list);
     EXPECT_EQ(app().songSettings().NextSongMelodyOff, melodyOff ? -1 : 0) << list;
-    EXPECT_EQ(w().vbkMic2->isChecked(), melodyOff) << list;
+    EXPECT_EQ(shown.nextSongMelodyOff, melodyOff) << list;
     EXPECT_EQ(Muted(), Channels{}) << "no channel changes";
   }
-}
-
-TEST_F(MuteCover, MelodyButtonsToggleChannelFourAndTheNextSongsFlag) {
-  Sounding(4, 60);
-  w().vbkMic->click();
-  EXPECT_EQ(Muted(), Channels{4});
-  EXPECT_TRUE(w().vbkMic->isChecked());
-  EXPECT_EQ(Port0(), Strings{"93 3C 00"});
-  w().vbkMic->click();
-  EXPECT_EQ(Muted(), Channels{});
-  EXPECT_FALSE(w().vbkMic->isChecked());
-  w().vbkMic2->click();
-  EXPECT_EQ(app().songSettings().NextSongMelodyOff, -1);
-  w().vbkMic2->click();
-  EXPECT_EQ(app().songSettings().NextSongMelodyOff, 0);
 }
 
 TEST_F(MuteCover, CoverListHoldsElevenTextsInTheLanguage) {
@@ -146,9 +123,7 @@ TEST_F(MuteCover, CoverListHoldsElevenTextsInTheLanguage) {
   for (const auto& [language, texts] : cases) {
     app().lang().SetLanguage(language);
     midi().FillCoverCombo();
-    Strings items;
-    for (int i = 0; i < w().ComboCover->count(); ++i) items.push_back(w().ComboCover->itemText(i).toStdString());
-    EXPECT_EQ(items, texts) << language;
+    EXPECT_EQ(shown.coverNames, texts) << language;
   }
 }
 
@@ -218,17 +193,6 @@ TEST_F(MuteCover, OtherPresetNumbersChangeNothing) {
     EXPECT_EQ(Port0(), Strings{}) << preset;
     EXPECT_FALSE(app().channelOverrides().Channel(1).ProgramOverride) << preset;
   }
-}
-
-TEST_F(MuteCover, CoverListClickAppliesThePresetUnlessGuarded) {
-  w().CoverGuard = -1;
-  w().ComboCover_Click(5);
-  EXPECT_EQ(Port0(), Strings{});
-  w().CoverGuard = 0;
-  w().ComboCover_Click(5);
-  EXPECT_EQ(Port0(), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
-                              "CA 00", "CB 00", "CC 02", "CD 2D", "CE 01", "CF 02"}));
-  EXPECT_EQ(midi().coverLock().Preset, 5);
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 // Starting a loaded song (song SysEx, the wait after loading, the chase, the count-in, the
-// timer), stopping it, pausing it, and the automatic cross-fade start. Every wait runs on the
-// hand-moved clock, so the times below are the clock's.
+// timer), stopping it and pausing it, with what they leave for the window to show. Every wait
+// runs on the hand-moved clock, so the times below are the clock's. What the window shows and
+// takes meanwhile, and the automatic cross-fade start, are tested with the main window.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +19,6 @@
 #include "audio/CrossfadeState.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
-#include "mainwindow/Mainw.h"
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
@@ -55,9 +52,7 @@ class PlayStop : public SongFixture {
   PlayStop() {
     S().Autostart = 0;
     S().SysExSleep = 5;
-    app().mainw();
   }
-  Mainw& W() { return app().mainw(); }
   // Loads the song at the clock's time and forgets what the load sent. The load resets the
   // device between two "SysExSleep" pauses, so it ends 10 ms after it began.
   void Load(const std::string& bytes = FirstNoteAt1000()) {
@@ -76,6 +71,7 @@ TEST_F(PlayStop, StartSendsTheSysExListThenWaitsThenChasesThenCountsIn) {
   S().BattuteMetronomo = 1;
   S().DeviceMetronomo = 1;
   Load();
+  shown.statusTimer = false;
   M().PlaySong();
   std::vector<Sent> expected = {
       {1010, 0, "F0 7E 7F 09 01 F7"},
@@ -98,7 +94,11 @@ TEST_F(PlayStop, StartSendsTheSysExListThenWaitsThenChasesThenCountsIn) {
   EXPECT_EQ(app().songClock().EventIndex.load(), 2) << "the two events before it handled";
   EXPECT_EQ(P().MetronomeBars.load(), 2) << "a start on a beat counts whole bars from 1";
   EXPECT_FALSE(P().MetronomeOn) << "the metronome button is not pressed";
-  EXPECT_TRUE(W().TimerNotify->isActive()) << "the count-in label goes after its period";
+  ASSERT_FALSE(shown.waitTexts.empty());
+  EXPECT_EQ(shown.waitTexts.front(), "Milliseconds to wait before the start  - 200");
+  EXPECT_EQ(shown.waitTexts.back(), " Wait  -1") << "the count-in's bars left";
+  EXPECT_TRUE(shown.waitVisible);
+  EXPECT_TRUE(shown.statusTimer) << "the count-in label goes after its period";
 
   // Then the tick plays the song on from its start, each event one period after its time.
   Ticks().Tick(51);
@@ -110,42 +110,33 @@ TEST_F(PlayStop, StartSendsTheSysExListThenWaitsThenChasesThenCountsIn) {
 TEST_F(PlayStop, WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack) {
   S().DelayMS = 40;
   Load();
-  W().show();
-  std::vector<std::string> shown;
-  struct PaintRecorder : QObject {
-    std::vector<std::string>* shown;
-    QLabel* label;
-    bool eventFilter(QObject* o, QEvent* e) override {
-      if (o == label && e->type() == QEvent::Paint) shown->push_back(label->text().toStdString());
-      return false;
+  // The user's input, queued before the wait, reaches no one while it runs.
+  struct InputCounter : QObject {
+    int seen = 0;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++seen;
+      return QObject::event(e);
     }
-  } recorder;
-  recorder.shown = &shown;
-  recorder.label = W().LabelSave;
-  W().LabelSave->installEventFilter(&recorder);
-  // A click on the metronome button and a key, both queued before the wait.
-  const QPointF centre = QRectF(W().ChkMetromomo->rect()).center();
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-    QCoreApplication::postEvent(W().ChkMetromomo, new QMouseEvent(type, centre, W().ChkMetromomo->mapToGlobal(centre),
-                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+  } input;
+  QCoreApplication::postEvent(&input, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
 
   M().PlaySong();
-  W().LabelSave->removeEventFilter(&recorder);
   EXPECT_TRUE(Running());
   EXPECT_EQ(clock().NowMs(), 1040);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), "Milliseconds to wait before the start  - 40");
-  EXPECT_EQ(shown.back(), "Milliseconds to wait before the start  - 5");
-  EXPECT_FALSE(W().LabelSave->isVisible());
-  EXPECT_FALSE(W().ChkMetromomo->isChecked()) << "the click was held back";
+  ASSERT_FALSE(shown.waitTexts.empty());
+  EXPECT_EQ(shown.waitTexts.front(), "Milliseconds to wait before the start  - 40");
+  EXPECT_EQ(shown.waitTexts.back(), "Milliseconds to wait before the start  - 5");
+  EXPECT_FALSE(shown.waitVisible);
+  EXPECT_EQ(input.seen, 0) << "the key was held back";
 }
 
 TEST_F(PlayStop, EscDuringTheWaitStartsNothing) {
   S().DelayMS = 500;
   S().BattuteMetronomo = 1;
   Load();
-  QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  QObject keyboard;  // whatever has the focus: the wait sees the program's every key
+  QCoreApplication::postEvent(&keyboard, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  shown.stops = 0;
   M().PlaySong();
   EXPECT_FALSE(Running());
   EXPECT_TRUE(SentSince(0x99, 0x99).empty()) << "no count-in";
@@ -153,7 +144,9 @@ TEST_F(PlayStop, EscDuringTheWaitStartsNothing) {
   EXPECT_EQ(clock().NowMs(), 1010) << "Esc ends the wait at once";
   EXPECT_EQ(app().songClock().Clock.load(), 0);
   EXPECT_TRUE(P().StopGuard) << "everything stopped";
-  EXPECT_FALSE(W().LabelSave->isVisibleTo(&W()));
+  EXPECT_EQ(shown.waitTexts, std::vector<std::string>{"Milliseconds to wait before the start  - 500"});
+  EXPECT_FALSE(shown.waitVisible);
+  EXPECT_EQ(shown.stops, 1);
 
   // Esc is no longer down: the next start waits out what is left of the delay.
   clock().set(1300);
@@ -288,11 +281,13 @@ TEST_F(PlayStop, CountInLeavesTheMetronomeOnWhileItsButtonIsPressedAndSkipsDurin
   app().songClock().StartPosition = 0;
   uint8_t bars = 1;
   float bpm = 120;
-  W().ChkMetromomo->setChecked(true);
+  // As a press on the metronome button leaves them.
+  P().MetronomeButtonDown.Set();
+  P().MetronomeOn.Set();
   M().CountIn(bars, bpm);
   EXPECT_TRUE(P().MetronomeOn);
 
-  W().ChkMetromomo->setChecked(false);
+  P().MetronomeButtonDown.Clear();
   P().MetronomeOn.Set();
   M().CountIn(bars, bpm);
   EXPECT_FALSE(P().MetronomeOn);
@@ -324,6 +319,8 @@ TEST_F(PlayStop, StopSilencesWhatSoundsAndResetsTheSong) {
   ASSERT_EQ(M().channelRuntime().Channel(1).LastVolume.load(), 100);
   ASSERT_EQ(app().songClock().Bar.load(), 1);
   ClearSent();
+  shown.stops = shown.idleScreens = 0;
+  shown.idleLogo = false;
 
   M().StopAll();
   EXPECT_FALSE(Running());
@@ -341,9 +338,11 @@ TEST_F(PlayStop, StopSilencesWhatSoundsAndResetsTheSong) {
   EXPECT_EQ(app().songClock().Clock.load(), 0);
   EXPECT_EQ(app().songClock().EventIndex.load(), 0);
   EXPECT_EQ(app().songClock().Bar.load(), 0);
-  EXPECT_EQ(W().LabelBars->text().toStdString(), "0 : 0");
+  EXPECT_EQ(shown.stops, 1) << "the bars shown at 0 : 0";
   EXPECT_TRUE(P().StopGuard);
-  EXPECT_TRUE(W().ImageLogo->isVisibleTo(&W()));
+  EXPECT_EQ(shown.idleScreens, 1);
+  EXPECT_TRUE(shown.idleLogo);
+  EXPECT_FALSE(shown.textStand);
 
   // No back-end is left to tick: time goes on and nothing more is sent.
   ClearSent();
@@ -358,12 +357,15 @@ TEST_F(PlayStop, StopDuringACrossfadeOnlySetsTheGuard) {
   M().PlaySong();
   M().noteOnTable().At(1, 60) = -1;
   app().audioState().FadeOutRunning = true;
-  W().FadeOutTimer->start();
   P().CrossfadeRunning.Set();
   ClearSent();
+  shown.stops = shown.idleScreens = 0;
+  shown.fadeOutStopped = false;
   M().StopAll();
   EXPECT_TRUE(P().StopGuard);
-  EXPECT_FALSE(W().FadeOutTimer->isActive());
+  EXPECT_TRUE(shown.fadeOutStopped);
+  EXPECT_EQ(shown.stops, 0);
+  EXPECT_EQ(shown.idleScreens, 0);
   EXPECT_TRUE(Running()) << "the cross-fade ends the old song itself";
   EXPECT_TRUE(SentSince().empty());
   EXPECT_EQ(app().songClock().Clock.load(), 1000);
@@ -431,54 +433,13 @@ TEST_F(PlayStop, StartShowsTheCdgCompanionAndMarksTheSongPlayed) {
   M().OpenSong(kar, false, false);
   M().PlaySong();
   EXPECT_EQ(opened, std::vector<std::string>{songs.file("duet.CDG")});
-  EXPECT_TRUE(W().ImageCDG->isVisibleTo(&W()));
-  EXPECT_FALSE(W().Logo2->isVisibleTo(&W()));
-  EXPECT_FALSE(W().ImageLogo->isVisibleTo(&W()));
+  EXPECT_TRUE(shown.cdg);
+  EXPECT_FALSE(shown.playingLogo) << "CD+G takes the small logo's place";
+  EXPECT_FALSE(shown.idleLogo);
   EXPECT_FALSE(app().lyricModel().BallSuppressed) << "the ball comes back once the song runs";
   EXPECT_TRUE(app().playlist().PlayedSongs.IsMarked(321));
   EXPECT_EQ(siaeLines, 1);
-  EXPECT_FALSE(W().FrameList->isVisibleTo(&W())) << "the list gives way to the lyrics";
-}
-
-TEST_F(PlayStop, CrossfadeStartsWhenLessThanTheMixingTimeIsLeftAndTheKindsAllowIt) {
-  struct Case {
-    const char* name;
-    uint8_t autoMix, current, next;
-    int32_t remaining;
-    bool starts;
-  };
-  const Case cases[] = {
-      {"audio to audio", 1, 2, 2, -2000, true},
-      {"mode 1 refuses MIDI", 1, 1, 2, -2000, false},
-      {"MIDI to audio", 2, 1, 2, -2000, true},
-      {"audio to MIDI", 2, 2, 1, -2999, true},
-      {"video next", 2, 1, 3, -2000, false},
-      {"no song", 2, 0, 1, -2000, false},
-      {"more than the mixing time left", 2, 1, 1, -3000, false},
-      {"off", 0, 2, 2, -100, false},
-  };
-  W().show();
-  int starts = 0;
-  M().hooks().MixNow = [&](bool manual) {
-    EXPECT_FALSE(manual);
-    ++starts;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    starts = 0;
-    S().AutoMix = c.autoMix;
-    app().playlist().CurrentSong.kind = c.current;
-    app().playlist().NextSong.kind = c.next;
-    W().RemainingTime = c.remaining;
-    app().utility().StartAutoMixWhenDue();
-    EXPECT_EQ(starts, c.starts ? 1 : 0);
-  }
-  S().AutoMix = 1;
-  app().playlist().CurrentSong.kind = 2;
-  app().playlist().NextSong.kind = 2;
-  W().hide();
-  app().utility().StartAutoMixWhenDue();
-  EXPECT_EQ(starts, 0) << "not while the main window is hidden";
+  EXPECT_EQ(shown.playStarts, 1) << "the list gives way to the lyrics";
 }
 
 TEST_F(PlayStop, PauseByTheKindOfTheCurrentSong) {
@@ -548,35 +509,31 @@ TEST_F(PlayStop, StartShowsTheSongsPictureAndTextUnlessAVideoPlays) {
     std::string media;
     uint8_t mediaImgMode;
     bool videoOn;
-    bool picture;
+    std::optional<std::string> picture;  // none: the picture is left as it is
     std::string textFile, textAfter;
     int textShown;
   };
   const Case cases[] = {
-      {"picture", jpg, 0, false, true, text, text, 1},
-      {"picture by mode 2", jpg, 2, false, true, text, text, 1},
-      {"mode 1 shows none", jpg, 1, false, false, "", "", 0},
-      {"missing picture and text", songs.file("gone.jpg"), 0, false, false, songs.file("gone.txt"), "", 0},
-      {"a video plays", jpg, 0, true, false, text, text, 1},
+      {"picture", jpg, 0, false, jpg, text, text, 1},
+      {"picture by mode 2", jpg, 2, false, jpg, text, text, 1},
+      {"mode 1 shows none", jpg, 1, false, "", "", "", 0},
+      {"missing picture and text", songs.file("gone.jpg"), 0, false, "", songs.file("gone.txt"), "", 0},
+      {"a video plays", jpg, 0, true, std::nullopt, text, text, 1},
   };
   Load();
-  W().resize(400, 300);
   int textShown = 0;
   M().hooks().OpenLyricSheetFile = [&] { ++textShown; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     textShown = 0;
-    W().SetPicture(QImage());
+    shown.songPicture.reset();
     SongSettings& song = app().songSettings();
     song.MediaPath = c.media;
     song.BackgroundVideoOn = c.videoOn;
     song.TextFilePath = c.textFile;
     S().MediaImgMode = c.mediaImgMode;
     M().PlaySong();
-    EXPECT_EQ(!W().Picture().isNull(), c.picture);
-    if (c.picture) {
-      EXPECT_EQ(W().Picture().size(), W().size()) << "sized to the window";
-    }
+    EXPECT_EQ(shown.songPicture, c.picture);
     EXPECT_EQ(song.TextFilePath, c.textAfter);
     EXPECT_EQ(textShown, c.textShown);
   }

@@ -2,7 +2,6 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
-#include "mainwindow/Mainw.h"
 #include "platform/Clock.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -20,8 +19,6 @@ void PlayingSong::Prepare() {
   app().newMidi().CountMidiOutputs();
   app().midi().ListMidiOutputs();
   app().midi().OpenMidiOutputs();
-  InstallProgramFolders();
-  app().mainw();
   Forget();
 }
 

@@ -1,6 +1,6 @@
 // A loaded song on open recording ports, for the seek, tempo, locator and muting tests: the
-// synthesizer off, every channel without a known program (as at start-up), the main window
-// loaded, and what the opening of the ports and the window's load sent forgotten.
+// synthesizer off, every channel without a known program (as at start-up), no window, and
+// what the opening of the ports sent forgotten.
 #pragma once
 
 #include <string>

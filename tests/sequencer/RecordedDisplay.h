@@ -34,6 +34,7 @@ class RecordedDisplay : public SongDisplay {
   int locatorPictures = 0;
   std::string locatorDocument;
   bool playingLogo = false;  // the small logo instead of the idle one
+  bool idleLogo = true;      // until the playing logo takes its place
   bool cdg = false;
   bool textStand = true;  // until hidden
   std::optional<std::string> songPicture;
@@ -66,7 +67,10 @@ class RecordedDisplay : public SongDisplay {
   void LocatorButtonsShown() override { ++locatorButtonShows; }
   void LocatorPictureShown() override { ++locatorPictures; }
   void LocatorDocumentShown(const std::string& path) override { locatorDocument = path; }
-  void PlayingLogoShown() override { playingLogo = true; }
+  void PlayingLogoShown() override {
+    playingLogo = true;
+    idleLogo = false;
+  }
   void CdgHidden() override { cdg = false; }
   void CdgShown() override {
     cdg = true;
@@ -87,6 +91,7 @@ class RecordedDisplay : public SongDisplay {
     ++idleScreens;
     cdg = false;
     playingLogo = false;
+    idleLogo = true;
     songPicture = std::string();
   }
   void SongStopped() override { ++stops; }

@@ -7,7 +7,6 @@
 
 #include "SequencerFixture.h"
 #include "app/Settings.h"
-#include "mainwindow/Mainw.h"
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/TickNotices.h"
@@ -407,16 +406,18 @@ TEST_F(SequencerTick, TheClickFollowsItsMethod) {
 }
 
 TEST_F(SequencerTick, EveryTimerModeRunsTheSameTick) {
-  // The back-ends hand the tick their mode; each must reach the one tick.
-  InstallProgramFolders();
-  app().mainw();
+  // The back-ends hand the tick their mode; each must reach the one tick. Mode 0 is the
+  // event loop's timer, fired as the program's timer service fires it.
   for (uint8_t mode = 0; mode <= 4; ++mode) {
     SCOPED_TRACE(int(mode));
     StartTimer(10);
     Load(SongEndingAt1000());
     clock().advance(10);
     switch (mode) {
-      case 0: app().mainw().MIDITIMER_Tick(); break;
+      case 0:
+        ASSERT_TRUE(timers().starts.back().eventLoop);
+        timers().Live().Fire();
+        break;
       case 1:
       case 2: app().timer().MultimediaTimerTick(mode); break;
       case 3: app().timer().TimerQueueTick(); break;

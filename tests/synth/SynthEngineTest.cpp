@@ -13,7 +13,6 @@
 #include "RecordedSynth.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
-#include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/SynthOut.h"
@@ -128,24 +127,6 @@ TEST_F(SynthEngine, StreamThatCannotStartSaysSoOnceAndTheStartGoesOn) {
   ASSERT_EQ(dialogs().shown().size(), 1u);
   EXPECT_EQ(dialogs().shown()[0].text, kCannotInitialise);
   EXPECT_EQ(dialogs().shown()[0].buttons, platform::MsgButtons::Ok);
-}
-
-// The main window's load starts the synthesizer when it is the sound engine.
-TEST_F(SynthEngine, StartUpStartsTheSynthesizerOnlyWhenItIsTheSoundEngine) {
-  struct Case {
-    bool soundFonts;
-    bool started;
-  };
-  for (const Case c : {Case{true, true}, Case{false, false}}) {
-    Restart();
-    InstallProgramFolders();
-    app().options().SetDefaultOptions();
-    S().SoundFonts = c.soundFonts;
-    app().mainw();
-    const Lines calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "InitStream 13 44100 = 0"), c.started ? 1 : 0)
-        << "SoundFonts " << c.soundFonts;
-  }
 }
 
 // ---- Messages ----
