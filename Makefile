@@ -1,10 +1,11 @@
 # make run   : install what is missing, build optimised, start the program on the default program folder
-# make test  : install what is missing, build with sanitizers, run every test
+# make test  : install what is missing, build with sanitizers, run every test, then the
+#              threaded engine tests (sequencer, synthesizer, audio) again under ThreadSanitizer
 # make bench : build optimised and run the benchmarks
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
-.PHONY: setup run build test build-test bench clean
+.PHONY: setup run build test build-test build-tsan bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -20,10 +21,30 @@ build-test: setup
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLYRAVOX_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
 
-test: build-test
+# ThreadSanitizer builds only the library and the test programs of these folders.
+TSAN_DIRS = sequencer;synth;audio
+TSAN_TARGETS = test_sequencer test_synth test_audio
+# Tests that run on one thread, ticks driven by hand, and take minutes under ThreadSanitizer
+# (fuzz and random-list loops, real-file sweeps, long chase tables) run in the first pass only.
+# The two tests that start the main window and paint its pictures are left out too: Qt scales
+# and converts pictures on its own pool threads, whose whole hand-over (jobs, buffers, their
+# frees) lies in unnamed code of libQt6Core that no suppression can name without hiding ours.
+TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays
+# The suppressions cover only library frames (Debian's Qt and FluidSynth's OpenMP are not built
+# with ThreadSanitizer); the build needs them too, since listing the tests runs each program.
+TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1"
+
+build-tsan: setup
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	  -DLYRAVOX_TSAN=ON -DLYRAVOX_BENCH=OFF "-DLYRAVOX_TEST_DIRS=$(TSAN_DIRS)"
+	$(TSAN_ENV) cmake --build build-tsan --target $(TSAN_TARGETS) -j $(JOBS)
+
+test: build-test build-tsan
 	@mkdir -p -m 0700 /tmp/lyravox-runtime-$$(id -u)
 	cd build-test && XDG_RUNTIME_DIR=/tmp/lyravox-runtime-$$(id -u) QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build-tsan && XDG_RUNTIME_DIR=/tmp/lyravox-runtime-$$(id -u) QT_QPA_PLATFORM=offscreen \
+	  $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -E '$(TSAN_SKIP)'
 
 bench: setup
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLYRAVOX_TESTS=ON
@@ -32,4 +53,4 @@ bench: setup
 	  if [ -x "$$b" ] && [ -f "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-tsan build-bench

@@ -55,6 +55,11 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
     songLoading_ = false;
     return;
   }
+  // The playing song stops before the new song's settings are loaded: its tick reads the
+  // locator record they rewrite and the event list the load rebuilds. A cross-fade plays an old
+  // song out, but a MIDI song's tick cannot outlive the one event list, so its timer stops too.
+  if (playState_.CrossfadeRunning) StopSequencer();
+  else StopAll();
   // The clock's start may read 0 on a hand-moved clock; 0 would mean "no wait due".
   loadTimeStamp_ = std::max(app_.clock().NowMs(), 1.0);
   cdgPath_.clear();
@@ -83,8 +88,6 @@ bool MidiEngine::LoadSteps(const std::string& path, bool keepOptions, bool event
   songLoading_ = true;
   midiFile_->Clear();
   playState_.Paused.Clear();
-  // During a cross-fade the old song still plays out; the cross-fade stops it.
-  if (!playState_.CrossfadeRunning) StopAll();
   if (!eventsOnly && app_.audioState().SecondAudioTrack) CallHook(hooks_->LoadSecondAudioTrack, true);
   ResetForBuild();
   if (!midiFile_->Open(path)) return false;

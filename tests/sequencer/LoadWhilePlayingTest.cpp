@@ -1,0 +1,127 @@
+// A song opened while another plays on a real timer thread: the load stops the playing song
+// before it rewrites what that song's tick reads (the locator record, the event list), so
+// the old song's notes end with its stop and the new song's locators stand whole. The
+// ThreadSanitizer pass of `make test` runs it too, and reports any such rewrite as a race.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SequencerFixture.h"
+#include "app/App.h"
+#include "app/Settings.h"
+#include "platform/PeriodicTimer.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "songdb/SongSettings.h"
+#include "support/SmfBuilder.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct Marker {
+  int32_t ms;
+  std::string label;
+};
+
+// 1 tick = 1 ms. A marker per locator, and notes of 15 ms every 20 ms on `channel` for 20 s.
+std::string SongWithMarkers(const std::vector<Marker>& markers, int channel) {
+  SmfBuilder smf(1, 500);
+  smf.Tempo(0, 500000);
+  int32_t at = 0;
+  for (const Marker& m : markers) {
+    smf.Marker(static_cast<uint32_t>(m.ms - at), m.label);
+    at = m.ms;
+  }
+  smf.Track();
+  for (int n = 0; n < 1000; ++n) {
+    const int note = 40 + (n * 7) % 50;
+    smf.NoteOn(n == 0 ? 3 : 5, channel, note, 100).NoteOff(15, channel, note);
+  }
+  return smf.Bytes();
+}
+
+class LoadWhilePlaying : public SequencerFixture {
+ protected:
+  // The machine's own timer threads, so that the old song's tick runs beside the load.
+  LoadWhilePlaying()
+      : SequencerFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
+
+  // Waits, without sleeping, until the timer's ticks have moved the song clock past `ms`.
+  bool AwaitClock(double ms) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (app().songClock().Clock <= ms) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  TempFolder songs;
+};
+
+TEST_F(LoadWhilePlaying, TheLoadStopsTheOldSongBeforeItsLocatorsAreRewritten) {
+  S().MTTaskMidiEngine = 1;
+  S().RisTimer = 1;
+  S().Autostart = 0;
+  struct SongCase {
+    std::string path;
+    std::vector<Marker> markers;
+  };
+  const std::vector<SongCase> songList = {
+      {songs.file("first.mid"), {{100, "Intro"}, {300, "Verse"}, {5000, "Chorus"}, {9000, "End"}}},
+      {songs.file("second.mid"), {{200, "A"}, {7000, "B"}}},
+  };
+  for (size_t i = 0; i < songList.size(); ++i)
+    WriteFileBytes(songList[i].path, SongWithMarkers(songList[i].markers, static_cast<int>(i) + 1));
+
+  // A cross-fade leaves the old song to play out, but not over the load: its tick reads the
+  // event list that the load rebuilds.
+  for (const bool crossfade : {false, true}) {
+    SCOPED_TRACE(crossfade ? "during a cross-fade" : "alone");
+    app().playState().CrossfadeRunning.Set(crossfade);
+    engine().OpenSong(songList[0].path, false, false);
+    for (size_t load = 1; load <= 4; ++load) {
+      SCOPED_TRACE("load " + std::to_string(load));
+      ASSERT_TRUE(app().playState().HasLocators);
+      app().timer().StartSequencerTimer();
+      ASSERT_TRUE(app().timer().state().Running);
+      // Past the first locators, so that the tick follows them while the next song loads.
+      ASSERT_TRUE(AwaitClock(350));
+      const size_t before = midiPorts().Sent().size();
+
+      const SongCase& next = songList[load % songList.size()];
+      engine().OpenSong(next.path, false, false);
+
+      EXPECT_FALSE(app().timer().state().Running);
+      EXPECT_TRUE(Marked().empty());
+      const auto sent = midiPorts().Sent();
+      // The stop ends with all-sound-off on channel 16; no note starts after it.
+      size_t stop = sent.size();
+      for (size_t k = before; k < sent.size() && stop == sent.size(); ++k)
+        if (sent[k].bytes == std::vector<uint8_t>{0xBF, 120, 0}) stop = k;
+      ASSERT_LT(stop, sent.size()) << "the old song was not silenced";
+      for (size_t k = stop; k < sent.size(); ++k) {
+        const std::vector<uint8_t>& m = sent[k].bytes;
+        EXPECT_FALSE(m.size() == 3 && (m[0] & 0xF0) == 0x90 && m[2] > 0) << "a note after the stop, message " << k;
+      }
+      std::this_thread::yield();
+      EXPECT_EQ(midiPorts().Sent().size(), sent.size()) << "something sent once the load returned";
+
+      const SongLocators& loc = app().songLocators();
+      for (size_t slot = 1; slot <= 10; ++slot) {
+        const bool used = slot <= next.markers.size();
+        EXPECT_EQ(loc.Slots[slot].Position, used ? next.markers[slot - 1].ms : 0) << "slot " << slot;
+        EXPECT_EQ(loc.Slots[slot].Label, used ? next.markers[slot - 1].label : "") << "slot " << slot;
+        EXPECT_EQ(loc.Key[slot], "0") << "slot " << slot;
+      }
+      EXPECT_EQ(loc.EndSlot, 0);
+      EXPECT_EQ(app().songClock().Clock, 0);
+    }
+  }
+}
+
+}  // namespace
