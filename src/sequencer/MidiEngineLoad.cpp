@@ -41,6 +41,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 }  // namespace
 
 void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool eventsOnly) {
+  AssertUiThread();
   if (!app_.utility().FileExists(path)) {
     display_->StatusShown(app_.LangText(kFileNotFound) + " -" + path);
     return;
@@ -60,6 +61,9 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   // song out, but a MIDI song's tick cannot outlive the one event list, so its timer stops too.
   if (playState_.CrossfadeRunning) StopSequencer();
   else StopAll();
+  // A song that reached its end stopped its timer from inside its last tick, which may still
+  // be sending the notes-off; the load waits for it to leave before it rewrites anything.
+  playState_.Gate.WaitForTick();
   // The clock's start may read 0 on a hand-moved clock; 0 would mean "no wait due".
   loadTimeStamp_ = std::max(app_.clock().NowMs(), 1.0);
   cdgPath_.clear();
