@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "SequencerFixture.h"
+#include "support/SequencerFixture.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "platform/PeriodicTimer.h"

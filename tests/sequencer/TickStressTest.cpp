@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "SequencerFixture.h"
+#include "LoadedSong.h"
 #include "app/Settings.h"
 #include "platform/PeriodicTimer.h"
 #include "sequencer/MidiEngine.h"
@@ -54,11 +54,11 @@ class Sounding {
   std::array<std::array<bool, 128>, 16> on_{};
 };
 
-class TickStress : public SequencerFixture {
+class TickStress : public LoadedSong {
  protected:
   // The machine's own timer threads, so that the tick runs beside the test's thread.
   TickStress()
-      : SequencerFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
+      : LoadedSong([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
 
   // Waits, without sleeping, until the timer has run a tick since `clock` was read.
   bool AwaitTick(double clock) {
@@ -75,7 +75,7 @@ TEST_F(TickStress, NothingOutlivesAStopWhileSeeksTranspositionsAndStopsRace) {
   S().MTTaskMidiEngine = 1;
   S().RisTimer = 1;
   S().ModalitaNoteOff = 0;  // only note-offs: what a stop releases must be exactly what sounds
-  Load(DenseSong());
+  LoadAtStart(DenseSong());
   app().timer().StartSequencerTimer();
   ASSERT_TRUE(app().timer().state().Running);
   Sounding sounding;
