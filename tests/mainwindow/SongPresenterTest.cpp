@@ -20,6 +20,7 @@
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
+#include "support/CoverNames.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -180,15 +181,7 @@ TEST_F(SongPresenterTest, MelodyButtonsToggleChannelFourAndTheNextSongsFlag) {
 }
 
 TEST_F(SongPresenterTest, CoverListHoldsTheNamesInTheLanguage) {
-  const std::pair<const char*, Strings> cases[] = {
-      {"EN",
-       {"Normal style", "Unplugged", "Jazz", "Rock", "Dance", "Piano", "Vintage", "Melodies", "Live band", "Blues",
-        "Electro Music"}},
-      {"IT",
-       {"Stile normale", "Unplugged", "Jazz", "Rock", "Dance", "Pianoforte", "Vintage", "Melodie", "Band dal vivo",
-        "Blues", "Musica elettronica"}},
-  };
-  for (const auto& [language, texts] : cases) {
+  for (const auto& [language, texts] : CoverNamesByLanguage()) {
     app().lang().SetLanguage(language);
     M().FillCoverCombo();
     Strings items;

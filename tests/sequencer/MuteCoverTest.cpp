@@ -6,6 +6,7 @@
 #include <set>
 
 #include "PlayingSong.h"
+#include "support/CoverNames.h"
 #include "support/RecordedDisplay.h"
 #include "app/ConstLang.h"
 #include "app/Utility.h"
@@ -111,15 +112,7 @@ TEST_F(MuteCover, BookedSongsListSetsTheMelodyFlag) {
 }
 
 TEST_F(MuteCover, CoverListHoldsElevenTextsInTheLanguage) {
-  const std::pair<const char*, Strings> cases[] = {
-      {"EN",
-       {"Normal style", "Unplugged", "Jazz", "Rock", "Dance", "Piano", "Vintage", "Melodies", "Live band", "Blues",
-        "Electro Music"}},
-      {"IT",
-       {"Stile normale", "Unplugged", "Jazz", "Rock", "Dance", "Pianoforte", "Vintage", "Melodie", "Band dal vivo",
-        "Blues", "Musica elettronica"}},
-  };
-  for (const auto& [language, texts] : cases) {
+  for (const auto& [language, texts] : CoverNamesByLanguage()) {
     app().lang().SetLanguage(language);
     engine().FillCoverCombo();
     EXPECT_EQ(shown.coverNames, texts) << language;
