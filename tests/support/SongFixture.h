@@ -2,9 +2,9 @@
 // playing to them, songs written to a folder of their own and the hand-moved clock at 1 s, so
 // that a load leaves a non-zero load time; songs load through the program's own OpenSong. What
 // the engine shows is kept in `shown`.
-// Not a SequencerFixture: the loader here sets the channels, drum tables and ports up as the
-// installed program does, on the program's own synthesizer layer, where the sequencer fixture
-// fills them in by hand around a recording synthesizer.
+// Not a SequencerFixture: the channels and drum tables come from the program's own channel
+// reset, on the program's own synthesizer layer, where the sequencer fixture fills them in by
+// hand around a recording synthesizer.
 #pragma once
 
 #include <string>
