@@ -1,7 +1,6 @@
 // A song put through what the song loader does around the event-list builder (open, default
 // tempo and division, reset lyrics, build, sort, convert) on the sequencer fixture, with the
-// event list read back slot by slot. Nothing plays: the tick is driven by hand when a test
-// wants it.
+// event list read back slot by slot. Nothing plays until the test starts the timer.
 #pragma once
 
 #include <iosfwd>

@@ -1,7 +1,6 @@
 // A loaded song on open recording ports, for the seek, tempo, locator and muting tests: the
-// synthesizer off, no drum kit conversion, channel volumes left as the song sets them, every
-// channel without a known program (as at start-up), no window, and what the opening of the
-// ports sent forgotten.
+// synthesizer off, channel volumes left as the song sets them, every channel without a known
+// program (as at start-up), no window, and what the opening of the ports sent forgotten.
 #pragma once
 
 #include <string>
