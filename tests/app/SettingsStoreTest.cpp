@@ -32,7 +32,6 @@ class SettingsStore : public AppFixture {
  protected:
   std::string FilePath() { return app().options().FilePath(); }
   std::string FileText() { return ReadFileBytes(FilePath()); }
-  Settings& S() { return app().settings(); }
 
   // Writes the defaults file with some lines replaced (1-based), then loads it; the bytes
   // written.

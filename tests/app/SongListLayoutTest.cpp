@@ -30,7 +30,6 @@ class SongListLayout : public AppFixture {
     ASSERT_TRUE(ProgramFolders(home()).Prepare());
     ASSERT_TRUE(SUB_MAIN::StartUp(app()));
   }
-  Settings& S() { return app().settings(); }
   Mainw& Main() { return app().mainw(); }
   SongGridView& Grid() { return *Main().MSfilesGrid; }
   const SongGridLayout& Layout() { return app().options().songGridLayout(); }

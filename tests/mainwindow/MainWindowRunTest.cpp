@@ -63,7 +63,6 @@ class MainWindowRun : public AppFixture {
   bool Start() { return SUB_MAIN::StartUp(app()); }
   std::string SettingsFile() { return ReadFileBytes(app().options().FilePath()); }
   std::string File(const std::string& name) { return app().InProgramFolder(name); }
-  Strings Port(int port) { return HexMessages(midiPorts().SentTo(port)); }
 };
 
 // The database window's options with every default, as dbopt.ini holds them.

@@ -224,10 +224,10 @@ TEST_F(PlayStopWindow, ModeZeroTicksThroughTheWindowsTimer) {
   ASSERT_TRUE(timers().starts.back().eventLoop);
   int32_t start = 990;
   M().SeekTo(start, true);
-  Forget();
+  ClearSent();
   Tick(2);
   EXPECT_EQ(app().songClock().Clock.load(), 1010);
-  EXPECT_EQ(Port0(), std::vector<std::string>{"90 3C 5A"});
+  EXPECT_EQ(Port(0), std::vector<std::string>{"90 3C 5A"});
 }
 
 }  // namespace

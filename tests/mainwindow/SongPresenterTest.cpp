@@ -20,6 +20,7 @@
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
+#include "support/CoverNames.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -163,11 +164,11 @@ TEST_F(SongPresenterTest, ChannelLabelsAndMelodyButtonsShowWhatIsMuted) {
 
 TEST_F(SongPresenterTest, MelodyButtonsToggleChannelFourAndTheNextSongsFlag) {
   M().noteOnTable().At(4, 60) = -1;
-  Forget();
+  ClearSent();
   W().vbkMic->click();
   EXPECT_EQ(app().channelOverrides().Channel(4).Mute.load(), -1);
   EXPECT_TRUE(W().vbkMic->isChecked());
-  EXPECT_EQ(Port0(), Strings{"93 3C 00"});
+  EXPECT_EQ(Port(0), Strings{"93 3C 00"});
   W().vbkMic->click();
   EXPECT_EQ(app().channelOverrides().Channel(4).Mute.load(), 0);
   EXPECT_FALSE(W().vbkMic->isChecked());
@@ -180,15 +181,7 @@ TEST_F(SongPresenterTest, MelodyButtonsToggleChannelFourAndTheNextSongsFlag) {
 }
 
 TEST_F(SongPresenterTest, CoverListHoldsTheNamesInTheLanguage) {
-  const std::pair<const char*, Strings> cases[] = {
-      {"EN",
-       {"Normal style", "Unplugged", "Jazz", "Rock", "Dance", "Piano", "Vintage", "Melodies", "Live band", "Blues",
-        "Electro Music"}},
-      {"IT",
-       {"Stile normale", "Unplugged", "Jazz", "Rock", "Dance", "Pianoforte", "Vintage", "Melodie", "Band dal vivo",
-        "Blues", "Musica elettronica"}},
-  };
-  for (const auto& [language, texts] : cases) {
+  for (const auto& [language, texts] : CoverNamesByLanguage()) {
     app().lang().SetLanguage(language);
     M().FillCoverCombo();
     Strings items;
@@ -200,10 +193,10 @@ TEST_F(SongPresenterTest, CoverListHoldsTheNamesInTheLanguage) {
 TEST_F(SongPresenterTest, CoverListClickAppliesThePresetUnlessGuarded) {
   W().CoverGuard = -1;
   W().ComboCover_Click(5);
-  EXPECT_EQ(Port0(), Strings{});
+  EXPECT_EQ(Port(0), Strings{});
   W().CoverGuard = 0;
   W().ComboCover_Click(5);
-  EXPECT_EQ(Port0(), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
+  EXPECT_EQ(Port(0), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
                               "CA 00", "CB 00", "CC 02", "CD 2D", "CE 01", "CF 02"}));
   EXPECT_EQ(M().coverLock().Preset, 5);
 }

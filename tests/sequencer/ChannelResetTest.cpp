@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "SequencerFixture.h"
+#include "support/SequencerFixture.h"
 #include "app/Settings.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "SequencerFixture.h"
+#include "support/SequencerFixture.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "audio/CrossfadeState.h"

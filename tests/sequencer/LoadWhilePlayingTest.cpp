@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "SequencerFixture.h"
+#include "ThreadedTicks.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "platform/PeriodicTimer.h"
@@ -44,22 +44,8 @@ std::string SongWithMarkers(const std::vector<Marker>& markers, int channel) {
   return smf.Bytes();
 }
 
-class LoadWhilePlaying : public SequencerFixture {
+class LoadWhilePlaying : public ThreadedTicks {
  protected:
-  // The machine's own timer threads, so that the old song's tick runs beside the load.
-  LoadWhilePlaying()
-      : SequencerFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
-
-  // Waits, without sleeping, until the timer's ticks have moved the song clock past `ms`.
-  bool AwaitClock(double ms) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (app().songClock().Clock <= ms) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  }
-
   TempFolder songs;
 };
 
@@ -90,7 +76,7 @@ TEST_F(LoadWhilePlaying, TheLoadStopsTheOldSongBeforeItsLocatorsAreRewritten) {
       app().timer().StartSequencerTimer();
       ASSERT_TRUE(app().timer().state().Running);
       // Past the first locators, so that the tick follows them while the next song loads.
-      ASSERT_TRUE(AwaitClock(350));
+      ASSERT_TRUE(AwaitSongClock([](double clock) { return clock > 350; }, std::chrono::seconds(20)));
       const size_t before = midiPorts().Sent().size();
 
       const SongCase& next = songList[load % songList.size()];

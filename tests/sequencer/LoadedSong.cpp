@@ -2,19 +2,27 @@
 
 #include <ostream>
 
-#include "app/ParametriOpzioni.h"
+#include "platform/Clock.h"
 #include "platform/MidiFile.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
-
-LoadedSong::LoadedSong() { app().options().SetDefaultOptions(); }
 
 void LoadedSong::Load(const std::string& smf, Stage stage) {
   ASSERT_TRUE(app().midi().midiFile().Parse(smf)) << app().midi().midiFile().Error();
   BuildOpenSong(app(), stage);
 }
 
+void LoadedSong::LoadAtStart(const std::string& smf) {
+  Load(smf);
+  int32_t start = 0;
+  engine().SeekTo(start, false);
+  clock().set(0);
+  ClearSent();
+}
+
 MidiEventList& LoadedSong::list() { return app().midi().eventList(); }
+
+int32_t LoadedSong::LastTime() { return list().Time[list().Count]; }
 
 LoadedSong::Row LoadedSong::At(int32_t slot) {
   const MidiEventList& l = list();

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "PlayingSong.h"
-#include "RecordedDisplay.h"
+#include "support/RecordedDisplay.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
@@ -130,19 +130,19 @@ TEST_F(Locators, JumpAlwaysRepeatsUntilTheExitLoopKey) {
   const Strings loop = {"90 3C 64", "90 3D 64", "90 3C 00", "90 3D 00"};
   for (int pass = 1; pass <= 3; ++pass) {
     SCOPED_TRACE(pass);
-    Forget();
+    ClearSent();
     EXPECT_EQ(PlayToJump(2000), 999);
     EXPECT_EQ(Clock(), 10000);
     EXPECT_EQ(CurrentSlot(), 1);
-    EXPECT_EQ(Port0(), loop);
+    EXPECT_EQ(Port(0), loop);
   }
   // The exit-loop key lets one pass through: the song plays on into the second section.
   loc().SkipNextJump = -1;
-  Forget();
+  ClearSent();
   EXPECT_EQ(PlayToJump(1001), 1001);
   EXPECT_EQ(Clock(), 20010);
   EXPECT_EQ(CurrentSlot(), 2);
-  EXPECT_EQ(Port0(), (Strings{"90 3C 64", "90 3D 64", "90 3E 64"}));
+  EXPECT_EQ(Port(0), (Strings{"90 3C 64", "90 3D 64", "90 3E 64"}));
   EXPECT_FALSE(loc().SkipNextJump);
   // Back in the first section, the loop holds again.
   utility().GoToLocator(1, false);
@@ -183,7 +183,7 @@ TEST_F(Locators, KeysSetTheMidiTranspositionAfterTheNotesAreReleased) {
     EXPECT_EQ(shown.transposition, s.shown) << "the display tick shows the change";
   }
   // The notes that sound at the old key are released before the first note at the new one.
-  EXPECT_EQ(Port0Timed(), (std::vector<Sent>{{10010, 0, "90 3B 64"},
+  EXPECT_EQ(SentTimed(0), (std::vector<Sent>{{10010, 0, "90 3B 64"},
                                              {15010, 0, "90 3C 64"},
                                              {19990, 0, "90 3B 00"},
                                              {19990, 0, "90 3C 00"},
@@ -214,7 +214,7 @@ TEST_F(Locators, GoToLocatorMovesQuietlyAndShowsTheButtons) {
   EXPECT_EQ(Clock(), 10000);
   EXPECT_EQ(static_cast<uint8_t>(loc().CurrentSlot), 1);
   EXPECT_EQ(shown.locatorButtonShows, 1) << "keep buttons";
-  EXPECT_EQ(Port0(), Strings{}) << "quiet: the controller before the position is not sent";
+  EXPECT_EQ(Port(0), Strings{}) << "quiet: the controller before the position is not sent";
 }
 
 TEST_F(Locators, RightClickJumpsAtTheNextBarLineOnlyForMidiSongs) {

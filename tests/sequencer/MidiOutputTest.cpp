@@ -25,7 +25,6 @@ class MidiOutput : public AppFixture {
     S().ResetGSBeforeSong = false;
   }
 
-  Settings& S() { return app().settings(); }
   newMIDI& out() { return app().newMidi(); }
   MidiEngine& engine() { return app().midi(); }
 
@@ -37,7 +36,6 @@ class MidiOutput : public AppFixture {
     midiPorts().ClearSent();
     synth().ClearSent();
   }
-  Strings Port(int port) { return HexMessages(midiPorts().SentTo(port)); }
 };
 
 // ---- Short messages ----

@@ -6,7 +6,8 @@
 #include <set>
 
 #include "PlayingSong.h"
-#include "RecordedDisplay.h"
+#include "support/CoverNames.h"
+#include "support/RecordedDisplay.h"
 #include "app/ConstLang.h"
 #include "app/Utility.h"
 #include "sequencer/MidiEngine.h"
@@ -22,7 +23,6 @@ using Channels = std::set<int>;
 
 class MuteCover : public PlayingSong {
  protected:
-  MidiEngine& midi() { return app().midi(); }
   Channels Muted() {
     Channels muted;
     for (int ch = 1; ch <= 16; ++ch)
@@ -30,7 +30,7 @@ class MuteCover : public PlayingSong {
     return muted;
   }
   void MuteAll() {
-    for (int ch = 1; ch <= 16; ++ch) midi().MuteChannel(ch);
+    for (int ch = 1; ch <= 16; ++ch) engine().MuteChannel(ch);
   }
   // Every channel is shown with its mute state; one never shown is shown playing.
   void ExpectShown() {
@@ -59,15 +59,15 @@ TEST_F(MuteCover, ListMutesExactlyItsChannelsAndReleasesTheirNotes) {
     SCOPED_TRACE(c.list);
     MuteAll();
     shown.melodyMuted = !c.mic;
-    for (int ch : {3, 4, 10}) Sounding(ch, 60);
-    Forget();
-    midi().MuteChannelList(c.list);
+    for (int ch : {3, 4, 10}) Mark({{ch, 60}});
+    ClearSent();
+    engine().MuteChannelList(c.list);
     EXPECT_EQ(Muted(), c.muted);
-    EXPECT_EQ(Port0(), c.sent);
+    EXPECT_EQ(Port(0), c.sent);
     EXPECT_EQ(shown.melodyMuted, c.mic);
-    EXPECT_TRUE(midi().noteOnTable().IsOn(3, 60)) << "an unlisted channel keeps its notes";
+    EXPECT_TRUE(engine().noteOnTable().IsOn(3, 60)) << "an unlisted channel keeps its notes";
     ExpectShown();
-    for (int ch : {3, 4, 10}) midi().noteOnTable().At(ch, 60) = 0;
+    for (int ch : {3, 4, 10}) engine().noteOnTable().At(ch, 60) = 0;
   }
 }
 
@@ -82,10 +82,10 @@ TEST_F(MuteCover, FixedCoversKeepTheirChannelsPlaying) {
                         {&MidiEngine::UnmuteAllChannels, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}};
   shown.melodyMuted = false;
   for (const Step& s : steps) {
-    Sounding(4, 62);
-    Sounding(2, 40);
-    Forget();
-    (midi().*s.cover)();
+    Mark({{4, 62}});
+    Mark({{2, 40}});
+    ClearSent();
+    (engine().*s.cover)();
     Channels playing;
     for (int ch = 1; ch <= 16; ++ch)
       if (!app().channelOverrides().Channel(ch).Mute) playing.insert(ch);
@@ -93,18 +93,18 @@ TEST_F(MuteCover, FixedCoversKeepTheirChannelsPlaying) {
     Strings sent;
     if (!s.playing.count(2)) sent.push_back("91 28 00");
     if (!s.playing.count(4)) sent.push_back("93 3E 00");
-    EXPECT_EQ(Port0(), sent) << "the notes of the channels muted, in channel order";
+    EXPECT_EQ(Port(0), sent) << "the notes of the channels muted, in channel order";
     EXPECT_EQ(shown.melodyMuted, false) << "the covers leave the melody button alone";
     ExpectShown();
-    midi().noteOnTable().At(4, 62) = 0;
-    midi().noteOnTable().At(2, 40) = 0;
+    engine().noteOnTable().At(4, 62) = 0;
+    engine().noteOnTable().At(2, 40) = 0;
   }
 }
 
 TEST_F(MuteCover, BookedSongsListSetsTheMelodyFlag) {
   const std::pair<const char*, bool> cases[] = {{"4", true}, {"1,14", false}, {"10, 4", true}, {"", false}};
   for (const auto& [list, melodyOff] : cases) {
-    midi().SetMelodyFlagFromList(list);
+    engine().SetMelodyFlagFromList(list);
     EXPECT_EQ(app().songSettings().NextSongMelodyOff, melodyOff ? -1 : 0) << list;
     EXPECT_EQ(shown.nextSongMelodyOff, melodyOff) << list;
     EXPECT_EQ(Muted(), Channels{}) << "no channel changes";
@@ -112,17 +112,9 @@ TEST_F(MuteCover, BookedSongsListSetsTheMelodyFlag) {
 }
 
 TEST_F(MuteCover, CoverListHoldsElevenTextsInTheLanguage) {
-  const std::pair<const char*, Strings> cases[] = {
-      {"EN",
-       {"Normal style", "Unplugged", "Jazz", "Rock", "Dance", "Piano", "Vintage", "Melodies", "Live band", "Blues",
-        "Electro Music"}},
-      {"IT",
-       {"Stile normale", "Unplugged", "Jazz", "Rock", "Dance", "Pianoforte", "Vintage", "Melodie", "Band dal vivo",
-        "Blues", "Musica elettronica"}},
-  };
-  for (const auto& [language, texts] : cases) {
+  for (const auto& [language, texts] : CoverNamesByLanguage()) {
     app().lang().SetLanguage(language);
-    midi().FillCoverCombo();
+    engine().FillCoverCombo();
     EXPECT_EQ(shown.coverNames, texts) << language;
   }
 }
@@ -133,21 +125,21 @@ TEST_F(MuteCover, PresetGivesEveryChannelItsInstrument) {
   Load(smf.Bytes());
   PlayFrom(0);
   app().utility().ApplyCoverPreset(4);
-  EXPECT_EQ(Port0(), (Strings{"C0 07", "C1 26", "C2 02", "C3 51", "C4 52", "C5 58", "C6 5A", "C7 33", "C8 36", "C9 19",
+  EXPECT_EQ(Port(0), (Strings{"C0 07", "C1 26", "C2 02", "C3 51", "C4 52", "C5 58", "C6 5A", "C7 33", "C8 36", "C9 19",
                               "CA 04", "CB 1C", "CC 02", "CD 53", "CE 50", "CF 02"}));
   for (int ch = 1; ch <= 16; ++ch) EXPECT_TRUE(app().channelOverrides().Channel(ch).ProgramOverride) << ch;
   EXPECT_EQ(app().channelOverrides().Channel(10).Program, 25);
   // The tick passes the song's later program change and its bank select; the note plays.
-  Forget();
+  ClearSent();
   Ticks().Tick(12);
-  EXPECT_EQ(Port0(), Strings{"90 3C 64"});
+  EXPECT_EQ(Port(0), Strings{"90 3C 64"});
   EXPECT_EQ(app().channelOverrides().Channel(1).Program, 7);
   // Nor is the song's program what the channel gets back after a jump.
-  Forget();
+  ClearSent();
   int32_t position = 50;
-  midi().SeekTo(position, true);
+  engine().SeekTo(position, true);
   Strings channel1;
-  for (const std::string& m : Port0())
+  for (const std::string& m : Port(0))
     if (m.rfind("C0", 0) == 0) channel1.push_back(m);
   EXPECT_EQ(channel1, Strings{"C0 07"});
 }
@@ -174,23 +166,23 @@ TEST_F(MuteCover, NormalStyleGivesTheSongsOwnProgramsBackUpToTheClock) {
     app().utility().ApplyCoverPreset(9);
     PlayFrom(0);
     Ticks().Tick(c.ticks);
-    Forget();
+    ClearSent();
     app().utility().ApplyCoverPreset(0);
-    EXPECT_EQ(Port0(), c.sent);
+    EXPECT_EQ(Port(0), c.sent);
     for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(app().channelOverrides().Channel(ch).ProgramOverride) << ch;
   }
   EXPECT_EQ(app().channelOverrides().Channel(1).Program, 6);
   // From there on the tick sends the song's programs as it reaches them, the one at the clock
   // too.
-  Forget();
+  ClearSent();
   Ticks().Tick(20);
-  EXPECT_EQ(Port0(), (Strings{"C0 06", "C1 08", "90 3C 01"}));
+  EXPECT_EQ(Port(0), (Strings{"C0 06", "C1 08", "90 3C 01"}));
 }
 
 TEST_F(MuteCover, OtherPresetNumbersChangeNothing) {
   for (int preset : {11, -1}) {
     app().utility().ApplyCoverPreset(preset);
-    EXPECT_EQ(Port0(), Strings{}) << preset;
+    EXPECT_EQ(Port(0), Strings{}) << preset;
     EXPECT_FALSE(app().channelOverrides().Channel(1).ProgramOverride) << preset;
   }
 }

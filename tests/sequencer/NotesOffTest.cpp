@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "RecordedDisplay.h"
-#include "SequencerFixture.h"
+#include "support/RecordedDisplay.h"
+#include "support/SequencerFixture.h"
 #include "app/Settings.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"

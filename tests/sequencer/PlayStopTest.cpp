@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SongFixture.h"
+#include "support/SongFixture.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"

@@ -1,30 +1,26 @@
 #include "PlayingSong.h"
 
-#include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "platform/Clock.h"
-#include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
-#include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "support/SmfBuilder.h"
 
-PlayingSong::PlayingSong() { Prepare(); }
+PlayingSong::PlayingSong() { SetUpPlaying(); }
 
-void PlayingSong::Prepare() {
-  app().options().SetDefaultOptions();
+void PlayingSong::SetUpSequencer() {
+  LoadedSong::SetUpSequencer();
+  SetUpPlaying();
+}
+
+void PlayingSong::SetUpPlaying() {
   S().SoundFonts = false;
   S().DedavuDrm = false;
   S().BaseMidiVol = 100;  // the window's channel reset leaves the song's volumes as they stand
   for (int channel = 1; channel <= 16; ++channel) app().channelOverrides().Channel(channel).Program = 254;
-  app().newMidi().CountMidiOutputs();
-  app().midi().ListMidiOutputs();
-  app().midi().OpenMidiOutputs();
-  Forget();
+  // Opened again, so that the ports open on these settings, as they did at start-up.
+  OpenPorts();
 }
-
-Settings& PlayingSong::S() { return app().settings(); }
-
-std::vector<std::string> PlayingSong::Port0() { return HexMessages(midiPorts().SentTo(0)); }
 
 std::vector<std::string> PlayingSong::Synth() {
   std::vector<std::string> out;
@@ -36,25 +32,22 @@ std::vector<std::string> PlayingSong::Synth() {
   return out;
 }
 
-std::vector<Sent> PlayingSong::Port0Timed() {
-  std::vector<Sent> out;
-  for (const auto& m : midiPorts().Sent())
-    if (m.port == 0) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
-  return out;
-}
-
-void PlayingSong::Forget() {
-  midiPorts().ClearSent();
-  synth().ClearSent();
-}
-
 void PlayingSong::PlayFrom(int32_t ms, int periodMs) {
-  ASSERT_TRUE(Ticks().Start(periodMs));
-  app().midi().SeekTo(ms, true);
+  StartTimer(periodMs);
+  engine().SeekTo(ms, true);
   clock().set(ms);
-  Forget();
+  ClearSent();
 }
 
-void PlayingSong::Sounding(int channel, int note) { app().midi().noteOnTable().At(channel, note) = -1; }
+std::string PlayingSong::TwoNotesAt120Bpm() {
+  SmfBuilder smf(0, 500);
+  smf.Tempo(0, 500000).NoteOn(500, 1, 60, 100).NoteOff(250, 1, 60).NoteOn(250, 1, 62, 100).NoteOff(250, 1, 62);
+  return smf.Bytes();
+}
 
-int32_t PlayingSong::LastTime() { return list().Time[list().Count]; }
+std::vector<Sent> PlayingSong::NotesOf(const std::vector<Sent>& sent) {
+  std::vector<Sent> notes;
+  for (const Sent& m : sent)
+    if (m.hex.rfind("9", 0) == 0 || m.hex.rfind("8", 0) == 0) notes.push_back(m);
+  return notes;
+}

@@ -162,15 +162,14 @@ TEST_F(Seek, ChaseSendsTheStateOfTheSkippedStretch) {
   };
   for (const ChaseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
-    Prepare();
+    Fresh();
     SmfBuilder smf(0, 480);
     c.song(smf);
     Load(smf.Bytes());
     c.arrange(app());
-    Forget();
+    ClearSent();
     SeekTo(c.position, c.quiet);
-    EXPECT_EQ(Port0(), c.port0);
+    EXPECT_EQ(Port(0), c.port0);
     EXPECT_EQ(Synth(), c.synth);
     EXPECT_FALSE(app().playState().Busy);
     EXPECT_EQ(app().songClock().Clock.load(), c.position);
@@ -299,8 +298,7 @@ TEST_F(Seek, TheTickAfterAForwardSeekKeepsTempoBarsAndClicksRight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
-    Prepare();
+    Fresh();
     Load(TempoChangesOnBeats());
     ASSERT_TRUE(Ticks().Start(10));
     app().songClock().EventIndex = 0;
@@ -326,14 +324,14 @@ TEST_F(Seek, TheTickAfterAForwardSeekKeepsTempoBarsAndClicksRight) {
     PlayState& play = app().playState();
     play.MetronomeOn.Set();
     play.MetronomeButtonDown.Set();
-    Forget();
+    ClearSent();
     Strings clicks;
     Ticks().TickUntil([&] {
-      const Strings sent = Port0();
+      const Strings sent = Port(0);
       if (sent.size() >= 2 && sent.back().rfind("99 ", 0) == 0) {
         clicks.push_back(std::to_string(static_cast<int>(clock.Clock)) + " " + std::to_string(clock.Bar) + ":" +
                          std::to_string(clock.BeatInBar) + " " + sent[sent.size() - 2].substr(3, 2));
-        Forget();
+        ClearSent();
       }
       return bool(play.SongEnded);
     });
@@ -390,7 +388,7 @@ TEST_F(Seek, WaitsUntilATickInsideHasLeft) {
   SeekTo(50);
   tick.join();
   EXPECT_EQ(sentWhileInside, 0u);
-  EXPECT_EQ(Port0(), Strings{"B0 0A 05"});
+  EXPECT_EQ(Port(0), Strings{"B0 0A 05"});
 }
 
 TEST_F(Seek, TickDoesNotEnterWhileAWriterHoldsTheState) {
@@ -470,17 +468,16 @@ TEST_F(Seek, FastForwardSendsWhatChangesTheChannelsAsItPasses) {
   };
   for (const ForwardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
-    Prepare();
+    Fresh();
     S().ModalitaNoteOff = 0;
     SmfBuilder smf(0, 480);
     c.song(smf);
     smf.NoteOn(100, 1, 60, 100);
     Load(smf.Bytes());
     c.arrange(app());
-    Forget();
+    ClearSent();
     app().midi().FastForwardTo(50);
-    EXPECT_EQ(Port0(), c.port0);
+    EXPECT_EQ(Port(0), c.port0);
     EXPECT_EQ(app().songClock().Clock.load(), 50);
     EXPECT_FALSE(app().playState().Busy);
     if (c.check) c.check(app());
@@ -493,9 +490,9 @@ TEST_F(Seek, FastForwardGoesOnFromTheCurrentEvent) {
   smf.Controller(10, 1, 10, 5).Controller(100, 1, 10, 6).NoteOn(100, 1, 60, 100);
   Load(smf.Bytes());
   app().midi().FastForwardTo(50);
-  Forget();
+  ClearSent();
   app().midi().FastForwardTo(150);
-  EXPECT_EQ(Port0(), Strings{"B0 0A 06"});
+  EXPECT_EQ(Port(0), Strings{"B0 0A 06"});
   EXPECT_EQ(app().songClock().EventIndex.load(), 2);
 }
 
@@ -508,12 +505,12 @@ TEST_F(Seek, FastForwardPastTheEndStopsTheSong) {
   app().timer().StartSequencerTimer();
   ASSERT_TRUE(app().timer().state().Running);
   app().songClock().Clock = 40;
-  Sounding(1, 60);
+  Mark({{1, 60}});
   app().midi().FastForwardTo(LastTime() + 1);
   EXPECT_FALSE(app().timer().state().Running);
   EXPECT_FALSE(app().playState().Busy);
   EXPECT_EQ(app().songClock().Clock.load(), 0);
-  EXPECT_EQ(Port0(), Strings{"90 3C 00"}) << "nothing of the song, the sounding note off";
+  EXPECT_EQ(Port(0), Strings{"90 3C 00"}) << "nothing of the song, the sounding note off";
 }
 
 // ---- Rewind ----
@@ -527,11 +524,11 @@ TEST_F(Seek, RewindSendsNothingOfTheSongAndSetsTheCounters) {
     SeekTo(position);
     const Counters sought = CountersOf(app().songClock());
     SeekTo(9900);
-    Sounding(1, 60);
-    Forget();
+    Mark({{1, 60}});
+    ClearSent();
     int32_t to = position;
     app().midi().RewindTo(to);
-    EXPECT_EQ(Port0(), Strings{"90 3C 00"});
+    EXPECT_EQ(Port(0), Strings{"90 3C 00"});
     EXPECT_EQ(CountersOf(app().songClock()), sought);
     EXPECT_FALSE(app().playState().Busy);
   }

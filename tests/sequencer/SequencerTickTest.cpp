@@ -5,12 +5,12 @@
 
 #include <QPushButton>
 
-#include "SequencerFixture.h"
+#include "LoadedSong.h"
 #include "app/Settings.h"
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
 #include "sequencer/TickNotices.h"
-#include "RecordedDisplay.h"
+#include "support/RecordedDisplay.h"
 #include "support/AudioFiles.h"
 #include "support/TempFolder.h"
 #include "sequencer/EventList.h"
@@ -49,7 +49,7 @@ std::string SongEndingAt1000() {
   return smf.Bytes();
 }
 
-class SequencerTick : public SequencerFixture {
+class SequencerTick : public LoadedSong {
  protected:
   TempFolder songs;
   PlayState& State() { return app().playState(); }
@@ -59,7 +59,7 @@ class SequencerTick : public SequencerFixture {
 
 TEST_F(SequencerTick, SongEndsOnePeriodBeforeItsLastEvent) {
   StartTimer(10);
-  Load(SongEndingAt1000());
+  LoadAtStart(SongEndingAt1000());
   // Ticks at clock 10 to 990 play; the one at 1,000 is the first past 1,000 - 10 and ends.
   Tick(99);
   EXPECT_FALSE(State().SongEnded);
@@ -76,7 +76,7 @@ TEST_F(SequencerTick, SongEndsOnePeriodBeforeItsLastEvent) {
 
 TEST_F(SequencerTick, WithBusySetNothingMoves) {
   StartTimer(10);
-  Load(SongEndingAt1000());
+  LoadAtStart(SongEndingAt1000());
   Tick(3);
   const int32_t index = Clock().EventIndex;
   State().Busy.Set();
@@ -92,7 +92,7 @@ TEST_F(SequencerTick, WithBusySetNothingMoves) {
 
 TEST_F(SequencerTick, AWritersScopeKeepsTheTickOutEvenOnceBusyIsCleared) {
   StartTimer(10);
-  Load(SongEndingAt1000());
+  LoadAtStart(SongEndingAt1000());
   {
     BusyScope busy(State());
     Tick(30);
@@ -123,7 +123,7 @@ TEST_F(SequencerTick, AnEndLocatorEndsTheSongOnePeriodBeforeIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartTimer(10);
-    Load(SongEndingAt1000());
+    LoadAtStart(SongEndingAt1000());
     app().songLocators().Slots[3].Position = c.position;
     app().songLocators().EndSlot = 3;
     const int ticks = TickUntil([&] { return bool(State().SongEnded); });
@@ -144,7 +144,7 @@ TEST_F(SequencerTick, AnEndLocatorEndsTheSongOnePeriodBeforeIt) {
 
 TEST_F(SequencerTick, AnMgvSongLoopsFromItsStartUntilTheMixClearsTheLoop) {
   StartTimer(10);
-  Load(SongEndingAt1000());
+  LoadAtStart(SongEndingAt1000());
   State().MgvSong.Set();
   State().MgvLoop.Set();
   Clock().StartPosition = 450;
@@ -179,7 +179,7 @@ TEST_F(SequencerTick, ACrossfadeOrAnotherPlayerDecidesWhatFollowsTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartTimer(10);
-    Load(SongEndingAt1000());
+    LoadAtStart(SongEndingAt1000());
     (State().*c.flag).Set();
     // Ignored meanwhile.
     app().songLocators().Slots[2].Position = 300;
@@ -204,7 +204,7 @@ TEST_F(SequencerTick, EventsOfOneInstantGoOutInListOrderInOneTick) {
   StartTimer(10);
   SmfBuilder smf = OneMsPerTick();
   smf.Controller(0, 1, 7, 100).Program(0, 2, 5).NoteOn(0, 1, 60, 1).Controller(0, 3, 10, 0).NoteOff(500, 1, 60);
-  Load(smf.Bytes());
+  LoadAtStart(smf.Bytes());
   Tick();
   EXPECT_EQ(SentTimed(), (Timed{{10, 0, "B0 07 64"}, {10, 0, "C1 05"}, {10, 0, "90 3C 01"}, {10, 0, "B2 0A 00"}}));
 }
@@ -212,7 +212,7 @@ TEST_F(SequencerTick, EventsOfOneInstantGoOutInListOrderInOneTick) {
 TEST_F(SequencerTick, TheTempoFactorMovesTheClockFasterThanTheTimer) {
   StartTimer(10);
   app().songSettings().TempoFactor = 2;
-  Load(SongEndingAt1000());
+  LoadAtStart(SongEndingAt1000());
   Tick(26);  // clock 520
   EXPECT_EQ(Clock().Clock, 520);
   EXPECT_EQ(SentTimed(), (Timed{{10, 0, "90 3C 64"}, {260, 0, "91 3E 5A"}}));
@@ -231,7 +231,7 @@ std::string FourBars() {
 
 TEST_F(SequencerTick, FourBarsPlayWithTheirMetronomeClicks) {
   StartTimer(10);
-  Load(FourBars());
+  LoadAtStart(FourBars());
   // One count-in bar is behind; the metronome clicks until two bars are counted, then stops at
   // the next bar line since its button is released.
   S().BattuteMetronomo = 2;
@@ -282,7 +282,7 @@ TEST_F(SequencerTick, TheBeatGridCountsBarsAndClicksByTheBarRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartTimer(10);
-    Load(FourBars());
+    LoadAtStart(FourBars());
     S().BattuteMetronomo = c.battute;
     State().MetronomeOn.Set();
     State().MetronomeButtonDown.Set(c.button);
@@ -310,7 +310,7 @@ TEST_F(SequencerTick, MetronomeShiftMovesTheBeatGrid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.metrShift);
     StartTimer(10);
-    Load(FourBars());
+    LoadAtStart(FourBars());
     S().MetrShift = c.metrShift;
     TickUntil([&] { return Clock().BeatInBar == 1; });
     EXPECT_EQ(Clock().Clock, c.firstBeatAt);
@@ -322,7 +322,7 @@ TEST_F(SequencerTick, MetronomeShiftMovesTheBeatGrid) {
 
 TEST_F(SequencerTick, TheFirstBeatAfterTheStartIsAccentedAndTheFifthIsTheFirstBarLine) {
   StartTimer(10);
-  Load(FourBars());
+  LoadAtStart(FourBars());
   Tick();
   EXPECT_EQ(Clock().BeatInBar, 1);
   EXPECT_EQ(Clock().Bar, 0);
@@ -335,7 +335,7 @@ TEST_F(SequencerTick, AQueuedJumpHappensAtTheNextBarLineWithoutItsBeat) {
   InstallProgramFolders();
   RecordedDisplay shown(engine());
   StartTimer(10);
-  Load(FourBars());
+  LoadAtStart(FourBars());
   app().playlist().CurrentSong.kind = 1;
   S().BattuteMetronomo = 0;
   State().MetronomeOn.Set();
@@ -411,7 +411,7 @@ TEST_F(SequencerTick, EveryTimerModeRunsTheSameTick) {
   for (uint8_t mode = 0; mode <= 4; ++mode) {
     SCOPED_TRACE(int(mode));
     StartTimer(10);
-    Load(SongEndingAt1000());
+    LoadAtStart(SongEndingAt1000());
     clock().advance(10);
     switch (mode) {
       case 0:

@@ -22,7 +22,6 @@ class SequencerTimerTest : public AppFixture {
     app().options().SetDefaultOptions();
     S().RisTimer = 7;
   }
-  Settings& S() { return app().settings(); }
 
   // A timer over the scripted service whose tick records the mode it was run in and then
   // does what `onTick` says.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "SongFixture.h"
+#include "support/SongFixture.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"

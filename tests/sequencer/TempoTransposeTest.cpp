@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayingSong.h"
-#include "RecordedDisplay.h"
+#include "support/RecordedDisplay.h"
 #include "app/Settings.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
@@ -19,7 +19,6 @@ using Strings = std::vector<std::string>;
 
 class TempoTranspose : public PlayingSong {
  protected:
-  MidiEngine& midi() { return app().midi(); }
   SongSettings& song() { return app().songSettings(); }
   void Kind(uint8_t kind) { app().playlist().CurrentSong.kind = kind; }
   RecordedDisplay shown{app().midi()};
@@ -41,37 +40,21 @@ TEST_F(TempoTranspose, WantedBpmScalesTheClockStep) {
     SCOPED_TRACE(c.wanted);
     app().songClock().SongBpm = c.songBpm;
     S().RisTimer = c.period;
-    midi().SetTempoFromBpm(c.wanted, true);
+    engine().SetTempoFromBpm(c.wanted, true);
     EXPECT_DOUBLE_EQ(song().TempoFactor, c.factor);
     EXPECT_DOUBLE_EQ(app().songClock().ClockStep.load(), c.step);
     EXPECT_EQ(shown.tempo, c.shownBpm);
   }
 }
 
-// 120 BPM at 500 ticks a quarter (a tick per millisecond): notes of 250 ms at 500 and 1,000 ms,
-// the song's last event at 1,250 ms.
-std::string TwoNotesAt120Bpm() {
-  SmfBuilder smf(0, 500);
-  smf.Tempo(0, 500000).NoteOn(500, 1, 60, 100).NoteOff(250, 1, 60).NoteOn(250, 1, 62, 100).NoteOff(250, 1, 62);
-  return smf.Bytes();
-}
-
-// Every note message on port 0 since the last Forget, with its time.
-std::vector<Sent> NotesOf(const std::vector<Sent>& sent) {
-  std::vector<Sent> notes;
-  for (const Sent& m : sent)
-    if (m.hex.rfind("9", 0) == 0 || m.hex.rfind("8", 0) == 0) notes.push_back(m);
-  return notes;
-}
-
 TEST_F(TempoTranspose, SixtyBpmPlaysA120BpmSongAtHalfSpeed) {
   Load(TwoNotesAt120Bpm());
   PlayFrom(0);
-  midi().SetTempoFromBpm(60, true);
+  engine().SetTempoFromBpm(60, true);
   Ticks().TickUntil([&] { return bool(app().playState().SongEnded); });
   // Each event goes out on the first tick past it, every tick moving the song on 5 ms: at
   // twice its time, plus the period. The song ends on the first tick past 1,250 - 10 ms.
-  EXPECT_EQ(NotesOf(Port0Timed()), (std::vector<Sent>{{1010, 0, "90 3C 64"},
+  EXPECT_EQ(NotesOf(SentTimed(0)), (std::vector<Sent>{{1010, 0, "90 3C 64"},
                                                       {1510, 0, "90 3C 00"},
                                                       {2010, 0, "90 3E 64"},
                                                       {2490, 0, "90 3E 00"}}));
@@ -83,23 +66,23 @@ TEST_F(TempoTranspose, SoundingNotesAreReleasedBeforeTheNextNoteSoundsASemitoneL
   Load(TwoNotesAt120Bpm());
   PlayFrom(0);
   Ticks().Tick(60);  // note 60 sounds
-  midi().TransposeDown();
+  engine().TransposeDown();
   Ticks().Tick(50);
   // The song's own note-off of the released note goes out a semitone lower too.
-  EXPECT_EQ(NotesOf(Port0Timed()), (std::vector<Sent>{{510, 0, "90 3C 64"},
+  EXPECT_EQ(NotesOf(SentTimed(0)), (std::vector<Sent>{{510, 0, "90 3C 64"},
                                                       {600, 0, "90 3C 00"},
                                                       {760, 0, "90 3B 00"},
                                                       {1010, 0, "90 3D 64"}}));
-  EXPECT_FALSE(midi().noteOnTable().IsOn(1, 60));
-  EXPECT_TRUE(midi().noteOnTable().IsOn(1, 61));
+  EXPECT_FALSE(engine().noteOnTable().IsOn(1, 60));
+  EXPECT_TRUE(engine().noteOnTable().IsOn(1, 61));
 }
 
 TEST_F(TempoTranspose, TempoNeedsASongBpmAndLeavesTheLabelWhenAsked) {
   app().songClock().ClockStep = 10;
-  midi().SetTempoFromBpm(60, false);
+  engine().SetTempoFromBpm(60, false);
   EXPECT_FALSE(shown.tempo) << "the label is left as it is";
   app().songClock().SongBpm = 0;
-  midi().SetTempoFromBpm(90, true);
+  engine().SetTempoFromBpm(90, true);
   EXPECT_DOUBLE_EQ(app().songClock().ClockStep.load(), 5) << "a song BPM of 0 changes nothing";
   EXPECT_FALSE(shown.tempo);
 }
@@ -112,15 +95,15 @@ TEST_F(TempoTranspose, MidiTranspositionStopsAtTwelveAndReleasesTheNotesFirst) {
     song().MidiTransposition = 0;
     shown.transposition.reset();
     for (int press = 1; press <= 13; ++press) {
-      Sounding(1, 60);
-      Forget();
-      direction < 0 ? midi().TransposeDown() : midi().TransposeUp();
+      Mark({{1, 60}});
+      ClearSent();
+      direction < 0 ? engine().TransposeDown() : engine().TransposeUp();
       const int expected = direction * std::min(press, 12);
       EXPECT_EQ(static_cast<int32_t>(song().MidiTransposition), expected) << press;
       EXPECT_EQ(shown.transposition, expected) << press;
-      EXPECT_EQ(Port0(), press <= 12 ? Strings{"90 3C 00"} : Strings{}) << "press " << press;
+      EXPECT_EQ(Port(0), press <= 12 ? Strings{"90 3C 00"} : Strings{}) << "press " << press;
       EXPECT_FALSE(app().playState().Busy);
-      midi().noteOnTable().At(1, 60) = 0;
+      engine().noteOnTable().At(1, 60) = 0;
     }
   }
 }
@@ -129,37 +112,36 @@ TEST_F(TempoTranspose, MidiSecondTrackFollowsTheTransposition) {
   Kind(1);
   S().AUDIOTUNE = 50;
   app().audioState().SecondAudioTrack = -1;
-  midi().TransposeDown();
+  engine().TransposeDown();
   EXPECT_FLOAT_EQ(app().audioEngine().PlayerPitch(17), -0.5f);
 }
 
 TEST_F(TempoTranspose, AudioAndVideoSongsMoveTheActiveDeck) {
   for (uint8_t kind : {2, 3}) {
     SCOPED_TRACE(int{kind});
-    Restart();
-    Prepare();
+    Fresh();
     shown.Attach(app().midi());
     Kind(kind);
     S().AUDIOTUNE = -25;
     app().audioState().ActiveDeck = 1;
     app().audioState().SecondAudioTrack = -1;
-    Sounding(1, 60);
-    midi().TransposeUp();
-    midi().TransposeUp();
+    Mark({{1, 60}});
+    engine().TransposeUp();
+    engine().TransposeUp();
     EXPECT_EQ(song().AudioTransposition, 2);
     EXPECT_EQ(static_cast<int32_t>(song().MidiTransposition), 0);
     EXPECT_FLOAT_EQ(app().audioEngine().PlayerPitch(1), 1.75f);
     EXPECT_FLOAT_EQ(app().audioEngine().PlayerPitch(17), 1.75f);
     EXPECT_FLOAT_EQ(app().audioEngine().PlayerPitch(0), 0.0f);
-    EXPECT_EQ(Port0(), Strings{}) << "the MIDI notes are not the audio song's";
-    for (int press = 0; press < 20; ++press) midi().TransposeDown();
+    EXPECT_EQ(Port(0), Strings{}) << "the MIDI notes are not the audio song's";
+    for (int press = 0; press < 20; ++press) engine().TransposeDown();
     EXPECT_EQ(song().AudioTransposition, -12);
   }
 }
 
 TEST_F(TempoTranspose, TextSongsHaveNoTransposition) {
   Kind(4);
-  midi().TransposeUp();
+  engine().TransposeUp();
   EXPECT_EQ(song().AudioTransposition, 0);
   EXPECT_EQ(static_cast<int32_t>(song().MidiTransposition), 0);
 }
@@ -214,8 +196,8 @@ TEST_F(TempoTranspose, BeatGridHoldsEveryBeat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load(c.song);
-    midi().BuildBeatGrid();
-    const std::vector<int32_t>& grid = midi().beatGrid().Beat;
+    engine().BuildBeatGrid();
+    const std::vector<int32_t>& grid = engine().beatGrid().Beat;
     EXPECT_EQ(std::vector<int32_t>(grid.begin(), grid.begin() + static_cast<long>(c.firstBeats.size())), c.firstBeats);
   }
 }
@@ -235,7 +217,7 @@ TEST_F(TempoTranspose, BarStartOfTheFirstNote) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load(Song(c.notes, 2, -1, c.controllers));
-    EXPECT_EQ(midi().BarStartOfFirstNote(), c.result);
+    EXPECT_EQ(engine().BarStartOfFirstNote(), c.result);
   }
 }
 
@@ -247,7 +229,7 @@ TEST_F(TempoTranspose, PositionAsBarAndBeat) {
       {0, "0:1 +0ms"},   {499, "0:1 +499ms"}, {750, "0:2 +250ms"},
       {2000, "1:1 +0ms"}, {4100, "2:1 +100ms"}, {7600, "3:4 +100ms"},
   };
-  for (const auto& [position, text] : cases) EXPECT_EQ(midi().PositionToBarBeat(position), text) << position;
+  for (const auto& [position, text] : cases) EXPECT_EQ(engine().PositionToBarBeat(position), text) << position;
 }
 
 }  // namespace

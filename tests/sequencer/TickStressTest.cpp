@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "SequencerFixture.h"
+#include "ThreadedTicks.h"
 #include "app/Settings.h"
 #include "platform/PeriodicTimer.h"
 #include "sequencer/MidiEngine.h"
@@ -54,28 +54,13 @@ class Sounding {
   std::array<std::array<bool, 128>, 16> on_{};
 };
 
-class TickStress : public SequencerFixture {
- protected:
-  // The machine's own timer threads, so that the tick runs beside the test's thread.
-  TickStress()
-      : SequencerFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
-
-  // Waits, without sleeping, until the timer has run a tick since `clock` was read.
-  bool AwaitTick(double clock) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (app().songClock().Clock == clock) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  }
-};
+using TickStress = ThreadedTicks;
 
 TEST_F(TickStress, NothingOutlivesAStopWhileSeeksTranspositionsAndStopsRace) {
   S().MTTaskMidiEngine = 1;
   S().RisTimer = 1;
   S().ModalitaNoteOff = 0;  // only note-offs: what a stop releases must be exactly what sounds
-  Load(DenseSong());
+  LoadAtStart(DenseSong());
   app().timer().StartSequencerTimer();
   ASSERT_TRUE(app().timer().state().Running);
   Sounding sounding;
@@ -112,7 +97,9 @@ TEST_F(TickStress, NothingOutlivesAStopWhileSeeksTranspositionsAndStopsRace) {
         break;
       }
     }
-    ASSERT_TRUE(AwaitTick(app().songClock().Clock)) << "no tick after operation " << i;
+    const double before = app().songClock().Clock;
+    ASSERT_TRUE(AwaitSongClock([&](double clock) { return clock != before; }, std::chrono::seconds(5)))
+        << "no tick after operation " << i;
   }
   engine().StopSequencer();
   EXPECT_FALSE(app().timer().state().Running);

@@ -12,24 +12,9 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
-#include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-// 120 BPM at 500 ticks a quarter (a tick per millisecond): notes of 250 ms at 500 and 1,000 ms.
-std::string TwoNotesAt120Bpm() {
-  SmfBuilder smf(0, 500);
-  smf.Tempo(0, 500000).NoteOn(500, 1, 60, 100).NoteOff(250, 1, 60).NoteOn(250, 1, 62, 100).NoteOff(250, 1, 62);
-  return smf.Bytes();
-}
-
-std::vector<Sent> NotesOf(const std::vector<Sent>& sent) {
-  std::vector<Sent> notes;
-  for (const Sent& m : sent)
-    if (m.hex.rfind("9", 0) == 0 || m.hex.rfind("8", 0) == 0) notes.push_back(m);
-  return notes;
-}
 
 class TimerPeriodSetting : public PlayingSong, public testing::WithParamInterface<const char*> {
  protected:
@@ -49,7 +34,7 @@ TEST_P(TimerPeriodSetting, PlaysTheSongAtTheDefaultPeriod) {
   LoadSettingsWithPeriod(GetParam());
   Load(TwoNotesAt120Bpm());
   clock().set(0);
-  Forget();
+  ClearSent();
   app().midi().PlaySong();
   ASSERT_TRUE(app().timer().state().Running);
   EXPECT_EQ(app().timer().state().Period.load(), 10);
@@ -57,7 +42,7 @@ TEST_P(TimerPeriodSetting, PlaysTheSongAtTheDefaultPeriod) {
   Ticks().TickUntil([&] { return bool(app().playState().SongEnded); }, 1000);
   // Each event goes out on the first 10 ms tick past its time; the song ends one period
   // before its last event, and the end releases the last note.
-  EXPECT_EQ(NotesOf(Port0Timed()), (std::vector<Sent>{{510, 0, "90 3C 64"},
+  EXPECT_EQ(NotesOf(SentTimed(0)), (std::vector<Sent>{{510, 0, "90 3C 64"},
                                                       {760, 0, "90 3C 00"},
                                                       {1010, 0, "90 3E 64"},
                                                       {1250, 0, "90 3E 00"}}));

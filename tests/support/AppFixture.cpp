@@ -3,6 +3,7 @@
 #include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "app/Settings.h"
 #include "platform/SingleInstance.h"
 
 AppFixture::AppFixture() { Build(); }
@@ -81,3 +82,13 @@ bool AppFixture::ShowedDialog(const std::string& title, const std::string& text)
     if (d.title == title && d.text == text) return true;
   return false;
 }
+
+Settings& AppFixture::S() { return app_->settings(); }
+
+std::vector<std::string> AppFixture::Port(int port) { return HexMessages(midiPorts().SentTo(port)); }
+
+void AppFixture::StartTimer(int periodMs) { ASSERT_TRUE(Ticks().Start(periodMs)); }
+
+void AppFixture::Tick(int count) { Ticks().Tick(count); }
+
+int AppFixture::TickUntil(const std::function<bool()>& done, int limit) { return Ticks().TickUntil(done, limit); }

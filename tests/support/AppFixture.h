@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "platform/Clock.h"
@@ -15,9 +16,12 @@
 #include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/RecordingMidiOut.h"
+#include "support/HandTicks.h"
 #include "support/MidiDoubles.h"
 #include "support/TempFolder.h"
 #include "support/TimerDoubles.h"
+
+struct Settings;
 
 class AppFixture : public ::testing::Test {
  protected:
@@ -41,6 +45,7 @@ class AppFixture : public ::testing::Test {
   bool ShowedDialog(const std::string& title, const std::string& text) const;
 
   App& app() { return *app_; }
+  Settings& S();
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
   platform::ManualClock& clock() { return *clock_; }
   // The audio device, pulled by hand, and the one that takes over when it goes away.
@@ -57,6 +62,19 @@ class AppFixture : public ::testing::Test {
   // The sequencer timer's back-ends: nothing ticks until the test fires one. Only while the
   // layer change leaves them in place.
   ScriptedTimerService& timers() { return *timers_; }
+  // What went to one recording port so far, each message as hex: "90 3C 64".
+  std::vector<std::string> Port(int port);
+
+  // The sequencer tick driven by hand (only while the timers are the scripted ones).
+  HandTicks Ticks() { return {app(), clock(), timers()}; }
+  // Starts the sequencer timer in mode 0 at `periodMs`; the test fails when it does not run.
+  void StartTimer(int periodMs = 10);
+  // Moves the hand-moved clock on by the period and fires the timer's back-end, `count` times;
+  // with the timer stopped nothing ticks.
+  void Tick(int count = 1);
+  // Ticks until `done` holds, at most `limit` times; the ticks it took.
+  int TickUntil(const std::function<bool()>& done, int limit = 100000);
+
   const std::string& home() const { return home_.path(); }
   // Where this App's instance lock and hand-off socket live.
   const std::string& runtimeFolder() const { return runtime_.path(); }

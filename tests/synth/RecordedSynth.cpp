@@ -13,8 +13,6 @@ RecordedSynth::RecordedSynth()
         layers.synthesizer = std::make_unique<RecordingSynthesizer>();
       }) {}
 
-Settings& RecordedSynth::S() { return app().settings(); }
-
 RecordingSynthesizer& RecordedSynth::recorded() { return static_cast<RecordingSynthesizer&>(app().synthesizer()); }
 
 Lines RecordedSynth::Calls() {

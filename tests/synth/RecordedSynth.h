@@ -8,8 +8,6 @@
 #include "support/AppFixture.h"
 #include "support/SynthDoubles.h"
 
-struct Settings;
-
 using Lines = std::vector<std::string>;
 
 Lines Join(Lines a, const Lines& b);
@@ -22,7 +20,6 @@ class RecordedSynth : public AppFixture {
  protected:
   RecordedSynth();
 
-  Settings& S();
   RecordingSynthesizer& recorded();
   // What the engine did to the synthesizer since the last call.
   Lines Calls();

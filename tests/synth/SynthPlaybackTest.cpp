@@ -43,7 +43,6 @@ class SynthPlayback : public AppFixture {
     app().synthEngine().StartSynthEngine(S().CSF2);
   }
 
-  Settings& S() { return app().settings(); }
   void Send(uint8_t status, uint8_t data1, uint8_t data2 = 0) { app().newMidi().SendShortMessage(status, data1, data2); }
 
   // Reverb and chorus sends off, so that a channel's sound is its own alone.

@@ -1,18 +1,18 @@
 // An App with its two recording ports open, a recording synthesizer and the sequencer's
-// settings at their defaults, for tests that read what the sequencer sends: messages as
-// hexadecimal text, with the port and the time of the hand-moved clock when asked.
+// settings at their defaults (drum tables filled, every drum group sounding, the synthesizer,
+// VSTi and MIDI-through-synthesizer off), for tests that read what the sequencer sends:
+// messages as hexadecimal text, with the port and the time of the hand-moved clock when asked.
+// What opening the ports sent is forgotten before the test starts.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "HandTicks.h"
 #include "support/AppFixture.h"
 #include "support/SynthDoubles.h"
 
 class MidiEngine;
-struct Settings;
 
 using Strings = std::vector<std::string>;
 
@@ -20,10 +20,9 @@ class SequencerFixture : public AppFixture {
  protected:
   // `more` changes the platform layers further, before each App is built.
   explicit SequencerFixture(LayerChange more = nullptr);
-  // A new App on the same folder, set up as the fixture sets up its first.
+  // A new App on the same folder, set up as the fixture set up its first.
   void Fresh();
 
-  Settings& S();
   MidiEngine& engine();
   // What the synthesizer engine did to the synthesizer.
   RecordingSynthesizer& synthesizer();
@@ -34,26 +33,17 @@ class SequencerFixture : public AppFixture {
   Strings Messages();
   // The same, each with its port: "1: 90 3C 64".
   Strings SentWithPorts();
-  std::vector<Sent> SentTimed();
+  // The same with the hand-moved clock's time of each; only one port's when `port` is given.
+  std::vector<Sent> SentTimed(int port = -1);
+  // Forgets what the ports, the synthesizer output and the synthesizer got so far.
   void ClearSent();
 
-  // Loads the song into the event list and puts it at its start, clock 0, as playing it would;
-  // the hand-moved clock starts again at 0 and nothing sent so far is kept.
-  void Load(const std::string& smf);
-  // Starts the sequencer timer in mode 0 at `periodMs`; its back-end ticks when Tick fires it.
-  void StartTimer(int periodMs = 10);
-  // Moves the hand-moved clock on by the period and fires the timer's back-end, `count` times;
-  // with the timer stopped nothing ticks.
-  HandTicks Ticks() { return {app(), clock(), timers()}; }
-  void Tick(int count = 1);
-  // Ticks until `done` holds, at most `limit` times; the ticks it took.
-  int TickUntil(const std::function<bool()>& done, int limit = 100000);
-
-  // Marks notes as sounding: {channel, note} pairs.
+  // Marks notes as sounding, as the tick leaves them after a note-on: {channel, note} pairs.
   void Mark(std::initializer_list<std::pair<int, int>> notes);
   // The marked notes, channel by channel: {channel, note}.
   std::vector<std::pair<int, int>> Marked();
 
   // Default options and drum tables, no synthesizer, the ports open: after each new App.
-  void SetUpSequencer();
+  // A rung above adds its own setup here, so that Fresh() repeats it.
+  virtual void SetUpSequencer();
 };

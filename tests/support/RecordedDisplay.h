@@ -1,6 +1,7 @@
 // A SongDisplay that keeps what the engine asked to show, as the window would hold it, so that
 // engine tests check the notices without a window. Set on the engine for the test's length;
-// after a restart of the program it is attached to the new engine again.
+// after a restart of the program it is attached to the new engine again. When the main window's
+// presenter has taken the engine's display over, this one records nothing and leaves it be.
 #pragma once
 
 #include <array>
@@ -14,7 +15,9 @@
 class RecordedDisplay : public SongDisplay {
  public:
   explicit RecordedDisplay(MidiEngine& engine) { Attach(engine); }
-  ~RecordedDisplay() override { engine_->SetDisplay(nullptr); }
+  ~RecordedDisplay() override {
+    if (&engine_->display() == this) engine_->SetDisplay(nullptr);
+  }
   void Attach(MidiEngine& engine) {
     engine_ = &engine;
     engine_->SetDisplay(this);

@@ -1,24 +1,24 @@
 // A program installed in its folder, with its MIDI outputs open and the factory settings
-// playing to them, with songs written to a folder of its own and the hand-moved clock at 1 s,
-// so that a load leaves a non-zero load time. What the engine shows is kept in `shown`.
+// playing to them, songs written to a folder of their own and the hand-moved clock at 1 s, so
+// that a load leaves a non-zero load time; songs load through the program's own OpenSong. What
+// the engine shows is kept in `shown`.
+// Not a SequencerFixture: the channels and drum tables come from the program's own channel
+// reset, on the program's own synthesizer layer, where the sequencer fixture fills them in by
+// hand around a recording synthesizer.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "HandTicks.h"
-#include "RecordedDisplay.h"
 #include "support/AppFixture.h"
+#include "support/RecordedDisplay.h"
 
 class MidiEngine;
-struct Settings;
 
 class SongFixture : public AppFixture {
  protected:
   SongFixture();
 
-  Settings& S();
   MidiEngine& M();
 
   // Writes the song under `name` and returns its path.
@@ -27,8 +27,6 @@ class SongFixture : public AppFixture {
   // in [from, to] when given.
   std::vector<Sent> SentSince(int from = 0x00, int to = 0xFF);
   void ClearSent();
-  // The tick driven by hand, as its timer drives it.
-  HandTicks Ticks() { return {app(), clock(), timers()}; }
 
   TempFolder songs;
   RecordedDisplay shown{app().midi()};

@@ -1,6 +1,4 @@
-#include "SongFixture.h"
-
-#include <ostream>
+#include "support/SongFixture.h"
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
@@ -19,7 +17,6 @@ SongFixture::SongFixture() {
   ClearSent();
 }
 
-Settings& SongFixture::S() { return app().settings(); }
 MidiEngine& SongFixture::M() { return app().midi(); }
 
 std::string SongFixture::Song(const std::string& name, const std::string& bytes) {

@@ -1,4 +1,4 @@
-#include "HandTicks.h"
+#include "support/HandTicks.h"
 
 #include <algorithm>
 

@@ -1,21 +1,19 @@
-#include "SequencerFixture.h"
+#include "support/SequencerFixture.h"
 
 #include <ostream>
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "sequencer/DrumGroupEnable.h"
-#include "platform/MidiFile.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
-#include "support/SongLoad.h"
 
 SequencerFixture::SequencerFixture(LayerChange more)
     : AppFixture([more](PlatformLayers& layers) {
         layers.synthesizer = std::make_unique<RecordingSynthesizer>();
         if (more) more(layers);
       }) {
-  SetUpSequencer();
+  SequencerFixture::SetUpSequencer();
 }
 
 void SequencerFixture::Fresh() {
@@ -33,8 +31,6 @@ void SequencerFixture::SetUpSequencer() {
   S().MidiLse = false;
   OpenPorts();
 }
-
-Settings& SequencerFixture::S() { return app().settings(); }
 
 MidiEngine& SequencerFixture::engine() { return app().midi(); }
 
@@ -62,9 +58,10 @@ Strings SequencerFixture::SentWithPorts() {
   return out;
 }
 
-std::vector<Sent> SequencerFixture::SentTimed() {
+std::vector<Sent> SequencerFixture::SentTimed(int port) {
   std::vector<Sent> out;
-  for (const auto& m : midiPorts().Sent()) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
+  for (const auto& m : midiPorts().Sent())
+    if (port < 0 || m.port == port) out.push_back({m.ms, m.port, HexBytes(m.bytes)});
   return out;
 }
 
@@ -84,21 +81,4 @@ std::vector<std::pair<int, int>> SequencerFixture::Marked() {
     for (int note = 0; note < 128; ++note)
       if (engine().noteOnTable().IsOn(channel, note)) out.emplace_back(channel, note);
   return out;
-}
-
-void SequencerFixture::Load(const std::string& smf) {
-  ASSERT_TRUE(engine().midiFile().Parse(smf)) << engine().midiFile().Error();
-  BuildOpenSong(app());
-  int32_t start = 0;
-  engine().SeekTo(start, false);
-  clock().set(0);
-  ClearSent();
-}
-
-void SequencerFixture::StartTimer(int periodMs) { ASSERT_TRUE(Ticks().Start(periodMs)); }
-
-void SequencerFixture::Tick(int count) { Ticks().Tick(count); }
-
-int SequencerFixture::TickUntil(const std::function<bool()>& done, int limit) {
-  return Ticks().TickUntil(done, limit);
 }
