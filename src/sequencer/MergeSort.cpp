@@ -1,24 +1,33 @@
 // The stable sort of the event list by time. User-interface thread.
 //
-// A least-significant-digit radix sort of the slot order by time: each pass is stable, so
-// events with equal times keep the order in which they were appended, as a merge sort would
-// leave them, in a few linear passes and with no allocation per call once the arrays are grown.
+// A song's tracks are appended one after another, each already in time order, so the list is
+// a few ascending runs: those are merged pairwise. A list of many short runs is radix sorted
+// instead. Either way only a compact array of keys and offsets is ordered; the columns are
+// then written once each, and only the texts that are present are moved.
 #include "sequencer/MergeSort.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
-#include <utility>
 
 #include "sequencer/EventList.h"
 
 namespace {
 
+// Up to this many runs, merging them (one pass per doubling) beats the three radix passes.
+constexpr size_t kMaxMergedRuns = 64;
+
 constexpr int kDigitBits = 11;
 constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
 constexpr int kPasses = 3;  // 33 bits cover the 32-bit key
 
+constexpr uint32_t kSignFlip = 0x80000000u;
+
 // Times are signed; flipping the sign bit makes their unsigned order the same.
-uint32_t SortKey(int32_t time) { return static_cast<uint32_t>(time) ^ 0x80000000u; }
+uint32_t SortKey(int32_t time) { return static_cast<uint32_t>(time) ^ kSignFlip; }
+
+uint32_t KeyOf(uint64_t entry) { return static_cast<uint32_t>(entry >> 32); }
+int32_t OffsetOf(uint64_t entry) { return static_cast<int32_t>(entry & 0xFFFFFFFFu); }
 
 }  // namespace
 
@@ -26,59 +35,99 @@ void Mod_mergeSort::MergeSortEvents(MidiEventList& list, int32_t first, int32_t 
   if (first > last) return;
   if (first < 0 || last >= kEventSlots) throw std::out_of_range("event slot outside the list");
   const auto n = static_cast<size_t>(last - first + 1);
-  keys_.resize(n);
-  order_.resize(n);
+  entries_.resize(n);
   spare_.resize(n);
-  std::array<std::array<uint32_t, kDigitMask + 1>, kPasses> counts{};
+  bytes_.resize(n);
+  runStarts_.clear();
+  runStarts_.push_back(0);
+  uint32_t previous = 0;
   for (size_t i = 0; i < n; ++i) {
-    keys_[i] = SortKey(list.Time[first + i]);
-    order_[i] = static_cast<int32_t>(i);
-    for (int p = 0; p < kPasses; ++p) ++counts[p][(keys_[i] >> (p * kDigitBits)) & kDigitMask];
+    const auto slot = static_cast<size_t>(first) + i;
+    const uint32_t key = SortKey(list.Time[slot]);
+    if (key < previous) runStarts_.push_back(static_cast<int32_t>(i));
+    previous = key;
+    entries_[i] = (static_cast<uint64_t>(key) << 32) | i;
+    bytes_[i] = list.Status[slot] | static_cast<uint32_t>(list.Data1[slot]) << 8 |
+                static_cast<uint32_t>(list.Data2[slot]) << 16;
+  }
+  const size_t runs = runStarts_.size();
+  if (runs == 1) return;  // already in order
+  runStarts_.push_back(static_cast<int32_t>(n));
+  if (runs <= kMaxMergedRuns) {
+    MergeRuns();
+  } else {
+    RadixSort();
+  }
+  Apply(list, first);
+}
+
+// Merges neighbouring runs in pairs until one is left. Entries are distinct numbers, so the
+// merge needs no tie rule to stay stable.
+void Mod_mergeSort::MergeRuns() {
+  while (runStarts_.size() > 2) {
+    nextStarts_.clear();
+    const size_t bounds = runStarts_.size();
+    size_t r = 0;
+    for (; r + 2 < bounds; r += 2) {
+      const auto a = entries_.begin() + runStarts_[r];
+      const auto b = entries_.begin() + runStarts_[r + 1];
+      const auto c = entries_.begin() + runStarts_[r + 2];
+      std::merge(a, b, b, c, spare_.begin() + runStarts_[r]);
+      nextStarts_.push_back(runStarts_[r]);
+    }
+    if (r + 1 < bounds) {  // an odd run left over is copied as it is
+      std::copy(entries_.begin() + runStarts_[r], entries_.begin() + runStarts_[r + 1],
+                spare_.begin() + runStarts_[r]);
+      nextStarts_.push_back(runStarts_[r]);
+    }
+    nextStarts_.push_back(runStarts_.back());
+    entries_.swap(spare_);
+    runStarts_.swap(nextStarts_);
+  }
+}
+
+// A least-significant-digit radix sort on the key half; each pass is stable, so entries with
+// equal keys keep their offset order.
+void Mod_mergeSort::RadixSort() {
+  const size_t n = entries_.size();
+  std::array<std::array<uint32_t, kDigitMask + 1>, kPasses> counts{};
+  for (const uint64_t e : entries_) {
+    for (int p = 0; p < kPasses; ++p) ++counts[p][(KeyOf(e) >> (p * kDigitBits)) & kDigitMask];
   }
   for (int p = 0; p < kPasses; ++p) {
     auto& count = counts[p];
     const int shift = p * kDigitBits;
-    if (count[(keys_[0] >> shift) & kDigitMask] == n) continue;  // every key shares this digit
+    if (count[(KeyOf(entries_[0]) >> shift) & kDigitMask] == n) continue;  // every key shares this digit
     uint32_t start = 0;
     for (auto& c : count) start += std::exchange(c, start);
-    for (size_t i = 0; i < n; ++i) {
-      const int32_t slot = order_[i];
-      spare_[count[(keys_[slot] >> shift) & kDigitMask]++] = slot;
-    }
-    order_.swap(spare_);
+    for (const uint64_t e : entries_) spare_[count[(KeyOf(e) >> shift) & kDigitMask]++] = e;
+    entries_.swap(spare_);
   }
-  Permute(list, first);
 }
 
-// Moves each event to its place along the cycles of the order: slot first + k receives the
-// event of slot first + order_[k]. Done in place, so no second copy of the list is kept.
-void Mod_mergeSort::Permute(MidiEventList& l, int32_t first) {
-  const auto n = static_cast<int32_t>(order_.size());
-  for (int32_t start = 0; start < n; ++start) {
-    if (order_[start] == start) continue;
-    const int32_t held = first + start;
-    const int32_t time = l.Time[held];
-    const uint8_t status = l.Status[held], data1 = l.Data1[held], data2 = l.Data2[held];
-    std::string text = std::move(l.Text[held]);
-    int32_t k = start;
-    while (order_[k] != start) {
-      const int32_t to = first + k;
-      const int32_t from = first + order_[k];
-      l.Time[to] = l.Time[from];
-      l.Status[to] = l.Status[from];
-      l.Data1[to] = l.Data1[from];
-      l.Data2[to] = l.Data2[from];
-      l.Text[to] = std::move(l.Text[from]);
-      const int32_t next = order_[k];
-      order_[k] = k;
-      k = next;
-    }
+// Writes the columns in their new order. Time and the bytes are rewritten whole from the work
+// arrays; most events carry no text, so only the texts present are moved, each once.
+void Mod_mergeSort::Apply(MidiEventList& l, int32_t first) {
+  const auto n = static_cast<int32_t>(entries_.size());
+  destination_.resize(entries_.size());
+  for (int32_t k = 0; k < n; ++k) {
+    const uint64_t e = entries_[k];
+    const int32_t from = OffsetOf(e);
     const int32_t to = first + k;
-    l.Time[to] = time;
-    l.Status[to] = status;
-    l.Data1[to] = data1;
-    l.Data2[to] = data2;
-    l.Text[to] = std::move(text);
-    order_[k] = k;
+    destination_[from] = k;
+    l.Time[to] = static_cast<int32_t>(KeyOf(e) ^ kSignFlip);
+    const uint32_t b = bytes_[from];
+    l.Status[to] = static_cast<uint8_t>(b);
+    l.Data1[to] = static_cast<uint8_t>(b >> 8);
+    l.Data2[to] = static_cast<uint8_t>(b >> 16);
   }
+  texts_.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    std::string& text = l.Text[first + i];
+    if (text.empty() || destination_[i] == i) continue;
+    texts_.emplace_back(destination_[i], std::move(text));
+    text.clear();
+  }
+  for (auto& [to, text] : texts_) l.Text[first + to] = std::move(text);
+  texts_.clear();
 }

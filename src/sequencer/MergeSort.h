@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 struct MidiEventList;
@@ -14,10 +16,18 @@ class Mod_mergeSort {
   void MergeSortEvents(MidiEventList& list, int32_t first, int32_t last);
 
  private:
-  void Permute(MidiEventList& list, int32_t first);
+  void MergeRuns();
+  void RadixSort();
+  void Apply(MidiEventList& list, int32_t first);
 
   // Work arrays kept between calls, so a load allocates nothing once they have grown.
-  std::vector<uint32_t> keys_;
-  std::vector<int32_t> order_;
-  std::vector<int32_t> spare_;
+  // Each entry is the event's key in the high half and its offset from `first` in the low
+  // half, so ordering the entries as plain numbers is the stable order by time.
+  std::vector<uint64_t> entries_;
+  std::vector<uint64_t> spare_;
+  std::vector<uint32_t> bytes_;         // status and data bytes of each offset
+  std::vector<int32_t> runStarts_;      // where each ascending run begins, then the end
+  std::vector<int32_t> nextStarts_;
+  std::vector<int32_t> destination_;    // offset each event moves to
+  std::vector<std::pair<int32_t, std::string>> texts_;
 };

@@ -103,6 +103,43 @@ TEST(MergeSortEvents, MatchesAStableSortOnRandomLists) {
   }
 }
 
+// Tracks arrive one after another, each in time order, sharing many times with the others;
+// some events carry no text. Each column must follow its event, and the tracks' order must hold
+// at equal times, for a few runs as for very many.
+TEST(MergeSortEvents, MergesTracksOfSortedRunsInTheirOrder) {
+  struct Case {
+    int runs;
+    int eventsPerRun;
+  };
+  const Case cases[] = {{2, 50}, {16, 400}, {64, 30}, {65, 30}, {700, 12}};
+  std::mt19937 rng(18);
+  Mod_mergeSort sort;
+  for (const Case& c : cases) {
+    std::vector<int32_t> times;
+    for (int r = 0; r < c.runs; ++r) {
+      int32_t t = static_cast<int32_t>(rng() % 20);
+      for (int e = 0; e < c.eventsPerRun; ++e) {
+        times.push_back(t);
+        t += static_cast<int32_t>(rng() % 3);  // steps of 0 make equal times within a track too
+      }
+    }
+    auto list = ListWithTimes(times);
+    for (int32_t s = 1; s <= list->Count; s += 3) list->Text[s].clear();
+    sort.MergeSortEvents(*list, 1, list->Count);
+    const std::vector<int32_t> expected = StableOrder(times, 1);
+    for (int32_t s = 1; s <= list->Count; ++s) {
+      const int32_t from = expected[s - 1];
+      const std::string text = (from - 1) % 3 == 0 ? "" : "event " + std::to_string(from);
+      ASSERT_EQ(list->Time[s], times[from - 1]) << c.runs << " runs, slot " << s;
+      ASSERT_EQ(list->Status[s], 0x90 + from % 16) << c.runs << " runs, slot " << s;
+      ASSERT_EQ(list->Data1[s], from % 128) << c.runs << " runs, slot " << s;
+      ASSERT_EQ(list->Data2[s], from / 128 % 128) << c.runs << " runs, slot " << s;
+      ASSERT_EQ(list->Text[s], text) << c.runs << " runs, slot " << s;
+      ASSERT_EQ(list->Delta[s], s) << "the delta column stays";
+    }
+  }
+}
+
 TEST(MergeSortEvents, SortsAFullList) {
   std::vector<int32_t> times(kMaxEvents);
   for (int32_t i = 0; i < kMaxEvents; ++i) times[i] = (kMaxEvents - i) / 3;
