@@ -2,6 +2,8 @@
 // against its ideal time (first tick + n x period), the drift of the song clock against the
 // wall clock at the end of the run (the median lateness over its last second), and how long
 // after the start the first tick came; and the cost of one send on the recording port.
+// At a 1 ms period, cyclictest (when installed) runs over the same seconds beside the timer,
+// as the machine's own floor for wake-up lateness (cyclictest_p99_ms, cyclictest_max_ms).
 // LYRAVOX_BENCH_TIMER_SECONDS sets the length of each run (default 10).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -12,8 +14,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -66,6 +72,79 @@ double Percentile(std::vector<double> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / program)) return true;
+  }
+  return false;
+}
+
+// cyclictest at a 1 ms interval, started beside the timer under test and read when it ends.
+// Its histogram has one bucket per microsecond up to kHistogramUs; wake-ups past it count as
+// overflows, which put the percentile at the reported maximum.
+class Cyclictest {
+ public:
+  static constexpr int kHistogramUs = 20000;
+
+  explicit Cyclictest(int loops) {
+    if (!OnPath("cyclictest")) return;
+    const std::string command = "cyclictest -m -i 1000 -q -l " + std::to_string(loops) + " -h " +
+                                std::to_string(kHistogramUs) + " 2>/dev/null";
+    pipe_ = popen(command.c_str(), "r");
+  }
+  ~Cyclictest() {
+    if (pipe_) pclose(pipe_);
+  }
+
+  // Waits for cyclictest to end; false when it is not installed or reported nothing.
+  bool Finish() {
+    if (!pipe_) return false;
+    std::string line;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe_)) {
+      line += buffer;
+      if (line.back() != '\n') continue;
+      Parse(line);
+      line.clear();
+    }
+    const int status = pclose(std::exchange(pipe_, nullptr));
+    return status == 0 && samples_ > 0;
+  }
+
+  // Lateness in ms below which fraction p of the wake-ups fall.
+  double PercentileMs(double p) const {
+    const auto wanted = static_cast<uint64_t>(p * static_cast<double>(samples_ - 1)) + 1;
+    uint64_t seen = 0;
+    for (size_t us = 0; us < buckets_.size(); ++us) {
+      seen += buckets_[us];
+      if (seen >= wanted) return static_cast<double>(us) / 1000;
+    }
+    return MaxMs();
+  }
+  double MaxMs() const { return static_cast<double>(maxUs_) / 1000; }
+
+ private:
+  void Parse(const std::string& line) {
+    unsigned long long a = 0, b = 0;
+    if (line.rfind("# Max Latencies:", 0) == 0) {
+      if (std::sscanf(line.c_str() + 16, "%llu", &a) == 1) maxUs_ = a;
+    } else if (line.rfind("# Histogram Overflows:", 0) == 0) {
+      if (std::sscanf(line.c_str() + 22, "%llu", &a) == 1) samples_ += a;
+    } else if (line[0] != '#' && std::sscanf(line.c_str(), "%llu %llu", &a, &b) == 2 && a < kHistogramUs) {
+      if (buckets_.empty()) buckets_.assign(kHistogramUs, 0);
+      buckets_[a] += b;
+      samples_ += b;
+    }
+  }
+
+  FILE* pipe_ = nullptr;
+  std::vector<uint64_t> buckets_;
+  uint64_t samples_ = 0;
+  uint64_t maxUs_ = 0;
+};
+
 void BM_TimerMode(benchmark::State& state) {
   const auto mode = static_cast<uint8_t>(state.range(0));
   const auto periodMs = static_cast<int32_t>(state.range(1));
@@ -91,6 +170,7 @@ void BM_TimerMode(benchmark::State& state) {
   });
 
   for (auto _ : state) {
+    Cyclictest floor(periodMs == 1 ? seconds * 1000 : 0);
     const int64_t start = NowNs();
     timer.StartSequencerTimer();
     QEventLoop loop;
@@ -118,6 +198,10 @@ void BM_TimerMode(benchmark::State& state) {
     state.counters["drift_ms"] =
         Percentile(std::vector<double>(lateness.end() - static_cast<std::ptrdiff_t>(lastSecond), lateness.end()), 0.50);
     state.counters["sched_fifo"] = realTime.load();
+    if (floor.Finish()) {
+      state.counters["cyclictest_p99_ms"] = floor.PercentileMs(0.99);
+      state.counters["cyclictest_max_ms"] = floor.MaxMs();
+    }
   }
 }
 BENCHMARK(BM_TimerMode)

@@ -14,6 +14,7 @@ PACKAGES=(
   locales
   jackd1
   fluidsynth
+  rt-tests
 )
 
 missing=()
