@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ std::string CommandTextOf(const std::vector<std::string>& rest) {
 }  // namespace
 
 int SUB_MAIN::Main(int argc, char** argv) {
+  // A peer that goes away (a JACK server shut down during a show, a closed socket) must not end
+  // the program: its writes fail with an error that the caller handles.
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication qapp(argc, argv);
   // Numbers in our files and in the video layer are written with '.', whatever the locale.
   std::setlocale(LC_NUMERIC, "C");

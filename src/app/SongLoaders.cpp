@@ -12,11 +12,8 @@ SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
 }
 
 std::string SongLoaders::WithoutQuotes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != '"') out.push_back(c);
-  return out;
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return std::string(text);
 }
 
 void SongLoaders::Load(Kind kind, const std::string& path) const {

@@ -16,7 +16,8 @@ class SongLoaders {
   // audio songs; everything else has no loader here.
   static Kind KindOf(std::string_view path);
 
-  // The text with every double quote taken out: a path as the shell may have quoted it.
+  // The text without the double quotes that surround it whole, as a shell or a file manager
+  // may have quoted a path; quotes anywhere else are part of the file's name.
   static std::string WithoutQuotes(std::string_view text);
 
   // MidiEngine.OpenSong(path, keep options false, events only false).

@@ -3,6 +3,7 @@
 #include "platform/PortAudioDevice.h"
 
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
@@ -48,6 +49,10 @@ namespace {
 
 // alsa-lib reports every probe of a missing card on stderr; the device list says it better.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// libjack reports on stderr every failed attempt to reach a server, which PortAudio makes at
+// start whether or not one runs; the device list shows whether JACK is there.
+void QuietJack(const char*) {}
 
 class PaOutputStream final : public AudioStream {
  public:
@@ -107,9 +112,16 @@ std::string DeviceName(int id) {
 
 }  // namespace
 
-PortAudioDevice::PortAudioDevice() {
+PortAudioDevice::PortAudioDevice() = default;
+
+bool PortAudioDevice::Initialise() {
+  if (tried_) return initialised_;
+  tried_ = true;
   snd_lib_error_set_handler(&QuietAlsa);
+  jack_set_error_function(&QuietJack);
+  jack_set_info_function(&QuietJack);
   initialised_ = Pa_Initialize() == paNoError;
+  return initialised_;
 }
 
 // Terminating would close the streams left behind by a lost device, which blocks.
@@ -140,6 +152,7 @@ int PortAudioDevice::DefaultOutputId() const {
 
 std::vector<std::string> PortAudioDevice::OutputNames() {
   std::vector<std::string> names;
+  Initialise();
   const std::vector<int> ids = OutputDeviceIds();
   if (ids.empty()) return names;
   names.push_back("Default: " + DeviceName(DefaultOutputId()));
@@ -149,6 +162,7 @@ std::vector<std::string> PortAudioDevice::OutputNames() {
 
 std::unique_ptr<AudioStream> PortAudioDevice::Open(int index, AudioRenderer& renderer, int bufferFrames,
                                                    std::string& error) {
+  Initialise();
   const std::vector<int> ids = OutputDeviceIds();
   int id = paNoDevice;
   if (index <= 0) id = DefaultOutputId();

@@ -1,5 +1,6 @@
-// The sound card through PortAudio (ALSA, and JACK where a server runs). User-interface
-// thread; its streams call the renderer on PortAudio's audio thread.
+// The sound card through PortAudio (ALSA, and JACK where a server runs), started when first
+// asked for its outputs, so a start that hands its song over and ends never touches it.
+// User-interface thread; its streams call the renderer on PortAudio's audio thread.
 #pragma once
 
 #include "platform/AudioDevice.h"
@@ -21,9 +22,12 @@ class PortAudioDevice final : public AudioDevice {
                                     std::string& error) override;
 
  private:
+  // Starts PortAudio on the first call; false when it could not start.
+  bool Initialise();
   std::vector<int> OutputDeviceIds() const;
   int DefaultOutputId() const;
 
+  bool tried_ = false;
   bool initialised_ = false;
   std::vector<std::unique_ptr<PaStreamState>> abandoned_;  // streams of lost devices
 };

@@ -46,6 +46,12 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
     display_->StatusShown(app_.LangText(kFileNotFound) + " -" + path);
     return;
   }
+  // A file that cannot be loaded is found out before anything of the playing song is touched,
+  // so that song plays on and the notice says which file failed and why.
+  if (platform::MidiFile check; !check.Open(path)) {
+    display_->StatusShown(path + " - " + check.Error());
+    return;
+  }
   TakeListFlags();
   display_->LoadStarted();
   ClearSongFlags();

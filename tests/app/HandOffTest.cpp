@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -159,6 +160,24 @@ TEST_F(HandOff, HandedOffTextOpensByItsType) {
     app().receiveMessage().ReadHandOff(c.text);
     EXPECT_EQ(loads, c.loads);
     EXPECT_EQ(BookingWasReset(), !c.loads.empty());
+  }
+}
+
+// Quotes come off only when they surround the whole text; anywhere else they are part of the
+// file's name, which must arrive as it is on disk.
+TEST_F(HandOff, QuotesComeOffOnlyAroundTheWholePath) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\"/songs/a b.mid\"", "/songs/a b.mid"},
+      {"/songs/The \"Best\" Song.mid", "/songs/The \"Best\" Song.mid"},
+      {"\"/songs/The \"Best\" Song.mid\"", "/songs/The \"Best\" Song.mid"},
+      {"/songs/12\" single.kar", "/songs/12\" single.kar"},
+      {"\"/songs/open.mid", "\"/songs/open.mid"},
+  };
+  for (const auto& [text, path] : cases) {
+    SCOPED_TRACE("hand-off: " + text);
+    loads.clear();
+    app().receiveMessage().ReadHandOff(text);
+    EXPECT_EQ(loads, (std::vector<Load>{{SongLoaders::Kind::Midi, path}}));
   }
 }
 

@@ -289,12 +289,13 @@ TEST_F(SongLoading, MissingOrBrokenFileLeavesTheProgramRunningAndTheNextFileLoad
   for (const char* broken : {"", "not a MIDI file at all"}) {
     SCOPED_TRACE(broken);
     Open(Song("good.mid", NoteAt2350()));
-    Open(Song("broken.mid", broken));
-    EXPECT_FALSE(app().timer().state().Running) << "the old song stopped";
-    EXPECT_EQ(List().Count, 0) << "and its list emptied";
+    const std::string brokenPath = Song("broken.mid", broken);
+    Open(brokenPath);
+    EXPECT_TRUE(app().timer().state().Running) << "the old song plays on";
+    EXPECT_EQ(List().Count, count) << "with its list";
     EXPECT_FALSE(M().SongLoading());
-    EXPECT_TRUE(shown.displayTick);
-    EXPECT_EQ(Title(), "good") << "no message, no new labels";
+    EXPECT_EQ(Title(), "good") << "no new labels";
+    EXPECT_EQ(shown.status, brokenPath + " - The file is not a MIDI file.");
   }
 
   Open(Song("after.mid", NoteAt2350()));
