@@ -284,7 +284,7 @@ class MidiEngine {
   // MIDI song loading
   void TakeListFlags();
   void ClearSongFlags();
-  bool LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly);
+  bool LoadSteps(const std::string& path, std::unique_ptr<platform::MidiFile> file, bool keepOptions, bool eventsOnly);
   void ChooseStartAndEnd();
   void FindCdgCompanion(const std::string& path);
   void ShowNowPlaying(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -48,8 +49,10 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   }
   // A file that cannot be loaded is found out before anything of the playing song is touched,
   // so that song plays on and the notice says which file failed and why.
-  if (platform::MidiFile check; !check.Open(path)) {
-    display_->StatusShown(path + " - " + check.Error());
+  // The file read here is the one the load builds from: it is read once.
+  auto file = std::make_unique<platform::MidiFile>();
+  if (!file->Open(path)) {
+    display_->StatusShown(path + " - " + file->Error());
     return;
   }
   TakeListFlags();
@@ -81,7 +84,7 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
 
   bool loaded = false;
   try {
-    loaded = LoadSteps(path, keepOptions, eventsOnly);
+    loaded = LoadSteps(path, std::move(file), keepOptions, eventsOnly);
   } catch (const std::exception&) {
     loaded = false;
   }
@@ -93,14 +96,14 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
 }
 
 // Steps whose failure takes the error path; false for a failure.
-bool MidiEngine::LoadSteps(const std::string& path, bool keepOptions, bool eventsOnly) {
+bool MidiEngine::LoadSteps(const std::string& path, std::unique_ptr<platform::MidiFile> file, bool keepOptions,
+                           bool eventsOnly) {
   if (path.size() < 3) return true;
   songLoading_ = true;
-  midiFile_->Clear();
   playState_.Paused.Clear();
   if (!eventsOnly && app_.audioState().SecondAudioTrack) CallHook(hooks_->LoadSecondAudioTrack, true);
   ResetForBuild();
-  if (!midiFile_->Open(path)) return false;
+  midiFile_ = std::move(file);
   TakeFileTiming();
   if (app_.crossfade().MixCase == kMixMidiToMidi) display_->CrossfadeStepStopped();
   BuildEventList();
