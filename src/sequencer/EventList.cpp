@@ -14,6 +14,28 @@ void MidiEventList::Clear() {
   MultiTrack = false;
 }
 
+void MidiEventList::Resize(int32_t slots) {
+  const auto n = static_cast<size_t>(slots);
+  Status.resize(n);
+  Data1.resize(n);
+  Data2.resize(n);
+  Time.resize(n);
+  Text.resize(n);
+  Delta.resize(n);
+}
+
+void MidiEventList::KeepListSize() {
+  Count = std::min(Count, kMaxEvents);
+  if (Time.size() == static_cast<size_t>(kEventSlots)) return;
+  Resize(kEventSlots);
+  Status.shrink_to_fit();
+  Data1.shrink_to_fit();
+  Data2.shrink_to_fit();
+  Time.shrink_to_fit();
+  Text.shrink_to_fit();
+  Delta.shrink_to_fit();
+}
+
 void MelodyNoteTable::Clear() {
   std::fill(NoteOnTime.begin(), NoteOnTime.end(), 0);
   std::fill(NoteNumber.begin(), NoteNumber.end(), 0);

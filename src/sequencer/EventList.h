@@ -30,6 +30,11 @@ struct MidiEventList {
 
   // Every slot zero or empty.
   void Clear();
+  // Room for `slots` slots: a song larger than the list is read whole, so that the sort can
+  // find its earliest events.
+  void Resize(int32_t slots);
+  // Only slots up to kMaxEvents kept, and the list back to its own size.
+  void KeepListSize();
 };
 
 // Entries 0 to 2,047 can be written; the arrays hold one more, never written.

@@ -33,7 +33,7 @@ int32_t OffsetOf(uint64_t entry) { return static_cast<int32_t>(entry & 0xFFFFFFF
 
 void Mod_mergeSort::MergeSortEvents(MidiEventList& list, int32_t first, int32_t last) {
   if (first > last) return;
-  if (first < 0 || last >= kEventSlots) throw std::out_of_range("event slot outside the list");
+  if (first < 0 || static_cast<size_t>(last) >= list.Time.size()) throw std::out_of_range("event slot outside the list");
   const auto n = static_cast<size_t>(last - first + 1);
   entries_.resize(n);
   spare_.resize(n);

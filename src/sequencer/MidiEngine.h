@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class App;
@@ -83,6 +84,11 @@ class MidiEngine {
   // What the last build had to leave out of a song too large for the list, for the status
   // label; empty when the whole song fit.
   const std::string& BuildNotice() const { return buildNotice_; }
+  // A tempo change of a multi-track song at the tick it falls on.
+  struct TickTempo {
+    int32_t tick;
+    double msPerTick;
+  };
 
   // Notes-off, resets and channel overrides
   // The notes-off routines run on the user-interface thread, and on the tick's thread at the
@@ -136,10 +142,12 @@ class MidiEngine {
   // Makes the file the current song: stops what plays, builds the event list and tempo map,
   // chooses the start, fills the now-playing labels and, by "Autostart", starts it. With
   // keepOptions the song's stored settings are not loaded and the load ends after the cover
-  // preset; with eventsOnly it ends once the event list is built. A missing file is said on
-  // the status label; any other failure leaves the old song stopped, without a message.
+  // preset; with eventsOnly it ends once the event list is built. A missing or unreadable
+  // file is said on the status label and the playing song plays on; a failure later in the
+  // load leaves the old song stopped, without a message.
   void OpenSong(const std::string& path, bool keepOptions, bool eventsOnly);
-  // Sorts slots 0 to the count by time, stably.
+  // Sorts slots 0 to the count by time, stably. Of a song read beyond the list's size, the
+  // earliest kMaxEvents events stay.
   void SortEventList();
   void ClearEventList();
   // The time of the first note among slots 1 to 1,000; 0 when there is none.
@@ -152,7 +160,7 @@ class MidiEngine {
   // Before a build: the event list, lyrics and chords emptied, the beat counters at 0, the
   // lyrics asked for in their CC31 timing mode.
   void ResetForBuild();
-  // The open file's tempo and division, 480000 us and 480 ticks where it gives none, into the
+  // The open file's tempo and division, 500000 us and 480 ticks where it gives none, into the
   // song clock and tempo entry 0.
   void TakeFileTiming();
   // Set while a load runs; a load that finds it set reloads the component instead.
@@ -278,6 +286,9 @@ class MidiEngine {
   std::unique_ptr<TempoMap> tempoMap_;
   std::unique_ptr<MelodyNoteTable> melodyNotes_;
   std::string buildNotice_;
+  // Every tempo change of a multi-track song, in the order the sort gives their events: the
+  // conversion follows them all, also those the tempo map had no room for.
+  std::vector<TickTempo> tickTempo_;
   // Locator slots 1 to this hold marker positions in ticks until the times are converted.
   int markerLocatorsInTicks_ = 0;
 

@@ -88,6 +88,8 @@ class EventListBuilder {
 
   std::string Notice() const;
   int markerLocatorsInTicks = 0;
+  // A multi-track song's tempo changes in time order, with their ticks.
+  std::vector<MidiEngine::TickTempo> TickTempo() const;
 
  private:
   void SetUp() {
@@ -123,7 +125,9 @@ class EventListBuilder {
     return true;
   }
 
-  // Songs larger than the list are read up to its limits; the rest is left out.
+  // Tracks beyond the limit are left out. A single track is read in time order, so its first
+  // events are its earliest; several tracks with more events than the list holds are read
+  // whole, and the sort keeps the earliest.
   void SizeList() {
     clock_.ClockStep = clockStep_;
     std::fill(tempo_.MsPerTick.begin(), tempo_.MsPerTick.end(), 0.0);
@@ -133,7 +137,8 @@ class EventListBuilder {
     int64_t total = 0;
     for (int t = 0; t < tracks_; ++t) total += file_.EventCount(t);
     eventsCut_ = total > kMaxEvents;
-    list_.Count = static_cast<int32_t>(std::min<int64_t>(total, kMaxEvents));
+    if (eventsCut_ && list_.MultiTrack) list_.Resize(static_cast<int32_t>(total + 1));
+    list_.Count = static_cast<int32_t>(list_.MultiTrack ? total : std::min<int64_t>(total, kMaxEvents));
   }
 
   void ReadTrack(int track) {
@@ -235,6 +240,7 @@ class EventListBuilder {
     clock_.SongBpm = bpm;
     clock_.ClockStep = clockStep_;
     if (tempo_.InitialMsPerTick == 0) tempo_.InitialMsPerTick = msPerTick;
+    if (list_.MultiTrack) allTempo_.push_back({slot, msPerTick});
     if (tempoSlots_.size() >= static_cast<size_t>(kTempoEntries)) {
       // No entry is left for it: the slot is emptied, so that no reader of the list steps past
       // the end of the tempo map. A single-track song still times its events by it.
@@ -349,6 +355,11 @@ class EventListBuilder {
   int pageMarks_ = 0;
   int markers_ = 0;
   std::vector<int32_t> tempoSlots_;  // the slot of each tempo entry
+  struct TempoSlot {
+    int32_t slot;
+    double msPerTick;
+  };
+  std::vector<TempoSlot> allTempo_;  // every tempo change of a multi-track song, in list order
 
   bool tracksCut_ = false;
   bool eventsCut_ = false;
@@ -369,6 +380,15 @@ std::string EventListBuilder::Notice() const {
   return notice;
 }
 
+std::vector<MidiEngine::TickTempo> EventListBuilder::TickTempo() const {
+  std::vector<MidiEngine::TickTempo> changes;
+  changes.reserve(allTempo_.size());
+  for (const TempoSlot& t : allTempo_) changes.push_back({list_.Time[t.slot], t.msPerTick});
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const MidiEngine::TickTempo& a, const MidiEngine::TickTempo& b) { return a.tick < b.tick; });
+  return changes;
+}
+
 // A tick value to convert, and where its millisecond time goes.
 struct TickValue {
   int32_t tick;
@@ -379,14 +399,17 @@ struct TickValue {
 
 void MidiEngine::BuildEventList() {
   EventListBuilder builder(app_, *midiFile_, *eventList_, *tempoMap_, *melodyNotes_);
+  tickTempo_.clear();
   if (!builder.Run()) {
     midiFile_->Clear();
+    eventList_->KeepListSize();
     buildNotice_.clear();
     markerLocatorsInTicks_ = 0;
     return;
   }
   buildNotice_ = builder.Notice();
   markerLocatorsInTicks_ = builder.markerLocatorsInTicks;
+  tickTempo_ = builder.TickTempo();
 }
 
 void MidiEngine::ConvertTickTimes() {
@@ -405,7 +428,7 @@ void MidiEngine::ConvertTickTimes() {
   std::stable_sort(values.begin(), values.end(), [](const TickValue& a, const TickValue& b) { return a.tick < b.tick; });
 
   double factor = tempoMap_->InitialMsPerTick;
-  int tempoIndex = -1;
+  size_t nextTempo = 0;
   melodyNotes_->NoteIndex = 0;
   double t = 0;
   int32_t previousTick = 0;
@@ -420,14 +443,15 @@ void MidiEngine::ConvertTickTimes() {
     t += factor * l.Delta[i];
     l.Time[i] = RoundToInt32(t);
     previousTick = tick;
-    if (IsTempoEvent(l.Status[i], l.Data1[i])) {
-      if (tempoIndex + 1 < kTempoEntries) factor = tempoMap_->MsPerTick[++tempoIndex];
-    } else {
+    // Every tempo change has a slot at its tick, so no span between two slots crosses one.
+    for (; nextTempo < tickTempo_.size() && tickTempo_[nextTempo].tick <= tick; ++nextTempo)
+      factor = tickTempo_[nextTempo].msPerTick;
+    if (!IsTempoEvent(l.Status[i], l.Data1[i]))
       MelodyStep(*melodyNotes_, l.Status[i], l.Data1[i], l.Data2[i], l.Time[i]);
-    }
   }
   convertUpTo(std::numeric_limits<int64_t>::max());
   for (int k = 1; k <= markerLocatorsInTicks_; ++k)
     if (locators.Slots[k].Position == 0) locators.Slots[k].Position = 1;  // 0 would mean an empty slot
   markerLocatorsInTicks_ = 0;
+  tickTempo_.clear();
 }

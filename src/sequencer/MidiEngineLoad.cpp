@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kNoteScanSlots = 1000;
 constexpr int kFileNotFound = 135;
-constexpr uint32_t kDefaultTempo = 480000;  // us per quarter: 120 BPM
+constexpr uint32_t kDefaultTempo = 500000;  // us per quarter: 120 BPM
 constexpr int kDefaultTicksPerQuarter = 480;
 constexpr int32_t kDefaultBpm = 120;
 constexpr int32_t kMixMidiToMidi = 1;
@@ -125,6 +125,7 @@ bool MidiEngine::LoadSteps(const std::string& path, std::unique_ptr<platform::Mi
     playState_.MgvLoop.Set();
   }
   ShowNowPlaying(path);
+  if (!buildNotice_.empty()) display_->StatusShown(buildNotice_);
   songLoading_ = false;
   ApplyLockedCover();
   if (keepOptions) return true;
@@ -260,7 +261,10 @@ void MidiEngine::FinishFullLoad() {
 
 void MidiEngine::StartDisplayTick() { display_->DisplayTickStarted(); }
 
-void MidiEngine::SortEventList() { app_.mergeSort().MergeSortEvents(*eventList_, 0, eventList_->Count); }
+void MidiEngine::SortEventList() {
+  app_.mergeSort().MergeSortEvents(*eventList_, 0, eventList_->Count);
+  eventList_->KeepListSize();
+}
 
 void MidiEngine::ClearEventList() { eventList_->Clear(); }
 

@@ -26,7 +26,7 @@ namespace {
 class LocatorButtons : public WindowSong {
  protected:
   LocatorButtons() {
-    SmfBuilder smf(0, 480);
+    SmfBuilder smf(0, 500);
     for (int i = 0; i < 7; ++i) smf.NoteOn(5000, 1, 60 + i, 100);
     Open(Song("song.mid", smf.Bytes()));
     loc().Slots[1] = {10000, "Verse"};

@@ -33,7 +33,7 @@ namespace {
 
 // A tick per millisecond, the first note at 1,000 ms.
 std::string FirstNoteAt1000() {
-  return SmfBuilder(0, 480).Program(0, 1, 5).NoteOn(1000, 1, 60, 90).NoteOff(500, 1, 60).Bytes();
+  return SmfBuilder(0, 500).Program(0, 1, 5).NoteOn(1000, 1, 60, 90).NoteOff(500, 1, 60).Bytes();
 }
 
 class PlayStopWindow : public WindowSong {

@@ -28,7 +28,7 @@ namespace {
 std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
 // One track at a tick per millisecond, its last event at 124,500 ms.
-std::string LongSong() { return SmfBuilder(0, 480).NoteOn(0, 1, 60, 90).NoteOff(124500, 1, 60).Bytes(); }
+std::string LongSong() { return SmfBuilder(0, 500).NoteOn(0, 1, 60, 90).NoteOff(124500, 1, 60).Bytes(); }
 
 using SongPresenterTest = WindowSong;
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "LoadedSong.h"
 #include "app/Settings.h"
 #include "karaoke/LyricModel.h"
@@ -54,17 +58,20 @@ TEST_F(EventListBuild, OneTrackSongIsTimedWhileReading) {
   EXPECT_EQ(app().midi().tempoMap().Bpm[1], 62) << "62.5 BPM rounds to the even neighbour";
 }
 
-TEST_F(EventListBuild, SongWithoutTempoKeepsTheLoadersEntry) {
+TEST_F(EventListBuild, SongWithoutTempoPlaysAt120BeatsPerMinute) {
+  // 500,000 us per quarter at 480 ticks per quarter: a tick is 500/480 ms, in one track or
+  // several.
   for (int format : {0, 1}) {
     SmfBuilder smf(format, 480);
-    smf.NoteOn(1000, 1, 60, 1);
-    if (format == 1) smf.Track().NoteOn(2000, 1, 61, 1);
+    smf.NoteOn(960, 1, 60, 1);
+    if (format == 1) smf.Track().NoteOn(4800, 1, 61, 1);
     Load(smf.Bytes());
-    EXPECT_EQ(TimesOf(kNoteOn), (format == 0 ? std::vector<int32_t>{1000} : std::vector<int32_t>{1000, 2000}));
+    EXPECT_EQ(TimesOf(kNoteOn), (format == 0 ? std::vector<int32_t>{1000} : std::vector<int32_t>{1000, 5000}));
     const TempoMap& tempo = app().midi().tempoMap();
     EXPECT_EQ(tempo.Bpm[0], 120);
-    EXPECT_DOUBLE_EQ(tempo.MsPerQuarter[0], 480);
+    EXPECT_DOUBLE_EQ(tempo.MsPerQuarter[0], 500);
     EXPECT_EQ(tempo.MsPerTick[0], 0);
+    EXPECT_EQ(app().songClock().SongBpm.load(), 120);
   }
 }
 
@@ -143,7 +150,7 @@ TEST_F(EventListBuild, SeparationInTicksBeforeTheConversion) {
 
 TEST_F(EventListBuild, ChannelFilterLeavesEmptySlots) {
   app().settings().Noloadtrk = 10;
-  SmfBuilder smf(0);
+  SmfBuilder smf(0, 500);
   smf.Program(10, 10, 5).Controller(10, 10, 7, 100).NoteOn(10, 10, 36, 100).Msg(10, {0xE9, 0, 64})
       .Msg(10, {0xA9, 36, 5}).Msg(10, {0xD9, 5}).NoteOff(10, 10, 36).Controller(10, 9, 7, 90).Program(10, 11, 3);
   Load(smf.Bytes(), Stage::Built);
@@ -156,7 +163,7 @@ TEST_F(EventListBuild, ChannelFilterLeavesEmptySlots) {
 }
 
 TEST_F(EventListBuild, EventsKeepTheirTextsAndSysEx) {
-  SmfBuilder smf(0);
+  SmfBuilder smf(0, 500);
   smf.Text(0, "intro").Lyric(10, "la").Meta(10, 0x03, "Track name").Meta(10, 0x06, "%chord marker")
       .SysEx(10, ByteString({0x7E, 0x7F, 0x09, 0x01, 0xF7})).Controller(10, 1, 1, 72).Meta(10, 0xA0, "\x01\x02");
   Load(smf.Bytes(), Stage::Built);
@@ -193,8 +200,8 @@ TEST_F(EventListBuild, MelodyNotesOfChannelFour) {
   // One track at 1 ms per tick, and the same notes in a second track of a two-track song with
   // 2 ms per tick.
   for (int format : {0, 1}) {
-    SmfBuilder smf(format, 480);
-    if (format == 1) smf.Tempo(0, 960000).Track();
+    SmfBuilder smf(format, 500);
+    if (format == 1) smf.Tempo(0, 1000000).Track();
     smf.NoteOn(100, 4, 60, 90).NoteOff(100, 4, 60).NoteOn(100, 4, 62, 90).NoteOn(100, 4, 62, 0).NoteOn(0, 5, 64, 90)
         .NoteOn(100, 4, 64, 90);
     Load(smf.Bytes());
@@ -210,7 +217,7 @@ TEST_F(EventListBuild, MelodyNotesOfChannelFour) {
 }
 
 TEST_F(EventListBuild, MelodyTableStopsAtItsLimit) {
-  SmfBuilder smf(0);
+  SmfBuilder smf(0, 500);
   for (int i = 0; i < kMaxMelodyNotes + 5; ++i) smf.NoteOn(10, 4, 60 + i % 10, 90).NoteOff(5, 4, 60 + i % 10);
   Load(smf.Bytes());
   const MelodyNoteTable& m = app().midi().melodyNotes();
@@ -229,17 +236,31 @@ TEST_F(EventListBuild, ClockStepFollowsTheTimerAndTempoFactor) {
 
 // ---- Songs larger than the list ----
 
-TEST_F(EventListBuild, EventsBeyondTheListAreLeftOutAndTold) {
-  SmfBuilder smf(1);
-  for (int i = 0; i < 60000; ++i) smf.NoteOn(1, 1, 60, 100);
-  smf.Track();
-  for (int i = 0; i < 60000; ++i) smf.NoteOn(1, 2, 61, 100);
+TEST_F(EventListBuild, SongBeyondTheListKeepsItsEarliestEventsAndTells) {
+  // 16 tracks of 7,500 notes, each track at its own pace (a note every 1 to 4 ticks, a tick a
+  // millisecond), 120,016 events with the end events: the slower tracks run past the cut.
+  constexpr int kTracks = 16;
+  constexpr int kNotes = 7500;
+  SmfBuilder smf(1, 500);
+  std::vector<std::pair<int32_t, Row>> all;  // in list order: track after track
+  for (int t = 0; t < kTracks; ++t) {
+    if (t > 0) smf.Track();
+    const int step = t % 4 + 1;
+    for (int i = 0; i < kNotes; ++i) {
+      const int note = (i * 7 + t) % 128;
+      smf.NoteOn(static_cast<uint32_t>(step), t + 1, note, 1 + i % 127);
+      const int32_t time = step * (i + 1);
+      all.push_back({time, Row{time, 0x90 + t, note, 1 + i % 127, ""}});
+    }
+    all.push_back({step * kNotes, Row{step * kNotes, 0xFF, 0x2F, 0, ""}});
+  }
   Load(smf.Bytes());
-  EXPECT_EQ(list().Count, kMaxEvents);
-  // Track 1 and its end event fill 60,001 slots; the second track's first 39,998 notes the rest.
-  const std::vector<int32_t> second = TimesOf(0x91);
-  ASSERT_EQ(second.size(), 39998u);
-  EXPECT_EQ(second.back(), 39998);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Row> earliest;
+  for (int32_t k = 0; k < kMaxEvents; ++k) earliest.push_back(all[static_cast<size_t>(k)].second);
+  ASSERT_EQ(list().Count, kMaxEvents);
+  EXPECT_TRUE(Rows() == earliest) << "the kept events are not the earliest 99,999 in list order";
+  EXPECT_EQ(list().Time.size(), static_cast<size_t>(kEventSlots)) << "the list goes back to its size";
   EXPECT_NE(app().midi().BuildNotice().find("99999 events"), std::string::npos) << app().midi().BuildNotice();
 }
 
@@ -254,9 +275,10 @@ TEST_F(EventListBuild, TracksBeyondSixtyFourAreLeftOutAndTold) {
   EXPECT_NE(app().midi().BuildNotice().find("64 tracks"), std::string::npos) << app().midi().BuildNotice();
 }
 
-TEST_F(EventListBuild, TempoChangesBeyondTheMapAreLeftOutAndTold) {
+TEST_F(EventListBuild, TempoChangesBeyondTheMapStillTimeTheSong) {
   // 1 ms per tick at the start, then tempo changes every 10 ticks between 2 and 1 ms per tick,
-  // then a note 10 ticks after the last one.
+  // then a note 10 ticks after the last one: 10 ticks at 1 ms and 10 at 2 ms, over and over,
+  // in one track or with the note in a track of its own.
   const int changes = kTempoEntries + 100;
   for (int format : {0, 1}) {
     SmfBuilder smf(format, 480);
@@ -268,12 +290,48 @@ TEST_F(EventListBuild, TempoChangesBeyondTheMapAreLeftOutAndTold) {
     EXPECT_EQ(TimesOf(0xFF, 0x51).size(), static_cast<size_t>(kTempoEntries)) << "format " << format;
     const std::vector<int32_t> note = TimesOf(kNoteOn);
     ASSERT_EQ(note.size(), 1u);
-    // One track keeps following every change: 10 ticks at 1 ms and 10 at 2 ms, over and over.
-    // Several tracks stop at the last entry of the map, a change to 2 ms per tick at tick 20470.
-    const int32_t expected = format == 0 ? 15 * changes : 10 * (1024 + 2 * 1023) + 2 * 10 * (changes - 2047);
-    EXPECT_EQ(note[0], expected) << "format " << format;
+    EXPECT_EQ(note[0], 15 * changes) << "format " << format;
     EXPECT_NE(app().midi().BuildNotice().find("2048 tempo changes"), std::string::npos);
   }
+}
+
+TEST_F(EventListBuild, ThousandsOfTempoChangesInAConductorTrack) {
+  // 3,000 tempo changes at uneven distances in their own track, notes in another; each note's
+  // time is worked out here from the changes directly.
+  constexpr int kTicksPerQuarter = 384;
+  SmfBuilder smf(1, kTicksPerQuarter);
+  std::vector<std::pair<int64_t, uint32_t>> changes;  // tick, us per quarter
+  int64_t tick = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const auto delta = static_cast<uint32_t>(i == 0 ? 0 : 5 + (i * 37) % 23);
+    const auto tempo = static_cast<uint32_t>(300000 + (i * 7919) % 700000);
+    tick += delta;
+    smf.Tempo(delta, tempo);
+    changes.push_back({tick, tempo});
+  }
+  smf.Track();
+  std::vector<int64_t> noteTicks;
+  for (int64_t t = 41; t < tick + 200; t += 41) {
+    smf.NoteOn(41, 1, 60 + static_cast<int>(noteTicks.size() % 12), 100);
+    noteTicks.push_back(t);
+  }
+  Load(smf.Bytes());
+  const auto direct = [&](int64_t at) {
+    double ms = 0;
+    int64_t from = 0;
+    double msPerTick = 500.0 / kTicksPerQuarter;
+    for (const auto& [changeTick, tempo] : changes) {
+      if (changeTick >= at) break;
+      ms += static_cast<double>(changeTick - from) * msPerTick;
+      from = changeTick;
+      msPerTick = tempo / 1000.0 / kTicksPerQuarter;
+    }
+    return ms + static_cast<double>(at - from) * msPerTick;
+  };
+  const std::vector<Row> notes = RowsOf(kNoteOn);
+  ASSERT_EQ(notes.size(), noteTicks.size());
+  for (size_t n = 0; n < notes.size(); ++n)
+    ASSERT_NEAR(notes[n].time, direct(noteTicks[n]), 1.0) << "note " << n << " at tick " << noteTicks[n];
 }
 
 TEST_F(EventListBuild, SongThatFitsLeavesNoNotice) {

@@ -53,8 +53,8 @@ TEST_F(KaraokeEvents, LyricTimesWithTheKaraokeOffset) {
   };
   for (const Case& c : cases) {
     app().settings().OFFSETKAR = c.offset;
-    SmfBuilder smf(0, 480);
-    if (c.halfMs) smf.Tempo(0, 240000);
+    SmfBuilder smf(0, 500);
+    if (c.halfMs) smf.Tempo(0, 250000);
     c.events(smf);
     Load(smf.Bytes(), Stage::Built);
     std::vector<int32_t> times;
@@ -80,7 +80,7 @@ TEST_F(KaraokeEvents, Controller31At127IsNoted) {
 }
 
 TEST_F(KaraokeEvents, MLiveLinesBecomeLyricLinesAndEvents) {
-  SmfBuilder smf(0, 480);
+  SmfBuilder smf(0, 500);
   smf.SysEx(100, MLiveLine("Hello")).SysEx(100, MLiveLine("two\rparts")).SysEx(100, MLiveLine("line\nfeed"))
       .SysEx(100, MLiveLine("Caf\xE9"));
   for (int i = 4; i < 8; ++i) smf.SysEx(100, MLive(static_cast<uint8_t>(i), "type " + std::to_string(i)));
@@ -157,7 +157,7 @@ TEST_F(KaraokeEvents, ChordTimesOfSeveralTracksBecomeMilliseconds) {
 }
 
 TEST_F(KaraokeEvents, MarkersBecomeLocators) {
-  SmfBuilder smf(0, 480);
+  SmfBuilder smf(0, 500);
   smf.Marker(0, "Intro").Marker(100, "A rather long verse name").Marker(100, "Caf\xE9");
   for (int i = 4; i <= 11; ++i) smf.Marker(100, std::to_string(i).insert(0, 1, 'M'));
   Load(smf.Bytes());

@@ -28,7 +28,7 @@ using Strings = std::vector<std::string>;
 class Locators : public PlayingSong {
  protected:
   Locators() {
-    SmfBuilder smf(0, 480);
+    SmfBuilder smf(0, 500);
     smf.Controller(5000, 1, 71, 9);
     for (int i = 0; i < 6; ++i) smf.NoteOn(5000, 1, 60 + i, 100);
     Load(smf.Bytes());

@@ -35,7 +35,7 @@ namespace {
 // 4/4 at a tick per millisecond (no tempo; the song BPM reads 120, a beat 500 ms): program 5
 // and volume 100 on channel 1 at 0, the first note at 1,000 ms.
 std::string FirstNoteAt1000() {
-  return SmfBuilder(0, 480)
+  return SmfBuilder(0, 500)
       .Program(0, 1, 5)
       .Controller(0, 1, 7, 100)
       .NoteOn(1000, 1, 60, 90)
@@ -302,7 +302,7 @@ TEST_F(PlayStop, CountInLeavesTheMetronomeOnWhileItsButtonIsPressedAndSkipsDurin
 
 TEST_F(PlayStop, StopSilencesWhatSoundsAndResetsTheSong) {
   // A held note and a drum hit from 1,000 ms, and the song's volume 100 on channel 1.
-  Load(SmfBuilder(0, 480)
+  Load(SmfBuilder(0, 500)
            .Program(0, 1, 5)
            .Controller(0, 1, 7, 100)
            .NoteOn(1000, 1, 60, 90)
@@ -373,7 +373,7 @@ TEST_F(PlayStop, StopDuringACrossfadeOnlySetsTheGuard) {
 
 TEST_F(PlayStop, PauseKeepsTheClockAndTheResumeGoesOnFromIt) {
   // Notes of 150 ms every 200 ms from 1,000 ms.
-  SmfBuilder song(0, 480);
+  SmfBuilder song(0, 500);
   song.Program(0, 1, 5).NoteOn(1000, 1, 60, 90).NoteOff(150, 1, 60);
   for (uint8_t note : {62, 64, 65}) song.NoteOn(50, 1, note, 90).NoteOff(150, 1, note);
   Load(song.Bytes());
@@ -416,7 +416,7 @@ TEST_F(PlayStop, PauseKeepsTheClockAndTheResumeGoesOnFromIt) {
 }
 
 TEST_F(PlayStop, ASongOfFewerThanTwoEventsDoesNotStart) {
-  M().OpenSong(Song("empty.mid", SmfBuilder(0, 480).Bytes()), false, false);
+  M().OpenSong(Song("empty.mid", SmfBuilder(0, 500).Bytes()), false, false);
   ASSERT_LT(M().eventList().Count, 2);
   M().PlaySong();
   EXPECT_FALSE(Running());

@@ -24,8 +24,8 @@
 
 namespace {
 
-// One track at 480 ticks per quarter without a tempo: a tick is a millisecond.
-SmfBuilder MsSong() { return SmfBuilder(0, 480); }
+// One track at 500 ticks per quarter without a tempo: a tick is a millisecond.
+SmfBuilder MsSong() { return SmfBuilder(0, 500); }
 
 // A short song: program and volume at 0, a note from 2,350 to 2,850 ms.
 std::string NoteAt2350() {
@@ -45,19 +45,21 @@ class SongLoading : public SongFixture {
   const MidiEventList& List() { return M().eventList(); }
 };
 
-TEST_F(SongLoading, FileWithoutTempoOrDivisionTakesOneMillisecondPerTick) {
+TEST_F(SongLoading, FileWithoutTempoOrDivisionPlaysAt120BeatsPerMinute) {
+  // 500,000 us per quarter and 480 ticks per quarter: ticks 2,000 and 3,000 fall at
+  // 2,083.3 and 3,125 ms.
   SmfBuilder smf(0, 0);
   smf.NoteOn(2000, 1, 60, 100).NoteOff(1000, 1, 60);
   Open(Song("plain.mid", smf.Bytes()));
   EXPECT_EQ(M().midiFile().TicksPerQuarter(), 480);
-  EXPECT_EQ(M().midiFile().Tempo(), 480000u);
+  EXPECT_EQ(M().midiFile().Tempo(), 500000u);
   EXPECT_EQ(M().tempoMap().Bpm[0], 120);
-  EXPECT_DOUBLE_EQ(M().tempoMap().MsPerQuarter[0], 480);
-  EXPECT_DOUBLE_EQ(M().tempoMap().InitialMsPerTick, 1.0);
+  EXPECT_DOUBLE_EQ(M().tempoMap().MsPerQuarter[0], 500);
+  EXPECT_DOUBLE_EQ(M().tempoMap().InitialMsPerTick, 500.0 / 480);
   EXPECT_EQ(app().songClock().SongBpm.load(), 120);
   ASSERT_EQ(List().Count, 3);
-  EXPECT_EQ(List().Time[1], 2000);
-  EXPECT_EQ(List().Time[2], 3000);
+  EXPECT_EQ(List().Time[1], 2083);
+  EXPECT_EQ(List().Time[2], 3125);
   ASSERT_TRUE(shown.nowPlaying);
   EXPECT_EQ(shown.nowPlaying->seconds, 3);
 }
@@ -240,13 +242,13 @@ TEST_F(SongLoading, EventsOnlyLoadBuildsTheListAndLeavesTheSongAround) {
   app().lyricModel().Lines[0] = "old line";
   shown.displayTick = false;
 
-  // 960000 us per quarter: 2 ms per tick.
+  // 1,000,000 us per quarter: 2 ms per tick.
   const std::string companion =
-      MsSong().Tempo(0, 960000).NoteOn(100, 3, 50, 90).NoteOff(100, 3, 50).Controller(100, 3, 7, 90).Bytes();
+      MsSong().Tempo(0, 1000000).NoteOn(100, 3, 50, 90).NoteOff(100, 3, 50).Controller(100, 3, 7, 90).Bytes();
   Open(Song("second track.mid", companion), true, true);
   EXPECT_EQ(List().Count, 5) << "no cut at the last note";
   EXPECT_EQ(List().Time[List().Count], 600) << "timed by the new tempo";
-  EXPECT_EQ(M().tempoMap().Bpm[0], 62);
+  EXPECT_EQ(M().tempoMap().Bpm[0], 60);
   EXPECT_EQ(app().lyricModel().Lines[0], "") << "the lyric model is reset";
   EXPECT_EQ(lyricBuilds, 0);
   EXPECT_EQ(app().songClock().StartPosition.load(), 2350);
@@ -258,6 +260,20 @@ TEST_F(SongLoading, EventsOnlyLoadBuildsTheListAndLeavesTheSongAround) {
   EXPECT_EQ(Title(), "next");
   EXPECT_EQ(lyricBuilds, 1);
   EXPECT_TRUE(shown.displayTick);
+}
+
+TEST_F(SongLoading, SongTooLargeForTheListSaysSoOnTheStatusLabel) {
+  SmfBuilder smf(1, 500);
+  for (int i = 0; i < 60000; ++i) smf.NoteOn(2, 1, 60, 100);
+  smf.Track();
+  for (int i = 0; i < 60000; ++i) smf.NoteOn(1, 2, 61, 100);
+  Open(Song("large.mid", smf.Bytes()));
+  EXPECT_EQ(List().Count, kMaxEvents);
+  EXPECT_EQ(Title(), "large");
+  EXPECT_EQ(shown.status, "Song too large: only its first 99999 events were loaded.");
+  // The second track ends whole at 60,000 ms (60,001 events); the first plays on to the cut,
+  // 39,998 notes at 2 ms.
+  EXPECT_EQ(List().Time[List().Count], 79996);
 }
 
 TEST_F(SongLoading, LockedCoverIsKeptAndAnUnlockedOneGoesBackToNormal) {
