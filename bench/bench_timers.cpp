@@ -190,13 +190,25 @@ void BM_TimerMode(benchmark::State& state) {
     state.counters["int_p50_ms"] = Percentile(intervals, 0.50);
     state.counters["int_p99_ms"] = Percentile(intervals, 0.99);
     state.counters["int_max_ms"] = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
-    state.counters["late_p50_ms"] = Percentile(lateness, 0.50);
-    state.counters["late_p99_ms"] = Percentile(lateness, 0.99);
-    state.counters["late_max_ms"] = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
     // The drift is what lateness remains over the last second, not one late wake-up.
     const size_t lastSecond = std::min(lateness.size(), static_cast<size_t>(1000 / periodMs));
     state.counters["drift_ms"] =
         Percentile(std::vector<double>(lateness.end() - static_cast<std::ptrdiff_t>(lastSecond), lateness.end()), 0.50);
+    // The first tick may itself have come late, which would make the others look early: the
+    // lateness is counted from the timeliest tick, as cyclictest counts from the deadline.
+    if (!lateness.empty()) {
+      const double timeliest = *std::min_element(lateness.begin(), lateness.end());
+      for (double& l : lateness) l -= timeliest;
+    }
+    // After a wake-up came late, the ticks it owes run at once, each late too; cyclictest
+    // counts only wake-ups, so the wake-ups' own lateness is what compares with it.
+    std::vector<double> wakeUps;
+    for (size_t k = 0; k < lateness.size(); ++k)
+      if (intervals[k] > periodMs / 4.0) wakeUps.push_back(lateness[k]);
+    state.counters["wake_p99_ms"] = Percentile(wakeUps, 0.99);
+    state.counters["late_p50_ms"] = Percentile(lateness, 0.50);
+    state.counters["late_p99_ms"] = Percentile(lateness, 0.99);
+    state.counters["late_max_ms"] = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
     state.counters["sched_fifo"] = realTime.load();
     if (floor.Finish()) {
       state.counters["cyclictest_p99_ms"] = floor.PercentileMs(0.99);
