@@ -22,6 +22,15 @@ class DataBaseW : public QWidget {
   // Lets the user pick another database file, which becomes the working database.
   void cambiaDB();
 
+  // Song lists 1 to 40 from table SongList into the playlist's SongListTable, then the names
+  // of the special entries. A row that cannot be read leaves its entry as it was; nothing is
+  // reported.
+  static void AddSongListName(App& app);
+  // Entries 1 to 40 of SongListTable to table SongList in one transaction, then the special
+  // names again. False when the table could not be written: the user has been told, and the
+  // table is as it was.
+  static bool SaveSongListName(App& app);
+
   // Every option to its default; the display name becomes `name`, or when that is empty the
   // dated default name, which is then also handed back in `name`.
   static void DBOpzioniDefault(App& app, std::string& name);

@@ -37,11 +37,12 @@ struct SongGridArray {
   SongCell& At(int32_t row, int32_t column) { return Cells[size_t(row) * size_t(ColumnBound + 1) + size_t(column)]; }
 };
 
-// A song list's name and its two flags.
+// A song list's name, its two flags and its order code (0 to 12; 0 and 12 the options' order).
 struct SongListEntry {
   std::string name;
   bool stopAtEnd = false;
   bool melody = false;
+  uint8_t order = 0;
 };
 
 // The songs started since the program started, by database ID (0 to 1,999,999).
