@@ -22,6 +22,7 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
+#include "mainwindow/SongListManager.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
@@ -166,6 +167,7 @@ App::~App() {
   formLoading_.reset();
   mainw_.reset();
   browseW_.reset();
+  songListManager_.reset();
   // No tick may send while the synthesizer goes, and it leaves its audio players first.
   timer_.reset();
   layers_.synthesizer.reset();
@@ -192,7 +194,7 @@ Mainw& App::mainw() {
 }
 
 BrowseW& App::browseW() {
-  if (!browseW_) browseW_ = std::make_unique<BrowseW>();
+  if (!browseW_) browseW_ = std::make_unique<BrowseW>(*this);
   return *browseW_;
 }
 
@@ -211,9 +213,15 @@ DataBaseW& App::dataBaseW() {
   return *dataBaseW_;
 }
 
+SongListManager& App::songListManager() {
+  if (!songListManager_) songListManager_ = std::make_unique<SongListManager>(*this);
+  return *songListManager_;
+}
+
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {
   browseW_.reset();
+  songListManager_.reset();
   waitingW_.reset();
   dataBaseW_.reset();
 }

@@ -44,6 +44,7 @@ struct SongLocators;
 struct SongSettings;
 class BrowseW;
 class DataBaseW;
+class SongListManager;
 class FormLoading;
 class WaitingW;
 struct DbWindowOptions;
@@ -180,6 +181,8 @@ class App {
   // Database window (created hidden on first use) and its options, kept for the whole run
   DataBaseW& dataBaseW();
   DbWindowOptions& dbWindowOptions() { return *dbWindowOptions_; }
+  // The song-list manager (created hidden on first use)
+  SongListManager& songListManager();
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }
@@ -235,6 +238,7 @@ class App {
   std::unique_ptr<BrowseW> browseW_;
   std::unique_ptr<WaitingW> waitingW_;
   std::unique_ptr<DataBaseW> dataBaseW_;
+  std::unique_ptr<SongListManager> songListManager_;
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<audio::AudioComponent> audioComponent_;

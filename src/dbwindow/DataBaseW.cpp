@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QPushButton>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
 #include "app/Utility.h"
 #include "dbwindow/DbWindowOptions.h"
+#include "mainwindow/SongListManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -102,3 +104,13 @@ std::string DataBaseW::FormatOptionsFile(const DbWindowOptions& o) {
 void DataBaseW::DBSalvaOpzioni(App& app) {
   platform::WriteFileAtomic(app.InProgramFolder("dbopt.ini"), FormatOptionsFile(app.dbWindowOptions()));
 }
+
+// Made while the window is built, after app_, so the constructor needs no line for it.
+QPushButton* DataBaseW::SongListButton() {
+  auto* button = new QPushButton(QStringLiteral("Song lists"), this);
+  button->setObjectName(QStringLiteral("CmdSongList"));
+  connect(button, &QPushButton::clicked, this, &DataBaseW::CmdSongList_Click);
+  return button;
+}
+
+void DataBaseW::CmdSongList_Click() { app_.songListManager().Open(Qt::NonModal); }

@@ -8,6 +8,7 @@
 #include <string>
 
 class App;
+class QPushButton;
 
 class DataBaseW : public QWidget {
   Q_OBJECT
@@ -44,4 +45,14 @@ class DataBaseW : public QWidget {
 
  private:
   App& app_;
+
+ public:
+  // The song-list button, which opens the song-list manager beside this window.
+  QPushButton* CmdSongList = SongListButton();
+
+ public slots:
+  void CmdSongList_Click();
+
+ private:
+  QPushButton* SongListButton();
 };

@@ -6,13 +6,15 @@
 #include <array>
 #include <cstdint>
 
+class App;
 class QAction;
+class QMenu;
 
 class BrowseW : public QWidget {
   Q_OBJECT
 
  public:
-  BrowseW();
+  explicit BrowseW(App& app);
   ~BrowseW() override;
 
   // -1 while the main window's resize handler must return at once.
@@ -27,4 +29,22 @@ class BrowseW : public QWidget {
   std::array<QAction*, 9> basekmn{};
   // The point size an item's caption names.
   static int CaptionPoints(const QAction& item);
+
+  // Song-list menus: one per group of ten lists (plain, Shift, Ctrl, Shift+Ctrl), titled with
+  // the group's name. SongListItem[n] is the entry of list n; the plain menu has no entry for
+  // list 10, the play queue, so SongListItem[10] and [0] stay null.
+  std::array<QMenu*, 4> SongListMenu{};
+  std::array<QAction*, 41> SongListItem{};
+  // Captions of the song-list menus and their entries from the song-list names and the
+  // group names of the settings.
+  void CompletaSongListName();
+
+  // Hidden entry that opens the song-list manager over every other window.
+  QAction* SongListEditor;
+
+ public slots:
+  void SongListEditor_Click();
+
+ private:
+  App& app_;
 };

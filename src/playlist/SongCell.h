@@ -74,5 +74,6 @@ struct PlaylistState {
   bool CurrentListMelody = false;
   bool OpenedFromFile = false;  // the song was opened straight from a file
   bool KeepLogoFlag = false;    // the next song's start leaves the logos alone
+  int16_t OptionsDialogOpen = 0;  // -1 while a dialog that the key poll must leave alone is open
   PlayedSongMarks PlayedSongs;
 };
