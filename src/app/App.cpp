@@ -30,6 +30,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/FluidSynthesizer.h"
 #include "platform/Clock.h"
+#include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
@@ -101,6 +102,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   filesUtils_ = std::make_unique<ModuleFilesUtils>(*this);
   options_ = std::make_unique<ParametriOpzioni>(*this);
   channelOverrides_ = std::make_unique<ChannelOverrides>();
+  mainwData1_ = std::make_unique<platform::DataControl>();
+  dataBaseWData1_ = std::make_unique<platform::DataControl>();
   crossfade_ = std::make_unique<CrossfadeState>();
   audioEngine_ = std::make_unique<AudioEngine>(*this);
   cdg_ = std::make_unique<mCDGFile>();
@@ -193,8 +196,13 @@ Mainw& App::mainw() {
   return *mainw_;
 }
 
+// The menu window's load reads the song lists, whose names its menus show.
 BrowseW& App::browseW() {
-  if (!browseW_) browseW_ = std::make_unique<BrowseW>(*this);
+  if (!browseW_) {
+    browseW_ = std::make_unique<BrowseW>(*this);
+    DataBaseW::AddSongListName(*this);
+    browseW_->CompletaSongListName();
+  }
   return *browseW_;
 }
 
@@ -209,7 +217,10 @@ WaitingW& App::waitingW() {
 void App::UnloadWaitingW() { waitingW_.reset(); }
 
 DataBaseW& App::dataBaseW() {
-  if (!dataBaseW_) dataBaseW_ = std::make_unique<DataBaseW>(*this);
+  if (!dataBaseW_) {
+    dataBaseW_ = std::make_unique<DataBaseW>(*this);
+    dataBaseW_->Form_Load();
+  }
   return *dataBaseW_;
 }
 

@@ -7,6 +7,7 @@
 
 namespace platform {
 class AudioDevice;
+class DataControl;
 class Clock;
 class Dialogs;
 class Keyboard;
@@ -128,6 +129,11 @@ class App {
 
   // Song database and per-song settings
   ChannelOverrides& channelOverrides() { return *channelOverrides_; }
+  // The two views that keep the working database open: the main window's, on which the song
+  // loaders and the sample reset run, and the database window's, on which its grid, the
+  // statistics and the list operations run. They live as long as the program, window or not.
+  platform::DataControl& mainwData1() { return *mainwData1_; }
+  platform::DataControl& dataBaseWData1() { return *dataBaseWData1_; }
 
   // Audio, video and cross-fading
   CrossfadeState& crossfade() { return *crossfade_; }
@@ -178,8 +184,10 @@ class App {
   // The exit unloads every window but the main window.
   void UnloadWindowsExceptMain();
 
-  // Database window (created hidden on first use) and its options, kept for the whole run
+  // Database window (created hidden on first use; its load runs inside the first call) and its
+  // options, kept for the whole run
   DataBaseW& dataBaseW();
+  bool DataBaseWLoaded() const { return dataBaseW_ != nullptr; }
   DbWindowOptions& dbWindowOptions() { return *dbWindowOptions_; }
   // The song-list manager (created hidden on first use)
   SongListManager& songListManager();
@@ -211,6 +219,8 @@ class App {
   std::unique_ptr<SpecialFolders> specialFolders_;
   std::unique_ptr<ModuleFilesUtils> filesUtils_;
   std::unique_ptr<ChannelOverrides> channelOverrides_;
+  std::unique_ptr<platform::DataControl> mainwData1_;
+  std::unique_ptr<platform::DataControl> dataBaseWData1_;
   std::unique_ptr<CrossfadeState> crossfade_;
   std::unique_ptr<AudioEngine> audioEngine_;
   std::unique_ptr<mCDGFile> cdg_;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "songdb/SongDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -96,12 +97,16 @@ void FillFromResources(const std::string& root) {
 
 }  // namespace
 
+// A new program folder gets a new song database; one whose database has gone missing later
+// does not, so the user is asked for theirs instead.
 bool ProgramFolders::Prepare() const {
-  if (IsNewFolder(root_)) {
+  const bool fresh = IsNewFolder(root_);
+  if (fresh) {
     if (!EnsureFolder(root_)) return false;
     FillFromResources(root_);
   }
   for (const std::string& sub : {Res(), Database(), Siae(), Store(), User(), ExportedSongs(), Styles(), DemoSongs()})
     EnsureFolder(sub);
+  if (fresh) SongDatabase::Create(JoinPath(Database(), SongDatabase::kWorkingFileName), nullptr);
   return EnsureFolder(root_);
 }

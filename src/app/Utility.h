@@ -115,6 +115,12 @@ class Utility {
   // texts and shows them at once; any other value does nothing.
   void ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close);
 
+  // Sample banks
+  // Table SAMPLES back to its 100 default rows (banks and pads 1 to 10, volume 100, no file),
+  // on the main window's view of the working database, in one transaction: a failure leaves
+  // the table as it was and says so. False for a failure.
+  bool ResetSampleBanks();
+
   // Key-name and effect tables
   // The 30 key names, unless "ChrdNotate" is 100, which keeps the table as it is.
   void FillKeyNameTable();

@@ -8,6 +8,7 @@
 #include <string>
 
 class App;
+class QLabel;
 class QPushButton;
 
 class DataBaseW : public QWidget {
@@ -16,6 +17,16 @@ class DataBaseW : public QWidget {
  public:
   explicit DataBaseW(App& app);
   ~DataBaseW() override;
+
+  // The load, while the window is still hidden: its data view on the working database, the
+  // statistics and the song lists.
+  void Form_Load();
+  // Counts the songs by kind into the information labels, with the display name.
+  void ShowDatabaseStats();
+
+  QLabel* LabeldbTOTAL;     // "Total : " and the number of songs
+  QLabel* LabelOthersInfo;  // the counts by kind
+  QLabel* LabelDBName;      // the working database's display name
 
   // The working song database, Database/RO6.ro6pro in the program folder; when that file is
   // missing the user is told so first, and the path is returned all the same.

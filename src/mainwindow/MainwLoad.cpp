@@ -31,6 +31,7 @@
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
 #include "audio/AudioComponent.h"
+#include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
 #include "platform/MenuStyle.h"
@@ -89,6 +90,7 @@ void Mainw::Form_Load() {
   Announce(45);
   app_.playlist().SongGrid.Redim(s.RowsSlist, app_.options().songGridLayout().ColumnCount);
   app_.options().ResetChannelState();
+  app_.dataBaseW();  // loaded hidden: its load opens its view and reads the song lists
   CheckMainDatabase();
   ApplySkinPictures();
   Announce(50);
@@ -99,6 +101,7 @@ void Mainw::Form_Load() {
   Announce(70, "Init Graphics Engine");
   FillTables();
   MarkMonitorFontSize();
+  LabelSongListName->setText(Text(app_.playlist().SongListTable[0].name));
   StartEngines();
 }
 
@@ -204,6 +207,7 @@ void Mainw::MarkMonitorFontSize() {
 
 void Mainw::StartEngines() {
   Settings& s = app_.settings();
+  Step("song database", [&] { app_.mainwData1().SetDatabaseName(DataBaseW::percDATABASE(app_)); });
   Step("synthesizer", [&] { StartSoundEngine(); });
   Step("favourites", [&] { app_.utility().LoadFavouritePaths(); });
   Step("video", [&] {

@@ -10,14 +10,27 @@
 #include <string>
 
 #include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "dbwindow/DataBaseW.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/SongListManager.h"
+#include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
+#include "songdb/SongDatabase.h"
 #include "support/AppFixture.h"
+#include "support/Failures.h"
 
 namespace {
+
+void ExpectSameLists(const std::array<SongListEntry, 45>& actual, const std::array<SongListEntry, 45>& expected) {
+  for (size_t n = 0; n < expected.size(); ++n) {
+    EXPECT_EQ(actual[n].name, expected[n].name) << "list " << n;
+    EXPECT_EQ(actual[n].stopAtEnd, expected[n].stopAtEnd) << "list " << n;
+    EXPECT_EQ(actual[n].melody, expected[n].melody) << "list " << n;
+    EXPECT_EQ(actual[n].order, expected[n].order) << "list " << n;
+  }
+}
 
 class SongListManagerTest : public AppFixture {
  protected:
@@ -34,9 +47,25 @@ class SongListManagerTest : public AppFixture {
   void OpenFromDatabaseWindow() { app().dataBaseW().CmdSongList->click(); }
 
   // Every list named "List n", lists 1 to 40 with stop on odd, melody on even numbers and
-  // order code n % 13.
+  // order code n % 13, in memory and in the database, so that a window's load reads the same.
   void FillTable() {
     for (size_t n = 1; n <= 40; ++n) Table()[n] = {"List " + std::to_string(n), n % 2 == 1, n % 2 == 0, uint8_t(n % 13)};
+    ASSERT_TRUE(DataBaseW::SaveSongListName(app()));
+  }
+
+  std::string DatabasePath() { return app().folders().Database() + "/" + SongDatabase::kWorkingFileName; }
+  // Every row of table SongList as the file holds it.
+  std::vector<std::vector<platform::DbValue>> StoredRows() {
+    auto db = platform::SqlDatabase::Open(DatabasePath(), platform::SqlDatabase::Mode::Existing, nullptr);
+    if (!db) return {};
+    auto rows = db->Query("SELECT * FROM SongList ORDER BY ID");
+    return rows ? rows->Rows() : std::vector<std::vector<platform::DbValue>>{};
+  }
+  // The lists as a fresh read of the file gives them.
+  std::array<SongListEntry, 45> ReadBack() {
+    Table() = {};
+    DataBaseW::AddSongListName(app());
+    return Table();
   }
 
   void SetGroupNames(const char* normal, const char* shift, const char* control, const char* both) {
@@ -49,7 +78,8 @@ class SongListManagerTest : public AppFixture {
 
 TEST_F(SongListManagerTest, OpeningShowsEveryListAndTheGroupNames) {
   FillTable();
-  Table()[25].order = 200;  // never stored by the program; shows the options' order
+  Table()[25].order = 200;  // never stored by the manager; shows the options' order
+  ASSERT_TRUE(DataBaseW::SaveSongListName(app()));
   SetGroupNames("Party", "Shift lists", "Ctrl lists", "Both");
   OpenFromDatabaseWindow();
 
@@ -132,6 +162,14 @@ TEST_F(SongListManagerTest, OkStoresTrimmedNamesFlagsOrdersAndGroupNames) {
   EXPECT_EQ(Table()[2].name, "List 2");  // untouched rows keep what they showed
   EXPECT_EQ(Table()[2].order, 2);
 
+  // The file holds what OK stored, list 10 the name typed for it.
+  const auto inMemory = Table();
+  ExpectSameLists(ReadBack(), inMemory);
+  auto db = platform::SqlDatabase::Open(DatabasePath(), platform::SqlDatabase::Mode::Existing, nullptr);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(platform::DbText(db->Scalar("SELECT Nome FROM SongList WHERE ID = 10").value_or(platform::DbValue{})),
+            "Queue");
+
   // The group names are saved with the settings.
   app().options().SetDefaultOptions();
   app().options().LoadOptions();
@@ -146,6 +184,22 @@ TEST_F(SongListManagerTest, OkStoresTrimmedNamesFlagsOrdersAndGroupNames) {
   EXPECT_EQ(menus.SongListMenu[0]->title(), "A-BC");
 }
 
+// The user is told; the window stays open with what was typed, so OK can be tried again.
+TEST_F(SongListManagerTest, ListsThatCannotBeWrittenKeepTheWindowOpen) {
+  FillTable();
+  const auto rowsBefore = StoredRows();
+  ASSERT_EQ(rowsBefore.size(), 40u);
+  OpenFromDatabaseWindow();
+  EXPECT_TRUE(RunWithReadOnlyFolder(app().folders().Database(), [&] {
+    M().NameSongList[0]->setText("Unsaved");
+    M().CmdOk->click();
+    bool told = false;
+    for (const auto& d : dialogs().shown()) told = told || d.title == "Error!";
+    return told && M().isVisible() && DialogOpen() == -1 && M().NameSongList[0]->text() == "Unsaved";
+  }));
+  EXPECT_EQ(StoredRows(), rowsBefore);
+}
+
 TEST_F(SongListManagerTest, CancelOrClosingStoresNothing) {
   struct Way {
     const char* name;
@@ -158,9 +212,12 @@ TEST_F(SongListManagerTest, CancelOrClosingStoresNothing) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     FillTable();
-    SetGroupNames("Party", "S", "C", "SC");
-    const auto before = Table();
+    SaveSettings([](Settings& s) { s.SNormal = "Party"; });
     OpenFromDatabaseWindow();
+    const auto before = Table();
+    const auto rowsBefore = StoredRows();
+    const std::string settingsBefore = ReadFileBytes(app().options().FilePath());
+    ASSERT_EQ(rowsBefore.size(), 40u);
     M().NameSongList[0]->setText("Changed");
     M().CheckStop[1]->setChecked(!M().CheckStop[1]->isChecked());
     M().CheckMelody[2]->setChecked(!M().CheckMelody[2]->isChecked());
@@ -170,13 +227,10 @@ TEST_F(SongListManagerTest, CancelOrClosingStoresNothing) {
 
     EXPECT_FALSE(M().isVisible());
     EXPECT_EQ(DialogOpen(), 0);
-    for (size_t n = 0; n < before.size(); ++n) {
-      EXPECT_EQ(Table()[n].name, before[n].name) << n;
-      EXPECT_EQ(Table()[n].stopAtEnd, before[n].stopAtEnd) << n;
-      EXPECT_EQ(Table()[n].melody, before[n].melody) << n;
-      EXPECT_EQ(Table()[n].order, before[n].order) << n;
-    }
+    ExpectSameLists(Table(), before);
+    EXPECT_EQ(StoredRows(), rowsBefore);
     EXPECT_EQ(S().SNormal, "Party");
+    EXPECT_EQ(ReadFileBytes(app().options().FilePath()), settingsBefore);
     // Opening again shows what is stored, not what was typed.
     OpenFromDatabaseWindow();
     EXPECT_EQ(M().NameSongList[0]->text(), "List 1");

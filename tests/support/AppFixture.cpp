@@ -1,10 +1,13 @@
 #include "support/AppFixture.h"
 
+#include <filesystem>
+
 #include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "platform/SingleInstance.h"
+#include "songdb/SongDatabase.h"
 
 AppFixture::AppFixture() { Build(); }
 
@@ -74,7 +77,10 @@ void AppFixture::SaveSettings(const std::function<void(Settings&)>& change) {
 void AppFixture::InstallProgramFolders() {
   const ProgramFolders& folders = app_->folders();
   ASSERT_TRUE(folders.Prepare());
-  WriteFileBytes(JoinPath(folders.Database(), "RO6.ro6pro"), "");
+  // The fixture's folder holds files by now, so it is not new to Prepare: its database is made
+  // here as a new folder's would be.
+  const std::string database = JoinPath(folders.Database(), SongDatabase::kWorkingFileName);
+  if (!std::filesystem::exists(database)) ASSERT_TRUE(SongDatabase::Create(database, nullptr));
 }
 
 bool AppFixture::ShowedDialog(const std::string& title, const std::string& text) const {
