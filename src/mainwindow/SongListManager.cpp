@@ -114,6 +114,7 @@ QWidget* SongListManager::BuildGroup(int group) {
     const int i = group * kListsPerGroup + row;
     NameSongList[i] = new QLineEdit(box);
     NameSongList[i]->setObjectName(Indexed("NameSongList", i));
+    NameSongList[i]->setMinimumWidth(NameSongList[i]->fontMetrics().averageCharWidth() * 28);
     CheckStop[i] = new QCheckBox(box);
     CheckStop[i]->setObjectName(Indexed("CheckStop", i));
     CheckMelody[i] = new QCheckBox(box);
@@ -138,6 +139,7 @@ QWidget* SongListManager::BuildGroup(int group) {
   addReset(ResetMelody, "ResetMelody", "Reset melody", &SongListManager::ResetMelody_Click);
   addReset(ResetOrder, "ResetOrder", "Reset order", &SongListManager::ResetOrder_Click);
   grid->addLayout(resets, kListsPerGroup + 2, 0, 1, 5);
+  grid->setColumnStretch(1, 1);
   return box;
 }
 

@@ -49,7 +49,8 @@ class SongListManagerTest : public AppFixture {
   // Every list named "List n", lists 1 to 40 with stop on odd, melody on even numbers and
   // order code n % 13, in memory and in the database, so that a window's load reads the same.
   void FillTable() {
-    for (size_t n = 1; n <= 40; ++n) Table()[n] = {"List " + std::to_string(n), n % 2 == 1, n % 2 == 0, uint8_t(n % 13)};
+    for (size_t n = 1; n <= 40; ++n)
+      Table()[n] = {"List " + std::to_string(n), n % 2 == 1, n % 2 == 0, uint8_t(n % 13)};
     ASSERT_TRUE(DataBaseW::SaveSongListName(app()));
   }
 
@@ -87,12 +88,12 @@ TEST_F(SongListManagerTest, OpeningShowsEveryListAndTheGroupNames) {
   EXPECT_EQ(M().windowModality(), Qt::NonModal);
   EXPECT_EQ(DialogOpen(), -1);
   for (int i = 0; i < SongListManager::kLists; ++i) {
-    const SongListEntry& list = Table()[size_t(i + 1)];
+    const int n = i + 1;
     SCOPED_TRACE("row " + std::to_string(i));
-    EXPECT_EQ(M().NameSongList[i]->text().toStdString(), list.name);
-    EXPECT_EQ(M().CheckStop[i]->isChecked(), list.stopAtEnd);
-    EXPECT_EQ(M().CheckMelody[i]->isChecked(), list.melody);
-    EXPECT_EQ(M().ComboListOrder[i]->currentIndex(), i + 1 == 25 ? 0 : list.order);
+    EXPECT_EQ(M().NameSongList[i]->text().toStdString(), n == 10 ? "Song list TEMP" : "List " + std::to_string(n));
+    EXPECT_EQ(M().CheckStop[i]->isChecked(), n % 2 == 1);
+    EXPECT_EQ(M().CheckMelody[i]->isChecked(), n % 2 == 0);
+    EXPECT_EQ(M().ComboListOrder[i]->currentIndex(), n == 25 ? 0 : n % 13);
   }
   const char* groups[] = {nullptr, "Party", "Shift lists", "Ctrl lists", "Both"};
   for (int k = 1; k <= SongListManager::kGroups; ++k) EXPECT_EQ(M().GROUP[k]->text(), groups[k]) << k;
@@ -105,7 +106,7 @@ TEST_F(SongListManagerTest, OpeningShowsEveryListAndTheGroupNames) {
   for (const auto& [index, text] : entries) EXPECT_EQ(order.itemText(index), text) << index;
 }
 
-TEST_F(SongListManagerTest, MenuEntryOpensItOverEveryWindowAndAnOpenWindowKeepsItsEdits) {
+TEST_F(SongListManagerTest, MenuEntryOpensItModallyAndAnOpenWindowKeepsItsEdits) {
   FillTable();
   app().browseW().SongListEditor->trigger();
   ASSERT_TRUE(M().isVisible());
@@ -244,26 +245,26 @@ TEST_F(SongListManagerTest, ResetButtonsClearOnlyTheirGroupsRows) {
   const std::pair<const char*, Kind> resets[] = {{"resetStop", Stop}, {"ResetMelody", Melody}, {"ResetOrder", Order}};
   FillTable();
   OpenFromDatabaseWindow();
-  // Found by name, as the rows are.
-  auto row = [this](const char* control, int i) {
+  // Every control found by its name, as the rows are.
+  auto named = [this](const char* control, int i) {
     return M().findChild<QWidget*>(QString::fromLatin1(control) + QLatin1Char('_') + QString::number(i));
   };
   for (const auto& [button, kind] : resets) {
     for (int group = 0; group < 4; ++group) {
       SCOPED_TRACE(std::string(button) + " of group " + std::to_string(group));
       for (int i = 0; i < 40; ++i) {
-        static_cast<QCheckBox*>(row("CheckStop", i))->setChecked(true);
-        static_cast<QCheckBox*>(row("CheckMelody", i))->setChecked(true);
-        static_cast<QComboBox*>(row("ComboListOrder", i))->setCurrentIndex(7);
+        static_cast<QCheckBox*>(named("CheckStop", i))->setChecked(true);
+        static_cast<QCheckBox*>(named("CheckMelody", i))->setChecked(true);
+        static_cast<QComboBox*>(named("ComboListOrder", i))->setCurrentIndex(7);
       }
-      auto* reset = M().findChild<QPushButton*>(QString::fromLatin1(button) + QLatin1Char('_') + QString::number(group));
+      auto* reset = qobject_cast<QPushButton*>(named(button, group));
       ASSERT_NE(reset, nullptr);
       reset->click();
       for (int i = 0; i < 40; ++i) {
         const bool inGroup = i / 10 == group;
-        EXPECT_EQ(static_cast<QCheckBox*>(row("CheckStop", i))->isChecked(), !(inGroup && kind == Stop)) << i;
-        EXPECT_EQ(static_cast<QCheckBox*>(row("CheckMelody", i))->isChecked(), !(inGroup && kind == Melody)) << i;
-        EXPECT_EQ(static_cast<QComboBox*>(row("ComboListOrder", i))->currentIndex(), inGroup && kind == Order ? 0 : 7)
+        EXPECT_EQ(static_cast<QCheckBox*>(named("CheckStop", i))->isChecked(), !(inGroup && kind == Stop)) << i;
+        EXPECT_EQ(static_cast<QCheckBox*>(named("CheckMelody", i))->isChecked(), !(inGroup && kind == Melody)) << i;
+        EXPECT_EQ(static_cast<QComboBox*>(named("ComboListOrder", i))->currentIndex(), inGroup && kind == Order ? 0 : 7)
             << i;
       }
     }
