@@ -101,7 +101,7 @@ TEST(SongDatabaseFile, KeepsEveryByteCompareTextWithoutCaseAndNeverReusesAnId) {
   EXPECT_EQ(platform::DbText(row->Field(2)), "Caf\xC3\xA9 Song");
 
   EXPECT_EQ(Count(*db, "SELECT count(*) FROM Songs WHERE Type IN ('KAR') AND Karaoke = 'Y'"), 1);
-  EXPECT_EQ(Count(*db, "SELECT ID FROM Songs WHERE Title = 'CAF\xC3\xA9 SONG'"), 1);
+  EXPECT_EQ(Count(*db, "SELECT ID FROM Songs WHERE Title = 'CAF\xC3\x89 SONG'"), 1) << "accented capitals too";
   auto sorted = db->Query("SELECT Title FROM Songs WHERE ID > 1 ORDER BY Title");
   ASSERT_TRUE(sorted);
   EXPECT_EQ(platform::DbText(sorted->Field(0)), "A side") << "capitals do not sort first";
