@@ -57,29 +57,33 @@ void DataBaseW::Form_Load() {
   AddSongListName(app_);
 }
 
-// Counted with count(*) on the window's view: the same numbers as reading each kind's IDs,
-// without reading them.
-void DataBaseW::ShowDatabaseStats() {
-  setUpdatesEnabled(false);
-  platform::SqlDatabase* db = app_.dataBaseWData1().Database();
+// Counted with count(*): the same numbers as reading each kind's IDs, without reading them.
+DataBaseW::SongCounts DataBaseW::CountSongs(platform::SqlDatabase* db) {
   const auto count = [db](const char* where) -> int64_t {
     if (!db) return 0;
     const auto n = db->Scalar(std::string("SELECT count(*) FROM Songs") + where);
     return n ? platform::DbInt(*n) : 0;
   };
-  const int64_t total = count("");
-  const int64_t karaoke = count(" WHERE Karaoke = 'Y'");
-  const int64_t audio = count(" WHERE Type IN ('MP3','WAV')");
-  const int64_t video = count(" WHERE Type IN ('AVI','MPG','FLV','MP4','WMV')");
-  const int64_t midi = count(" WHERE Type IN ('MID','KAR')");
-  const int64_t text = count(" WHERE Type IN ('TXT','RTF')");
-  LabeldbTOTAL->setText(QStringLiteral("Total : %1").arg(total));
+  SongCounts c;
+  c.total = count("");
+  c.karaoke = count(" WHERE Karaoke = 'Y'");
+  c.audio = count(" WHERE Type IN ('MP3','WAV')");
+  c.video = count(" WHERE Type IN ('AVI','MPG','FLV','MP4','WMV')");
+  c.midi = count(" WHERE Type IN ('MID','KAR')");
+  c.text = count(" WHERE Type IN ('TXT','RTF')");
+  return c;
+}
+
+void DataBaseW::ShowDatabaseStats() {
+  setUpdatesEnabled(false);
+  const SongCounts c = CountSongs(app_.dataBaseWData1().Database());
+  LabeldbTOTAL->setText(QStringLiteral("Total : %1").arg(c.total));
   LabelOthersInfo->setText(QStringLiteral("KARAOKE:%1 - Midi Songs:%2 - Audio Songs:%3 - Video Songs:%4 - TEXT Songs:%5")
-                               .arg(karaoke)
-                               .arg(midi)
-                               .arg(audio)
-                               .arg(video)
-                               .arg(text));
+                               .arg(c.karaoke)
+                               .arg(c.midi)
+                               .arg(c.audio)
+                               .arg(c.video)
+                               .arg(c.text));
   setUpdatesEnabled(true);
   LabelDBName->setText(QString::fromStdString(app_.dbWindowOptions().displayName));
 }

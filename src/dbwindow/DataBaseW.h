@@ -10,6 +10,9 @@
 class App;
 class QLabel;
 class QPushButton;
+namespace platform {
+class SqlDatabase;
+}
 
 class DataBaseW : public QWidget {
   Q_OBJECT
@@ -23,6 +26,11 @@ class DataBaseW : public QWidget {
   void Form_Load();
   // Counts the songs by kind into the information labels, with the display name.
   void ShowDatabaseStats();
+  // The songs by kind: MGV, CDG, AGV and pictures count only in the total (and as karaoke).
+  struct SongCounts {
+    int64_t total = 0, karaoke = 0, midi = 0, audio = 0, video = 0, text = 0;
+  };
+  static SongCounts CountSongs(platform::SqlDatabase* db);
 
   QLabel* LabeldbTOTAL;     // "Total : " and the number of songs
   QLabel* LabelOthersInfo;  // the counts by kind

@@ -38,7 +38,7 @@ class AppFixture : public ::testing::Test {
 
   // A settings file as the options dialog would have saved it: the defaults, then `change`.
   void SaveSettings(const std::function<void(Settings&)>& change);
-  // The program's folders with an empty working song database, as an installed program has
+  // The program's folders with a new working song database, as an installed program has
   // them, so that the main window loads without asking for a database.
   void InstallProgramFolders();
   // True when a dialog with this title and text was shown.
