@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QLabel>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,21 +102,46 @@ TEST_F(WorkingDatabase, AnEmptyStoredNameKeepsTheNameInMemory) {
   EXPECT_EQ(List(7).name, "Song list 7");
 }
 
-// Run as an unprivileged user in a child process, where a read-only file refuses writes.
-TEST_F(WorkingDatabase, AReadOnlyDatabaseRefusesTheListsWholeAndSaysSo) {
-  const std::vector<std::vector<std::string>> before = ListRows();
+// Run as an unprivileged user in a child process, where a read-only file refuses writes: each
+// write of several rows is refused whole, and the user is told.
+TEST_F(WorkingDatabase, AReadOnlyDatabaseRefusesAWriteWholeAndSaysSo) {
+  app().mainwData1().SetDatabaseName(Path());
+  ASSERT_TRUE(Db()->Execute("UPDATE SAMPLES SET Vol = 40 WHERE Chan = 3"));
+  struct Case {
+    const char* name;
+    std::function<bool()> write;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"song lists",
+       [&] {
+         for (int n = 1; n <= 40; ++n) List(n).name = "renamed " + std::to_string(n);
+         return DataBaseW::SaveSongListName(app());
+       },
+       "The song lists could not be saved: "},
+      {"sample reset", [&] { return app().utility().ResetSampleBanks(); }, "The sample banks could not be reset: "},
+  };
+  const auto snapshot = [&] {
+    auto db = Db();
+    auto lists = db->Query("SELECT * FROM SongList ORDER BY ID");
+    auto samples = db->Query("SELECT * FROM SAMPLES ORDER BY Bank, Chan");
+    return std::make_pair(lists->Rows(), samples->Rows());
+  };
+  const auto before = snapshot();
   ::chmod(Path().c_str(), 0444);
   for (std::string p = app().folders().Database(); p.size() > 1; p = p.substr(0, p.rfind('/'))) ::chmod(p.c_str(), 0755);
-  const bool refused = RunWithReadOnlyFolder(app().folders().Database(), [&] {
-    for (int n = 1; n <= 40; ++n) List(n).name = "renamed " + std::to_string(n);
-    const bool saved = DataBaseW::SaveSongListName(app());
-    const bool told = !dialogs().shown().empty() &&
-                      dialogs().shown().back().text.rfind("The song lists could not be saved: ", 0) == 0;
-    return !saved && told;
-  });
+  for (const Case& c : cases) {
+    // No connection crosses into the child: it opens its own, as the read-only user.
+    app().mainwData1().Close();
+    const bool refused = RunWithReadOnlyFolder(app().folders().Database(), [&] {
+      const bool written = c.write();
+      const auto& shown = dialogs().shown();
+      return !written && !shown.empty() && shown.back().text.rfind(c.told, 0) == 0;
+    });
+    EXPECT_TRUE(refused) << c.name;
+  }
   ::chmod(Path().c_str(), 0644);
-  EXPECT_TRUE(refused);
-  EXPECT_EQ(ListRows(), before);
+  EXPECT_TRUE(snapshot() == before);
 }
 
 TEST_F(WorkingDatabase, StatisticsCountTheSongsByKind) {
