@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QString>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ConstLang.h"
 #include "platform/Cp1252.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -117,7 +121,7 @@ TEST(LangText, RowsGivenInAllLanguagesMatchToTheCharacter) {
         "Option not found use default settings.",
         "Option nicht gefunden, nutzen Sie die Standardeinstellungen.",
         "Option pas trouvé, utilisez les paramètres standard.",
-        "Opcisn no encontrado, utilizar la configuracisn predeterminada."}},
+        "Opción no encontrado, utilizar la configuración predeterminada."}},
       {292,
        {"Confermi l'uscita dal programma ?", "Confirm to quit?", "Bestätigen um zu beenden?",
         "Confirmer pour terminer?", "Confirmar para terminar?"}},
@@ -213,6 +217,70 @@ TEST(LangText, RepeatedEnglishTextsDifferInTheOtherLanguages) {
     const std::vector<std::string> texts = TextsOf(code);
     for (const auto& [a, b] : pairs) EXPECT_NE(texts[a - 1], texts[b - 1]) << code << " entries " << a << " and " << b;
   }
+}
+
+// Accented letters that once lost their top bit: "ó" read as "s".
+TEST(LangText, NoTextCarriesAnAccentedLetterDecodedWrongly) {
+  const std::pair<const char*, const char*> forms[] = {
+      {"cisn", "ción"},
+      {"Opcisn", "Opción"},
+      {"configuracisn", "configuración"},
+  };
+  for (const char* code : kCodes) {
+    const std::vector<std::string> texts = TextsOf(code);
+    for (int n = 1; n <= kLangTextCount; ++n)
+      for (const auto& [damaged, right] : forms)
+        EXPECT_EQ(texts[n - 1].find(damaged), std::string::npos) << code << " entry " << n << " has " << damaged;
+  }
+  const std::string mended = TextsOf("ES")[119 - 1];
+  for (const auto& [damaged, right] : forms) EXPECT_NE(mended.find(right), std::string::npos) << right;
+}
+
+// The caption of a standard button as Qt's dialogs show it, without its shortcut mark.
+std::string QtButton(QDialogButtonBox::StandardButton which) {
+  const QDialogButtonBox box(which);
+  return box.button(which)->text().remove(QLatin1Char('&')).toStdString();
+}
+
+std::string QtYes() { return QtButton(QDialogButtonBox::Yes); }
+
+// Qt's own dialogs speak the language chosen for ours, and stay English without Qt's translation.
+TEST(LangText, QtDialogButtonsFollowTheLanguage) {
+  struct Step {
+    const char* code;
+    bool qtTranslationsMissing;
+    const char* yes;
+    const char* cancel;
+    const char* warning;  // our text 115, which never depends on Qt's files
+  };
+  const Step steps[] = {
+      {"IT", false, "Sì", "Annulla", "Warning!"},
+      {"DE", false, "Ja", "Abbrechen", "Warnung!"},
+      {"XX", false, "Ja", "Abbrechen", "Warnung!"},
+      {"EN", false, "Yes", "Cancel", "Warning!"},
+      {"FR", false, "Oui", "Annuler", "Attention!"},
+      {"ES", true, "Yes", "Cancel", "Advertencia!"},
+      {"ES", false, "Sí", "Cancelar", "Advertencia!"},
+      {"IT", true, "Yes", "Cancel", "Warning!"},
+  };
+  const TempFolder empty;
+  {
+    ConstLang lang;
+    const QString installed = lang.QtTranslationsFolder();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.code);
+      lang.SetQtTranslationsFolder(step.qtTranslationsMissing ? QString::fromStdString(empty.path()) : installed);
+      lang.SetLanguage(step.code);
+      EXPECT_EQ(QtYes(), step.yes);
+      EXPECT_EQ(QtButton(QDialogButtonBox::Cancel), step.cancel);
+      EXPECT_EQ(lang.LangText(115), step.warning);
+    }
+    lang.SetQtTranslationsFolder(installed);
+    lang.SetLanguage("DE");
+    ASSERT_EQ(QtYes(), "Ja");
+  }
+  // Gone with the texts that chose it.
+  EXPECT_EQ(QtYes(), "Yes");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <filesystem>
 #include <functional>
@@ -167,21 +169,27 @@ struct LanguageCase {
   std::optional<std::string> langDef;  // nothing: no file
   std::string code;
   std::string warningTitle;  // text 115 in that language
+  std::string yesButton;     // the "Yes" of Qt's own dialogs
+  bool qtTranslationsMissing = false;
 };
 
 TEST_F(StartUp, LanguageFileChoosesTheTextsAndABadOneStillReachesTheMainWindow) {
   const std::vector<LanguageCase> cases = {
-      {"German", "DE\r\n", "DE", "Warnung!"},
-      {"French without line end", "FR", "FR", "Attention!"},
-      {"missing", std::nullopt, "EN", "Warning!"},
-      {"empty", "", "EN", "Warning!"},
-      {"garbage", "\x89PNG\r\n", "EN", "Warning!"},
-      {"lower case", "de\r\n", "EN", "Warning!"},
+      {"Italian", "IT\r\n", "IT", "Warning!", "Sì"},
+      {"German", "DE\r\n", "DE", "Warnung!", "Ja"},
+      {"French without line end", "FR", "FR", "Attention!", "Oui"},
+      {"English", "EN\r\n", "EN", "Warning!", "Yes"},
+      {"Italian without Qt's translation", "IT\r\n", "IT", "Warning!", "Yes", true},
+      {"missing", std::nullopt, "EN", "Warning!", "Yes"},
+      {"empty", "", "EN", "Warning!", "Yes"},
+      {"garbage", "\x89PNG\r\n", "EN", "Warning!", "Yes"},
+      {"lower case", "de\r\n", "EN", "Warning!", "Yes"},
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
     PrepareFolder();
+    if (c.qtTranslationsMissing) app().lang().SetQtTranslationsFolder(QString::fromStdString(home() + "/none"));
     const std::string langDef = app().InProgramFolder("lang.def");
     fs::remove(langDef);
     if (c.langDef) WriteFileBytes(langDef, *c.langDef);
@@ -189,6 +197,8 @@ TEST_F(StartUp, LanguageFileChoosesTheTextsAndABadOneStillReachesTheMainWindow) 
     EXPECT_TRUE(app().mainw().isVisible());
     EXPECT_EQ(app().startupFlags().LanguageCode, c.code);
     EXPECT_EQ(app().LangText(115), c.warningTitle);
+    const QDialogButtonBox box(QDialogButtonBox::Yes);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')).toStdString(), c.yesButton);
     // A file that is not there says so.
     EXPECT_EQ(ShowedDialog("Error!", "File access error.\r\nCannot load : " + langDef), !c.langDef);
   }
