@@ -80,7 +80,9 @@ void AppFixture::InstallProgramFolders() {
   // The fixture's folder holds files by now, so it is not new to Prepare: its database is made
   // here as a new folder's would be.
   const std::string database = JoinPath(folders.Database(), SongDatabase::kWorkingFileName);
-  if (!std::filesystem::exists(database)) ASSERT_TRUE(SongDatabase::Create(database, nullptr));
+  if (!std::filesystem::exists(database)) {
+    ASSERT_TRUE(SongDatabase::Create(database, nullptr));
+  }
 }
 
 bool AppFixture::ShowedDialog(const std::string& title, const std::string& text) const {
