@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/SongLoaders.h"
+#include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
 #include "platform/SingleInstance.h"
@@ -32,6 +33,9 @@ void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
   if (kind == SongLoaders::Kind::None) return;
   ResetBooking();
   app_.songLoaders().Load(kind, path);
+  // The song's start clears the window's picture when the song has none of its own; as after
+  // a start with a song on the command line, the background picture comes back over it.
+  app_.utility().ShowBackgroundPicture();
 }
 
 // The handed-off song replaces whatever was booked: nothing follows it until the user books.

@@ -136,6 +136,8 @@ void FormLoading::Form_Load() {
   ShowMainWindow();
   SetStepCaption("Resizing Background" + std::to_string(mode));
   ResizeSTDPIC::ResizePicture(app_.skin().BackgroundPicture, main.width(), main.height());
+  // The command-line song's start cleared the window's picture; the background comes back.
+  if (!app_.CommandText().empty()) app_.utility().ShowBackgroundPicture();
   SetStepCaption("Unload -Loading Form" + std::to_string(mode));
 }
 

@@ -166,7 +166,7 @@ void Mainw::ApplySkinPictures() {
     Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
   for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
     QPalette back = meter->palette();
-    if (!skin.ProgressBarPicture.isNull()) back.setBrush(QPalette::Base, QBrush(skin.ProgressBarPicture));
+    if (!skin.ProgressBackground.isNull()) back.setBrush(QPalette::Base, QBrush(skin.ProgressBackground));
     meter->setPalette(back);
   }
   vbkMic->setChecked(false);

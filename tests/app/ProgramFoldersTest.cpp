@@ -21,7 +21,7 @@ TEST(ProgramFolders, MissingFolderIsMadeAndFilledFromWhatTheProgramCarries) {
   EXPECT_EQ(folders.ExportedSongs(), folders.Root() + "/EXPORTED SONGS");
   // Pictures keep their format under their own extensions.
   EXPECT_EQ(QImage(QString::fromStdString(folders.Res() + "/Log.rsc")).size(), QSize(336, 84));
-  EXPECT_EQ(QImage(QString::fromStdString(folders.Res() + "/lfs22.rsc")).size(), QSize(1024, 600));
+  EXPECT_EQ(QImage(QString::fromStdString(folders.Res() + "/lfs22.rsc")).size(), QSize(1600, 1000));
   EXPECT_FALSE(QImage(QString::fromStdString(folders.Res() + "/maximized.gif")).isNull());
   EXPECT_EQ(ReadFileBytes(folders.Root() + "/lang.def"), "EN\r\n");
   EXPECT_EQ(ReadFileBytes(folders.Root() + "/bank.lbk"), std::string(96, '\0'));

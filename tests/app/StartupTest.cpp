@@ -411,9 +411,9 @@ TEST_F(StartUp, ThemePictureIsTheBackgroundUnlessTheUsersPictureExists) {
     QSize size;
   };
   const std::vector<Case> cases = {
-      {true, "", QSize(1024, 600)},          // the theme picture lfs22
+      {true, "", QSize(1600, 1000)},         // the theme picture lfs22
       {true, own, QSize(10, 20)},
-      {true, own + ".gone", QSize(1024, 600)},
+      {true, own + ".gone", QSize(1600, 1000)},
       {false, own, QSize(0, 0)},
   };
   for (const Case& c : cases) {

@@ -153,6 +153,7 @@ TEST_F(LocatorButtons, PictureMediaBecomesTheBackground) {
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(QString::fromStdString(picture)));
   loc().MediaPath[1] = picture;
+  W().Logo2->show();  // locators pass while the song plays
   ASSERT_TRUE(W().Picture().isNull());
   app().songClock().Clock = 10010;
   utility().ShowLocatorMedia(1);

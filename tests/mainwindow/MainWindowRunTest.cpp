@@ -325,8 +325,10 @@ struct PictureCase {
   bool shown;
 };
 
+// While a song is loaded; the song has no picture of its own, so every display shows the
+// background picture when there is one.
 TEST_F(MainWindowRun, ActivationShowsTheBackgroundPictureAtTheWindowsSize) {
-  const PictureCase cases[] = {{true, 0, true}, {true, 2, true}, {true, 1, false}, {false, 0, false}};
+  const PictureCase cases[] = {{true, 0, true}, {true, 2, true}, {true, 1, true}, {false, 0, false}};
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.useBackground) + " " + std::to_string(c.mediaImageMode));
     Again();
@@ -336,6 +338,7 @@ TEST_F(MainWindowRun, ActivationShowsTheBackgroundPictureAtTheWindowsSize) {
       s.WindowMode = 1;
     });
     ASSERT_TRUE(Start());
+    app().mainw().Logo2->show();
     app().mainw().Form_Activate();
     const QImage& picture = app().mainw().Picture();
     EXPECT_EQ(picture.isNull(), !c.shown);
