@@ -24,11 +24,18 @@ namespace {
 constexpr double kListCells = 120000;
 constexpr int kGridTopTwips = -60;
 
-void SetBackground(QWidget& widget, QColor colour) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::Window, colour);
-  widget.setPalette(palette);
-  widget.setAutoFillBackground(true);
+// The song titles lie on a field of the list's colour: their text is dark on a light field and
+// light on a dark one, so that they can be read whatever colour the list has. Both colours go
+// into the style sheet too, which would otherwise paint over the palette.
+void SetTitleField(QLabel& label, QColor field) {
+  const bool light = 0.299 * field.red() + 0.587 * field.green() + 0.114 * field.blue() >= 128;
+  const QColor text = light ? QColor(16, 16, 16) : QColor(224, 224, 224);
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, field);
+  palette.setColor(QPalette::WindowText, text);
+  label.setPalette(palette);
+  label.setAutoFillBackground(true);
+  label.setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(field.name(), text.name()));
 }
 
 // The grid needs a column 0 to be given its width before the fillers give it their model.
@@ -89,8 +96,8 @@ void ParametriOpzioni::ApplySongListLayout() {
   grid.setColumnWidth(0, PixelsX(main, s.SlistWidth));
   grid.SetColours(ColourOf(s.ListBG), ColourOf(s.ListHLIG), s.ListHLIG > 0x7FFFFF ? Qt::black : Qt::white);
   grid.viewport()->update();
-  SetBackground(*main.LabelTitle, ColourOf(s.ListBG));
-  SetBackground(*main.labelTitleNext, ColourOf(s.ListBG));
+  SetTitleField(*main.LabelTitle, ColourOf(s.ListBG));
+  SetTitleField(*main.labelTitleNext, ColourOf(s.ListBG));
 }
 
 void ParametriOpzioni::ApplyEqSettings() {

@@ -111,6 +111,13 @@ class Utility {
   // nor 2.
   void ShowBackgroundPicture();
 
+  // Main-window adjustments made at start-up
+  // The lyric display tick's period from "Fps": 0..3 give 50, 100, 200 and 400 ms; any other
+  // value leaves it as it is.
+  void ApplyDisplayRate();
+  // With "HI_Contr" on: larger, white status texts on the bars, the time line hidden.
+  void ApplyHighContrast();
+
   // The please-wait window. `close` -1 unloads it; 0 loads it when needed, sets its two
   // texts and shows them at once; any other value does nothing.
   void ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close);

@@ -96,7 +96,10 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   BuildPanes();
   BuildStatusBar();
   BuildBottomBar();
+  BuildLayoutControls();
   CreateSongControls();
+  // Lyric lines are measured in this window's font and width.
+  app_.utility().SetMeasureWindow(this);
 }
 
 // A window that is gone can no longer take hand-offs.
@@ -128,17 +131,18 @@ void Mainw::BuildStatusBar() {
 void Mainw::BuildBottomBar() {
   FrameBottom = Frame(this, "FrameBottom", QRect(0, 0, 1446, 55),
                       "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2f36, stop:1 #121418);");
+  // Everything but the quick buttons fits a window 1024 pixels wide.
   LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(6, 6, 14, 20), kLightText);
-  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(22, 6, 360, 20), kLightText);
+  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(22, 6, 270, 20), kLightText);
   LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(6, 30, 14, 20), kLightText);
-  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(22, 30, 360, 20), kLightText);
-  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(390, 6, 160, 20), kLightText);
+  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(22, 30, 270, 20), kLightText);
+  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(298, 6, 150, 20), kLightText);
   ComboCover = Named<QComboBox>(FrameBottom, "ComboCover");
-  ComboCover->setGeometry(390, 28, 160, 22);
+  ComboCover->setGeometry(298, 28, 150, 22);
   ComboCover->setFocusPolicy(Qt::NoFocus);
   connect(ComboCover, &QComboBox::activated, this, &Mainw::ComboCover_Click);
-  CheckComp = Toggle(FrameBottom, "CheckComp", "Comp", QRect(560, 6, 52, 22));
-  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(560, 29, 52, 22));
+  CheckComp = Toggle(FrameBottom, "CheckComp", "Comp", QRect(454, 6, 52, 22));
+  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(454, 29, 52, 22));
   connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
   ProgressControl1 = Named<QProgressBar>(FrameBottom, "ProgressControl1");
   ProgressControl2 = Named<QProgressBar>(FrameBottom, "ProgressControl2");
@@ -147,15 +151,15 @@ void Mainw::BuildBottomBar() {
     meter->setValue(0);
     meter->setTextVisible(false);
   }
-  ProgressControl1->setGeometry(620, 10, 120, 12);
-  ProgressControl2->setGeometry(620, 32, 120, 12);
-  SoundFrev = Slider(FrameBottom, "SoundFrev", QRect(750, 6, 110, 20), 0, 127);
-  SoundFCho = Slider(FrameBottom, "SoundFCho", QRect(750, 29, 110, 20), 0, 127);
-  SliderCHGain = Slider(FrameBottom, "SliderCHGain", QRect(870, 6, 110, 20), 0, 200);
-  LabelInterpreter = Label(FrameBottom, "LabelInterpreter", QRect(990, 6, 200, 20), kLightText);
-  LabelAuthor = Label(FrameBottom, "LabelAuthor", QRect(990, 30, 200, 20), kLightText);
-  LabelBars = Label(FrameBottom, "LabelBars", QRect(1200, 6, 80, 20), kLightText);
-  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(1200, 30, 80, 20), kLightText);
+  ProgressControl1->setGeometry(512, 10, 100, 12);
+  ProgressControl2->setGeometry(512, 32, 100, 12);
+  SoundFrev = Slider(FrameBottom, "SoundFrev", QRect(618, 6, 100, 20), 0, 127);
+  SoundFCho = Slider(FrameBottom, "SoundFCho", QRect(618, 29, 100, 20), 0, 127);
+  SliderCHGain = Slider(FrameBottom, "SliderCHGain", QRect(724, 6, 100, 20), 0, 200);
+  LabelInterpreter = Label(FrameBottom, "LabelInterpreter", QRect(830, 6, 130, 20), kLightText);
+  LabelAuthor = Label(FrameBottom, "LabelAuthor", QRect(830, 30, 130, 20), kLightText);
+  LabelBars = Label(FrameBottom, "LabelBars", QRect(964, 6, 56, 20), kLightText);
+  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(964, 30, 56, 20), kLightText);
 }
 
 void Mainw::BuildPanes() {
@@ -172,6 +176,9 @@ void Mainw::BuildPanes() {
   Logo2->hide();
   ImageCDG = Named<QLabel>(this, "ImageCDG");
   ImageCDG->setAlignment(Qt::AlignCenter);
+  ImageCDG->setScaledContents(true);
+  // Mouse input falls through the full-window picture to the window.
+  ImageCDG->setEnabled(false);
   ImageCDG->hide();
 
   FrameList = Frame(this, "FrameList", QRect(0, 0, 929, 183), "background: black;");

@@ -22,7 +22,9 @@ class QPushButton;
 class QSlider;
 class QTextBrowser;
 class QTimer;
+class QTableWidget;
 class QVBoxLayout;
+class LineControl;
 class SongGridView;
 class SongPresenter;
 
@@ -46,11 +48,27 @@ class Mainw : public QWidget {
   // The end of the program, also after the orderly exit. Saves nothing.
   void Form_Unload();
 
-  // Layout: the window places its frames itself.
+  // Layout: the window places its frames itself (MainwLayout.cpp). Each runs at once; a
+  // window-size change under way sets BrowseW.NO_RESIZE_RTN to hold Form_Resize back.
   void Form_Resize();
+  // Status bar, right-hand images, quick buttons, song list with search box and grid, the
+  // lyric strip over video and the focus target.
   void Dim_FINESTRE();
+  // Bottom bar, drummer, DJ panel, mixer, separator lines, CD+G picture, then the chord grid.
   void DIM_FIxedKarw();
+  // The chord grid's top: above the song list when it is shown, else above the bottom bar
+  // and the melody bar.
+  void Move_barraAccordi();
+  // The chord grid's height, font, columns and colours from the chord-bar settings.
+  void LayoutChordGrid();
+  // The melody bar's position line spans the bar's height.
+  void MelodyBarPICALL_Resize();
   void SetMenuLabelCaptions();
+  // Set to 1 by every resize; the karaoke engine lays the side panes out from it.
+  int32_t SidePaneSplit = 1;
+  // The window's outer width in twips, from which the title-bar elements and the quick
+  // buttons are placed.
+  double OuterWidthTwips() const;
 
   // Mixer panel
   // Sets an EQ band (0..2) on both song decks and keeps the value as the song's.
@@ -72,8 +90,18 @@ class Mainw : public QWidget {
   QLabel* LabelWatch;
   QLabel* LabelMaximize;  // window-size picture
   ClickLabel* LabelClose;
+  QLabel* Labelminimize;
+  QLabel* ImageStdNotify;  // opens the notification banner
+  QLabel* LbList;        // the field of the current-song line; LabelCurrent lies on it
   QLabel* LabelCurrent;  // title - interpreter
   QLabel* LabelSave;     // status texts; TimerNotify hides it
+  QLabel* BarPic;        // the status bar's background picture
+  LineControl* Line8;    // bottom edge of the status bar
+  // Song times; shown by the transport while a song plays.
+  QLabel* LabelTimeLine;
+  QLabel* labelTime;
+  QLabel* LabelCountDown;
+  QSlider* SliderTime;
   // Bottom bar: current and booked song, level meters and the quick controls.
   QFrame* FrameBottom;
   QLabel* LabelTitle;        // the playing title
@@ -93,14 +121,18 @@ class Mainw : public QWidget {
   QSlider* SoundFrev;
   QSlider* SoundFCho;
   QSlider* SliderCHGain;
+  std::array<QPushButton*, 6> quickIco{};  // hidden while they do not fit the window
+  LineControl* Line1;  // top edge of the bottom bar
   // Song list
   QFrame* FrameList;
   SongGridView* MSfilesGrid;
+  QWidget* SearchCtl;  // the search box over the song list
   // Mixer and 16-channel panel (hidden at start)
   QFrame* FrameMixer;
   std::array<QLabel*, 16> PCNG{};   // channel 1..16 at [channel - 1]: program name
   std::array<QLabel*, 16> ChVol{};  // and volume; their colour shows the mute state
   std::array<QSlider*, 3> SliderEq{};
+  LineControl* Line2;  // right edge of the mixer
   // Never on screen; other parts of the program write and read these controls.
   QFrame* FrameUnused;
   QLabel* LabelInterpreter2;  // the booked song's interpreter
@@ -110,12 +142,32 @@ class Mainw : public QWidget {
   QComboBox* ComboefxB;  // reverb presets, current song's player
   QComboBox* Comboefxc;  // echo presets, second audio track
   QComboBox* Comboefxd;  // reverb presets, second audio track
+  QTableWidget* ChordFlex;  // the chord grid, one row of "Chordbarcells" cells
+  QLabel* LabelKey1;
+  QLabel* LabelKey2;
+  QLabel* LblTempo;
+  QLabel* LblTempo_2;
+  QLabel* LblTempo2_2;
+  QLabel* Labeltonalita2;
   // Panes
   QLabel* ImageLogo;  // the idle logo
   QLabel* PictureLogVid;
   QWidget* Picture1;  // keyboard-focus target, kept off screen
   QLabel* Logo2;      // the small logo while a song plays
-  QLabel* ImageCDG;   // CD+G graphics
+  QLabel* ImageCDG;   // CD+G graphics, stretched over the whole window
+  QLabel* ImageNotify;  // new-notification icon, flush right under the status bar
+  QFrame* FrameNotifications;  // notification banner, flush right under the status bar
+  QLabel* ImageIndicator;      // side-pane split handle
+  QWidget* MelodyBarPICALL = nullptr;  // the melody bar, scrolled sideways
+  LineControl* LineMelody;     // its position line
+  // Panes of other parts of the program, placed here and shown by their owners.
+  QWidget* ctrCatalogue;
+  QWidget* ctrZodadEdudido1;  // drummer and metronome
+  QWidget* DJControl1;
+  QWidget* ChannelDetailInterface;
+  QWidget* EasyInstrument;
+  QWidget* antvideo;
+  QWidget* picCDG;
   // Performer panel, at the top of the middle pane: locators, melody, transposition, tempo,
   // transport toggles and the text stand.
   QWidget* FramePerformer;
@@ -175,6 +227,7 @@ class Mainw : public QWidget {
   void BuildBottomBar();
   void BuildPanes();
   void BuildChannelLabels();
+  void BuildLayoutControls();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);
@@ -193,6 +246,9 @@ class Mainw : public QWidget {
   void CloseAudioDecks();
   void StopSoundBeforeUnload();
   void PlaceTitleBar();
+  void PlaceCurrentSongLine();
+  void PlaceSongList();
+  void ColourChordGrid();
   void PlacePerformerPanel();
   void CreateSongControls();
   void BuildPerformerPanel(QVBoxLayout& column);

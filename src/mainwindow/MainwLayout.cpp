@@ -1,12 +1,18 @@
-// The main window's layout: it places its frames itself from its inner size and the
-// song-list settings; and the controls of its mixer panel. User-interface thread.
+// The main window's layout: it places its panes itself from its size and a handful of
+// settings, no layout manager; and the controls of its mixer panel. User-interface thread.
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "app/App.h"
 #include "app/ConstLang.h"
@@ -14,11 +20,18 @@
 #include "app/Settings.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
+#include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/MainwLine.h"
+#include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/Twips.h"
 #include "audio/AudioComponent.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
 #include "sequencer/newMIDI.h"
+
+Q_LOGGING_CATEGORY(lcLayout, "lyravox.layout", QtWarningMsg)  // info off unless asked for
 
 namespace {
 
@@ -44,30 +57,80 @@ void Mainw::SetMenuLabelCaptions() {
   Label11->setText(QString::fromStdString(app_.LangText(kTextViewMode)));
 }
 
-void Mainw::Form_Resize() {
-  if (app_.browseW().NO_RESIZE_RTN) return;
-  Dim_FINESTRE();
-  DIM_FIxedKarw();
-  ImageLogo->adjustSize();
-  ImageLogo->move(width() / 2 - ImageLogo->width() / 2, height() / 2 - ImageLogo->height() / 2);
-  PlaceTitleBar();
-  PlacePerformerPanel();
-  Settings& s = app_.settings();
-  if (s.PosSlist == 1 && s.MainCols > 0)
-    s.SlistWidth = int32_t(std::floor(MSfilesGrid->width() * TwipsPerPixelX(*this) / s.MainCols));
+namespace {
+
+// One step of a layout procedure that goes on past a failure: the pane it could not place
+// stays where it was and the next step runs.
+void Resilient(const char* step, const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    qCInfo(lcLayout) << "layout step" << step << "failed:" << e.what();
+  }
 }
 
-// The window's own title-bar commands sit at fixed distances (twips) from its right edge.
+// Integer division rounding down, as the chord grid's height needs for any size.
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+}  // namespace
+
+// A borderless window's outer width is its inner width, whatever margins the platform reports.
+double Mainw::OuterWidthTwips() const {
+  const int outer = windowFlags().testFlag(Qt::FramelessWindowHint) ? width() : frameGeometry().width();
+  return outer * TwipsPerPixelX(*this);
+}
+
+void Mainw::Form_Resize() {
+  if (app_.browseW().NO_RESIZE_RTN) return;
+  // The panes are drawn once, in their final places.
+  setUpdatesEnabled(false);
+  Resilient("split position", [&] {
+    SidePaneSplit = 1;
+    ImageIndicator->move(1, ImageIndicator->y());
+  });
+  Resilient("status bar and song list", [&] { Dim_FINESTRE(); });
+  Resilient("bottom bar", [&] { DIM_FIxedKarw(); });
+  Resilient("middle pane", [&] { PlacePerformerPanel(); });
+  Resilient("logo", [&] {
+    ImageLogo->adjustSize();
+    ImageLogo->move(width() / 2 - ImageLogo->width() / 2, height() / 2 - ImageLogo->height() / 2);
+    ImageLogo->update();
+  });
+  Resilient("title bar", [&] { PlaceTitleBar(); });
+  Resilient("current-song line", [&] { PlaceCurrentSongLine(); });
+  Resilient("status message", [&] { LabelSave->move(width() / 2 - LabelSave->width() / 2, LabelSave->y()); });
+  Resilient("lyric row", [&] { app_.lyricModel().RowRedraw[0] = -1; });
+  setUpdatesEnabled(true);
+  Resilient("melody bar", [&] {
+    if (const auto& build = app_.midi().hooks().BuildMelodyBar) build();
+  });
+  Resilient("song-list width", [&] {
+    Settings& s = app_.settings();
+    // No columns to divide into: the width stays as it is.
+    if (s.PosSlist == 1 && s.MainCols != 0)
+      s.SlistWidth = int32_t(std::floor(MSfilesGrid->width() * TwipsPerPixelX(*this) / s.MainCols));
+  });
+  Resilient("chord grid", [&] { Move_barraAccordi(); });
+}
+
+// The window's own title-bar commands sit at fixed distances (twips) from its outer right edge.
 void Mainw::PlaceTitleBar() {
-  const double w = frameGeometry().width() * TwipsPerPixelX(*this);
-  LabelClose->move(PixelsX(*this, w - 415), LabelClose->y());
-  LabelMaximize->move(PixelsX(*this, w - 820), LabelMaximize->y());
-  LabelWatch->move(PixelsX(*this, w - 2500), LabelWatch->y());
+  const double w = OuterWidthTwips();
+  const std::pair<QWidget*, int> fromRight[] = {
+      {LabelClose, 415}, {LabelMaximize, 820}, {Labelminimize, 1100}, {ImageStdNotify, 1640}, {LabelWatch, 2500}};
+  for (const auto& [control, twips] : fromRight) control->move(PixelsX(*FrameStatus, w - twips), control->y());
+}
+
+// The current-song field runs to the window's right edge; a narrower window leaves it as it is.
+void Mainw::PlaceCurrentSongLine() {
+  const double w = OuterWidthTwips();
+  const double tppx = TwipsPerPixelX(*FrameStatus);
+  if (w > LbList->width() * tppx) LbList->resize(PixelsX(*FrameStatus, w - LbList->x() * tppx), LbList->height());
+  LabelCurrent->resize(LbList->width(), LabelCurrent->height());
 }
 
 // The middle pane lies between the status and bottom bars, beside or above the song list: the
-// performer panel runs along its top, the CD+G picture fills it, the small logo sits at its
-// top right.
+// performer panel runs along its top, the small logo sits at its bottom right.
 void Mainw::PlacePerformerPanel() {
   const Settings& s = app_.settings();
   QRect pane(0, FrameStatus->height(), width(), height() - FrameStatus->height() - FrameBottom->height());
@@ -76,7 +139,6 @@ void Mainw::PlacePerformerPanel() {
   if (s.PosSlist == 2) pane.setRight(FrameList->x() - 1);
   if (pane.height() < 0) pane.setHeight(0);
   FramePerformer->setGeometry(pane);
-  ImageCDG->setGeometry(pane);
   Logo2->adjustSize();
   Logo2->move(pane.right() - Logo2->width() - 8, pane.bottom() - Logo2->height() - 8);
 }
@@ -84,31 +146,146 @@ void Mainw::PlacePerformerPanel() {
 void Mainw::Dim_FINESTRE() {
   const Settings& s = app_.settings();
   const int sw = width(), sh = height();
+  Resilient("status bar", [&] {
+    FrameStatus->resize(sw, FrameStatus->height());
+    BarPic->resize(PixelsX(*FrameStatus, FrameStatus->width() * kTwipsPerPixel), BarPic->height());
+  });
+  Resilient("right-hand images", [&] {
+    for (QWidget* image : {static_cast<QWidget*>(Logo2), static_cast<QWidget*>(ImageNotify),
+                           static_cast<QWidget*>(FrameNotifications)})
+      image->move(sw - image->width(), image->y());
+  });
+  Resilient("quick buttons", [&] {
+    const double w = OuterWidthTwips();
+    const double tppx = TwipsPerPixelX(*FrameBottom);
+    for (QPushButton* button : quickIco) button->setVisible(w - 30 > (button->x() + button->width()) * tppx);
+  });
+  Resilient("song list", [&] { PlaceSongList(); });
+  Resilient("lyric strip", [&] {
+    if (s.PosTxtVid == 1) PictureLogVid->move(PictureLogVid->x(), FrameStatus->height());
+    if (s.PosTxtVid == 0) PictureLogVid->move(PictureLogVid->x(), sh - PictureLogVid->height() - FrameBottom->height());
+  });
+  Resilient("focus target", [&] { Picture1->move(-2000, Picture1->y()); });
+}
+
+// The song-list frame and search box in pixels, the grid inside the frame in twips.
+void Mainw::PlaceSongList() {
+  const Settings& s = app_.settings();
+  if (s.PosSlist > 2) return;
+  const int sw = width(), sh = height();
   const double tppx = TwipsPerPixelX(*this), tppy = TwipsPerPixelY(*this);
-  FrameStatus->resize(sw, FrameStatus->height());
-  double gridWidth = 0, gridHeight = 0;  // twips
+  double gridWidth = 0, gridHeight = 0;
   if (s.PosSlist == 1) {
     FrameList->setGeometry(0, sh - FrameList->height(), sw, FrameList->height());
+    SearchCtl->move(0, sh - FrameList->height() - SearchCtl->height());
     gridWidth = (FrameList->width() + 6) * tppx;
     gridHeight = (FrameList->height() + 6) * tppx - FrameBottom->height() * tppy;
-  } else if (s.PosSlist == 0 || s.PosSlist == 2) {
-    const int listWidth = int(std::lround(s.SlistWidth / 15.0 + 15));
-    const int left = s.PosSlist == 0 ? 0 : sw - listWidth;
-    FrameList->setGeometry(left, FrameStatus->height(), listWidth, sh - FrameStatus->height());
+  } else {
+    const int listWidth = int(std::lround(s.SlistWidth / kTwipsPerPixel + 15));
+    FrameList->resize(listWidth, sh - FrameStatus->height());
+    FrameList->move(s.PosSlist == 0 ? 0 : sw - FrameList->width(), FrameStatus->height());
+    SearchCtl->move(s.PosSlist == 0 ? FrameList->width() : 0, sh - FrameBottom->height() - SearchCtl->height());
     gridWidth = FrameList->width() * tppx;
     gridHeight = FrameList->height() * tppx - FrameBottom->height() * tppy;
   }
-  if (gridWidth > 0) MSfilesGrid->resize(PixelsX(*this, gridWidth), std::max(0, PixelsY(*this, gridHeight)));
-  if (s.PosTxtVid == 1) PictureLogVid->move(PictureLogVid->x(), FrameStatus->height());
-  if (s.PosTxtVid == 0) PictureLogVid->move(PictureLogVid->x(), sh - PictureLogVid->height() - FrameBottom->height());
-  Picture1->move(-2000, Picture1->y());
+  if (s.Searchontop != 0) SearchCtl->move(SearchCtl->x(), FrameStatus->height());
+  MSfilesGrid->resize(PixelsX(*FrameList, gridWidth), std::max(0, PixelsY(*FrameList, gridHeight)));
 }
 
+// A failure ends the procedure; its caller goes on.
 void Mainw::DIM_FIxedKarw() {
-  FrameBottom->setGeometry(0, height() - FrameBottom->height(), width(), FrameBottom->height());
-  FrameBottom->raise();
-  FrameMixer->resize(FrameMixer->width(), height());
+  try {
+    const int sw = width(), sh = height();
+    FrameBottom->setGeometry(0, sh - FrameBottom->height(), sw, FrameBottom->height());
+    FrameBottom->raise();
+    ctrZodadEdudido1->move(sw - ctrZodadEdudido1->width(),
+                           sh - FrameBottom->height() - ctrZodadEdudido1->height());
+    DJControl1->setGeometry(0, sh - FrameBottom->height() - DJControl1->height(), sw, DJControl1->height());
+    FrameMixer->resize(FrameMixer->width(), sh);
+    const double w = OuterWidthTwips();
+    Line1->SetX2(w);
+    Line1->SetY1(0);
+    Line1->SetY2(0);
+    Line8->SetX2(w);
+    Line2->SetY2(FrameMixer->height() * kTwipsPerPixel);
+    ImageCDG->resize(sw, sh);
+    LayoutChordGrid();
+  } catch (const std::exception& e) {
+    qCInfo(lcLayout) << "bottom bar layout failed:" << e.what();
+  }
 }
+
+void Mainw::Move_barraAccordi() {
+  int melodyBar = 0;
+  Resilient("melody bar height", [&] {
+    if (MelodyBarPICALL->isVisible() && app_.settings().PosMelodybar == 0) melodyBar = MelodyBarPICALL->height();
+  });
+  Resilient("chord grid top", [&] {
+    const int sh = height();
+    if (FrameList->isVisible())
+      ChordFlex->move(ChordFlex->x(), sh - ChordFlex->height() - FrameList->height());
+    else
+      ChordFlex->move(ChordFlex->x(), sh - ChordFlex->height() - FrameBottom->height() - melodyBar);
+  });
+}
+
+// A failure ends the procedure; DIM_FIxedKarw goes on.
+void Mainw::LayoutChordGrid() {
+  try {
+    const Settings& s = app_.settings();
+    const int size = s.Chrdbarsize;
+    const int cells = s.Chordbarcells;
+    if (cells < 1) throw std::domain_error("no chord cells");
+    const int gridHeight = size + 8 + FloorDiv(size, 3);
+    const double w = OuterWidthTwips();
+    QFont font = ChordFlex->font();
+    font.setPointSize(std::max(1, size - 2));
+    ChordFlex->setFont(font);
+    ChordFlex->setColumnCount(cells);
+    ChordFlex->resize(PixelsX(*FrameUnused, w), gridHeight);
+    const int columnWidth = PixelsX(*FrameUnused, std::nearbyint(w / cells));
+    for (int c = 0; c < cells; ++c) {
+      ChordFlex->setColumnWidth(c, columnWidth);
+      if (!ChordFlex->item(0, c)) ChordFlex->setItem(0, c, new QTableWidgetItem);
+      ChordFlex->item(0, c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    ChordFlex->setRowHeight(0, PixelsY(*FrameUnused, std::nearbyint(gridHeight * TwipsPerPixelY(*FrameUnused))));
+    ColourChordGrid();
+  } catch (const std::exception& e) {
+    qCInfo(lcLayout) << "chord grid layout failed:" << e.what();
+  }
+}
+
+// A scrolling bar marks the past chord, the current one (larger, in its own colours) and the
+// coming ones; a still bar shows every cell alike and highlights the selected one.
+void Mainw::ColourChordGrid() {
+  const Settings& s = app_.settings();
+  const int cells = ChordFlex->columnCount();
+  QPalette palette = ChordFlex->palette();
+  for (int c = 0; c < cells; ++c) {
+    QTableWidgetItem& cell = *ChordFlex->item(0, c);
+    cell.setBackground(ColourOf(s.Cbrc[0]));
+    cell.setFont(ChordFlex->font());
+  }
+  if (s.ChbScrll) {
+    ChordFlex->item(0, 0)->setBackground(ColourOf(s.Cbrc[3]));
+    if (cells > 1) {
+      QTableWidgetItem& current = *ChordFlex->item(0, 1);
+      current.setBackground(ColourOf(s.Cbrc[1]));
+      current.setForeground(ColourOf(s.Cbrc[2]));
+      QFont larger = ChordFlex->font();
+      larger.setPointSize(std::max(1, s.Chrdbarsize + 2));
+      current.setFont(larger);
+    }
+    ChordFlex->setSelectionMode(QAbstractItemView::NoSelection);
+  } else {
+    palette.setColor(QPalette::Highlight, ColourOf(s.Cbrc[2]));
+    ChordFlex->setSelectionMode(QAbstractItemView::SingleSelection);
+  }
+  ChordFlex->setPalette(palette);
+}
+
+void Mainw::MelodyBarPICALL_Resize() { LineMelody->SetY2(MelodyBarPICALL->height() * TwipsPerPixelY(*MelodyBarPICALL)); }
 
 void Mainw::SliderEq_Scroll(int band, int16_t value) {
   if (band < 0 || band >= int(SongEqBands::kCentreHz.size())) return;

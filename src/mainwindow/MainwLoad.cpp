@@ -55,7 +55,6 @@ constexpr int kTextSong2 = 209;
 constexpr int kTextSafeMode = 407;
 constexpr int kTextKeepSettings = 498;
 constexpr int32_t kNoProgram = 254;
-constexpr int kDisplayRatesMs[] = {50, 100, 200, 400};  // display tick by "Fps" 0..3
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -144,7 +143,8 @@ void Mainw::ApplySettingsToWindow() {
   LabelWatch->setVisible(s.Watch);
   setWindowTitle(caption);
   Slider2ndTrk->setValue(s.AudioMVOL2);
-  if (s.Fps >= 0 && s.Fps < int32_t(std::size(kDisplayRatesMs))) TimerLed->setInterval(kDisplayRatesMs[s.Fps]);
+  app_.utility().ApplyDisplayRate();
+  app_.utility().ApplyHighContrast();
   ImageLogo->show();
 }
 

@@ -113,6 +113,7 @@ void Mainw::BuildChannelLabels() {
 }
 
 bool Mainw::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MelodyBarPICALL && event->type() == QEvent::Resize) MelodyBarPICALL_Resize();
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
   for (size_t i = 0; i < CmdLoc1.size(); ++i) {

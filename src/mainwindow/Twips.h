@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <cmath>
 
+// The fixed factor of the designs (a 96-dpi screen), where a size is converted by 15 whatever
+// the screen; the functions below use the screen's own resolution.
+inline constexpr double kTwipsPerPixel = 15;
+
 inline double TwipsPerPixelX(const QWidget& widget) { return 1440.0 / widget.logicalDpiX(); }
 inline double TwipsPerPixelY(const QWidget& widget) { return 1440.0 / widget.logicalDpiY(); }
 

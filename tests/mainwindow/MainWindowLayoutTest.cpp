@@ -1,0 +1,361 @@
+// The main window lays its panes out itself: quick buttons, song list and search box, chord
+// grid, title bar, separator lines, display rate, high-contrast labels and the resize guard.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTimer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
+#include "app/SUB_MAIN.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/MainwLine.h"
+#include "mainwindow/SettingColour.h"
+#include "mainwindow/SongGridView.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class MainWindowLayout : public AppFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ProgramFolders(home()).Prepare());
+    // Full screen: the program's borderless window.
+    SaveSettings([](Settings& s) { s.WindowMode = 0; });
+    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    Main().setWindowState(Qt::WindowNoState);
+    Main().show();
+  }
+  Mainw& Main() { return app().mainw(); }
+  // A borderless window of this inner size, laid out.
+  void Lay(int width, int height) {
+    Main().resize(width, height);
+    Main().Form_Resize();
+  }
+};
+
+TEST_F(MainWindowLayout, QuickButtonsShowOnlyWhileTheyFitTheWindow) {
+  struct Case {
+    int width;
+    size_t firstHidden;  // buttons before it shown, the rest hidden
+  };
+  const Case cases[] = {{1024, 0}, {1072, 0}, {1073, 1}, {1266, 5}, {1267, 6}, {1280, 6}, {1100, 1}};
+  for (const Case& c : cases) {
+    Lay(c.width, 800);
+    for (size_t i = 0; i < Main().quickIco.size(); ++i)
+      EXPECT_EQ(!Main().quickIco[i]->isHidden(), i < c.firstHidden) << "width " << c.width << ", button " << i;
+  }
+}
+
+TEST_F(MainWindowLayout, SongListSearchBoxAndGridByListAndSearchPlace) {
+  // At 1479 x 866: status bar 53, bottom bar 55, search box 289 x 69, a list below 183 high,
+  // a side list 4000 twips wide (282 pixels).
+  struct Case {
+    uint8_t pos;
+    int32_t searchOnTop;
+    QRect list, search;
+    QSize grid;
+  };
+  const Case cases[] = {
+      {1, 0, {0, 683, 1479, 183}, {0, 614, 289, 69}, {1485, 134}},
+      {1, 1, {0, 683, 1479, 183}, {0, 53, 289, 69}, {1485, 134}},
+      {0, 0, {0, 53, 282, 813}, {282, 742, 289, 69}, {282, 758}},
+      {0, 1, {0, 53, 282, 813}, {282, 53, 289, 69}, {282, 758}},
+      {2, 0, {1197, 53, 282, 813}, {0, 742, 289, 69}, {282, 758}},
+      {2, 1, {1197, 53, 282, 813}, {0, 53, 289, 69}, {282, 758}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Pos Slist " << int(c.pos) << ", searchontop " << c.searchOnTop);
+    S().PosSlist = c.pos;
+    S().Searchontop = c.searchOnTop;
+    S().SlistWidth = 4000;
+    Main().FrameList->resize(Main().FrameList->width(), 183);
+    const QPoint gridPlace = Main().MSfilesGrid->pos();
+    Lay(1479, 866);
+    EXPECT_EQ(Main().FrameList->geometry(), c.list);
+    EXPECT_EQ(Main().SearchCtl->geometry(), c.search);
+    EXPECT_EQ(Main().MSfilesGrid->geometry(), QRect(gridPlace, c.grid));
+  }
+}
+
+TEST_F(MainWindowLayout, OtherListPlaceLeavesListSearchBoxAndGridAlone) {
+  Lay(1479, 866);
+  S().PosSlist = 3;
+  const QRect list = Main().FrameList->geometry(), search = Main().SearchCtl->geometry(),
+              grid = Main().MSfilesGrid->geometry();
+  Lay(1200, 700);
+  EXPECT_EQ(Main().FrameList->geometry(), list);
+  EXPECT_EQ(Main().SearchCtl->geometry(), search);
+  EXPECT_EQ(Main().MSfilesGrid->geometry(), grid);
+}
+
+TEST_F(MainWindowLayout, ListBelowSetsTheColumnWidthUnlessThereAreNoColumns) {
+  struct Case {
+    uint8_t columns;
+    int32_t slistWidth;
+  };
+  // The grid is 1485 pixels wide: 22275 twips.
+  const Case cases[] = {{0, 1234}, {5, 4455}, {3, 7425}};
+  for (const Case& c : cases) {
+    S().PosSlist = 1;
+    S().MainCols = c.columns;
+    S().SlistWidth = 1234;
+    Lay(1479, 866);
+    EXPECT_EQ(S().SlistWidth, c.slistWidth) << int(c.columns) << " columns";
+  }
+}
+
+TEST_F(MainWindowLayout, ChordGridTakesItsSizeAndColoursFromTheChordBarSettings) {
+  struct Case {
+    int32_t size;
+    uint8_t cells;
+    bool scrolling;
+    int height, points;
+  };
+  const Case cases[] = {{12, 6, false, 24, 10}, {12, 6, true, 24, 10}, {30, 4, true, 48, 28}, {9, 1, false, 20, 7}};
+  S().Cbrc = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+  const QColor cbrc0 = ColourOf(S().Cbrc[0]), cbrc1 = ColourOf(S().Cbrc[1]), cbrc2 = ColourOf(S().Cbrc[2]),
+               cbrc3 = ColourOf(S().Cbrc[3]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << ", " << int(c.cells) << " cells, scrolling " << c.scrolling);
+    S().Chrdbarsize = c.size;
+    S().Chordbarcells = c.cells;
+    S().ChbScrll = c.scrolling;
+    Lay(1479, 866);
+    const QTableWidget& grid = *Main().ChordFlex;
+    EXPECT_EQ(grid.height(), c.height);
+    EXPECT_EQ(grid.rowHeight(0), c.height);
+    EXPECT_EQ(grid.font().pointSize(), c.points);
+    ASSERT_EQ(grid.columnCount(), c.cells);
+    EXPECT_EQ(grid.width(), 1479);
+    // Equal columns that together span the window's width, to a pixel per column.
+    for (int col = 0; col < c.cells; ++col) {
+      EXPECT_EQ(grid.columnWidth(col), grid.columnWidth(0)) << "column " << col;
+      EXPECT_EQ(grid.item(0, col)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter)) << "column " << col;
+    }
+    EXPECT_NEAR(grid.columnWidth(0) * c.cells, 1479, c.cells);
+    for (int col = 0; col < c.cells; ++col) {
+      QColor want = cbrc0;
+      if (c.scrolling && col == 0) want = cbrc3;
+      if (c.scrolling && col == 1) want = cbrc1;
+      EXPECT_EQ(grid.item(0, col)->background().color(), want) << "column " << col;
+    }
+    if (c.scrolling) {
+      EXPECT_EQ(grid.selectionMode(), QAbstractItemView::NoSelection);
+      if (c.cells > 1) {
+        EXPECT_EQ(grid.item(0, 1)->foreground().color(), cbrc2);
+        EXPECT_EQ(grid.item(0, 1)->font().pointSize(), c.size + 2);
+      }
+    } else {
+      EXPECT_NE(grid.selectionMode(), QAbstractItemView::NoSelection);
+      EXPECT_EQ(grid.palette().color(QPalette::Highlight), cbrc2);
+    }
+  }
+}
+
+TEST_F(MainWindowLayout, ChordGridSitsOnTheListOrElseOnTheBottomAndMelodyBars) {
+  struct Case {
+    const char* name;
+    bool listShown, melodyShown;
+    uint8_t melodyPlace;  // 0 bottom, 1 top
+    int top;              // window 1479 x 866, grid 24 high, list 183, bottom bar 55, melody bar 29
+  };
+  const Case cases[] = {
+      {"list shown, melody bar at the bottom", true, true, 0, 866 - 24 - 183},
+      {"list hidden, melody bar at the bottom", false, true, 0, 866 - 24 - 55 - 29},
+      {"list hidden, melody bar at the top", false, true, 1, 866 - 24 - 55},
+      {"list hidden, no melody bar", false, false, 0, 866 - 24 - 55},
+  };
+  S().Chrdbarsize = 12;
+  S().Chordbarcells = 6;
+  S().PosSlist = 1;
+  for (const Case& c : cases) {
+    Main().FrameList->resize(Main().FrameList->width(), 183);
+    Main().FrameList->setVisible(c.listShown);
+    Main().MelodyBarPICALL->setVisible(c.melodyShown);
+    S().PosMelodybar = c.melodyPlace;
+    Lay(1479, 866);
+    EXPECT_EQ(Main().ChordFlex->y(), c.top) << c.name;
+  }
+}
+
+TEST_F(MainWindowLayout, TitleBarElementsKeepTheirDistancesFromTheRightEdge) {
+  Lay(1300, 800);  // 19500 twips
+  struct Case {
+    QWidget* control;
+    int left;
+  };
+  const Case cases[] = {{static_cast<QWidget*>(Main().LabelClose), 1272},      {Main().LabelMaximize, 1245}, {Main().Labelminimize, 1227},
+                        {Main().ImageStdNotify, 1191},  {Main().LabelWatch, 1133}};
+  for (const Case& c : cases) EXPECT_EQ(c.control->x(), c.left) << c.control->objectName().toStdString();
+  EXPECT_EQ(Main().LabelSave->x(), 650 - Main().LabelSave->width() / 2);
+  EXPECT_EQ(Main().ImageLogo->pos(), QPoint(650 - Main().ImageLogo->width() / 2, 400 - Main().ImageLogo->height() / 2));
+}
+
+TEST_F(MainWindowLayout, CurrentSongFieldGrowsToTheRightEdgeButNeverShrinks) {
+  struct Case {
+    int fieldWidth, windowWidth, expected;
+  };
+  const Case cases[] = {{600, 1300, 1300 - 4}, {2000, 1300, 2000}, {1300, 1300, 1300}, {1299, 1300, 1296}};
+  for (const Case& c : cases) {
+    Main().LbList->setGeometry(4, 28, c.fieldWidth, 20);
+    Lay(c.windowWidth, 800);
+    EXPECT_EQ(Main().LbList->width(), c.expected) << "field " << c.fieldWidth;
+    EXPECT_EQ(Main().LabelCurrent->width(), c.expected) << "field " << c.fieldWidth;
+  }
+}
+
+TEST_F(MainWindowLayout, BarsLinesAndPanesFollowTheWindowSize) {
+  Lay(1100, 700);
+  EXPECT_EQ(Main().FrameStatus->width(), 1100);
+  EXPECT_EQ(Main().BarPic->width(), 1100);
+  EXPECT_EQ(Main().FrameBottom->geometry(), QRect(0, 645, 1100, 55));
+  EXPECT_EQ(Main().ctrZodadEdudido1->geometry(), QRect(1100 - 540, 645 - 293, 540, 293));
+  EXPECT_EQ(Main().DJControl1->geometry(), QRect(0, 645 - 218, 1100, 218));
+  EXPECT_EQ(Main().FrameMixer->height(), 700);
+  EXPECT_EQ(Main().ImageCDG->size(), QSize(1100, 700));
+  for (QWidget* right : {static_cast<QWidget*>(Main().ImageNotify), static_cast<QWidget*>(Main().FrameNotifications)})
+    EXPECT_EQ(right->x() + right->width(), 1100) << right->objectName().toStdString();
+  EXPECT_EQ(Main().Picture1->x(), -2000);
+  EXPECT_EQ(Main().SidePaneSplit, 1);
+  EXPECT_EQ(Main().ImageIndicator->x(), 1);
+  EXPECT_DOUBLE_EQ(Main().Line1->X2(), 16500);
+  EXPECT_DOUBLE_EQ(Main().Line1->Y1(), 0);
+  EXPECT_DOUBLE_EQ(Main().Line8->X2(), 16500);
+  EXPECT_DOUBLE_EQ(Main().Line2->Y2(), 700 * 15);
+  Main().MelodyBarPICALL->show();
+  Main().MelodyBarPICALL->resize(Main().MelodyBarPICALL->width(), 40);
+  EXPECT_DOUBLE_EQ(Main().LineMelody->Y2(), 40 * 15);
+}
+
+TEST_F(MainWindowLayout, LyricStripGoesOverTheVideoOrBelowIt) {
+  struct Case {
+    uint8_t place;
+    int top;
+  };
+  const Case cases[] = {{1, 53}, {0, 700 - 120 - 55}, {2, 321}};
+  for (const Case& c : cases) {
+    Main().PictureLogVid->move(0, 321);
+    S().PosTxtVid = c.place;
+    Lay(1100, 700);
+    EXPECT_EQ(Main().PictureLogVid->y(), c.top) << int(c.place);
+  }
+}
+
+TEST_F(MainWindowLayout, ResizeWhileHeldBackMovesNothing) {
+  S().PosSlist = 1;
+  S().MainCols = 5;
+  Lay(1479, 866);
+  const std::vector<QWidget*> panes{Main().FrameStatus, Main().FrameBottom, Main().FrameList,  Main().SearchCtl,
+                              Main().MSfilesGrid, Main().ChordFlex,   Main().ImageLogo,  Main().LabelClose,
+                              Main().LbList,      Main().ImageCDG,    Main().FrameMixer, Main().LabelSave};
+  std::vector<QRect> before;
+  for (QWidget* pane : panes) before.push_back(pane->geometry());
+  const int32_t slistWidth = S().SlistWidth;
+  Main().SidePaneSplit = 7;
+  app().browseW().NO_RESIZE_RTN = -1;
+  Lay(1100, 700);
+  for (size_t i = 0; i < panes.size(); ++i) EXPECT_EQ(panes[i]->geometry(), before[i]) << panes[i]->objectName().toStdString();
+  EXPECT_EQ(S().SlistWidth, slistWidth);
+  EXPECT_EQ(Main().SidePaneSplit, 7);
+  // The command that held it back lays the window out afterwards.
+  app().browseW().NO_RESIZE_RTN = 0;
+  Main().Form_Resize();
+  EXPECT_EQ(Main().FrameBottom->geometry(), QRect(0, 645, 1100, 55));
+}
+
+TEST_F(MainWindowLayout, DisplayRateFollowsFpsAndKeepsItForOtherValues) {
+  struct Case {
+    int32_t fps;
+    int periodMs;
+  };
+  const Case cases[] = {{0, 50}, {1, 100}, {2, 200}, {3, 400}, {7, 123}, {-1, 123}, {4, 123}};
+  for (const Case& c : cases) {
+    Main().TimerLed->setInterval(123);
+    S().Fps = c.fps;
+    app().utility().ApplyDisplayRate();
+    EXPECT_EQ(Main().TimerLed->interval(), c.periodMs) << "Fps " << c.fps;
+  }
+}
+
+// What high contrast may change in the status bar: places, visibility, fonts and colours.
+std::vector<std::string> StatusBarState(const QWidget& bar) {
+  std::vector<std::string> state;
+  for (const QWidget* w : bar.findChildren<QWidget*>()) {
+    const QRect g = w->geometry();
+    state.push_back(w->objectName().toStdString() + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+                    std::to_string(g.width()) + "x" + std::to_string(g.height()) + (w->isHidden() ? " hidden " : " ") +
+                    std::to_string(w->font().pointSize()) + " " + w->styleSheet().toStdString());
+  }
+  return state;
+}
+
+TEST_F(MainWindowLayout, HighContrastEnlargesAndWhitensTheStatusTextsOnlyWhenOn) {
+  S().HIContr = false;
+  const auto before = StatusBarState(*Main().FrameStatus);
+  app().utility().ApplyHighContrast();
+  EXPECT_EQ(StatusBarState(*Main().FrameStatus), before);
+
+  S().HIContr = true;
+  Main().TotMillsc->show();
+  app().utility().ApplyHighContrast();
+  EXPECT_TRUE(Main().LabelTimeLine->isHidden());
+  EXPECT_TRUE(Main().labelTime->isHidden());
+  EXPECT_TRUE(Main().TotMillsc->isHidden());
+  EXPECT_EQ(Main().LabelCountDown->geometry(), QRect(255, 25, 184, 27));
+  EXPECT_EQ(Main().LabelCountDown->font().pointSize(), 16);
+  EXPECT_EQ(Main().SliderTime->y(), 27);
+  EXPECT_EQ(Main().SliderTime->height(), 23);
+  EXPECT_EQ(Main().LbList->font().pointSize(), 14);
+  EXPECT_EQ(Main().LabelCurrent->font().pointSize(), 14);
+  EXPECT_EQ(Main().LabelTitle->font().pointSize(), 11);
+  for (QLabel* label : {Main().LabelInterpreter, Main().labelTitleNext, Main().LblTempo, Main().Labeltonalita2})
+    EXPECT_EQ(label->font().pointSize(), 10) << label->objectName().toStdString();
+  // As painted: the field of the current-song line is black.
+  Main().LbList->ensurePolished();
+  const QImage field = Main().LbList->grab().toImage();
+  EXPECT_EQ(QColor(field.pixel(field.width() - 2, field.height() / 2)), QColor(Qt::black));
+}
+
+double Luminance(QColor c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); }
+
+TEST_F(MainWindowLayout, SongTitlesCanBeReadOnAnyListColour) {
+  for (int32_t listColour : {0x00FFFFFF, 0x00E0E0E0, 0x00000000, 0x00402010, 0x0000FFFF}) {
+    S().ListBG = listColour;
+    app().options().ApplySongListLayout();
+    for (QLabel* title : {Main().LabelTitle, Main().labelTitleNext}) {
+      title->setText(QStringLiteral("MMMMMMMM"));
+      const QImage shot = title->grab().toImage();
+      const double field = Luminance(ColourOf(listColour));
+      double strongest = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) strongest = std::max(strongest, std::abs(Luminance(shot.pixelColor(x, y)) - field));
+      EXPECT_EQ(QColor(shot.pixel(shot.width() - 2, 1)), ColourOf(listColour)) << title->objectName().toStdString();
+      EXPECT_GT(strongest, 150) << title->objectName().toStdString() << " on " << std::hex << listColour;
+    }
+  }
+}
+
+TEST_F(MainWindowLayout, TextsAreMeasuredInTheMainWindow) {
+  Lay(1100, 700);
+  QFont font = Main().font();
+  font.setPointSize(31);
+  Main().setFont(font);
+  const std::string line = "Lyric line";
+  EXPECT_EQ(app().utility().TextWidthPixels(line), QFontMetrics(font).horizontalAdvance(QString::fromStdString(line)));
+  EXPECT_EQ(app().utility().TextWidthPixels(std::string(80, 'x')), 1100);
+}
+
+}  // namespace
