@@ -19,6 +19,7 @@
 #include "dbwindow/DbWindowOptions.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
@@ -116,6 +117,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   synthEngine_->ConnectMidiOut(*newMidi_);
   mergeSort_ = std::make_unique<Mod_mergeSort>();
   lyricModel_ = std::make_unique<LyricModel>();
+  karEngine_ = std::make_unique<KarEngine>(*lyricModel_);
   chordTable_ = std::make_unique<ChordTable>();
   songSettings_ = std::make_unique<SongSettings>();
   songLocators_ = std::make_unique<SongLocators>();

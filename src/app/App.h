@@ -32,6 +32,7 @@ class ModuleFilesUtils;
 class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
+class KarEngine;
 class mCDGFile;
 struct ChannelOverrides;
 struct CrossfadeState;
@@ -147,6 +148,7 @@ class App {
 
   // Karaoke lyrics (what the MIDI loader fills)
   LyricModel& lyricModel() { return *lyricModel_; }
+  KarEngine& karEngine() { return *karEngine_; }
   ChordTable& chordTable() { return *chordTable_; }
   mCDGFile& cdg() { return *cdg_; }
   // What the melody and chord bar shows of the lyrics.
@@ -214,6 +216,7 @@ class App {
   std::unique_ptr<Mod_mergeSort> mergeSort_;
   std::unique_ptr<LyricModel> lyricModel_;
   std::unique_ptr<ChordTable> chordTable_;
+  std::unique_ptr<KarEngine> karEngine_;
   std::unique_ptr<SongSettings> songSettings_;
   std::unique_ptr<SongLocators> songLocators_;
   std::unique_ptr<SpecialFolders> specialFolders_;

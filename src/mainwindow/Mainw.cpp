@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/App.h"
+#include "karaoke/KarEngine.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
@@ -100,10 +101,13 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   CreateSongControls();
   // Lyric lines are measured in this window's font and width.
   app_.utility().SetMeasureWindow(this);
+  // The lyrics are drawn on the window itself: clearing them is repainting it.
+  app_.karEngine().RepaintLyricArea = [this] { update(); };
 }
 
 // A window that is gone can no longer take hand-offs.
 Mainw::~Mainw() {
+  app_.karEngine().RepaintLyricArea = nullptr;
   presenter_.reset();
   app_.receiveMessage().UnhookMainWindow();
 }

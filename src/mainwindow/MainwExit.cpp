@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/App.h"
+#include "karaoke/KarEngine.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ReceiveMessage.h"
 #include "app/SongLoaders.h"
@@ -26,6 +27,7 @@ constexpr int kTextConfirmQuit = 292;
 void Mainw::Form_Activate() {
   if (Picture1->isVisible()) Picture1->setFocus();
   app_.utility().ShowBackgroundPicture();
+  app_.karEngine().RelayoutLyricArea();
   if (!activatedOnce_) LoadCommandLineSong();
   // Assigning the caption again redraws the frame.
   setWindowTitle(windowTitle());

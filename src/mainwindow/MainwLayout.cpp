@@ -20,6 +20,7 @@
 #include "app/Settings.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"
@@ -88,8 +89,10 @@ void Mainw::Form_Resize() {
     SidePaneSplit = 1;
     ImageIndicator->move(1, ImageIndicator->y());
   });
+  Resilient("lyric area", [&] { app_.karEngine().ClearLyricArea(); });
   Resilient("status bar and song list", [&] { Dim_FINESTRE(); });
   Resilient("bottom bar", [&] { DIM_FIxedKarw(); });
+  Resilient("lyric rows", [&] { app_.karEngine().RelayoutLyricArea(); });
   Resilient("middle pane", [&] { PlacePerformerPanel(); });
   Resilient("logo", [&] {
     ImageLogo->adjustSize();

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
@@ -359,3 +362,30 @@ TEST_F(MainWindowLayout, TextsAreMeasuredInTheMainWindow) {
 }
 
 }  // namespace
+
+// Every way the panes can move leaves the whole lyric page to be drawn again on a cleared area.
+TEST_F(MainWindowLayout, ResizeAndActivationRedrawTheWholeLyricPage) {
+  LyricModel& lyrics = app().lyricModel();
+  int repaints = 0;
+  const auto repaint = app().karEngine().RepaintLyricArea;
+  app().karEngine().RepaintLyricArea = [&] {
+    ++repaints;
+    repaint();
+  };
+  const std::pair<const char*, std::function<void()>> moves[] = {
+      {"resize", [&] { Lay(1300, 800); }},
+      {"activation", [&] { Main().Form_Activate(); }},
+  };
+  for (const auto& [name, move] : moves) {
+    lyrics.RowRedraw.fill(0);
+    repaints = 0;
+    move();
+    EXPECT_EQ(lyrics.RowRedraw, (std::array<int16_t, 4>{-1, -1, -1, -1})) << name;
+    EXPECT_GE(repaints, 1) << name;
+  }
+  lyrics.RowRedraw.fill(0);
+  app().browseW().NO_RESIZE_RTN = -1;
+  Lay(1200, 700);
+  EXPECT_EQ(lyrics.RowRedraw, (std::array<int16_t, 4>{0, 0, 0, 0})) << "a held-back resize leaves the page";
+  app().browseW().NO_RESIZE_RTN = 0;
+}
