@@ -22,6 +22,7 @@
 #include "app/Utility.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/SongGridView.h"
+#include "mainwindow/Twips.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "mainwindow/SongPresenter.h"
@@ -98,6 +99,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   BuildStatusBar();
   BuildBottomBar();
   BuildLayoutControls();
+  BuildPanelControls();
   CreateSongControls();
   // Lyric lines are measured in this window's font and width.
   app_.utility().SetMeasureWindow(this);
@@ -193,7 +195,13 @@ void Mainw::BuildPanes() {
   FrameMixer = Frame(this, "FrameMixer", QRect(0, 0, 251, 797), "background: #1a1d22;");
   BuildChannelLabels();
   for (int band = 0; band < 3; ++band) {
-    SliderEq[band] = Slider(FrameMixer, "SliderEq", QRect(8, 110 + band * 26, 230, 20), -20, 20);
+    // Upright faders at 1155, 1530 and 1905 twips, top 6075, 510 x 1200.
+    SliderEq[band] = Slider(FrameMixer, "SliderEq",
+                            QRect(PixelsX(*FrameMixer, 1155 + 375 * band), PixelsY(*FrameMixer, 6075),
+                                  PixelsX(*FrameMixer, 510), PixelsY(*FrameMixer, 1200)),
+                            -20, 20);
+    SliderEq[band]->setOrientation(Qt::Vertical);
+    SliderEq[band]->setFocusPolicy(Qt::NoFocus);
     SliderEq[band]->setProperty("index", band);
     connect(SliderEq[band], &QSlider::valueChanged, this,
             [this, band](int value) { SliderEq_Scroll(band, static_cast<int16_t>(value)); });

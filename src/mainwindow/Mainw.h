@@ -16,6 +16,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLineEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -92,6 +93,10 @@ class Mainw : public QWidget {
   ClickLabel* LabelClose;
   QLabel* Labelminimize;
   QLabel* ImageStdNotify;  // opens the notification banner
+  QLabel* LabelDatabase;   // menu labels after "Tools": "Database", "Extra", "Demo Songs", "Help"
+  QLabel* LabelExtra;
+  QLabel* LabelSongs;
+  QLabel* LabelHelp;
   QLabel* LbList;        // the field of the current-song line; LabelCurrent lies on it
   QLabel* LabelCurrent;  // title - interpreter
   QLabel* LabelSave;     // status texts; TimerNotify hides it
@@ -122,16 +127,34 @@ class Mainw : public QWidget {
   QSlider* SoundFCho;
   QSlider* SliderCHGain;
   std::array<QPushButton*, 6> quickIco{};  // hidden while they do not fit the window
+  QPushButton* CheckMixer;  // pressed while the mixer panel is shown
+  QPushButton* Command8;    // folder menu
   LineControl* Line1;  // top edge of the bottom bar
   // Song list
   QFrame* FrameList;
   SongGridView* MSfilesGrid;
+  QLineEdit* TextRS;  // type-ahead box of the song grid, hidden but while the user types
   QWidget* SearchCtl;  // the search box over the song list
   // Mixer and 16-channel panel (hidden at start)
   QFrame* FrameMixer;
   std::array<QLabel*, 16> PCNG{};   // channel 1..16 at [channel - 1]: program name
   std::array<QLabel*, 16> ChVol{};  // and volume; their colour shows the mute state
+  std::array<QLabel*, 16> LabelEtCh{};  // channel numbers 1..16 at [channel - 1]
+  std::array<QFrame*, 16> ShActiv{};    // activity lamps, channel 1..16 at [channel - 1]
+  QLabel* Label3;       // column heads of the channel rows
+  QLabel* LabelUseKey;  // shown while the channel keys switch channels
   std::array<QSlider*, 3> SliderEq{};
+  QLabel* Image6;  // band picture beside the equaliser
+  QSlider* SliderAudioVol;
+  QSlider* SliderMidiVol;
+  QSlider* SliderVocalRemover;
+  QLabel* Label12;  // "Rev      Cho", over the reverb and chorus levels
+  QLabel* Label9;   // "Midi cover"
+  QLabel* Label2;   // "Signature", over LabelTsig
+  QLabel* LabelTsig;
+  QLabel* Label4;   // "Current", over the bar and beat
+  QLabel* Audiometer;
+  QPushButton* CmdFrameMixerMove;  // raises and lowers the panel
   LineControl* Line2;  // right edge of the mixer
   // Never on screen; other parts of the program write and read these controls.
   QFrame* FrameUnused;
@@ -142,6 +165,15 @@ class Mainw : public QWidget {
   QComboBox* ComboefxB;  // reverb presets, current song's player
   QComboBox* Comboefxc;  // echo presets, second audio track
   QComboBox* Comboefxd;  // reverb presets, second audio track
+  std::array<QSlider*, 2> SliderEFXMaster{};  // echo and reverb level, current song's player
+  std::array<QSlider*, 2> SliderEFXSecond{};  // echo and reverb level, second audio track
+  std::array<QPushButton*, 8> CheckDrum{};    // drum part k pressed while switched off
+  // Pressed while the device, volume, equaliser and cover locks are on.
+  QPushButton* CheckLock;
+  QPushButton* CheckLockVol;
+  QPushButton* CheckLockEq;
+  QPushButton* CheckLockCover;
+  std::array<QLabel*, 16> DevOut{};  // output device of channel 1..16 at [channel - 1]
   QTableWidget* ChordFlex;  // the chord grid, one row of "Chordbarcells" cells
   QLabel* LabelKey1;
   QLabel* LabelKey2;
@@ -157,6 +189,9 @@ class Mainw : public QWidget {
   QLabel* ImageCDG;   // CD+G graphics, stretched over the whole window
   QLabel* ImageNotify;  // new-notification icon, flush right under the status bar
   QFrame* FrameNotifications;  // notification banner, flush right under the status bar
+  QLabel* LabeNotifyclose;     // "x" on the banner's title band
+  QLabel* LabelMessage;
+  QLabel* LabelDetails;        // the link, as its tooltip
   QLabel* ImageIndicator;      // side-pane split handle
   QWidget* MelodyBarPICALL = nullptr;  // the melody bar, scrolled sideways
   LineControl* LineMelody;     // its position line
@@ -228,6 +263,7 @@ class Mainw : public QWidget {
   void BuildPanes();
   void BuildChannelLabels();
   void BuildLayoutControls();
+  void BuildPanelControls();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);

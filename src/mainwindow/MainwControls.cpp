@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -31,6 +32,52 @@ constexpr int kQuickTopTwips = 90;
 constexpr int kQuickHeightTwips = 645;
 
 const QColor kEdgeColour(96, 112, 128);
+
+// A place given in twips inside a frame, in that frame's pixels.
+QRect Twips(const QWidget& frame, int left, int top, int width, int height) {
+  return {PixelsX(frame, left), PixelsY(frame, top), PixelsX(frame, width), PixelsY(frame, height)};
+}
+
+QLabel* Caption(QWidget* parent, const char* name, QRect geometry, const char* text, const char* style,
+                bool shown = true) {
+  auto* label = Named<QLabel>(parent, name, geometry, shown);
+  label->setText(QString::fromUtf8(text));
+  label->setStyleSheet(QString::fromLatin1(style));
+  return label;
+}
+
+QSlider* Fader(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum, int value,
+               bool shown = true) {
+  auto* slider = Named<QSlider>(parent, name, geometry, shown);
+  slider->setOrientation(Qt::Vertical);
+  slider->setRange(minimum, maximum);
+  slider->setValue(value);
+  slider->setFocusPolicy(Qt::NoFocus);
+  return slider;
+}
+
+QPushButton* ToggleButton(QWidget* parent, const char* name, QRect geometry, const QString& text, bool shown = true) {
+  auto* button = Named<QPushButton>(parent, name, geometry, shown);
+  button->setText(text);
+  button->setCheckable(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+// Windows colours of the status bar's menu labels (0x00BBGGRR): &H281700, &H800000, &H000080.
+constexpr char kMenuText[] = "color: rgb(0, 23, 40);";
+constexpr char kSongsText[] = "color: rgb(0, 0, 128);";
+constexpr char kHelpText[] = "color: rgb(128, 0, 0);";
+constexpr char kPanelText[] = "color: rgb(224, 224, 224); font-size: 10px;";
+constexpr char kPanelHead[] = "color: rgb(160, 170, 180); font-size: 8px;";
+
+// The 16-channel panel's rows, twips inside the mixer panel.
+constexpr int kRowTopTwips = 1275;
+constexpr int kRowStepTwips = 210;
+constexpr int kRowHeightTwips = 195;
+// The device labels of the holder panel: 825 x 195, one under the other from 2025.
+constexpr int kDevOutLeftTwips = 7455;
+constexpr int kDevOutTopTwips = 2025;
 
 }  // namespace
 
@@ -99,4 +146,92 @@ void Mainw::BuildLayoutControls() {
   LblTempo_2 = Named<QLabel>(FrameUnused, "LblTempo_2", QRect(380, 20, 60, 20), true);
   LblTempo2_2 = Named<QLabel>(FrameUnused, "LblTempo2_2", QRect(440, 20, 60, 20), true);
   Labeltonalita2 = Named<QLabel>(FrameUnused, "Labeltonalita2", QRect(500, 20, 60, 20), true);
+}
+
+// Controls of the status bar, the notification banner, the bottom bar's mixer and folder
+// buttons, the mixer panel and the holder panel that is never shown.
+void Mainw::BuildPanelControls() {
+  LabelDatabase = Caption(FrameStatus, "LabelDatabase", Twips(*FrameStatus, 4095, 45, 1275, 300), "Database", kMenuText);
+  LabelExtra = Caption(FrameStatus, "LabelExtra", Twips(*FrameStatus, 5490, 45, 975, 300), "Extra", kMenuText);
+  LabelSongs = Caption(FrameStatus, "LabelSongs", Twips(*FrameStatus, 6525, 45, 1500, 300), "Demo Songs", kSongsText);
+  LabelHelp = Caption(FrameStatus, "LabelHelp", Twips(*FrameStatus, 8085, 45, 750, 300), "Help", kHelpText);
+  for (QLabel* label : {LabelDatabase, LabelExtra, LabelSongs, LabelHelp}) label->setCursor(Qt::PointingHandCursor);
+
+  const QFrame& banner = *FrameNotifications;
+  LabeNotifyclose = Caption(FrameNotifications, "LabeNotifyclose", Twips(banner, 3195, -45, 255, 390), "x", kMenuText);
+  LabeNotifyclose->setAlignment(Qt::AlignCenter);
+  LabelMessage = Caption(FrameNotifications, "LabelMessage", Twips(banner, 90, 375, 2880, 1590), "", kMenuText);
+  LabelMessage->setWordWrap(true);
+  LabelMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  LabelDetails = Caption(FrameNotifications, "LabelDetails", Twips(banner, 75, 2055, 2835, 225), "",
+                         "color: rgb(0, 0, 255); text-decoration: underline;");
+
+  // The bar's second row has room beside the gain slider.
+  CheckMixer = ToggleButton(FrameBottom, "CheckMixer", QRect(724, 29, 48, 22), QStringLiteral("Mixer"));
+  Command8 = Named<QPushButton>(FrameBottom, "Command8", QRect(776, 29, 48, 22), true);
+  Command8->setText(QStringLiteral("Folder"));
+  Command8->setFocusPolicy(Qt::NoFocus);
+
+  TextRS = Named<QLineEdit>(FrameList, "TextRS", QRect(4, 4, 200, 22), false);
+
+  // The 16-channel panel, at the top of the mixer panel.
+  const QFrame& mixer = *FrameMixer;
+  LabelUseKey = Caption(FrameMixer, "LabelUseKey", Twips(mixer, 60, 780, 3600, 225),
+                        "KEYS 1..0,Q..Y for On/Off Channels", "color: rgb(255, 200, 64); font-size: 10px;", false);
+  Label3 = Caption(FrameMixer, "Label3", Twips(mixer, 60, 1050, 3600, 210),
+                   "CH                    Voice Name                              Volume   ", kPanelHead);
+  for (int ch = 1; ch <= 16; ++ch) {
+    const auto i = static_cast<size_t>(ch - 1);
+    const int top = kRowTopTwips + kRowStepTwips * (ch - 1);
+    LabelEtCh[i] = Caption(FrameMixer, "LabelEtCh", Twips(mixer, ch >= 10 ? 60 : 105, top, 225, kRowHeightTwips),
+                           QString::number(ch).toLatin1().constData(), kPanelText);
+    LabelEtCh[i]->setProperty("index", ch - 1);
+    LabelEtCh[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ShActiv[i] = Named<QFrame>(FrameMixer, "ShActiv", Twips(mixer, 360, top + 45, 105, 105), true);
+    ShActiv[i]->setProperty("index", ch);
+    ShActiv[i]->setStyleSheet(QStringLiteral("background: rgb(40, 53, 53); border: 1px solid rgb(90, 100, 110);"));
+  }
+
+  // Levels, equaliser and labels, below the channel rows.
+  Label2 = Caption(FrameMixer, "Label2", Twips(mixer, 60, 4710, 1050, 210), "Signature", kPanelHead);
+  LabelTsig = Caption(FrameMixer, "LabelTsig", Twips(mixer, 60, 4935, 1050, 225), "4 / 4", kPanelText);
+  Label4 = Caption(FrameMixer, "Label4", Twips(mixer, 1200, 4710, 1050, 210), "Current", kPanelHead);
+  Label9 = Caption(FrameMixer, "Label9", Twips(mixer, 2340, 4710, 1260, 210), "Midi cover", kPanelHead);
+  CmdFrameMixerMove = Named<QPushButton>(FrameMixer, "CmdFrameMixerMove", Twips(mixer, 0, 5445, 360, 210), true);
+  CmdFrameMixerMove->setFocusPolicy(Qt::NoFocus);
+  CmdFrameMixerMove->setStyleSheet(QStringLiteral("background: rgb(60, 66, 74); border: none;"));
+  SliderAudioVol = Fader(FrameMixer, "SliderAudioVol", Twips(mixer, 570, 5700, 540, 1695), 0, 100, 100);
+  SliderMidiVol = Fader(FrameMixer, "SliderMidiVol", Twips(mixer, 615, 7665, 540, 1695), 1, 100, 100);
+  SliderVocalRemover = Fader(FrameMixer, "SliderVocalRemover", Twips(mixer, 3135, 5655, 540, 1695), 0, 100, 0);
+  Image6 = Caption(FrameMixer, "Image6", Twips(mixer, 1155, 5775, 1260, 270), "200  1.5k  10k", kPanelHead);
+  Image6->setAlignment(Qt::AlignCenter);
+  Label12 = Caption(FrameMixer, "Label12", Twips(mixer, 1110, 7755, 975, 255), "Rev      Cho", kPanelHead);
+  Audiometer = Named<QLabel>(FrameMixer, "Audiometer", Twips(mixer, 60, 9900, 3540, 600), false);
+
+  // Holders: their frame is never shown.
+  const QFrame& holder = *FrameUnused;
+  for (size_t k = 0; k < 2; ++k) {
+    const int left = 4800 + int(k) * 600;
+    SliderEFXMaster[k] = Fader(FrameUnused, "SliderEFXMaster", Twips(holder, left, 600, 540, 900), 0, 100, 0);
+    SliderEFXSecond[k] = Fader(FrameUnused, "SliderEFXSecond", Twips(holder, left + 1200, 600, 540, 900), 0, 100, 0);
+    SliderEFXMaster[k]->setProperty("index", int(k));
+    SliderEFXSecond[k]->setProperty("index", int(k));
+  }
+  for (size_t k = 0; k < CheckDrum.size(); ++k) {
+    CheckDrum[k] = ToggleButton(FrameUnused, "CheckDrum", Twips(holder, int(k) * 450, 900, 420, 390),
+                                QString::number(k + 1));
+    CheckDrum[k]->setProperty("index", int(k));
+  }
+  CheckLock = ToggleButton(FrameUnused, "CheckLock", Twips(holder, 0, 1350, 420, 390), QStringLiteral("Dev"));
+  CheckLockVol = ToggleButton(FrameUnused, "CheckLockVol", Twips(holder, 450, 1350, 420, 390), QStringLiteral("Vol"));
+  CheckLockEq = ToggleButton(FrameUnused, "CheckLockEq", Twips(holder, 900, 1350, 420, 390), QStringLiteral("Eq"));
+  CheckLockCover =
+      ToggleButton(FrameUnused, "CheckLockCover", Twips(holder, 1350, 1350, 420, 390), QStringLiteral("Cov"));
+  for (int ch = 1; ch <= 16; ++ch) {
+    const auto i = static_cast<size_t>(ch - 1);
+    DevOut[i] = Caption(FrameUnused, "DevOut",
+                        Twips(holder, kDevOutLeftTwips, kDevOutTopTwips + kRowStepTwips * (ch - 1), 825, 195), "-",
+                        kPanelText);
+    DevOut[i]->setProperty("index", ch);
+  }
 }

@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/Twips.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
@@ -97,18 +98,33 @@ void Mainw::BuildPerformerPanel(QVBoxLayout& column) {
   column.addStretch(0);
 }
 
-// Two rows of eight channels, each a program label over a volume label.
+// One row per channel from 1275 twips down, 210 apart: the sound name, then the volume.
 void Mainw::BuildChannelLabels() {
+  const QWidget& mixer = *FrameMixer;
   for (int ch = 1; ch <= 16; ++ch) {
-    const int x = 8 + (ch - 1) % 8 * 30;
-    const int y = 10 + (ch - 1) / 8 * 48;
+    const int top = PixelsY(mixer, 1275 + 210 * (ch - 1));
+    const int height = PixelsY(mixer, 195);
     QLabel*& program = PCNG[static_cast<size_t>(ch - 1)];
     QLabel*& volume = ChVol[static_cast<size_t>(ch - 1)];
     program = ChannelLabel(FrameMixer, QStringLiteral("PCNG_%1").arg(ch));
-    program->setText(QString::number(ch));
-    program->setGeometry(x, y, 28, 20);
+    program->setGeometry(PixelsX(mixer, 495), top, PixelsX(mixer, 2205), height);
+    program->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    program->setAutoFillBackground(true);
     volume = ChannelLabel(FrameMixer, QStringLiteral("ChVol_%1").arg(ch));
-    volume->setGeometry(x, y + 22, 28, 20);
+    volume->setGeometry(PixelsX(mixer, 2715), top, PixelsX(mixer, 885), height);
+    volume->setAutoFillBackground(true);
+    // Rest backgrounds: 0x1C1C15 and 0x353528 (0x00BBGGRR).
+    QPalette programPalette = program->palette();
+    programPalette.setColor(QPalette::Window, QColor(0x15, 0x1C, 0x1C));
+    program->setPalette(programPalette);
+    QPalette volumePalette = volume->palette();
+    volumePalette.setColor(QPalette::Window, QColor(0x28, 0x35, 0x35));
+    volume->setPalette(volumePalette);
+    for (QLabel* label : {program, volume}) {
+      QFont font = label->font();
+      font.setPixelSize(10);
+      label->setFont(font);
+    }
   }
 }
 

@@ -2,9 +2,11 @@
 // grid, title bar, separator lines, display rate, high-contrast labels and the resize guard.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -388,4 +390,167 @@ TEST_F(MainWindowLayout, ResizeAndActivationRedrawTheWholeLyricPage) {
   Lay(1200, 700);
   EXPECT_EQ(lyrics.RowRedraw, (std::array<int16_t, 4>{0, 0, 0, 0})) << "a held-back resize leaves the page";
   app().browseW().NO_RESIZE_RTN = 0;
+}
+
+// Every panel control is on its frame, shown or hidden as it starts; the holders' frame
+// stays hidden after a layout.
+TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
+  Lay(1600, 1000);
+  Mainw& m = Main();
+  struct Case {
+    QWidget* control;
+    const char* name;
+    QWidget* frame;
+    bool shown;
+  };
+  std::vector<Case> cases = {
+      {m.LabelDatabase, "LabelDatabase", m.FrameStatus, true},
+      {m.LabelExtra, "LabelExtra", m.FrameStatus, true},
+      {m.LabelSongs, "LabelSongs", m.FrameStatus, true},
+      {m.LabelHelp, "LabelHelp", m.FrameStatus, true},
+      {m.LabeNotifyclose, "LabeNotifyclose", m.FrameNotifications, true},
+      {m.LabelMessage, "LabelMessage", m.FrameNotifications, true},
+      {m.LabelDetails, "LabelDetails", m.FrameNotifications, true},
+      {m.CheckMixer, "CheckMixer", m.FrameBottom, true},
+      {m.Command8, "Command8", m.FrameBottom, true},
+      {m.TextRS, "TextRS", m.FrameList, false},
+      {m.LabelUseKey, "LabelUseKey", m.FrameMixer, false},
+      {m.Label3, "Label3", m.FrameMixer, true},
+      {m.Image6, "Image6", m.FrameMixer, true},
+      {m.SliderAudioVol, "SliderAudioVol", m.FrameMixer, true},
+      {m.SliderMidiVol, "SliderMidiVol", m.FrameMixer, true},
+      {m.SliderVocalRemover, "SliderVocalRemover", m.FrameMixer, true},
+      {m.Label12, "Label12", m.FrameMixer, true},
+      {m.Label9, "Label9", m.FrameMixer, true},
+      {m.Label2, "Label2", m.FrameMixer, true},
+      {m.LabelTsig, "LabelTsig", m.FrameMixer, true},
+      {m.Label4, "Label4", m.FrameMixer, true},
+      {m.Audiometer, "Audiometer", m.FrameMixer, false},
+      {m.CmdFrameMixerMove, "CmdFrameMixerMove", m.FrameMixer, true},
+      {m.CheckLock, "CheckLock", m.FrameUnused, true},
+      {m.CheckLockVol, "CheckLockVol", m.FrameUnused, true},
+      {m.CheckLockEq, "CheckLockEq", m.FrameUnused, true},
+      {m.CheckLockCover, "CheckLockCover", m.FrameUnused, true},
+  };
+  for (QWidget* w : m.SliderEq) cases.push_back({w, "SliderEq", m.FrameMixer, true});
+  for (QWidget* w : m.LabelEtCh) cases.push_back({w, "LabelEtCh", m.FrameMixer, true});
+  for (QWidget* w : m.ShActiv) cases.push_back({w, "ShActiv", m.FrameMixer, true});
+  for (QWidget* w : m.SliderEFXMaster) cases.push_back({w, "SliderEFXMaster", m.FrameUnused, true});
+  for (QWidget* w : m.SliderEFXSecond) cases.push_back({w, "SliderEFXSecond", m.FrameUnused, true});
+  for (QWidget* w : m.CheckDrum) cases.push_back({w, "CheckDrum", m.FrameUnused, true});
+  for (QWidget* w : m.DevOut) cases.push_back({w, "DevOut", m.FrameUnused, true});
+  for (const Case& c : cases) {
+    ASSERT_NE(c.control, nullptr) << c.name;
+    EXPECT_EQ(c.control->objectName().toStdString(), c.name);
+    EXPECT_EQ(c.control->parentWidget(), c.frame) << c.name;
+    EXPECT_EQ(!c.control->isHidden(), c.shown) << c.name;
+  }
+  EXPECT_FALSE(m.FrameUnused->isVisible());
+  EXPECT_FALSE(m.FrameMixer->isVisible());
+  EXPECT_FALSE(m.FrameNotifications->isVisible());
+}
+
+// Arrays keep the indexes they are addressed by: channels 1..16, drum parts and effects from 0.
+TEST_F(MainWindowLayout, PanelArraysCarryTheirIndexes) {
+  Mainw& m = Main();
+  for (int ch = 1; ch <= 16; ++ch) {
+    const auto i = static_cast<size_t>(ch - 1);
+    EXPECT_EQ(m.ShActiv[i]->property("index").toInt(), ch);
+    EXPECT_EQ(m.DevOut[i]->property("index").toInt(), ch);
+    EXPECT_EQ(m.LabelEtCh[i]->property("index").toInt(), ch - 1);
+    EXPECT_EQ(m.LabelEtCh[i]->text().toStdString(), std::to_string(ch));
+  }
+  for (size_t k = 0; k < m.CheckDrum.size(); ++k) {
+    EXPECT_EQ(m.CheckDrum[k]->property("index").toInt(), int(k));
+    EXPECT_TRUE(m.CheckDrum[k]->isCheckable());
+    EXPECT_FALSE(m.CheckDrum[k]->isChecked());
+  }
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(m.SliderEFXMaster[k]->property("index").toInt(), int(k));
+    EXPECT_EQ(m.SliderEFXSecond[k]->property("index").toInt(), int(k));
+  }
+}
+
+// Places and sizes the panels are designed at, twips in their frames as pixels.
+TEST_F(MainWindowLayout, PanelControlsStandAtTheirDesignPlaces) {
+  Lay(1600, 1000);
+  Mainw& m = Main();
+  struct Case {
+    QWidget* control;
+    QRect place;
+  };
+  std::vector<Case> cases = {
+      {m.LabeNotifyclose, QRect(213, -3, 17, 26)},
+      {m.LabelMessage, QRect(6, 25, 192, 106)},
+      {m.LabelDetails, QRect(5, 137, 189, 15)},
+      {m.CmdFrameMixerMove, QRect(0, 363, 24, 14)},
+      {m.SliderAudioVol, QRect(38, 380, 36, 113)},
+      {m.SliderMidiVol, QRect(41, 511, 36, 113)},
+      {m.SliderVocalRemover, QRect(209, 377, 36, 113)},
+      {m.SliderEq[0], QRect(77, 405, 34, 80)},
+      {m.SliderEq[1], QRect(102, 405, 34, 80)},
+      {m.SliderEq[2], QRect(127, 405, 34, 80)},
+  };
+  for (int ch = 1; ch <= 16; ++ch) {
+    const auto i = static_cast<size_t>(ch - 1);
+    const int top = 85 + 14 * (ch - 1);
+    cases.push_back({m.LabelEtCh[i], QRect(ch >= 10 ? 4 : 7, top, 15, 13)});
+    cases.push_back({m.PCNG[i], QRect(33, top, 147, 13)});
+    cases.push_back({m.ChVol[i], QRect(181, top, 59, 13)});
+    cases.push_back({m.DevOut[i], QRect(m.DevOut[0]->x(), 135 + 14 * (ch - 1), 55, 13)});
+  }
+  for (const Case& c : cases)
+    EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString() << " "
+                                              << c.control->property("index").toInt();
+  const std::pair<QWidget*, int> menuLefts[] = {
+      {m.Label5, 4}, {m.Label11, 56}, {m.Label7, 177}, {m.LabelDatabase, 273},
+      {m.LabelExtra, 366}, {m.LabelSongs, 435}, {m.LabelHelp, 539}};
+  for (const auto& [label, left] : menuLefts) {
+    EXPECT_EQ(label->pos(), QPoint(left, 3)) << label->objectName().toStdString();
+  }
+}
+
+// Sliders start at their design values; captions read as designed and fit their labels.
+TEST_F(MainWindowLayout, PanelControlsStartWithTheirDesignValuesAndTextsFit) {
+  Lay(1024, 600);
+  Mainw& m = Main();
+  struct Range {
+    QSlider* slider;
+    int minimum, maximum, value;
+  };
+  std::vector<Range> ranges = {{m.SliderAudioVol, 0, 100, 100}, {m.SliderMidiVol, 1, 100, 100},
+                               {m.SliderVocalRemover, 0, 100, 0}};
+  for (QSlider* s : m.SliderEFXMaster) ranges.push_back({s, 0, 100, 0});
+  for (QSlider* s : m.SliderEFXSecond) ranges.push_back({s, 0, 100, 0});
+  for (const Range& r : ranges) {
+    const std::string name = r.slider->objectName().toStdString();
+    EXPECT_EQ(r.slider->minimum(), r.minimum) << name;
+    EXPECT_EQ(r.slider->maximum(), r.maximum) << name;
+    EXPECT_EQ(r.slider->value(), r.value) << name;
+  }
+  const std::pair<QLabel*, const char*> captions[] = {
+      {m.LabelDatabase, "Database"},
+      {m.LabelExtra, "Extra"},
+      {m.LabelSongs, "Demo Songs"},
+      {m.LabelHelp, "Help"},
+      {m.LabeNotifyclose, "x"},
+      {m.LabelUseKey, "KEYS 1..0,Q..Y for On/Off Channels"},
+      {m.Label3, "CH                    Voice Name                              Volume   "},
+      {m.Label2, "Signature"},
+      {m.LabelTsig, "4 / 4"},
+      {m.Label4, "Current"},
+      {m.Label9, "Midi cover"},
+      {m.Label12, "Rev      Cho"},
+  };
+  for (const auto& [label, text] : captions) {
+    const std::string name = label->objectName().toStdString();
+    EXPECT_EQ(label->text().toStdString(), text) << name;
+    label->ensurePolished();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+  }
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m.CheckMixer, m.Command8}) {
+    button->ensurePolished();
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+        << button->objectName().toStdString();
+  }
 }
