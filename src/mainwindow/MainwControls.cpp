@@ -158,6 +158,11 @@ void Mainw::BuildPanelControls() {
   for (QLabel* label : {LabelDatabase, LabelExtra, LabelSongs, LabelHelp}) label->setCursor(Qt::PointingHandCursor);
 
   const QFrame& banner = *FrameNotifications;
+  // The banner's texts are dark: it gets a light field of its own over the panes.
+  FrameNotifications->setAutoFillBackground(true);
+  QPalette bannerPalette = FrameNotifications->palette();
+  bannerPalette.setColor(QPalette::Window, QColor(240, 242, 245));
+  FrameNotifications->setPalette(bannerPalette);
   LabeNotifyclose = Caption(FrameNotifications, "LabeNotifyclose", Twips(banner, 3195, -45, 255, 390), "x", kMenuText);
   LabeNotifyclose->setAlignment(Qt::AlignCenter);
   LabelMessage = Caption(FrameNotifications, "LabelMessage", Twips(banner, 90, 375, 2880, 1590), "", kMenuText);
