@@ -17,12 +17,8 @@ bool Utility::ResetSampleBanks() {
   bool reset = false;
   if (db) {
     platform::SqlDatabase::Transaction transaction(*db);
-    reset = transaction.Started() && db->Execute("DELETE FROM SAMPLES");
-    for (int64_t bank = 1; reset && bank <= SongDatabase::kSampleBanks; ++bank)
-      for (int64_t pad = 1; reset && pad <= SongDatabase::kSamplePads; ++pad)
-        reset = db->Execute("INSERT INTO SAMPLES (Bank, Chan, Vol, Perc) VALUES (?, ?, ?, '')",
-                            {bank, pad, int64_t{SongDatabase::kSampleDefaultVolume}});
-    reset = reset && transaction.Commit();
+    reset = transaction.Started() && db->Execute("DELETE FROM SAMPLES") && SongDatabase::WriteDefaultSamples(*db) &&
+            transaction.Commit();
   }
   if (!reset) {
     const std::string reason = db ? db->LastError() : view.LastError();

@@ -28,12 +28,14 @@ constexpr int kTextError = 112;
 constexpr int kTextEntireDatabase = 144;
 constexpr int kTextFolderList1 = 195;
 constexpr int kTextNoSongListOpen = 196;
-constexpr char kWorkingDatabase[] = "RO6.ro6pro";
 constexpr std::array<int32_t, 18> kDefaultColumnWidths = {300,  750,  1800, 1800, 1020, 1020, 3000, 1020, 1020,
                                                           1020, 1020, 1020, 1020, 1020, 3000, 3000, 0,    0};
 
 std::string Quoted(const std::string& text) { return '"' + cp1252::EncodeFileText(text) + '"'; }
 std::string Flag(int16_t value) { return value ? "#TRUE#" : "#FALSE#"; }
+
+// The working database; percDATABASE is the same path, with its message when it is missing.
+std::string WorkingPath(App& app) { return JoinPath(app.folders().Database(), SongDatabase::kWorkingFileName); }
 
 }  // namespace
 
@@ -91,7 +93,7 @@ void DataBaseW::ShowDatabaseStats() {
 DataBaseW::~DataBaseW() = default;
 
 std::string DataBaseW::percDATABASE(App& app) {
-  const std::string path = JoinPath(app.folders().Database(), kWorkingDatabase);
+  const std::string path = WorkingPath(app);
   if (!app.utility().FileExists(path))
     app.dialogs().Message(kAppTitle, "Database not found please resinstall lyravox.", platform::MsgIcon::None,
                           platform::MsgButtons::Ok);
@@ -102,7 +104,7 @@ std::string DataBaseW::percDATABASE(App& app) {
 // stays as it was when the chosen one is no database or the copy cannot be made. Both views
 // let go of the file meanwhile.
 void DataBaseW::cambiaDB() {
-  const std::string working = JoinPath(app_.folders().Database(), kWorkingDatabase);
+  const std::string working = WorkingPath(app_);
   const auto chosen = app_.dialogs().OpenFile("Open database", working, "Lyravox database (*.ro6pro)");
   if (!chosen || *chosen == working || !app_.utility().FileExists(*chosen)) return;
   app_.mainwData1().Close();
@@ -165,7 +167,7 @@ platform::DbBytes ListOptions(const SongListEntry& list) {
 // cannot be read leaves its entry as it was.
 void DataBaseW::AddSongListName(App& app) {
   auto& table = app.playlist().SongListTable;
-  const std::string path = JoinPath(app.folders().Database(), kWorkingDatabase);
+  const std::string path = WorkingPath(app);
   std::unique_ptr<platform::SqlDatabase> db;
   if (app.utility().FileExists(path)) db = platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, nullptr);
   std::optional<platform::RecordSet> rows;
@@ -190,7 +192,7 @@ void DataBaseW::AddSongListName(App& app) {
 // One transaction: a failure leaves every row as it was, and says so.
 bool DataBaseW::SaveSongListName(App& app) {
   const auto& table = app.playlist().SongListTable;
-  const std::string path = JoinPath(app.folders().Database(), kWorkingDatabase);
+  const std::string path = WorkingPath(app);
   std::string error;
   bool saved = false;
   if (auto db = platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, &error)) {

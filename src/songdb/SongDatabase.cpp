@@ -82,15 +82,19 @@ bool Fill(platform::SqlDatabase& db) {
     if (!db.Execute("INSERT INTO SongList (Nome, ID, OPZIONI) VALUES (?, ?, ?)",
                     {"Song list " + std::to_string(list), list, kDefaultListOptions}))
       return false;
+  return WriteDefaultSamples(db) && transaction.Commit();
+}
+
+}  // namespace
+
+bool WriteDefaultSamples(platform::SqlDatabase& db) {
   for (int64_t bank = 1; bank <= kSampleBanks; ++bank)
     for (int64_t pad = 1; pad <= kSamplePads; ++pad)
       if (!db.Execute("INSERT INTO SAMPLES (Bank, Chan, Vol, Perc) VALUES (?, ?, ?, '')",
                       {bank, pad, int64_t{kSampleDefaultVolume}}))
         return false;
-  return transaction.Commit();
+  return true;
 }
-
-}  // namespace
 
 bool Create(const std::string& path, std::string* error) {
   namespace fs = std::filesystem;

@@ -5,6 +5,10 @@
 #include <array>
 #include <string>
 
+namespace platform {
+class SqlDatabase;
+}
+
 namespace SongDatabase {
 
 // The working file's name inside the program folder's Database folder.
@@ -22,6 +26,10 @@ inline constexpr int kSongLists = 40;
 inline constexpr int kSampleBanks = 10;
 inline constexpr int kSamplePads = 10;
 inline constexpr int kSampleDefaultVolume = 100;
+
+// Writes the 100 default SAMPLES rows (banks and pads 1 to 10, volume 100, no file) into an
+// empty table; false on the first failure, whose reason the database keeps.
+bool WriteDefaultSamples(platform::SqlDatabase& db);
 
 // Makes a new database at `path` with the four tables, their indexes, the 40 song-list rows
 // and the 100 sample rows; the file appears whole or not at all. False with the reason in
