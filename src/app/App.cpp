@@ -21,6 +21,7 @@
 #include "instruments/Midi_Input.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "app/ViewFlags.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/SongListManager.h"
@@ -117,6 +118,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   synthEngine_->ConnectMidiOut(*newMidi_);
   mergeSort_ = std::make_unique<Mod_mergeSort>();
   lyricModel_ = std::make_unique<LyricModel>();
+  viewFlags_ = std::make_unique<ViewFlags>();
   karEngine_ = std::make_unique<KarEngine>(*lyricModel_);
   chordTable_ = std::make_unique<ChordTable>();
   songSettings_ = std::make_unique<SongSettings>();

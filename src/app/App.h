@@ -38,6 +38,7 @@ struct ChannelOverrides;
 struct CrossfadeState;
 struct ChordTable;
 struct LyricModel;
+struct ViewFlags;
 struct MelodyBarState;
 struct PlayState;
 struct Settings;
@@ -148,6 +149,7 @@ class App {
 
   // Karaoke lyrics (what the MIDI loader fills)
   LyricModel& lyricModel() { return *lyricModel_; }
+  ViewFlags& viewFlags() { return *viewFlags_; }
   KarEngine& karEngine() { return *karEngine_; }
   ChordTable& chordTable() { return *chordTable_; }
   mCDGFile& cdg() { return *cdg_; }
@@ -215,6 +217,7 @@ class App {
   std::unique_ptr<Utility> utility_;
   std::unique_ptr<Mod_mergeSort> mergeSort_;
   std::unique_ptr<LyricModel> lyricModel_;
+  std::unique_ptr<ViewFlags> viewFlags_;
   std::unique_ptr<ChordTable> chordTable_;
   std::unique_ptr<KarEngine> karEngine_;
   std::unique_ptr<SongSettings> songSettings_;

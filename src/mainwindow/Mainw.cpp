@@ -1,18 +1,16 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextBrowser>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "app/App.h"
 #include "karaoke/KarEngine.h"
@@ -130,7 +128,9 @@ void Mainw::BuildStatusBar() {
   LabelClose->setCursor(Qt::PointingHandCursor);
   connect(LabelClose, &ClickLabel::clicked, this, &Mainw::ExitPrg_Click);
   LabelCurrent = Label(FrameStatus, "LabelCurrent", QRect(4, 28, 600, 20), kMenuLabel);
-  LabelSave = Label(FrameStatus, "LabelSave", QRect(610, 28, 400, 20), "color: rgb(128, 48, 0); font-weight: bold;");
+  // On the window, over the status bar's lower edge; the layout keeps it centred.
+  LabelSave = Label(this, "LabelSave", QRect(1, 50, 610, 17), "color: rgb(128, 48, 0); font-weight: bold;");
+  LabelSave->setAlignment(Qt::AlignCenter);
   LabelSave->hide();
 }
 
@@ -138,34 +138,28 @@ void Mainw::BuildBottomBar() {
   FrameBottom = Frame(this, "FrameBottom", QRect(0, 0, 1446, 55),
                       "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2f36, stop:1 #121418);");
   // Everything but the quick buttons fits a window 1024 pixels wide.
-  LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(6, 6, 14, 20), kLightText);
-  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(22, 6, 270, 20), kLightText);
-  LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(6, 30, 14, 20), kLightText);
-  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(22, 30, 270, 20), kLightText);
-  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(298, 6, 150, 20), kLightText);
-  ComboCover = Named<QComboBox>(FrameBottom, "ComboCover");
-  ComboCover->setGeometry(298, 28, 150, 22);
-  ComboCover->setFocusPolicy(Qt::NoFocus);
-  connect(ComboCover, &QComboBox::activated, this, &Mainw::ComboCover_Click);
-  CheckComp = Toggle(FrameBottom, "CheckComp", "Comp", QRect(454, 6, 52, 22));
-  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(454, 29, 52, 22));
+  CheckLockList = Toggle(FrameBottom, "CheckLockList", "L", QRect(2, 2, 16, 16));
+  CheckLockList->setToolTip(QStringLiteral("Keep the song list open"));
+  LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(22, 6, 14, 20), kLightText);
+  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(38, 6, 260, 20), kLightText);
+  LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(22, 30, 14, 20), kLightText);
+  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(38, 30, 260, 20), kLightText);
+  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(304, 6, 150, 20), kLightText);
+  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(304, 30, 80, 20), kLightText);
+  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(460, 6, 70, 22));
   connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
-  ProgressControl1 = Named<QProgressBar>(FrameBottom, "ProgressControl1");
-  ProgressControl2 = Named<QProgressBar>(FrameBottom, "ProgressControl2");
-  for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
-    meter->setRange(0, 100);
-    meter->setValue(0);
-    meter->setTextVisible(false);
-  }
-  ProgressControl1->setGeometry(512, 10, 100, 12);
-  ProgressControl2->setGeometry(512, 32, 100, 12);
-  SoundFrev = Slider(FrameBottom, "SoundFrev", QRect(618, 6, 100, 20), 0, 127);
-  SoundFCho = Slider(FrameBottom, "SoundFCho", QRect(618, 29, 100, 20), 0, 127);
-  SliderCHGain = Slider(FrameBottom, "SliderCHGain", QRect(724, 6, 100, 20), 0, 200);
-  LabelInterpreter = Label(FrameBottom, "LabelInterpreter", QRect(830, 6, 130, 20), kLightText);
-  LabelAuthor = Label(FrameBottom, "LabelAuthor", QRect(830, 30, 130, 20), kLightText);
-  LabelBars = Label(FrameBottom, "LabelBars", QRect(964, 6, 56, 20), kLightText);
-  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(964, 30, 56, 20), kLightText);
+  vbkMic2 = Toggle(FrameBottom, "vbkMic2", "Mic next", QRect(460, 29, 70, 22));
+  connect(vbkMic2, &QPushButton::clicked, this, &Mainw::vbkMic2_Click);
+  labelTonalita = Label(FrameBottom, "labelTonalita", QRect(536, 6, 60, 20), kLightText);
+  labelTonalita->setText(QStringLiteral("0"));
+  labelTonalita->setToolTip(QStringLiteral("Transposition"));
+  LbLtempo2 = Label(FrameBottom, "LbLtempo2", QRect(536, 30, 60, 20), kLightText);
+  LbLtempo2->setToolTip(QStringLiteral("Tempo"));
+  CmdSaveVirtually = Named<QPushButton>(FrameBottom, "CmdSaveVirtually");
+  CmdSaveVirtually->setGeometry(668, 6, 60, 22);
+  CmdSaveVirtually->setText(QStringLiteral("Save"));
+  CmdSaveVirtually->setFocusPolicy(Qt::NoFocus);
+  CmdSaveVirtually->setEnabled(false);
 }
 
 void Mainw::BuildPanes() {
@@ -179,6 +173,8 @@ void Mainw::BuildPanes() {
   Picture1->setFocusPolicy(Qt::StrongFocus);
   Logo2 = Named<QLabel>(this, "Logo2");
   Logo2->setAlignment(Qt::AlignCenter);
+  // Below the new-notification icon; the layout keeps it flush right.
+  Logo2->setGeometry(0, 97, 189, 75);
   Logo2->hide();
   ImageCDG = Named<QLabel>(this, "ImageCDG");
   ImageCDG->setAlignment(Qt::AlignCenter);
@@ -199,7 +195,7 @@ void Mainw::BuildPanes() {
     SliderEq[band] = Slider(FrameMixer, "SliderEq",
                             QRect(PixelsX(*FrameMixer, 1155 + 375 * band), PixelsY(*FrameMixer, 6075),
                                   PixelsX(*FrameMixer, 510), PixelsY(*FrameMixer, 1200)),
-                            -20, 20);
+                            -15, 15);
     SliderEq[band]->setOrientation(Qt::Vertical);
     SliderEq[band]->setFocusPolicy(Qt::NoFocus);
     SliderEq[band]->setProperty("index", band);
@@ -209,9 +205,11 @@ void Mainw::BuildPanes() {
   FrameMixer->hide();
 
   FrameUnused = Frame(this, "FrameUnused", QRect(0, 0, 573, 104), "");
-  LabelInterpreter2 = Label(FrameUnused, "LabelInterpreter2", QRect(0, 0, 200, 20), kLightText);
-  LabelAuthor2 = Label(FrameUnused, "LabelAuthor2", QRect(0, 20, 200, 20), kLightText);
-  Slider2ndTrk = Slider(FrameUnused, "Slider2ndTrk", QRect(200, 0, 120, 20), 0, 100);
+  LabelInterpreter = Label(FrameUnused, "LabelInterpreter", QRect(0, 0, 200, 20), kLightText);
+  LabelAuthor = Label(FrameUnused, "LabelAuthor", QRect(0, 20, 200, 20), kLightText);
+  LabelInterpreter2 = Label(FrameUnused, "LabelInterpreter2", QRect(0, 40, 200, 20), kLightText);
+  LabelAuthor2 = Label(FrameUnused, "LabelAuthor2", QRect(0, 60, 200, 20), kLightText);
+  Slider2ndTrk = Slider(FrameUnused, "Slider2ndTrk", QRect(200, 0, 120, 20), 1, 100);
   Comboefxa = Named<QComboBox>(FrameUnused, "Comboefxa");
   ComboefxB = Named<QComboBox>(FrameUnused, "ComboefxB");
   Comboefxc = Named<QComboBox>(FrameUnused, "Comboefxc");
@@ -219,13 +217,10 @@ void Mainw::BuildPanes() {
   FrameUnused->hide();
 }
 
-// The song controls the start-up does not place in a bar: the performer panel's toggles and
-// the window's timers.
+// The holders the song's engine writes, the text stand and the window's timers.
 void Mainw::CreateSongControls() {
-  CmdSaveVirtually = Named<QPushButton>(this, "CmdSaveVirtually");
-  CmdSaveVirtually->setText(QStringLiteral("Save"));
-  CmdSaveVirtually->setEnabled(false);
-  ChkMetromomo = Named<QPushButton>(this, "ChkMetromomo");
+  ChkMetromomo = Named<QPushButton>(FrameUnused, "ChkMetromomo");
+  ChkMetromomo->setGeometry(500, 60, 60, 22);
   ChkMetromomo->setText(QStringLiteral("Metronome"));
   ChkMetromomo->setCheckable(true);
   // The tick reads the button's state from the play state, never from the button.
@@ -233,14 +228,10 @@ void Mainw::CreateSongControls() {
     app_.playState().MetronomeButtonDown.Set(pressed);
     app_.playState().MetronomeOn.Set(pressed);
   });
-  CheckLockList = Named<QCheckBox>(this, "CheckLockList");
-  CheckLockList->setStyleSheet(QString::fromLatin1(kLightText));
-
-  FramePerformer = Named<QWidget>(this, "FramePerformer");
-  auto* column = new QVBoxLayout(FramePerformer);
-  column->setContentsMargins(6, 4, 6, 4);
-  BuildPerformerPanel(*column);
-  FramePerformer->stackUnder(PictureLogVid);
+  BuildLocatorButtons();
+  LeggioRTF = Named<QTextBrowser>(this, "LeggioRTF");
+  LeggioRTF->setGeometry(0, 53, 280, 274);
+  LeggioRTF->hide();
 
   TimerLed = NamedTimer(this, "TimerLed", kLedMs);
   connect(TimerLed, &QTimer::timeout, this, &Mainw::TimerLed_Tick);

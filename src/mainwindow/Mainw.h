@@ -13,19 +13,17 @@
 class App;
 class ClickLabel;
 class QAbstractButton;
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTextBrowser;
 class QTimer;
 class QTableWidget;
-class QVBoxLayout;
 class LineControl;
+class ProgressControl;
 class SongGridView;
 class SongPresenter;
 
@@ -107,25 +105,20 @@ class Mainw : public QWidget {
   QLabel* labelTime;
   QLabel* LabelCountDown;
   QSlider* SliderTime;
-  // Bottom bar: current and booked song, level meters and the quick controls.
+  // Bottom bar: current and booked song, transposition and tempo, list and tool buttons.
   QFrame* FrameBottom;
+  QPushButton* CheckLockList;  // pressed while the song list stays open
   QLabel* LabelTitle;        // the playing title
   QLabel* labelTitleNext;    // the booked title; "STOP" when nothing is booked
   QLabel* LabelSong1;
   QLabel* LabelSong2;
   QLabel* LabelSongListName;
-  QLabel* LabelInterpreter;
-  QLabel* LabelAuthor;
-  QLabel* LabelBars;  // bar : beat
   QLabel* TotMillsc;  // the song's length, m:ss
-  QPushButton* CheckComp;  // velocity compressor, pressed while on
-  QPushButton* vbkMic;     // pressed while the melody channel (4) is muted
-  QComboBox* ComboCover;   // cover presets 0..10
-  QProgressBar* ProgressControl1;
-  QProgressBar* ProgressControl2;
-  QSlider* SoundFrev;
-  QSlider* SoundFCho;
-  QSlider* SliderCHGain;
+  QPushButton* vbkMic;   // pressed while the melody channel (4) is muted
+  QPushButton* vbkMic2;  // pressed while the next song starts without melody
+  QLabel* labelTonalita;  // transposition
+  QLabel* LbLtempo2;      // tempo, BPM
+  QPushButton* CmdSaveVirtually;
   std::array<QPushButton*, 6> quickIco{};  // hidden while they do not fit the window
   QPushButton* CheckMixer;  // pressed while the mixer panel is shown
   QPushButton* Command8;    // folder menu
@@ -153,11 +146,24 @@ class Mainw : public QWidget {
   QLabel* Label2;   // "Signature", over LabelTsig
   QLabel* LabelTsig;
   QLabel* Label4;   // "Current", over the bar and beat
+  QLabel* LabelBars;  // bar : beat
+  QPushButton* CheckComp;  // velocity compressor, pressed while on
+  std::array<QLabel*, 2> Label10{};  // [1] "Comp"; [0] is not on this panel
+  ProgressControl* ProgressControl1;  // audio level
+  ProgressControl* ProgressControl2;  // MIDI level
+  std::array<QLabel*, 4> Label8{};  // "Peaks", -, "Gain", "V.Att."; [1] is not on this panel
+  QSlider* SliderCHGain;  // shown only while "canGain" is on
+  QSlider* SoundFrev;
+  QSlider* SoundFCho;
+  QComboBox* ComboCover;  // cover presets 0..10
   QLabel* Audiometer;
   QPushButton* CmdFrameMixerMove;  // raises and lowers the panel
+  int16_t MixerRaised = 0;         // -1 while the panel is raised
   LineControl* Line2;  // right edge of the mixer
   // Never on screen; other parts of the program write and read these controls.
   QFrame* FrameUnused;
+  QLabel* LabelInterpreter;
+  QLabel* LabelAuthor;
   QLabel* LabelInterpreter2;  // the booked song's interpreter
   QLabel* LabelAuthor2;       // the booked song's author
   QSlider* Slider2ndTrk;  // the second audio track's level
@@ -203,12 +209,7 @@ class Mainw : public QWidget {
   QWidget* EasyInstrument;
   QWidget* antvideo;
   QWidget* picCDG;
-  // Performer panel, at the top of the middle pane: locators, melody, transposition, tempo,
-  // transport toggles and the text stand.
-  QWidget* FramePerformer;
-  QPushButton* CmdSaveVirtually;
-  QPushButton* ChkMetromomo;  // the metronome clicks on while it is pressed
-  QCheckBox* CheckLockList;   // keeps the song list shown while a song plays
+  QTextBrowser* LeggioRTF;  // the text stand
 
   // Timers and the song's state
   QTimer* TimerLed;      // display tick, at the rate of "Fps"
@@ -225,14 +226,12 @@ class Mainw : public QWidget {
   void TimerLed_Tick();
   void TimerNotify_Tick();
 
-  // Locators, channel panel and covers (MainwPanel.cpp)
+  // Locators, channel panel and covers (MainwPanel.cpp). The locator buttons and the metronome
+  // button are holders, never on screen.
   std::array<QPushButton*, 10> CmdLoc1{};  // the current song's locator slots 1..10
   std::array<QPushButton*, 10> CmdLoc2{};  // the booked song's locator slots 1..10
   QLabel* LabelLocators2;                   // the booked song's start and end slot, as "S2E5"
-  QPushButton* vbkMic2;                     // pressed while the next song starts without melody
-  QLabel* labelTonalita;                    // transposition
-  QLabel* LbLtempo2;                        // tempo, BPM
-  QTextBrowser* LeggioRTF;                  // the text stand
+  QPushButton* ChkMetromomo;                // the metronome clicks on while it is pressed
   int16_t CoverGuard = 0;  // -1 while the cover list's click must do nothing
 
   // Muted channels' labels are dark red, playing ones light grey.
@@ -249,6 +248,8 @@ class Mainw : public QWidget {
   void vbkMic_Click();
   void vbkMic2_Click();
   void ComboCover_Click(int index);
+  // Raises the mixer panel by 310 pixels, so that its sliders fit a low window, or lowers it.
+  void CmdFrameMixerMove_Click();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -285,9 +286,8 @@ class Mainw : public QWidget {
   void PlaceCurrentSongLine();
   void PlaceSongList();
   void ColourChordGrid();
-  void PlacePerformerPanel();
   void CreateSongControls();
-  void BuildPerformerPanel(QVBoxLayout& column);
+  void BuildLocatorButtons();
 
   App& app_;
   QImage picture_;

@@ -1,6 +1,7 @@
 // The main window's controls that its layout places: title-bar elements, quick buttons,
 // separator lines, the chord grid, the panes other parts of the program fill and the holders
 // that are never on screen. User-interface thread.
+#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"
+#include "mainwindow/ProgressControl.h"
 #include "mainwindow/Twips.h"
 
 namespace {
@@ -131,6 +133,8 @@ void Mainw::BuildLayoutControls() {
   EasyInstrument = Named<QWidget>(this, "EasyInstrument", QRect(0, 0, 119, 212), false);
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);
   picCDG = Named<QWidget>(this, "picCDG", QRect(0, 0, 300, 248), false);
+  // Their showing and hiding keep the view flags.
+  for (QWidget* pane : {ctrCatalogue, ctrZodadEdudido1, DJControl1}) pane->installEventFilter(this);
 
   // Never on screen: their frame stays hidden.
   ChordFlex = Named<QTableWidget>(FrameUnused, "ChordFlex", QRect(0, 0, 573, 24), true);
@@ -171,9 +175,8 @@ void Mainw::BuildPanelControls() {
   LabelDetails = Caption(FrameNotifications, "LabelDetails", Twips(banner, 75, 2055, 2835, 225), "",
                          "color: rgb(0, 0, 255); text-decoration: underline;");
 
-  // The bar's second row has room beside the gain slider.
-  CheckMixer = ToggleButton(FrameBottom, "CheckMixer", QRect(724, 29, 48, 22), QStringLiteral("Mixer"));
-  Command8 = Named<QPushButton>(FrameBottom, "Command8", QRect(776, 29, 48, 22), true);
+  CheckMixer = ToggleButton(FrameBottom, "CheckMixer", QRect(602, 6, 60, 22), QStringLiteral("Mixer"));
+  Command8 = Named<QPushButton>(FrameBottom, "Command8", QRect(602, 29, 60, 22), true);
   Command8->setText(QStringLiteral("Folder"));
   Command8->setFocusPolicy(Qt::NoFocus);
 
@@ -197,20 +200,48 @@ void Mainw::BuildPanelControls() {
     ShActiv[i]->setStyleSheet(QStringLiteral("background: rgb(40, 53, 53); border: 1px solid rgb(90, 100, 110);"));
   }
 
-  // Levels, equaliser and labels, below the channel rows.
+  // Time signature, bar and compressor, below the channel rows.
   Label2 = Caption(FrameMixer, "Label2", Twips(mixer, 60, 4710, 1050, 210), "Signature", kPanelHead);
   LabelTsig = Caption(FrameMixer, "LabelTsig", Twips(mixer, 60, 4935, 1050, 225), "4 / 4", kPanelText);
   Label4 = Caption(FrameMixer, "Label4", Twips(mixer, 1200, 4710, 1050, 210), "Current", kPanelHead);
-  Label9 = Caption(FrameMixer, "Label9", Twips(mixer, 2340, 4710, 1260, 210), "Midi cover", kPanelHead);
+  LabelBars = Caption(FrameMixer, "LabelBars", Twips(mixer, 1200, 4935, 1050, 225), "0 : 0", kPanelText);
+  Label10[1] = Caption(FrameMixer, "Label10", Twips(mixer, 2340, 4950, 540, 225), "Comp", kPanelHead);
+  Label10[1]->setProperty("index", 1);
+  Label10[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  CheckComp = ToggleButton(FrameMixer, "CheckComp", Twips(mixer, 2910, 4875, 420, 390), QStringLiteral("C"));
   CmdFrameMixerMove = Named<QPushButton>(FrameMixer, "CmdFrameMixerMove", Twips(mixer, 0, 5445, 360, 210), true);
   CmdFrameMixerMove->setFocusPolicy(Qt::NoFocus);
   CmdFrameMixerMove->setStyleSheet(QStringLiteral("background: rgb(60, 66, 74); border: none;"));
+  connect(CmdFrameMixerMove, &QPushButton::clicked, this, &Mainw::CmdFrameMixerMove_Click);
+
+  // Meters, volumes, equaliser, gain and vocal remover.
+  ProgressControl1 = new ProgressControl(FrameMixer, "ProgressControl1");
+  ProgressControl2 = new ProgressControl(FrameMixer, "ProgressControl2");
+  ProgressControl1->setGeometry(Twips(mixer, 60, 5760, 225, 1185));
+  ProgressControl2->setGeometry(Twips(mixer, 315, 5760, 225, 1185));
+  Label8[0] = Caption(FrameMixer, "Label8", Twips(mixer, 0, 6990, 570, 210), "Peaks", kPanelHead);
   SliderAudioVol = Fader(FrameMixer, "SliderAudioVol", Twips(mixer, 570, 5700, 540, 1695), 0, 100, 100);
   SliderMidiVol = Fader(FrameMixer, "SliderMidiVol", Twips(mixer, 615, 7665, 540, 1695), 1, 100, 100);
-  SliderVocalRemover = Fader(FrameMixer, "SliderVocalRemover", Twips(mixer, 3135, 5655, 540, 1695), 0, 100, 0);
   Image6 = Caption(FrameMixer, "Image6", Twips(mixer, 1155, 5775, 1260, 270), "200  1.5k  10k", kPanelHead);
   Image6->setAlignment(Qt::AlignCenter);
+  SliderCHGain = Fader(FrameMixer, "SliderCHGain", Twips(mixer, 2595, 5670, 540, 1695), 1, 199, 100);
+  SliderVocalRemover = Fader(FrameMixer, "SliderVocalRemover", Twips(mixer, 3135, 5655, 540, 1695), 0, 100, 0);
+  Label8[2] = Caption(FrameMixer, "Label8", Twips(mixer, 2535, 7395, 600, 210), "Gain", kPanelHead);
+  Label8[3] = Caption(FrameMixer, "Label8", Twips(mixer, 3105, 7395, 660, 210), "V.Att.", kPanelHead);
+  for (int i : {0, 2, 3}) {
+    Label8[size_t(i)]->setProperty("index", i);
+    Label8[size_t(i)]->setAlignment(Qt::AlignCenter);
+  }
+
+  // Reverb and chorus of the MIDI sound, and the cover presets.
   Label12 = Caption(FrameMixer, "Label12", Twips(mixer, 1110, 7755, 975, 255), "Rev      Cho", kPanelHead);
+  SoundFrev = Fader(FrameMixer, "SoundFrev", Twips(mixer, 1110, 8040, 510, 1200), 0, 200, 100);
+  SoundFCho = Fader(FrameMixer, "SoundFCho", Twips(mixer, 1575, 8040, 510, 1200), 0, 200, 100);
+  Label9 = Caption(FrameMixer, "Label9", Twips(mixer, 2190, 7755, 1515, 210), "Midi cover", kPanelHead);
+  ComboCover = Named<QComboBox>(FrameMixer, "ComboCover", Twips(mixer, 2190, 8040, 1515, 330), true);
+  ComboCover->setFocusPolicy(Qt::NoFocus);
+  ComboCover->setStyleSheet(QStringLiteral("font-size: 10px;"));
+  connect(ComboCover, &QComboBox::activated, this, &Mainw::ComboCover_Click);
   Audiometer = Named<QLabel>(FrameMixer, "Audiometer", Twips(mixer, 60, 9900, 3540, 600), false);
 
   // Holders: their frame is never shown.

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
@@ -93,7 +94,6 @@ void Mainw::Form_Resize() {
   Resilient("status bar and song list", [&] { Dim_FINESTRE(); });
   Resilient("bottom bar", [&] { DIM_FIxedKarw(); });
   Resilient("lyric rows", [&] { app_.karEngine().RelayoutLyricArea(); });
-  Resilient("middle pane", [&] { PlacePerformerPanel(); });
   Resilient("logo", [&] {
     ImageLogo->adjustSize();
     ImageLogo->move(width() / 2 - ImageLogo->width() / 2, height() / 2 - ImageLogo->height() / 2);
@@ -130,20 +130,6 @@ void Mainw::PlaceCurrentSongLine() {
   const double tppx = TwipsPerPixelX(*FrameStatus);
   if (w > LbList->width() * tppx) LbList->resize(PixelsX(*FrameStatus, w - LbList->x() * tppx), LbList->height());
   LabelCurrent->resize(LbList->width(), LabelCurrent->height());
-}
-
-// The middle pane lies between the status and bottom bars, beside or above the song list: the
-// performer panel runs along its top, the small logo sits at its bottom right.
-void Mainw::PlacePerformerPanel() {
-  const Settings& s = app_.settings();
-  QRect pane(0, FrameStatus->height(), width(), height() - FrameStatus->height() - FrameBottom->height());
-  if (s.PosSlist == 1) pane.setBottom(std::min(pane.bottom(), FrameList->y() - 1));
-  if (s.PosSlist == 0) pane.setLeft(FrameList->x() + FrameList->width());
-  if (s.PosSlist == 2) pane.setRight(FrameList->x() - 1);
-  if (pane.height() < 0) pane.setHeight(0);
-  FramePerformer->setGeometry(pane);
-  Logo2->adjustSize();
-  Logo2->move(pane.right() - Logo2->width() - 8, pane.bottom() - Logo2->height() - 8);
 }
 
 void Mainw::Dim_FINESTRE() {
@@ -223,6 +209,9 @@ void Mainw::Move_barraAccordi() {
   Resilient("melody bar height", [&] {
     if (MelodyBarPICALL->isVisible() && app_.settings().PosMelodybar == 0) melodyBar = MelodyBarPICALL->height();
   });
+  // The edit view and the media explorer keep the chord grid where they put it.
+  const ViewFlags& view = app_.viewFlags();
+  if (view.editView || view.explorerShown) return;
   Resilient("chord grid top", [&] {
     const int sh = height();
     if (FrameList->isVisible())

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -28,6 +27,7 @@
 #include "mainwindow/BrowseW.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
 #include "audio/AudioComponent.h"
@@ -163,12 +163,8 @@ void Mainw::ApplySkinPictures() {
   ImageLogo->setPixmap(QPixmap::fromImage(skin.LogoPicture));
   ImageLogo->adjustSize();
   if (!skin.LogoPicture.isNull())
-    Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaledToHeight(96, Qt::SmoothTransformation)));
-  for (QProgressBar* meter : {ProgressControl1, ProgressControl2}) {
-    QPalette back = meter->palette();
-    if (!skin.ProgressBackground.isNull()) back.setBrush(QPalette::Base, QBrush(skin.ProgressBackground));
-    meter->setPalette(back);
-  }
+    Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaled(Logo2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  for (ProgressControl* meter : {ProgressControl1, ProgressControl2}) meter->SetBackPicture(skin.ProgressBackground);
   vbkMic->setChecked(false);
 }
 

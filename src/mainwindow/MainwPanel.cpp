@@ -1,21 +1,18 @@
-// The performer's controls of the main window: the two rows of locator buttons, the channel
-// panel's labels, the melody buttons, the transposition and tempo labels, the cover list and
-// the text stand. User-interface thread.
-#include <QCheckBox>
+// The locator buttons, the channel panel's labels, the melody buttons and the cover list of
+// the main window. User-interface thread.
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 #include <vector>
 
 #include "app/App.h"
 #include "app/Utility.h"
+#include "app/ViewFlags.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/MainwLine.h"
 #include "mainwindow/Twips.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
@@ -46,56 +43,22 @@ QLabel* ChannelLabel(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-void Mainw::BuildPerformerPanel(QVBoxLayout& column) {
-  auto* locators = new QHBoxLayout;
-  auto* nextLocators = new QHBoxLayout;
+// Never on screen: the locators are reached by their keys, and the engine keeps the buttons'
+// colours and captions for the windows that show them.
+void Mainw::BuildLocatorButtons() {
   for (int i = 0; i < 10; ++i) {
-    CmdLoc1[static_cast<size_t>(i)] = LocatorButton(this, QStringLiteral("CmdLoc1_%1").arg(i), i + 1);
-    CmdLoc2[static_cast<size_t>(i)] = LocatorButton(this, QStringLiteral("CmdLoc2_%1").arg(i), i + 1);
-    CmdLoc1[static_cast<size_t>(i)]->installEventFilter(this);
-    CmdLoc2[static_cast<size_t>(i)]->installEventFilter(this);
-    locators->addWidget(CmdLoc1[static_cast<size_t>(i)]);
-    nextLocators->addWidget(CmdLoc2[static_cast<size_t>(i)]);
+    QPushButton*& now = CmdLoc1[static_cast<size_t>(i)];
+    QPushButton*& next = CmdLoc2[static_cast<size_t>(i)];
+    now = LocatorButton(FrameUnused, QStringLiteral("CmdLoc1_%1").arg(i), i + 1);
+    next = LocatorButton(FrameUnused, QStringLiteral("CmdLoc2_%1").arg(i), i + 1);
+    now->setGeometry(i * 24, 82, 22, 22);
+    next->setGeometry(240 + i * 24, 82, 22, 22);
+    now->installEventFilter(this);
+    next->installEventFilter(this);
   }
-  LabelLocators2 = new QLabel(this);
+  LabelLocators2 = new QLabel(FrameUnused);
   LabelLocators2->setObjectName(QStringLiteral("LabelLocators2"));
-  nextLocators->addWidget(LabelLocators2);
-
-  vbkMic2 = new QPushButton(QStringLiteral("Mic next"), this);
-  vbkMic2->setObjectName(QStringLiteral("vbkMic2"));
-  vbkMic2->setCheckable(true);
-  connect(vbkMic2, &QPushButton::clicked, this, &Mainw::vbkMic2_Click);
-  labelTonalita = new QLabel(QStringLiteral("0"), this);
-  labelTonalita->setObjectName(QStringLiteral("labelTonalita"));
-  LbLtempo2 = new QLabel(this);
-  LbLtempo2->setObjectName(QStringLiteral("LbLtempo2"));
-  for (QLabel* label : {LabelLocators2, labelTonalita, LbLtempo2}) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kPlayingText);
-    label->setPalette(palette);
-  }
-  auto* controls = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{vbkMic2, labelTonalita, LbLtempo2, ChkMetromomo, CheckLockList,
-                                                    CmdSaveVirtually})
-    controls->addWidget(w);
-  controls->addStretch();
-
-  // The panel follows the window's width rather than setting a least width of its own.
-  std::vector<QWidget*> panel{LabelLocators2};
-  panel.insert(panel.end(), CmdLoc1.begin(), CmdLoc1.end());
-  panel.insert(panel.end(), CmdLoc2.begin(), CmdLoc2.end());
-  for (QWidget* w : panel) w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
-
-  LeggioRTF = new QTextBrowser(this);
-  LeggioRTF->setObjectName(QStringLiteral("LeggioRTF"));
-  LeggioRTF->hide();
-
-  column.addLayout(locators);
-  column.addLayout(nextLocators);
-  column.addLayout(controls);
-  // Shown, the text stand takes the pane's height; hidden, the rows keep to the top.
-  column.addWidget(LeggioRTF, 1);
-  column.addStretch(0);
+  LabelLocators2->setGeometry(500, 82, 70, 20);
 }
 
 // One row per channel from 1275 twips down, 210 apart: the sound name, then the volume.
@@ -130,6 +93,14 @@ void Mainw::BuildChannelLabels() {
 
 bool Mainw::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MelodyBarPICALL && event->type() == QEvent::Resize) MelodyBarPICALL_Resize();
+  // Shown or hidden by their owners; a minimised window leaves the flags alone.
+  if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+    const bool shown = event->type() == QEvent::ShowToParent;
+    ViewFlags& view = app_.viewFlags();
+    if (watched == ctrCatalogue) view.catalogueShown = shown;
+    if (watched == ctrZodadEdudido1) view.drummerShown = shown;
+    if (watched == DJControl1) view.djPanelShown = shown;
+  }
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
   for (size_t i = 0; i < CmdLoc1.size(); ++i) {
@@ -176,6 +147,18 @@ void Mainw::vbkMic2_Click() {
   int16_t& flag = app_.songSettings().NextSongMelodyOff;
   flag = flag ? 0 : -1;
   vbkMic2->setChecked(flag != 0);
+}
+
+void Mainw::CmdFrameMixerMove_Click() {
+  constexpr int kRaise = 310;
+  MixerRaised = MixerRaised ? 0 : -1;
+  const int inner = height();
+  if (MixerRaised)
+    FrameMixer->setGeometry(FrameMixer->x(), -kRaise, FrameMixer->width(), inner + kRaise);
+  else
+    FrameMixer->setGeometry(FrameMixer->x(), 0, FrameMixer->width(), inner);
+  Line2->SetY2(FrameMixer->height() * TwipsPerPixelY(*FrameMixer));
+  if (Picture1->isVisible()) Picture1->setFocus();
 }
 
 void Mainw::ComboCover_Click(int index) {

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QString>
@@ -19,6 +18,7 @@
 #include "app/ResizeSTDPIC.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ProgressControl.h"
 #include "sequencer/MidiEngine.h"
 
 namespace {
@@ -143,8 +143,8 @@ void SongPresenter::MelodyMuteShown(bool muted) { w_.vbkMic->setChecked(muted); 
 void SongPresenter::NextSongMelodyShown(bool off) { w_.vbkMic2->setChecked(off); }
 
 void SongPresenter::ChannelMetersReset() {
-  w_.ProgressControl1->setValue(0);
-  w_.ProgressControl2->setValue(0);
+  w_.ProgressControl1->SetPosition(0);
+  w_.ProgressControl2->SetPosition(0);
 }
 
 void SongPresenter::TempoShown(double bpm) { w_.LbLtempo2->setText(QString::number(bpm, 'f', 0)); }

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextBrowser>
+#include <QComboBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <array>
@@ -21,12 +23,14 @@
 #include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "app/ViewFlags.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"
+#include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridView.h"
 #include "support/AppFixture.h"
@@ -193,6 +197,63 @@ TEST_F(MainWindowLayout, ChordGridSitsOnTheListOrElseOnTheBottomAndMelodyBars) {
     S().PosMelodybar = c.melodyPlace;
     Lay(1479, 866);
     EXPECT_EQ(Main().ChordFlex->y(), c.top) << c.name;
+  }
+}
+
+// The edit view and the media explorer place the chord grid themselves; the panes' own showing
+// keeps their flags.
+TEST_F(MainWindowLayout, ChordGridStaysPutInTheEditViewAndBesideTheExplorer) {
+  S().PosSlist = 1;
+  Main().FrameList->hide();
+  Main().MelodyBarPICALL->hide();
+  ViewFlags& view = app().viewFlags();
+  const std::pair<bool ViewFlags::*, const char*> holders[] = {{&ViewFlags::editView, "edit view"},
+                                                               {&ViewFlags::explorerShown, "explorer"}};
+  for (const auto& [flag, name] : holders) {
+    Lay(1479, 866);
+    const int top = Main().ChordFlex->y();
+    view.*flag = true;
+    Lay(1479, 700);
+    EXPECT_EQ(Main().ChordFlex->y(), top) << name;
+    view.*flag = false;
+  }
+  Lay(1479, 700);
+  EXPECT_EQ(Main().ChordFlex->y(), 700 - Main().ChordFlex->height() - 55);
+
+  const std::pair<QWidget*, bool ViewFlags::*> panes[] = {{Main().DJControl1, &ViewFlags::djPanelShown},
+                                                          {Main().ctrZodadEdudido1, &ViewFlags::drummerShown},
+                                                          {Main().ctrCatalogue, &ViewFlags::catalogueShown}};
+  for (const auto& [pane, flag] : panes) {
+    const std::string name = pane->objectName().toStdString();
+    pane->show();
+    EXPECT_TRUE(view.*flag) << name;
+    Main().showMinimized();
+    EXPECT_TRUE(view.*flag) << name << ": minimising the window leaves the flag";
+    Main().showNormal();
+    pane->hide();
+    EXPECT_FALSE(view.*flag) << name;
+  }
+}
+
+TEST_F(MainWindowLayout, MixerPanelRisesBy310PixelsAndComesBackDown) {
+  Lay(1024, 600);
+  Mainw& m = Main();
+  struct Step {
+    int top, height;
+  };
+  const Step steps[] = {{-310, 910}, {0, 600}, {-310, 910}, {0, 600}};
+  for (const Step& step : steps) {
+    m.CmdFrameMixerMove->click();
+    EXPECT_EQ(m.FrameMixer->y(), step.top);
+    EXPECT_EQ(m.FrameMixer->height(), step.height);
+    EXPECT_DOUBLE_EQ(m.Line2->Y2(), step.height * 15.0);
+  }
+  // Raised, the levels below the channel rows come into a low window above the bottom bar.
+  m.CmdFrameMixerMove->click();
+  for (QWidget* control : std::initializer_list<QWidget*>{m.SoundFrev, m.SoundFCho, m.ComboCover, m.SliderMidiVol}) {
+    const QRect onWindow(control->mapTo(&m, QPoint(0, 0)), control->size());
+    EXPECT_LE(onWindow.bottom(), m.FrameBottom->y()) << control->objectName().toStdString();
+    EXPECT_GE(onWindow.top(), m.FrameStatus->height()) << control->objectName().toStdString();
   }
 }
 
@@ -413,6 +474,15 @@ TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
       {m.LabelDetails, "LabelDetails", m.FrameNotifications, true},
       {m.CheckMixer, "CheckMixer", m.FrameBottom, true},
       {m.Command8, "Command8", m.FrameBottom, true},
+      {m.CheckLockList, "CheckLockList", m.FrameBottom, true},
+      {m.vbkMic, "vbkMic", m.FrameBottom, true},
+      {m.vbkMic2, "vbkMic2", m.FrameBottom, true},
+      {m.labelTonalita, "labelTonalita", m.FrameBottom, true},
+      {m.LbLtempo2, "LbLtempo2", m.FrameBottom, true},
+      {m.CmdSaveVirtually, "CmdSaveVirtually", m.FrameBottom, true},
+      {m.TotMillsc, "TotMillsc", m.FrameBottom, true},
+      {m.LabelSave, "LabelSave", &m, false},
+      {m.LeggioRTF, "LeggioRTF", &m, false},
       {m.TextRS, "TextRS", m.FrameList, false},
       {m.LabelUseKey, "LabelUseKey", m.FrameMixer, false},
       {m.Label3, "Label3", m.FrameMixer, true},
@@ -427,6 +497,21 @@ TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
       {m.Label4, "Label4", m.FrameMixer, true},
       {m.Audiometer, "Audiometer", m.FrameMixer, false},
       {m.CmdFrameMixerMove, "CmdFrameMixerMove", m.FrameMixer, true},
+      {m.LabelBars, "LabelBars", m.FrameMixer, true},
+      {m.CheckComp, "CheckComp", m.FrameMixer, true},
+      {m.Label10[1], "Label10", m.FrameMixer, true},
+      {m.ProgressControl1, "ProgressControl1", m.FrameMixer, true},
+      {m.ProgressControl2, "ProgressControl2", m.FrameMixer, true},
+      {m.Label8[0], "Label8", m.FrameMixer, true},
+      {m.Label8[2], "Label8", m.FrameMixer, true},
+      {m.Label8[3], "Label8", m.FrameMixer, true},
+      {m.SoundFrev, "SoundFrev", m.FrameMixer, true},
+      {m.SoundFCho, "SoundFCho", m.FrameMixer, true},
+      {m.ComboCover, "ComboCover", m.FrameMixer, true},
+      {m.ChkMetromomo, "ChkMetromomo", m.FrameUnused, true},
+      {m.LabelLocators2, "LabelLocators2", m.FrameUnused, true},
+      {m.LabelInterpreter, "LabelInterpreter", m.FrameUnused, true},
+      {m.LabelAuthor, "LabelAuthor", m.FrameUnused, true},
       {m.CheckLock, "CheckLock", m.FrameUnused, true},
       {m.CheckLockVol, "CheckLockVol", m.FrameUnused, true},
       {m.CheckLockEq, "CheckLockEq", m.FrameUnused, true},
@@ -439,9 +524,13 @@ TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
   for (QWidget* w : m.SliderEFXSecond) cases.push_back({w, "SliderEFXSecond", m.FrameUnused, true});
   for (QWidget* w : m.CheckDrum) cases.push_back({w, "CheckDrum", m.FrameUnused, true});
   for (QWidget* w : m.DevOut) cases.push_back({w, "DevOut", m.FrameUnused, true});
+  for (size_t i = 0; i < m.CmdLoc1.size(); ++i) {
+    cases.push_back({m.CmdLoc1[i], "", m.FrameUnused, true});
+    cases.push_back({m.CmdLoc2[i], "", m.FrameUnused, true});
+  }
   for (const Case& c : cases) {
     ASSERT_NE(c.control, nullptr) << c.name;
-    EXPECT_EQ(c.control->objectName().toStdString(), c.name);
+    if (*c.name) EXPECT_EQ(c.control->objectName().toStdString(), c.name);
     EXPECT_EQ(c.control->parentWidget(), c.frame) << c.name;
     EXPECT_EQ(!c.control->isHidden(), c.shown) << c.name;
   }
@@ -490,6 +579,14 @@ TEST_F(MainWindowLayout, PanelControlsStandAtTheirDesignPlaces) {
       {m.SliderEq[0], QRect(77, 405, 34, 80)},
       {m.SliderEq[1], QRect(102, 405, 34, 80)},
       {m.SliderEq[2], QRect(127, 405, 34, 80)},
+      {m.SoundFrev, QRect(74, 536, 34, 80)},
+      {m.SoundFCho, QRect(105, 536, 34, 80)},
+      {m.SliderCHGain, QRect(173, 378, 36, 113)},
+      {m.CheckComp, QRect(194, 325, 28, 26)},
+      {m.ProgressControl1, QRect(4, 384, 15, 79)},
+      {m.ProgressControl2, QRect(21, 384, 15, 79)},
+      {m.CheckLockList, QRect(2, 2, 16, 16)},
+      {m.LabelSave, QRect(1600 / 2 - 305, 50, 610, 17)},
   };
   for (int ch = 1; ch <= 16; ++ch) {
     const auto i = static_cast<size_t>(ch - 1);
@@ -519,7 +616,9 @@ TEST_F(MainWindowLayout, PanelControlsStartWithTheirDesignValuesAndTextsFit) {
     int minimum, maximum, value;
   };
   std::vector<Range> ranges = {{m.SliderAudioVol, 0, 100, 100}, {m.SliderMidiVol, 1, 100, 100},
-                               {m.SliderVocalRemover, 0, 100, 0}};
+                               {m.SliderVocalRemover, 0, 100, 0},   {m.SliderCHGain, 1, 199, 100},
+                               {m.SoundFrev, 0, 200, S().Revlev},  {m.SoundFCho, 0, 200, S().Cholev}};
+  for (QSlider* s : m.SliderEq) ranges.push_back({s, -15, 15, 0});
   for (QSlider* s : m.SliderEFXMaster) ranges.push_back({s, 0, 100, 0});
   for (QSlider* s : m.SliderEFXSecond) ranges.push_back({s, 0, 100, 0});
   for (const Range& r : ranges) {
@@ -541,6 +640,11 @@ TEST_F(MainWindowLayout, PanelControlsStartWithTheirDesignValuesAndTextsFit) {
       {m.Label4, "Current"},
       {m.Label9, "Midi cover"},
       {m.Label12, "Rev      Cho"},
+      {m.LabelBars, "0 : 0"},
+      {m.Label8[0], "Peaks"},
+      {m.Label8[2], "Gain"},
+      {m.Label8[3], "V.Att."},
+      {m.Label10[1], "Comp"},
   };
   for (const auto& [label, text] : captions) {
     const std::string name = label->objectName().toStdString();
@@ -548,7 +652,8 @@ TEST_F(MainWindowLayout, PanelControlsStartWithTheirDesignValuesAndTextsFit) {
     label->ensurePolished();
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
   }
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m.CheckMixer, m.Command8}) {
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{m.CheckMixer, m.Command8, m.vbkMic, m.vbkMic2, m.CmdSaveVirtually}) {
     button->ensurePolished();
     EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
         << button->objectName().toStdString();

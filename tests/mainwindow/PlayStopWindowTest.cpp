@@ -60,11 +60,11 @@ TEST_F(PlayStopWindow, WaitAfterLoadingPaintsTheCountdownAndHoldsTheUsersInputBa
   recorder.painted = &painted;
   recorder.label = W().LabelSave;
   W().LabelSave->installEventFilter(&recorder);
-  // A click on the metronome button and a key, both queued before the wait.
-  const QPointF centre = QRectF(W().ChkMetromomo->rect()).center();
+  // A click on the microphone button and a key, both queued before the wait.
+  const QPointF centre = QRectF(W().vbkMic->rect()).center();
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-    QCoreApplication::postEvent(W().ChkMetromomo, new QMouseEvent(type, centre, W().ChkMetromomo->mapToGlobal(centre),
-                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(W().vbkMic, new QMouseEvent(type, centre, W().vbkMic->mapToGlobal(centre),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
   QCoreApplication::postEvent(&W(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
 
   M().PlaySong();
@@ -74,7 +74,7 @@ TEST_F(PlayStopWindow, WaitAfterLoadingPaintsTheCountdownAndHoldsTheUsersInputBa
   EXPECT_EQ(painted.front(), "Milliseconds to wait before the start  - 40");
   EXPECT_EQ(painted.back(), "Milliseconds to wait before the start  - 5");
   EXPECT_FALSE(W().LabelSave->isVisible());
-  EXPECT_FALSE(W().ChkMetromomo->isChecked()) << "the click was held back";
+  EXPECT_FALSE(W().vbkMic->isChecked()) << "the click was held back";
 }
 
 TEST_F(PlayStopWindow, EscOnTheWindowEndsTheWaitAndHidesTheCountdown) {

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <set>
@@ -14,6 +13,7 @@
 #include "WindowSong.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ProgressControl.h"
 #include "mainwindow/SongPresenter.h"
 #include "app/ConstLang.h"
 #include "playlist/SongCell.h"
@@ -111,11 +111,11 @@ TEST_F(SongPresenterTest, StatusTempoAndKeyLabelsFollowTheEngine) {
     M().SetTempoFromBpm(bpm, true);
     EXPECT_EQ(W().LbLtempo2->text().toStdString(), text) << bpm;
   }
-  W().ProgressControl1->setValue(70);
-  W().ProgressControl2->setValue(40);
+  W().ProgressControl1->SetPosition(70);
+  W().ProgressControl2->SetPosition(40);
   M().ResetChannelMeters();
-  EXPECT_EQ(W().ProgressControl1->value(), 0);
-  EXPECT_EQ(W().ProgressControl2->value(), 0);
+  EXPECT_EQ(W().ProgressControl1->Position(), 0);
+  EXPECT_EQ(W().ProgressControl2->Position(), 0);
 }
 
 // ---- Channels and covers ----
