@@ -2,12 +2,16 @@
 // User-interface thread only, and Load/SetDefault only while the sequencer timer is stopped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/SongListLayout.h"
+#include "platform/SqlDatabase.h"
+#include "songdb/SongRowCodec.h"
 
 class App;
 struct Settings;
@@ -34,11 +38,23 @@ class ParametriOpzioni {
   // Default drum tables
   void InitDrumKitTable();
 
-  // Loads the current song's settings for a MIDI song. Until the song database is built no
-  // song has a stored row, so each song starts from the channel defaults and no locators.
+  // Per-song settings: the current song's row of table Songs into the channels, the drum
+  // parts, the song's settings, its locators and the main window's controls. A song without a
+  // row (ID 0, or a row that is gone) gets the channel defaults. The booked song taking over
+  // keeps what was chosen for it when it was booked.
   void LoadMidiSongSettings();
   // Every locator of the current song cleared.
   void ClearSongLocators();
+  // The current song's row of table Locatori into its locators, with the jump marks and the
+  // locators' pictures and keys; and the booked song's positions, labels and start and end
+  // locators. Nothing is reported: what cannot be read stays cleared.
+  void LoadSongLocators();
+  void LoadBookedSongLocators();
+  // Drum parts 1 to 8 each mapped to itself; the live drum-note tables at their defaults.
+  void InitDrumPads();
+  void InitNoteTables();
+  // Flag n + 1 set for every bit n (0 to 15) of the mask; the mask keeps what was left above.
+  static void MaskToFlags(int32_t& mask, std::array<int16_t, 16>& flags);
 
   // Channel settings back to their defaults: the 16 channels (no stored program, every channel
   // unmuted), the drum tables, the song's tempo factor and MIDI volume.
@@ -76,6 +92,18 @@ class ParametriOpzioni {
  private:
   void LoadDefaultsAfterReadError(bool fileExisted);
   void DeriveValues();
+
+  // Steps of the song-settings load
+  std::optional<platform::RecordSet> ReadSongRow(int32_t id);
+  void ClearSecondTrack();
+  void ResetChannelSounds();
+  std::string ApplySongRow(const platform::RecordSet& row);
+  void ApplyChannelColumns(const platform::RecordSet& row);
+  void ApplyDrumEdit(const SongRowCodec::DrumParts& parts);
+  void ApplyEffectHeader(const SongRowCodec::EffectHeader& header);
+  void ShowSongTempo();
+  void ApplyBookedSettings(int32_t baseTempo);
+  void TakeSongMedia();
 
   App& app_;
   std::unique_ptr<Settings> settings_;

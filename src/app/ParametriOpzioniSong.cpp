@@ -1,23 +1,394 @@
-// The current song's stored settings, as the song loaders ask for them. User-interface
-// thread, while the sequencer timer is stopped.
+// A MIDI song's stored settings, from its row of table Songs into the channels, the drum
+// parts, the song's settings and the main window's controls. User-interface thread, while
+// the sequencer timer is stopped (the tick may still read the channel atomics: each field is
+// one store).
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
 #include "audio/AudioSongState.h"
+#include "audio/CrossfadeState.h"
+#include "mainwindow/Mainw.h"
+#include "platform/DataControl.h"
+#include "platform/SqlDatabase.h"
+#include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
+#include "songdb/DrumPartMap.h"
+#include "songdb/SongDatabase.h"
+#include "songdb/SongRowCodec.h"
 #include "songdb/SongSettings.h"
+#include "synth/UserSoundBank.h"
 
-void ParametriOpzioni::LoadMidiSongSettings() {
-  app_.playState().CompanionMidi.Clear();
-  app_.audioState().SecondAudioTrack = false;
-  SongSettings& song = app_.songSettings();
-  song.Author.clear();
-  song.Interpreter.clear();
-  song.MediaPath.clear();
-  song.BackgroundVideo = false;
-  song.TextFilePath.clear();
-  ClearSongLocators();
-  ResetChannelState();
+namespace {
+
+using platform::DbValue;
+namespace codec = SongRowCodec;
+
+constexpr uint8_t kNeutral = 64;
+constexpr int32_t kNoProgram = 254;
+constexpr int kMelodyChannel = 4;
+constexpr uint8_t kDrumPadNotes[9] = {0, 35, 36, 37, 38, 39, 40, 42, 46};
+constexpr uint8_t kVideoAssNoRelatedVideos = 4;
+
+const char kSongQuery[] =
+    "SELECT Title, Interpreter, Author, Tempo, TempoP, Transpose, ChOff, Volume, Media, TextFile, "
+    "TrackVol, TrackOut, TrackPan, TrackRev, TrackCho, TrackKey, TrackTim, TrackCut, TrackAtk, "
+    "TrackRel, TrackDec, TrackMod, TrackMDL, TrackMFQ, TrackPCG, TrackBANK, DrumEdit, Locators, "
+    "Extra2, Extra1, DrumEx1 FROM Songs WHERE ID = ?";
+
+// A column's text, or nothing when it is null or empty.
+std::optional<std::string> Text(const DbValue& v) {
+  if (platform::DbIsNull(v)) return std::nullopt;
+  std::string text = platform::DbText(v);
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
-void ParametriOpzioni::ClearSongLocators() { app_.songLocators() = SongLocators(); }
+std::optional<int64_t> Whole(const DbValue& v) {
+  if (!Text(v)) return std::nullopt;
+  if (const double* real = std::get_if<double>(&v)) return static_cast<int64_t>(std::llround(*real));
+  return platform::DbInt(v);
+}
+
+std::optional<double> Real(const DbValue& v) {
+  if (!Text(v)) return std::nullopt;
+  return platform::DbReal(v);
+}
+
+// Bytes as stored; nothing for null.
+std::optional<std::string> Bytes(const DbValue& v) {
+  if (platform::DbIsNull(v)) return std::nullopt;
+  return platform::DbText(v);
+}
+
+int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// "ÿÿÿÿ" in either encoding an older file may have left.
+bool IsUnsetKeyName(const std::string& name) { return name == "\xFF\xFF\xFF\xFF" || name == "ÿÿÿÿ"; }
+
+std::string UpperExtension(const std::string& path) {
+  std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return ext;
+}
+
+}  // namespace
+
+void ParametriOpzioni::LoadMidiSongSettings() {
+  App& app = app_;
+  Settings& s = *settings_;
+  SongSettings& song = app.songSettings();
+  MidiEngine& midi = app.midi();
+  app.playState().CompanionMidi.Clear();
+
+  ClearSecondTrack();
+  song.Title.clear();
+  song.Interpreter.clear();
+  song.Author.clear();
+  song.KeyName.clear();
+  song.TextFilePath.clear();
+  song.MediaPath.clear();
+  song.BaseTransposition = 0;
+  song.LocatorsLoaded = false;
+  song.BaseTempo = 0;
+  app.crossfade().RemainingMs = s.FadeOutTime;
+  ResetChannelSounds();
+  InitDrumPads();
+  InitDrumKitTable();
+  InitNoteTables();
+  ClearSongLocators();
+
+  const int32_t id = app.playlist().CurrentSong.cell.id;
+  std::optional<platform::RecordSet> row;
+  if (id != 0) row = ReadSongRow(id);
+  std::string muteList;
+  if (row) {
+    muteList = ApplySongRow(*row);
+  } else {
+    ResetChannelState();
+  }
+
+  if (song.TakeOver) ApplyBookedSettings(row ? song.BaseTempo : 0);
+  song.BaseTransposition = static_cast<int32_t>(song.MidiTransposition);
+  if (app.playlist().CurrentListMelody) {
+    midi.MuteChannel(kMelodyChannel);
+    midi.display().MelodyMuteShown(true);
+  } else if (!song.TakeOver && id == 0) {
+    midi.display().MelodyMuteShown(false);
+  }
+  song.StoredMuteList = muteList;
+  song.TakeOver = 0;
+  TakeSongMedia();
+}
+
+// Nothing when the song has no row or the database cannot be read: the song then loads with
+// the channel defaults.
+std::optional<platform::RecordSet> ParametriOpzioni::ReadSongRow(int32_t id) {
+  platform::DataControl& data = app_.mainwData1();
+  if (data.DatabaseName().empty())
+    data.SetDatabaseName(JoinPath(app_.folders().Database(), SongDatabase::kWorkingFileName));
+  platform::SqlDatabase* db = data.Database();
+  if (!db) return std::nullopt;
+  std::optional<platform::RecordSet> rows = db->Query(kSongQuery, {int64_t{id}});
+  if (!rows || rows->Eof()) return std::nullopt;
+  return rows;
+}
+
+void ParametriOpzioni::ClearSecondTrack() {
+  SongSettings& song = app_.songSettings();
+  app_.audioState().SecondAudioTrack = 0;
+  song.SecondTrackPath.clear();
+  song.SecondTrackIsMidi = false;
+  song.SecondTrackVolume = 100;
+  song.MidiSecondTrackVolume = 100;
+}
+
+// Every channel's program, sounds and flags as a song without settings has them; the levels,
+// ports, banks and mutes are left to the row or to the channel reset.
+void ParametriOpzioni::ResetChannelSounds() {
+  ChannelOverrides& overrides = app_.channelOverrides();
+  ChannelRuntimeState& runtime = app_.midi().channelRuntime();
+  const double scale = app_.playState().CrossfadeRunning ? 0.0 : 1.0;
+  for (int channel = 1; channel <= 16; ++channel) {
+    ChannelOverride& o = overrides.Channel(channel);
+    app_.crossfade().ChannelLevelScale[size_t(channel - 1)] = scale;
+    o.Program = kNoProgram;
+    o.Pan = 64;
+    o.Reverb = 0;
+    o.Chorus = 0;
+    for (auto* sound : {&o.Resonance, &o.Cutoff, &o.Attack, &o.Release, &o.Decay, &o.VibratoDepth, &o.VibratoRate, &o.Mdl})
+      sound->store(kNeutral);
+    o.ProgramOverride = 0;
+    o.PortOverride = 0;
+    o.PanOverride = 0;
+    o.ReverbOverride = 0;
+    o.ChorusOverride = 0;
+    ChannelRuntime& r = runtime.Channel(channel);
+    r.KeyOffset = 0;
+    r.LastVolume = 127;
+    r.NoTranspose = 0;
+  }
+}
+
+// The row's settings into the song and the channels; the row's mute list is returned.
+std::string ParametriOpzioni::ApplySongRow(const platform::RecordSet& row) {
+  Settings& s = *settings_;
+  SongSettings& song = app_.songSettings();
+  MidiEngine& midi = app_.midi();
+  const auto field = [&](const char* name) -> const DbValue& { return row.Field(name); };
+
+  if (auto t = Text(field("Title"))) song.Title = *t;
+  if (auto t = Text(field("Interpreter"))) song.Interpreter = *t;
+  if (auto t = Text(field("Author"))) song.Author = *t;
+  const codec::TempoValues tempo = codec::DecodeTempo(Whole(field("Tempo")), Real(field("TempoP")));
+  const int32_t transpose = ClampToInt32(Whole(field("Transpose")).value_or(0));
+  const std::string muteList = Text(field("ChOff")).value_or("");
+  const int64_t volume = Whole(field("Volume")).value_or(0);
+  if (auto t = Text(field("Media"))) song.MediaPath = *t;
+  if (auto t = Text(field("TextFile"))) song.TextFilePath = *t;
+
+  ApplyChannelColumns(row);
+  ApplyDrumEdit(codec::DecodeDrumEdit(codec::Field(Bytes(field("DrumEdit")), codec::kDrumEditWidth)));
+  ApplyEffectHeader(codec::DecodeEffectHeader(codec::Field(Bytes(field("DrumEx1")), codec::kEffectHeaderWidth)));
+
+  const std::optional<std::string> keyName = Bytes(field("Extra1"));
+  song.KeyName = keyName ? (IsUnsetKeyName(*keyName) ? "-" : *keyName) : "";
+  if (platform::DbInt(field("Locators")) != 0) {
+    LoadSongLocators();
+    song.LocatorsLoaded = true;
+    app_.songLocators().StoredLocators = true;
+  }
+  if (int32_t mask = ClampToInt32(platform::DbInt(field("Extra2"))); mask > 0) MaskToFlags(mask, song.Extra2Flags);
+
+  midi.MuteChannelList(muteList);
+  song.MidiTransposition = transpose + song.MasterTranspose;
+  midi.display().TranspositionShown(song.MidiTransposition);
+  song.TempoFactor = tempo.factor;
+  song.BaseTempo = tempo.baseTempo;
+  ShowSongTempo();
+  // The song volume is what the MIDI volume fader takes of it; a row without one plays at
+  // full volume rather than the fader's floor.
+  uint8_t level = volume > 0 ? static_cast<uint8_t>(std::clamp<int64_t>(volume, 1, 100)) : 100;
+  if (app_.MainwLoaded()) {
+    QSlider& fader = *app_.mainw().SliderMidiVol;
+    fader.setValue(level);
+    level = static_cast<uint8_t>(fader.value());
+  }
+  song.SongVolume = level;
+  app_.crossfade().RemainingMs = s.FadeOutTime;
+  return muteList;
+}
+
+void ParametriOpzioni::ApplyChannelColumns(const platform::RecordSet& row) {
+  Settings& s = *settings_;
+  ChannelOverrides& overrides = app_.channelOverrides();
+  ChannelRuntimeState& runtime = app_.midi().channelRuntime();
+  const auto channels = [&](const char* column, codec::ChannelCoding coding) {
+    return codec::DecodeChannels(codec::Field(Bytes(row.Field(column)), codec::kChannelWidth), coding);
+  };
+  const auto volume = channels("TrackVol", codec::kLevelCoding);
+  const auto port = channels("TrackOut", codec::kPortCoding);
+  const auto pan = channels("TrackPan", codec::kLevelCoding);
+  const auto reverb = channels("TrackRev", codec::kLevelCoding);
+  const auto chorus = channels("TrackCho", codec::kLevelCoding);
+  const auto program = channels("TrackPCG", codec::kProgramCoding);
+  const auto key = channels("TrackKey", codec::kKeyCoding);
+  const auto tim = channels("TrackTim", codec::kLevelCoding);
+  const auto cut = channels("TrackCut", codec::kLevelCoding);
+  const auto atk = channels("TrackAtk", codec::kLevelCoding);
+  const auto rel = channels("TrackRel", codec::kLevelCoding);
+  const auto dec = channels("TrackDec", codec::kLevelCoding);
+  const auto mod = channels("TrackMod", codec::kLevelCoding);
+  const auto mdl = channels("TrackMDL", codec::kLevelCoding);
+  const auto mfq = channels("TrackMFQ", codec::kLevelCoding);
+  const codec::BankValues bank = codec::DecodeBank(codec::Field(Bytes(row.Field("TrackBANK")), codec::kBankWidth));
+  // The song's ports are taken only where several outputs are allowed and the performer has
+  // not locked the channels' devices.
+  const bool portsFromSong = s.AllowMMout && !(app_.MainwLoaded() && app_.mainw().CheckLock->isChecked());
+
+  const auto take = [](std::atomic<uint8_t>& value, std::atomic<int16_t>* flag, const std::optional<int>& stored,
+                       uint8_t unset) {
+    value = stored ? static_cast<uint8_t>(*stored) : unset;
+    if (flag) *flag = stored ? -1 : 0;
+  };
+  for (int channel = 1; channel <= 16; ++channel) {
+    const size_t i = size_t(channel - 1);
+    ChannelOverride& o = overrides.Channel(channel);
+    take(o.VolumeLevel, nullptr, volume[i], s.BaseMidiVol);
+    if (portsFromSong) take(o.OutputPort, &o.PortOverride, port[i], static_cast<uint8_t>(s.MidiDevice));
+    take(o.Pan, &o.PanOverride, pan[i], 64);
+    take(o.Reverb, &o.ReverbOverride, reverb[i], 0);
+    take(o.Chorus, &o.ChorusOverride, chorus[i], 0);
+    o.BankMsb = bank.msb[i];
+    o.BankLsb = bank.lsb[i];
+    o.Program = program[i] ? *program[i] : kNoProgram;
+    o.ProgramOverride = program[i] ? -1 : 0;
+    runtime.Channel(channel).KeyOffset = key[i].value_or(0);
+    take(o.Resonance, nullptr, tim[i], kNeutral);
+    take(o.Cutoff, nullptr, cut[i], kNeutral);
+    take(o.Attack, nullptr, atk[i], kNeutral);
+    take(o.Release, nullptr, rel[i], kNeutral);
+    take(o.Decay, nullptr, dec[i], kNeutral);
+    take(o.VibratoDepth, nullptr, mod[i], kNeutral);
+    take(o.Mdl, nullptr, mdl[i], kNeutral);
+    take(o.VibratoRate, nullptr, mfq[i], kNeutral);
+  }
+}
+
+void ParametriOpzioni::ApplyDrumEdit(const SongRowCodec::DrumParts& parts) {
+  DrumPartMap& drums = app_.drumParts();
+  for (size_t k = 1; k <= 8; ++k)
+    if (parts[k]) drums.parts[k] = *parts[k];
+}
+
+// The staff view's tracks, the second track's volume and the effect controls. The four preset
+// lists have no handler of their own, so setting them applies nothing by itself.
+void ParametriOpzioni::ApplyEffectHeader(const SongRowCodec::EffectHeader& h) {
+  Settings& s = *settings_;
+  s.ShTrack[0] = h.staffTracks[0];
+  s.ShTrack[1] = h.staffTracks[1];
+  if (h.secondTrackVolume) app_.songSettings().SecondTrackVolume = *h.secondTrackVolume;
+  if (!app_.MainwLoaded()) return;
+  Mainw& w = app_.mainw();
+  const auto set = [](QSlider* slider, QComboBox* presets, uint8_t level, uint8_t preset) {
+    slider->setValue(level);
+    presets->setCurrentIndex(std::min<int>(preset - 1, presets->count() - 1));
+  };
+  set(w.SliderEFXMaster[0], w.Comboefxa, h.deckEchoLevel, h.deckEchoPreset);
+  set(w.SliderEFXMaster[1], w.ComboefxB, h.deckReverbLevel, h.deckReverbPreset);
+  set(w.SliderEFXSecond[0], w.Comboefxc, h.secondEchoLevel, h.secondEchoPreset);
+  set(w.SliderEFXSecond[1], w.Comboefxd, h.secondReverbLevel, h.secondReverbPreset);
+}
+
+// The tempo label: the song's tempo at its factor, whole beats, or "-" at the file's tempo.
+void ParametriOpzioni::ShowSongTempo() {
+  const SongSettings& song = app_.songSettings();
+  if (song.TempoFactor != 1.0) {
+    app_.midi().display().TempoShown(std::floor(song.BaseTempo * song.TempoFactor));
+  } else if (app_.MainwLoaded()) {
+    app_.mainw().LbLtempo2->setText(QStringLiteral("-"));
+  }
+}
+
+// The booked song taking over: its melody flag, transposition, tempo factor and start and end
+// locators win over the row's.
+void ParametriOpzioni::ApplyBookedSettings(int32_t baseTempo) {
+  SongSettings& song = app_.songSettings();
+  MidiEngine& midi = app_.midi();
+  if (song.NextSongMelodyOff) {
+    midi.MuteChannel(kMelodyChannel);
+    midi.display().MelodyMuteShown(true);
+    song.NextSongMelodyOff = 0;
+  } else {
+    midi.UnmuteChannel(kMelodyChannel);
+    midi.display().MelodyMuteShown(false);
+  }
+  song.MidiTransposition = song.BookedTransposition;
+  midi.display().TranspositionShown(song.BookedTransposition);
+  song.TempoFactor = song.BookedTempoFactor > 0 ? song.BookedTempoFactor : 1.0;
+  song.BaseTempo = baseTempo;
+  ShowSongTempo();
+  SongLocators& loc = app_.songLocators();
+  loc.StartSlot = loc.NextStartSlot;
+  loc.EndSlot = loc.NextEndSlot;
+}
+
+// The song's media: a related video, a second audio track or a picture. A MIDI song starts
+// neither the video strip nor a second track from its row.
+void ParametriOpzioni::TakeSongMedia() {
+  SongSettings& song = app_.songSettings();
+  const std::string ext = UpperExtension(song.MediaPath);
+  if (ext == "MPG" || ext == "AVI" || ext == "FLV" || ext == "MP4" || ext == "WMV") {
+    const bool shown = settings_->VideoASSt != kVideoAssNoRelatedVideos;
+    song.BackgroundVideo = shown;
+    song.BackgroundVideoOn = shown;
+    song.MediaPath.clear();
+  } else if (ext == "WAV" || ext == "MP3") {
+    if (app_.utility().FileExists(song.MediaPath)) song.SecondTrackPath = song.MediaPath;
+    song.MediaPath.clear();
+  } else {
+    song.BackgroundVideo = false;
+    song.BackgroundVideoOn = false;
+  }
+  song.BackgroundVideoOn = false;
+  app_.audioState().SecondAudioTrack = 0;
+}
+
+void ParametriOpzioni::InitDrumPads() {
+  DrumPartMap& drums = app_.drumParts();
+  for (size_t k = 1; k <= 8; ++k) drums.parts[k] = DrumPart{kDrumPadNotes[k], kDrumPadNotes[k], 100};
+}
+
+void ParametriOpzioni::InitNoteTables() {
+  UserSoundBank& bank = app_.userSounds();
+  for (size_t n = 0; n < 128; ++n) {
+    bank.liveSoundMap[n] = static_cast<uint8_t>(n);
+    bank.liveVolume[n] = 100;
+  }
+}
+
+void ParametriOpzioni::MaskToFlags(int32_t& mask, std::array<int16_t, 16>& flags) {
+  double rest = mask;
+  for (int n = 15; n >= 0; --n) {
+    const double bit = std::ldexp(1.0, n);
+    if (rest / bit >= 1) {
+      flags[size_t(n)] = -1;
+      rest -= bit;
+    } else {
+      flags[size_t(n)] = 0;
+    }
+  }
+  mask = static_cast<int32_t>(std::llround(rest));
+}

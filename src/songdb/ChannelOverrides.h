@@ -11,6 +11,7 @@ struct ChannelOverride {
   std::atomic<int16_t> Mute{0};          // -1: the channel is muted
   std::atomic<uint8_t> VolumeLevel{100}; // percent
   std::atomic<uint8_t> OutputPort{0};    // 0-based MIDI output port of the channel
+  std::atomic<int16_t> PortOverride{0};  // -1: the port was chosen by the song's settings
   std::atomic<uint8_t> Pan{64};
   std::atomic<int16_t> PanOverride{0};   // -1: send the stored pan instead of the song's
   std::atomic<uint8_t> Reverb{0};

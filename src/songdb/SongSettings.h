@@ -56,6 +56,33 @@ struct SongSettings {
   std::string MediaPath;
   // -1: the next song loaded starts with its melody channel (4) muted.
   int16_t NextSongMelodyOff = 0;
+
+  // The song's key name as stored with it; "-" when the row holds none.
+  std::string KeyName;
+  // The file's tempo stored with the song, BPM; 0 when none is stored (or no chosen tempo).
+  int32_t BaseTempo = 0;
+  // The channels muted with the song ("1,5,10"), which a key applies again.
+  std::string StoredMuteList;
+  bool LocatorsLoaded = false;
+  // The master transposition, semitones: added to every song's stored transposition as it
+  // loads or is booked, taken out again when it is saved.
+  int32_t MasterTranspose = 0;
+  // Sixteen per-channel flags split from the song's Extra2 mask, channel i at [i - 1], -1 set.
+  // A song without a mask leaves them as the song before left them.
+  std::array<int16_t, 16> Extra2Flags{};
+  // The second audio track a song's media names, and its levels (percent).
+  std::string SecondTrackPath;
+  bool SecondTrackIsMidi = false;
+  uint8_t SecondTrackVolume = 100;
+  uint8_t MidiSecondTrackVolume = 100;
+
+  // The booked song's stored tempo factor and transposition (master transposition included),
+  // read when it is booked. While that song loads in place of the current one, TakeOver is -1
+  // and the loaders apply these (and the booked melody flag and start and end locators)
+  // instead of its row's; the loader clears TakeOver.
+  double BookedTempoFactor = 1.0;
+  int32_t BookedTransposition = 0;
+  int16_t TakeOver = 0;
 };
 
 struct LocatorSlot {

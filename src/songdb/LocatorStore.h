@@ -1,0 +1,34 @@
+// A song's locators as the database and the STORE folder keep them: its row of table Locatori
+// and its locator-picture file. User-interface thread; each read opens and closes what it
+// reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace LocatorStore {
+
+// Locators 1 to 10 at [1..10]; element 0 unused.
+struct LocatorRow {
+  std::array<int32_t, 11> position{};
+  std::array<std::string, 11> label{};
+  uint8_t startSlot = 0;  // 0 = none, else 1..10
+  uint8_t endSlot = 0;
+  std::string locStruct;  // the jump marks, as stored
+};
+
+// The song's first row (in the order the rows were added), from the database at `path`;
+// nothing when the file cannot be opened or the song has no row. A value that is null or not
+// a number leaves its field empty; a start or end locator outside 1..10 is none. With
+// `withLocStruct`, a table made before the jump marks existed gains their column (the song
+// then has no jumps).
+std::optional<LocatorRow> ReadLocatorRow(const std::string& path, int64_t songId, bool withLocStruct);
+
+// The song's locator-picture file (ten lines: a quoted path, an empty quoted text, the key
+// offset and two zeros) into slots 1 to 10 of `media` and `keys`. A line that cannot be read
+// leaves its slot as it was. False when the file cannot be opened.
+bool ReadLocatorImages(const std::string& path, std::array<std::string, 12>& media, std::array<std::string, 12>& keys);
+
+}  // namespace LocatorStore
