@@ -201,3 +201,48 @@ TEST_F(LyricBuild, ASongLongerThanTheLineTableKeepsItsFirstLines) {
   EXPECT_EQ(Lyrics().CurrentLine, 5000);
   EXPECT_EQ(Lyrics().Line(5000), "") << "a line past the end reads as empty";
 }
+
+TEST_F(LyricBuild, ReplayingLyricEventsBreaksWhereTheBuildBroke) {
+  SmfBuilder s = MsSong();
+  s.Lyric(10, "Hel").Lyric(10, "lo ").Text(10, "text").Lyric(10, "%Am").Lyric(10, "world").Lyric(10, "\\Next")
+      .Lyric(10, "@at/").Lyric(10, "c").Lyric(10, "/d").Lyric(10, "/e").Lyric(10, "/f");
+  Open(s.Bytes());
+  LyricModel& m = Lyrics();
+  ASSERT_EQ(Lines(3), (Strings{"Hello world", "Next@at", "c"}));
+  ASSERT_FALSE(m.LyricsFromTextEvents);
+  m.RowRedraw.fill(0);
+  struct State {
+    int index;  // event `index` falls at index * 10 ms
+    int line;
+    std::string sung, nextRowWhole;
+    std::array<int16_t, 4> redraw;
+    int chord;
+  };
+  const State states[] = {
+      {1, 0, "Hel", "Next@at", {0, 0, 0, 0}, 0},
+      {3, 0, "Hello ", "Next@at", {0, 0, 0, 0}, 0},  // a text event: nothing
+      {4, 0, "Hello ", "Next@at", {0, 0, 0, 0}, 0},  // a chord: the rows only
+      {5, 0, "Hello world", "Next@at", {0, 0, 0, 0}, 1},
+      {6, 1, "Next", "c", {0, -1, 0, 0}, 1},         // a leading CR: the line first
+      {7, 2, "", "", {0, -1, -1, 0}, 1},             // a trailing CR: the line after
+      {8, 2, "c", "d", {0, -1, -1, 0}, 1},
+  };
+  int next = 1;
+  for (const State& st : states) {
+    for (; next <= st.index; ++next) Kar().AdvanceLyricEvent(next, 0);
+    ASSERT_EQ(Events().Time[st.index], st.index * 10);
+    EXPECT_EQ(m.CurrentLine, st.line) << "event " << st.index;
+    EXPECT_EQ(m.SungPart, st.sung) << "event " << st.index;
+    EXPECT_EQ(m.RowText[static_cast<size_t>(st.line % 4)][kRowSung], st.sung) << "event " << st.index;
+    EXPECT_EQ(m.RowText[static_cast<size_t>((st.line + 1) % 4)][kRowWhole], st.nextRowWhole) << "event " << st.index;
+    EXPECT_EQ(m.RowRedraw, st.redraw) << "event " << st.index;
+    EXPECT_EQ(m.ChordPosition, st.chord) << "event " << st.index;
+  }
+  EXPECT_EQ(m.RowText[1][kRowSung], "Next@at") << "the line sung whole before the break";
+
+  // Lines built from text events: lyric events are not sung.
+  m.LyricsFromTextEvents = true;
+  Kar().AdvanceLyricEvent(9, 0);
+  EXPECT_EQ(m.CurrentLine, 2);
+  EXPECT_EQ(m.SungPart, "c");
+}
