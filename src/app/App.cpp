@@ -26,6 +26,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/SongListManager.h"
 #include "sequencer/DrumGroupEnable.h"
+#include "sequencer/SongHooks.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/MelodyBarState.h"
@@ -119,11 +120,12 @@ App::App(std::string programFolder, PlatformLayers layers)
   mergeSort_ = std::make_unique<Mod_mergeSort>();
   lyricModel_ = std::make_unique<LyricModel>();
   viewFlags_ = std::make_unique<ViewFlags>();
-  karEngine_ = std::make_unique<KarEngine>(*lyricModel_);
+  karEngine_ = std::make_unique<KarEngine>(*this);
   chordTable_ = std::make_unique<ChordTable>();
   songSettings_ = std::make_unique<SongSettings>();
   songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
+  midi_->hooks().BuildLyricsFromMidi = [this] { karEngine_->BuildLyricsFromMidi(); };
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
   startupFlags_ = std::make_unique<StartupFlags>();

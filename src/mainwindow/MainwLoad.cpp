@@ -23,6 +23,7 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "instruments/Midi_Input.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "sequencer/DrumGroupEnable.h"
@@ -171,7 +172,7 @@ void Mainw::ApplySkinPictures() {
 void Mainw::ResetSongDisplay() {
   LyricModel& lyrics = app_.lyricModel();
   lyrics.RowsPerPage = 4;
-  lyrics.CurrentLine = 0;
+  app_.karEngine().ClearLyricRows();
   CheckComp->setChecked(app_.settings().MidiComp);
   lyrics.Cc31TimingMode = true;
   app_.songSettings().TempoFactor = 1.0;

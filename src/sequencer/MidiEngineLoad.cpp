@@ -16,6 +16,7 @@
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "platform/Clock.h"
 #include "platform/MidiFile.h"
@@ -115,6 +116,7 @@ bool MidiEngine::LoadSteps(const std::string& path, std::unique_ptr<platform::Mi
   }
   ChooseStartAndEnd();
   CallHook(hooks_->BuildLyricsFromMidi);
+  app_.lyricModel().FirstLineMark = false;
   CallHook(hooks_->ConvertChordNotation, true);
   FindCdgCompanion(path);
   songClock_.Clock = 0;
@@ -160,10 +162,8 @@ void MidiEngine::ResetForBuild() {
   songClock_.BeatInBar = 0;
   ClearEventList();
   LyricModel& lyrics = app_.lyricModel();
-  lyrics.ClearRows();
-  lyrics.CurrentLine = 0;
-  lyrics.ClearLines();
-  app_.chordTable() = ChordTable();
+  app_.karEngine().ClearLyricRows();
+  app_.karEngine().ResetLyrics();
   songClock_.NextBeatTime = 0;
   songClock_.MsPerBeat = 0;
   lyrics.HasChords = false;
