@@ -222,6 +222,11 @@ void AudioComponent::SetGain(AudioPlayerNumber n, float percent) {
   if (AudioPlayer* p = player(n)) p->gain = std::max(percent, 0.0f);
 }
 
+float AudioComponent::Gain(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p ? p->gain.load() : 0.0f;
+}
+
 void AudioComponent::SetGainStage(AudioPlayerNumber n, bool on) {
   if (AudioPlayer* p = player(n)) p->gainStage = on;
 }

@@ -96,6 +96,7 @@ class AudioComponent {
   void SetVolume(AudioPlayerNumber player, float percent);
   float Volume(AudioPlayerNumber player) const;
   void SetGain(AudioPlayerNumber player, float percent);
+  float Gain(AudioPlayerNumber player) const;
   void SetGainStage(AudioPlayerNumber player, bool on);
 
   // Tempo and pitch. `percent` -90..+90 changes the tempo: with `resample` the pitch moves

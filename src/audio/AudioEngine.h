@@ -22,6 +22,9 @@ struct AudioHooks {
   std::function<void(const std::string& path)> LoadAudioCompanions;
   // Brings the timed lyrics to the song position (ms). Unset: only the position is kept.
   std::function<void(int32_t ms)> RewindAudioLyrics;
+  // The CD+G graphics start again from their beginning and catch up with the song. Unset: the
+  // open CD+G file is opened again.
+  std::function<void()> RewindCdg;
   // The three EQ sliders from the stored values (unless the EQ lock is on).
   std::function<void()> ApplyEqSettings;
 };

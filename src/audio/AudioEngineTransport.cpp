@@ -22,6 +22,10 @@ namespace {
 constexpr int16_t kSecondTrack = 17;
 constexpr float kEqCentres[3] = {200.0f, 1500.0f, 10000.0f};
 
+// The tempo factor as set, in hundredths: 1.20 stored in single precision is a hair above
+// 1.2, which would put 60,000 ms of song at 49,999 rather than 50,000.
+double Exact(float factor) { return std::nearbyint(double(factor) * 10000.0) / 10000.0; }
+
 // Sets the busy flag for its scope, so the renderers and the ticks keep out of the move.
 class Busy {
  public:
@@ -48,7 +52,7 @@ void AudioEngine::SeekAudio(int32_t ms, bool noLyricSeek) {
   Busy busy(app_.playState());
   app_.lyricModel().ChordPosition = 1;
   if (a.TempoFactor == 0.0f) a.TempoFactor = 1.0f;
-  const int32_t onDeck = int32_t(std::nearbyint(double(ms) / double(a.TempoFactor)));
+  const int32_t onDeck = int32_t(std::nearbyint(double(ms) / Exact(a.TempoFactor)));
   if (a.SecondAudioTrack) {
     // Both pause around the move so that they go on together.
     const bool playing = ac.State(a.ActiveDeck) == AudioPlayerState::Playing;
@@ -66,7 +70,7 @@ void AudioEngine::SeekAudio(int32_t ms, bool noLyricSeek) {
     ac.Seek(a.ActiveDeck, onDeck);
   }
   if (app_.playState().CompanionMidi) {
-    int32_t position = int32_t(std::floor(double(ms) / double(a.TempoFactor)));
+    int32_t position = int32_t(std::floor(double(ms) / Exact(a.TempoFactor)));
     app_.midi().SeekTo(position, false);
   }
   if (!noLyricSeek) {
@@ -78,6 +82,10 @@ void AudioEngine::SeekAudio(int32_t ms, bool noLyricSeek) {
 
 // The graphics start again from their beginning and catch up with the song.
 void AudioEngine::RestartCdg() {
+  if (hooks_.RewindCdg) {
+    hooks_.RewindCdg();
+    return;
+  }
   mCDGFile& cdg = app_.cdg();
   if (cdg.IsOpen()) {
     const std::string path = cdg.Path();
@@ -114,7 +122,7 @@ void AudioEngine::Step(bool forward) {
   }
   if (a.TempoFactor == 0.0f) a.TempoFactor = 1.0f;
   if (app_.playState().CompanionMidi) {
-    int32_t position = int32_t(std::floor(double(ac.Position(a.ActiveDeck)) / double(a.TempoFactor)));
+    int32_t position = int32_t(std::floor(double(ac.Position(a.ActiveDeck)) / Exact(a.TempoFactor)));
     app_.midi().SeekTo(position, false);
   }
   LyricModel& lyrics = app_.lyricModel();
