@@ -14,11 +14,11 @@ namespace audio {
 using RubberBand::RubberBandStretcher;
 
 namespace {
-// The faster engine keeps a playing deck well under a twentieth of a core; the steadier pitch
-// method lets the pitch change while it plays without a click.
+// The faster engine and pitch method keep a playing deck near a twentieth of a core; a change
+// of tempo or pitch starts the stage afresh, so the steadier method would buy nothing.
 constexpr RubberBandStretcher::Options kOptions =
     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFaster |
-    RubberBandStretcher::OptionPitchHighConsistency;
+    RubberBandStretcher::OptionPitchHighSpeed;
 
 bool Unity(double v) { return std::fabs(v - 1.0) < 1e-6; }
 }  // namespace
