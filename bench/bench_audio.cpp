@@ -1,5 +1,6 @@
 // Cost of the audio component: the share of one core that four playing MP3 players take
-// (decoding, mixing, volume ramps) on a device paced in real time, and how many times faster
+// (decoding, mixing, volume ramps) on a device paced in real time, that one deck takes through
+// the tempo and pitch stage, and how many times faster
 // than real time a 3-minute MP3 renders offline into a WAV file.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -121,6 +122,29 @@ void BM_FourPlayersWorkPerAudioSecond(benchmark::State& state) {
   state.counters["core_percent"] = 100.0 * cpu / (double(frames) / 44100.0);
 }
 BENCHMARK(BM_FourPlayersWorkPerAudioSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One song deck through the tempo and pitch stage (tempo 1.10 without resampling, pitch -2
+// semitones), pulled by hand in blocks of 512 frames; one iteration is ten seconds of audio.
+// The counter is the process's CPU time per second of audio, in percent of one core; the
+// target is under 5.
+void BM_StretchedDeckWorkPerAudioSecond(benchmark::State& state) {
+  const std::string mp3 = Folder().Mp3(20);
+  if (mp3.empty()) return state.SkipWithError("lame is not installed");
+  Component c(platform::NullAudioDevice::Pacing::Manual);
+  c.ac->Open(0, mp3);
+  c.ac->SetTempo(0, 10.0f, false);
+  c.ac->SetPitch(0, -2.0f);
+  c.ac->PlayLooped(0);
+  double cpu = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const double before = ProcessCpuSeconds();
+    for (int block = 0; block < 10 * 44100 / 512; ++block, frames += 512) benchmark::DoNotOptimize(c.device.pull(512));
+    cpu += ProcessCpuSeconds() - before;
+  }
+  state.counters["core_percent"] = 100.0 * cpu / (double(frames) / 44100.0);
+}
+BENCHMARK(BM_StretchedDeckWorkPerAudioSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 3-minute MP3 on one player rendered offline into a WAV file.
 void BM_OfflineRenderThreeMinuteMp3(benchmark::State& state) {

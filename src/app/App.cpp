@@ -132,6 +132,11 @@ App::App(std::string programFolder, PlatformLayers layers)
   receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
   songLoaders_ = std::make_unique<SongLoaders>();
   songLoaders_->SetMidiLoader([this](const std::string& path) { midi_->OpenSong(path, false, false); });
+  // A song named from outside is no booked song: whatever is preloaded is not it.
+  songLoaders_->SetAudioLoader([this](const std::string& path) {
+    audioEngine_->ForgetPreload();
+    audioEngine_->LoadAudioSong(path);
+  });
   skin_ = std::make_unique<SkinPictures>();
   playlist_ = std::make_unique<PlaylistState>();
   audioState_ = std::make_unique<AudioSongState>();

@@ -7,7 +7,7 @@ SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
   std::string tail(path.substr(path.size() > 3 ? path.size() - 3 : 0));
   for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (tail == "MID" || tail == "KAR") return Kind::Midi;
-  if (tail == "MP3" || tail == "WAV") return Kind::Audio;
+  if (tail == "MP3" || tail == "WAV" || tail == "OGG" || tail == "LAC") return Kind::Audio;
   return Kind::None;
 }
 

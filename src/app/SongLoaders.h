@@ -12,8 +12,8 @@ class SongLoaders {
   using Loader = std::function<void(const std::string& path)>;
   enum class Kind { None, Midi, Audio };
 
-  // By the last three characters, upper-cased: MID and KAR are MIDI songs, MP3 and WAV
-  // audio songs; everything else has no loader here.
+  // By the last three characters, upper-cased: MID and KAR are MIDI songs, MP3, WAV, OGG
+  // and FLAC audio songs; everything else has no loader here.
   static Kind KindOf(std::string_view path);
 
   // The text without the double quotes that surround it whole, as a shell or a file manager

@@ -31,7 +31,9 @@ int32_t FramesToMs(int64_t frames) { return int32_t(frames * 1000 / kAudioRate);
 AudioComponent::AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialogs& dialogs, const Clock& clock)
     : device_(device), fallback_(fallback), dialogs_(dialogs), clock_(clock),
       events_(std::make_unique<AudioEvents>()), graph_(std::make_unique<AudioGraph>(*events_)),
-      routes_(kPlayerCount, 0), stepMs_(kPlayerCount, kDefaultStepMs), volumes_(kPlayerCount, 100.0f) {
+      routes_(kPlayerCount, 0), stepMs_(kPlayerCount, kDefaultStepMs), volumes_(kPlayerCount, 100.0f),
+      paths_(kPlayerCount), stretch_(kPlayerCount, 1.0), resample_(kPlayerCount, 1.0), semitones_(kPlayerCount, 0.0f),
+      baseRates_(kPlayerCount, kAudioRate), vocalRemover_(kPlayerCount, 0.0f), streamFiles_(kPlayerCount) {
   OpenMainOutput();
   watchdog_ = std::make_unique<QTimer>();
   QObject::connect(watchdog_.get(), &QTimer::timeout, events_.get(), [this] { CheckOutputs(); });
@@ -46,6 +48,8 @@ AudioComponent::~AudioComponent() {
   }
   outputs_.clear();
   graph_.reset();
+  for (const std::string& file : streamFiles_)
+    if (!file.empty()) std::remove(file.c_str());
 }
 
 AudioPlayer* AudioComponent::player(AudioPlayerNumber n) const {
@@ -64,6 +68,8 @@ bool AudioComponent::OpenFile(AudioPlayerNumber n, const std::string& path, bool
     if (error) *error = "Cannot open \"" + path + "\": " + why;
     return false;
   }
+  paths_[size_t(n)] = path;
+  baseRates_[size_t(n)] = reader->sourceRate();
   {
     std::lock_guard lock(p->workerMutex);
     p->Install(std::move(reader));
@@ -91,6 +97,7 @@ void AudioComponent::Close(AudioPlayerNumber n) {
   AudioPlayer* p = player(n);
   if (!p) return;
   p->openSerial.fetch_add(1);
+  paths_[size_t(n)].clear();
   std::lock_guard lock(p->workerMutex);
   p->Install(nullptr);
 }
@@ -145,22 +152,24 @@ void AudioComponent::Resume(AudioPlayerNumber n) {
   if (p) p->state.compare_exchange_strong(expected, AudioPlayer::Playing);
 }
 
-void AudioComponent::Seek(AudioPlayerNumber n, int32_t ms) {
-  AudioPlayer* p = player(n);
-  if (!p) return;
-  int64_t frame = MsToFrames(std::max(ms, 0));
-  const int64_t len = p->length.load();
+void AudioComponent::SeekFrame(AudioPlayer& p, int64_t frame) {
+  frame = std::max<int64_t>(frame, 0);
+  const int64_t len = p.length.load();
   if (len >= 0) frame = std::min(frame, len);
-  p->Request(frame);
+  p.Request(frame);
   graph_->Kick();
 }
 
+void AudioComponent::Seek(AudioPlayerNumber n, int32_t ms) {
+  if (AudioPlayer* p = player(n)) SeekFrame(*p, MsToFrames(double(std::max(ms, 0)) * p->speed.load()));
+}
+
 void AudioComponent::StepForward(AudioPlayerNumber n) {
-  if (player(n)) Seek(n, int32_t(Position(n) + std::lround(stepMs_[size_t(n)])));
+  if (AudioPlayer* p = player(n)) SeekFrame(*p, p->PositionFrames() + MsToFrames(stepMs_[size_t(n)]));
 }
 
 void AudioComponent::StepBack(AudioPlayerNumber n) {
-  if (player(n)) Seek(n, int32_t(Position(n) - std::lround(stepMs_[size_t(n)])));
+  if (AudioPlayer* p = player(n)) SeekFrame(*p, p->PositionFrames() - MsToFrames(stepMs_[size_t(n)]));
 }
 
 void AudioComponent::SetStepLength(AudioPlayerNumber n, float ms) {
@@ -211,6 +220,11 @@ float AudioComponent::EqBand(AudioPlayerNumber n, float centreHz) const {
 
 void AudioComponent::SetGain(AudioPlayerNumber n, float percent) {
   if (AudioPlayer* p = player(n)) p->gain = std::max(percent, 0.0f);
+}
+
+float AudioComponent::Gain(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p ? p->gain.load() : 0.0f;
 }
 
 void AudioComponent::SetGainStage(AudioPlayerNumber n, bool on) {

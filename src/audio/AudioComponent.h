@@ -65,6 +65,9 @@ class AudioComponent {
   bool OpenFast(AudioPlayerNumber player, const std::string& path, std::string* error = nullptr);
   // Opens on the loader thread; LoadFinished or LoadFailed follows. False when refused.
   bool OpenAsync(AudioPlayerNumber player, const std::string& path);
+  // Opens an http(s) address: the body is read through libcurl into a file of the system's
+  // temporary folder that the decoder then plays. False when the server gives no sound.
+  bool OpenStream(AudioPlayerNumber player, const std::string& url, std::string* error = nullptr);
   void Close(AudioPlayerNumber player);
   bool IsLoaded(AudioPlayerNumber player) const;
 
@@ -77,12 +80,14 @@ class AudioComponent {
   void Stop(AudioPlayerNumber player);
   void Pause(AudioPlayerNumber player);
   void Resume(AudioPlayerNumber player);
+  // `ms` counts at the player's tempo: the song position is ms x the tempo factor, so that
+  // the same song moment is asked for at any tempo.
   void Seek(AudioPlayerNumber player, int32_t ms);
   void StepForward(AudioPlayerNumber player);
   void StepBack(AudioPlayerNumber player);
   void SetStepLength(AudioPlayerNumber player, float ms);
-  int32_t Position(AudioPlayerNumber player) const;  // ms
-  int32_t Length(AudioPlayerNumber player) const;    // ms, 0 when not known
+  int32_t Position(AudioPlayerNumber player) const;  // ms of song time, at any tempo
+  int32_t Length(AudioPlayerNumber player) const;    // ms of song time, 0 when not known
   std::string LengthText(AudioPlayerNumber player) const;  // "m:ss"
   AudioPlayerState State(AudioPlayerNumber player) const;
 
@@ -91,7 +96,27 @@ class AudioComponent {
   void SetVolume(AudioPlayerNumber player, float percent);
   float Volume(AudioPlayerNumber player) const;
   void SetGain(AudioPlayerNumber player, float percent);
+  float Gain(AudioPlayerNumber player) const;
   void SetGainStage(AudioPlayerNumber player, bool on);
+
+  // Tempo and pitch. `percent` -90..+90 changes the tempo: with `resample` the pitch moves
+  // with it, otherwise only the tempo changes. `semitones` shifts the pitch alone. The base
+  // rate is the file's own sample rate; a playback rate changes speed and pitch together by
+  // rate / base rate, replacing the tempo.
+  void SetTempo(AudioPlayerNumber player, float percent, bool resample);
+  void SetPitch(AudioPlayerNumber player, float semitones);
+  float Pitch(AudioPlayerNumber player) const;
+  double TempoFactor(AudioPlayerNumber player) const;
+  int32_t BaseRate(AudioPlayerNumber player) const;
+  void SetPlaybackRate(AudioPlayerNumber player, int32_t rate);
+
+  // Vocal remover: 0 off, 1 to 100 how much of the centred voice goes.
+  void SetVocalRemover(AudioPlayerNumber player, float level);
+  float VocalRemover(AudioPlayerNumber player) const;
+
+  // Where the sound of the player's file begins, in ms: the first frame louder than
+  // `thresholdDb` within the first `maxMs` (0 when none is).
+  int32_t LeadingSilence(AudioPlayerNumber player, float thresholdDb = -48.0f, int32_t maxMs = 60000) const;
 
   // Equaliser: the gain in dB of the band at `centreHz` (200, 1500 and 10000 Hz for the song
   // decks' three bands); 0 leaves the sound as it is.
@@ -133,6 +158,8 @@ class AudioComponent {
   void HandleLost(AudioOutput& output, double nowMs);
   void CatchUp(AudioOutput& output, int64_t frames);
   void Tell(const std::string& text);
+  void SeekFrame(AudioPlayer& p, int64_t frame);
+  void ApplyStage(AudioPlayerNumber player);
 
   AudioDevice& device_;
   AudioDevice& fallback_;
@@ -144,6 +171,13 @@ class AudioComponent {
   std::vector<int> routes_;
   std::vector<float> stepMs_;
   std::vector<float> volumes_;
+  std::vector<std::string> paths_;        // the file each player has open
+  std::vector<double> stretch_;           // tempo without resampling, per player
+  std::vector<double> resample_;          // speed by resampling (pitch moves with it)
+  std::vector<float> semitones_;
+  std::vector<int32_t> baseRates_;
+  std::vector<float> vocalRemover_;
+  std::vector<std::string> streamFiles_;  // the downloaded body of a player's stream
   std::unique_ptr<QTimer> watchdog_;
   bool realTimeProcessing_ = true;
 };

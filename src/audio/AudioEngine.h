@@ -1,38 +1,102 @@
-// Audio and video songs on the audio component, as far as the sequencer's seeks, locators and
-// transposition reach them: seeking the active deck and the second track, and the pitch of the
-// players. User-interface thread.
+// The audio engine: audio songs on the audio component's decks. Loading and starting a song
+// (AudioEngineLoad.cpp), and the transport and levels of the playing one
+// (AudioEngineTransport.cpp). It changes its own state and leaves notices on the sequencer's
+// SongDisplay; it never reads a widget. User-interface thread.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class App;
+class SongDisplay;
+
+// What the audio engine asks of the subsystems around it. Each subsystem sets its entries
+// when it is built; an empty entry leaves the step to the engine's own plain version, named
+// with the entry.
+struct AudioHooks {
+  // The song's stored settings (volume, transposition, gain, effects, second track). Unset:
+  // the song plays with none, at its recorded tempo and key.
+  std::function<void(const std::string& path)> LoadAudioSongSettings;
+  // Timed lyrics and chords of the song. Unset: it has none.
+  std::function<void(const std::string& path)> LoadAudioCompanions;
+  // Brings the timed lyrics to the song position (ms). Unset: only the position is kept.
+  std::function<void(int32_t ms)> RewindAudioLyrics;
+  // The CD+G graphics start again from their beginning and catch up with the song. Unset: the
+  // open CD+G file is opened again.
+  std::function<void()> RewindCdg;
+  // The three EQ sliders from the stored values (unless the EQ lock is on).
+  std::function<void()> ApplyEqSettings;
+};
 
 class AudioEngine {
  public:
   explicit AudioEngine(App& app);
 
-  // Moves player 17, the second audio track, to the position.
+  AudioHooks& hooks() { return hooks_; }
+
+  // Loading and starting
+  // Loads an audio song on the idle deck, which becomes the active one, and shows it; starts
+  // it when "Autostart" is 1. A missing file changes nothing but the status text.
+  void LoadAudioSong(const std::string& path);
+  // Starts the loaded song on the active deck from its start position, after the start delay
+  // of a fresh load; restarts a playing one from there.
+  void PlayAudioSong();
+  // Player 17: the second track, at the MIDI (-1) or audio (0) transposition.
+  void LoadSecondAudioTrack(int16_t pitchSource);
+  // The second track as a MIDI song on the sequencer.
+  void LoadSecondMidiTrack();
+  // Opens the booked song on the idle deck ahead of its load.
+  void PreloadNextAudio(const std::string& path);
+  // Every load path but the one after a booking forgets the preloaded song.
+  void ForgetPreload();
+
+  // Transport
+  // Moves the current song to `ms` of song time; the second track, a MIDI second track and
+  // (unless `noLyricSeek`) the timed lyrics follow.
+  void SeekAudio(int32_t ms, bool noLyricSeek);
+  // Moves player 17, the second track, to the position.
   void SeekSecondTrack(int32_t ms);
-  // Moves the active deck of the current audio song to the position, as the deck counts it
-  // (the position divided by the tempo factor); the second track and a MIDI companion follow.
-  // `skipLyricResync`: the timed lyrics are not brought to the new position (audio songs have
-  // no timed lyrics yet, so there is nothing to bring).
-  void SeekAudio(int32_t ms, bool skipLyricResync);
+  void FastForwardAudio();
+  void RewindAudio();
   // Moves a video song to the position. Its sound plays on the active deck.
   void SeekVideo(int32_t ms);
+
+  // Tempo, pitch and levels
   // The audio transposition plus "AUDIOTUNE" / 100 semitones on the active deck, and on
   // player 17 when the song has a second track.
   void ApplyAudioPitch();
   // Player 17, the second track, gets the transposition plus "AUDIOTUNE" / 100 semitones.
   void ApplySecondTrackPitch(int32_t transposition);
+  // Tempo factor 0.10 to 1.90 on the active deck; outside it the song plays as recorded.
+  void ApplyAudioTempo(float factor);
+  void SetPlayerVolume(int16_t player, int16_t percent);
+  void SetPlayerGain(int16_t player, int32_t value);
+  void SetVocalRemover(uint8_t player, int32_t level);
+  void ResetPlayerEq();
 
-  // The pitch asked of a player, in semitones. The audio component has no pitch stage yet; the
-  // value waits here for it.
+  // The pitch asked of a player, in semitones.
   void SetPlayerPitch(int16_t player, float semitones);
   float PlayerPitch(int16_t player) const;
 
  private:
+  SongDisplay& display();
+  // Steps of the load
+  bool RefuseMissingFile(const std::string& path);
+  void PrepareForLoad(const std::string& path);
+  void OpenOnActiveDeck(const std::string& path);
+  void ShowLoadedSong(const std::string& path);
+  // Steps of the start
+  void ChooseStartPosition();
+  bool WaitBeforeStart();
+  void StartPlayers();
+  void ShowStartedSong();
+  void ConnectLoadEvents();
+  void RestartCdg();
+  void Step(bool forward);
+
   App& app_;
-  std::array<float, 19> pitch_{};
+  AudioHooks hooks_;
+  bool starting_ = false;  // inside PlayAudioSong's wait
+  bool loadEventsConnected_ = false;
 };

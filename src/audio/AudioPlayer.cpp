@@ -56,31 +56,48 @@ bool AudioPlayer::Fill() {
     started_ = true;
     workerEpoch_ = epoch;
     nextStart_ = Frame(req);
+    nextStartExact_ = double(nextStart_);
     sinceWrap_ = 0;
     nextLoopStart_ = false;
     decodedToEnd = false;
     unreadable_ = !reader_->seek(nextStart_);
+    stage_.Reset(speed.load(), pitchScale.load());
   }
+  const double step = stage_.Active() ? stage_.Speed() : 1.0;
   bool wrote = false;
   while (!decodedToEnd) {
     AudioChunk* c = ring_.writeSlot();
     if (!c || Epoch(request_.load(std::memory_order_acquire)) != epoch) break;
     // A file that cannot be read from here on ends here.
-    const int n = unreadable_ ? 0 : reader_->read(c->data, AudioChunk::kFrames);
+    // Without the tempo stage the loop turns at a block's end, so that a loop told to end
+    // stops exactly at the file's end; through the stage it turns inside the stretcher.
+    bool wrapped = false;
+    const bool stageLoops = stage_.Active() && looping.load();
+    const int n = unreadable_ ? 0 : stage_.Pull(*reader_, c->data, AudioChunk::kFrames, stageLoops, wrapped);
     c->epoch = epoch;
     c->startFrame = nextStart_;
+    c->step = float(step);
     c->frames = n;
     c->loopStart = nextLoopStart_;
     c->eof = false;
     nextLoopStart_ = false;
-    nextStart_ += n;
+    nextStartExact_ += n * step;
+    nextStart_ = std::llround(nextStartExact_);
     sinceWrap_ += n;
+    if (wrapped) {
+      nextStart_ = 0;
+      nextStartExact_ = 0;
+      sinceWrap_ = 0;
+      nextLoopStart_ = true;
+    }
     if (n < AudioChunk::kFrames) {
-      // The file ended. A file shorter than its header said keeps the length it really has.
+      // The file ended. A file shorter than its header said keeps the length it really has
+      // (the tempo stage's count is only close to it).
       const int64_t len = length.load();
-      if (len < 0 || nextStart_ < len) length = nextStart_;
-      if (looping.load() && sinceWrap_ > 0 && !unreadable_ && reader_->seek(0)) {
+      if (!stage_.Active() && (len < 0 || nextStart_ < len)) length = nextStart_;
+      if (!stage_.Active() && looping.load() && sinceWrap_ > 0 && !unreadable_ && reader_->seek(0)) {
         nextStart_ = 0;
+        nextStartExact_ = 0;
         sinceWrap_ = 0;
         nextLoopStart_ = true;
       } else {
@@ -129,7 +146,7 @@ int AudioPlayer::RenderBlocks(uint64_t req, float* out, int frames, bool& ended)
     std::memcpy(out + size_t(produced) * 2, c->data + size_t(readOffset_) * 2, size_t(n) * 2 * sizeof(float));
     produced += n;
     readOffset_ += n;
-    Publish(epoch, c->startFrame + readOffset_);
+    Publish(epoch, c->startFrame + (c->step == 1.0f ? readOffset_ : std::llround(readOffset_ * double(c->step))));
     if (readOffset_ >= c->frames) {
       ended = c->eof;
       ring_.pop();
@@ -190,6 +207,13 @@ void AudioPlayer::End(uint64_t req, NoticeSink& sink) {
 }
 
 void AudioPlayer::ApplyLevel(float* buf, int frames, NoticeSink& sink) {
+  if (const float k = vocalRemover.load(std::memory_order_relaxed); k > 0.0f) {
+    for (int i = 0; i < frames; ++i) {
+      const float centre = k * 0.5f * (buf[2 * i] + buf[2 * i + 1]);
+      buf[2 * i] -= centre;
+      buf[2 * i + 1] -= centre;
+    }
+  }
   equaliser.Process(buf, frames);
   const float target = TargetGain();
   if (target != rampTarget_) {

@@ -18,6 +18,7 @@
 
 #include "audio/AudioEqualiser.h"
 #include "audio/AudioRing.h"
+#include "audio/TempoPitchStage.h"
 
 namespace platform {
 class AudioFileReader;
@@ -95,6 +96,12 @@ class AudioPlayer {
   std::atomic<int> renderer{-1};  // the slot rendering it now, -1 none
   std::atomic<uint64_t> openSerial{0};
   std::atomic<bool> decodedToEnd{false};
+  // The tempo and pitch stage: file frames per output frame, and the pitch multiplier. The
+  // worker takes them at each new request, so a change comes with one.
+  std::atomic<double> speed{1.0};
+  std::atomic<double> pitchScale{1.0};
+  // 0 off, up to 1: how much of what both sides share (the centred voice) is taken away.
+  std::atomic<float> vocalRemover{0.0f};
   AudioEqualiser equaliser;
 
   std::mutex workerMutex;
@@ -121,6 +128,8 @@ class AudioPlayer {
   bool started_ = false;
   uint32_t workerEpoch_ = 0;
   int64_t nextStart_ = 0;
+  double nextStartExact_ = 0;  // nextStart_ before rounding, while the tempo stage runs
+  TempoPitchStage stage_;
   int64_t sinceWrap_ = 0;
   bool nextLoopStart_ = false;
   bool unreadable_ = false;

@@ -14,6 +14,7 @@ struct AudioChunk {
   static constexpr int kFrames = 1024;
   uint32_t epoch = 0;      // the play request it was decoded for; older ones are dropped
   int64_t startFrame = 0;  // position in the file of its first frame
+  float step = 1.0f;       // file frames per frame of this block (the tempo stage's speed)
   int frames = 0;
   bool loopStart = false;  // the first block after a loop wrapped round
   bool eof = false;        // the file ends after this block

@@ -1,19 +1,54 @@
-// State of the current audio song shared with the loaders. User-interface thread, except the
+// The current audio song's record, shared with the loaders. User-interface thread, except the
 // second-track flag, which a seek inside the sequencer tick reads.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 struct AudioSongState {
-  // -1 once the booked audio song is open on the other deck, so the loader need not open it.
-  int16_t NextAudioPreloaded = 0;
-  bool AudioGrooveLoop = false;   // an audio groove plays in a loop
-  bool FadeOutRunning = false;
-  // The deck (audio player 0 or 1) of the current audio song.
+  // The song's file or http(s) address.
+  std::string Path;
+  bool IsUrl = false;   // the path begins with "HTTP", in any letter case
+  bool HasCdg = false;  // a CD+G file of the same name lies beside it
+  bool IsWav = false;
+  // The deck (audio player 0 or 1) of the current audio song; each load flips it.
   uint8_t ActiveDeck = 0;
+  // Where the next start begins (ms of song time), and a start position given once from
+  // outside the engine (0 = none), which the next start uses up.
+  int32_t StartMs = 0;
+  int32_t StartOverrideMs = 0;
+  // [0] the song's length on the active deck, [1] the second track's, ms.
+  std::array<int32_t, 2> LengthMs{};
+  // The active deck's length read at each start; the timed lyrics stop at it.
+  int32_t PlayLengthMs = 0;
+  bool AudioGrooveLoop = false;  // an audio groove plays in a loop
+  bool FadeOutRunning = false;
+  // The song's tempo, 1.0 as recorded.
+  float TempoFactor = 1.0f;
+  // The file's own sample rate, read in safe mode.
+  int32_t BaseRate = 0;
   // -1: the song has a second audio track on player 17.
   std::atomic<int16_t> SecondAudioTrack{0};
+  std::string SecondTrackPath;
+  uint8_t SecondTrackVolume = 101;     // percent + 1; 1 = silent
+  uint8_t MidiSecondTrackVolume = 100;  // percent
+  // The vocal remover: 0 off, 1 to 100 on.
+  int32_t VocalRemoverLevel = 0;
+  // The song's gain, percent, applied to the deck when "canGain" is on.
+  int32_t Gain = 100;
+  std::string KeyName;
+  // The App clock when the song was loaded; 0 = no start delay pending.
+  double LoadTick = 0;
+  // -1 once the booked audio song is open on the idle deck, so the loader need not open it.
+  // The mark holds only for that path on that deck, opened by that open.
+  int16_t NextAudioPreloaded = 0;
+  std::string PreloadedPath;
+  int PreloadedDeck = -1;
+  bool PreloadInProgress = false;
+  // Where the timed lyrics were last brought, ms of song time.
+  int32_t LyricPositionMs = 0;
   // The position of the current audio song, ms, as the display tick last read it.
   int32_t AudioPosition = 0;
 };

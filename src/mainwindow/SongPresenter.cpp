@@ -15,6 +15,8 @@
 #include <cstdio>
 
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "audio/AudioEngine.h"
 #include "app/ResizeSTDPIC.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
@@ -27,9 +29,18 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-SongPresenter::SongPresenter(App& app, Mainw& window) : app_(app), w_(window) { app_.midi().SetDisplay(this); }
+SongPresenter::SongPresenter(App& app, Mainw& window) : app_(app), w_(window) {
+  app_.midi().SetDisplay(this);
+  // An audio song's stored EQ reaches the sliders unless the EQ lock holds them.
+  app_.audioEngine().hooks().ApplyEqSettings = [this] {
+    if (Mainw::ButtonValue(*w_.CheckLockEq) != 1) app_.options().ApplyEqSettings();
+  };
+}
 
-SongPresenter::~SongPresenter() { app_.midi().SetDisplay(nullptr); }
+SongPresenter::~SongPresenter() {
+  app_.audioEngine().hooks().ApplyEqSettings = nullptr;
+  app_.midi().SetDisplay(nullptr);
+}
 
 std::string SongPresenter::LengthText(int64_t seconds) {
   char text[32];
@@ -150,3 +161,26 @@ void SongPresenter::ChannelMetersReset() {
 void SongPresenter::TempoShown(double bpm) { w_.LbLtempo2->setText(QString::number(bpm, 'f', 0)); }
 
 void SongPresenter::TranspositionShown(int32_t semitones) { w_.labelTonalita->setText(QString::number(semitones)); }
+
+void SongPresenter::AudioTempoShown(const std::string& text) {
+  w_.LbLtempo2->setText(Text(text));
+  w_.LblTempo->setText(QStringLiteral("N/D"));
+}
+
+void SongPresenter::KeyNameShown(const std::string& key) { w_.LabelKey1->setText(Text(key)); }
+
+// Shown only on a shown window; the focus then goes back to the lyrics.
+void SongPresenter::SecondTrackShown(int32_t value, bool muted) {
+  if (!w_.isVisible()) return;
+  w_.Slider2ndTrk->setValue(value);
+  w_.Slider2ndTrk->setProperty("muted", muted);
+  w_.Slider2ndTrk->show();
+  w_.Slider2ndTrk->setFocus();
+  if (w_.Picture1->isVisible()) w_.Picture1->setFocus();
+}
+
+void SongPresenter::VocalRemoverShown(int32_t level) { w_.SliderVocalRemover->setValue(level); }
+
+void SongPresenter::EqReset() {
+  for (QSlider* slider : w_.SliderEq) slider->setValue(0);
+}

@@ -65,6 +65,13 @@ class SongPresenter : public SongDisplay {
   void TempoShown(double bpm) override;
   void TranspositionShown(int32_t semitones) override;
 
+  // Audio songs
+  void AudioTempoShown(const std::string& text) override;
+  void KeyNameShown(const std::string& key) override;
+  void SecondTrackShown(int32_t value, bool muted) override;
+  void VocalRemoverShown(int32_t level) override;
+  void EqReset() override;
+
   // Minutes, a colon and two-digit seconds, as the song's length is shown.
   static std::string LengthText(int64_t seconds);
 

@@ -71,4 +71,15 @@ class SongDisplay {
   virtual void ChannelMetersReset() {}
   virtual void TempoShown(double /*bpm*/) {}
   virtual void TranspositionShown(int32_t /*semitones*/) {}
+
+  // Audio songs
+  // The tempo of an audio song: "110%" or "-" when it plays as recorded; no BPM is known.
+  virtual void AudioTempoShown(const std::string& /*text*/) {}
+  virtual void KeyNameShown(const std::string& /*key*/) {}
+  // The second track's level slider, at its value (the audio track's percent + 1, or the
+  // MIDI track's percent); `muted` shows the silent picture.
+  virtual void SecondTrackShown(int32_t /*value*/, bool /*muted*/) {}
+  virtual void VocalRemoverShown(int32_t /*level*/) {}
+  // The three EQ sliders back at 0.
+  virtual void EqReset() {}
 };

@@ -1,0 +1,523 @@
+// Audio songs through the audio engine: loading on alternating decks, the start and its
+// delay, seeks at a tempo, levels, tempo and pitch heard on the null device, and the load
+// through the program's song-loader seam.
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sndfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "AudioFixture.h"
+#include "app/Settings.h"
+#include "app/SongLoaders.h"
+#include "app/Utility.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioSongState.h"
+#include "karaoke/LyricModel.h"
+#include "playlist/SongCell.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "songdb/SongSettings.h"
+#include "support/RecordedDisplay.h"
+#include "support/SmfBuilder.h"
+
+using audio::AudioPlayerState;
+
+namespace {
+
+// What the engine shows of an audio song, besides what every song shows.
+struct AudioShown : RecordedDisplay {
+  using RecordedDisplay::RecordedDisplay;
+  std::string audioTempo;
+  std::string key = "unset";
+  std::optional<int32_t> secondTrack;
+  std::optional<int32_t> vocalRemover;
+  int eqResets = 0;
+  void AudioTempoShown(const std::string& text) override { audioTempo = text; }
+  void KeyNameShown(const std::string& k) override { key = k; }
+  void SecondTrackShown(int32_t value, bool) override { secondTrack = value; }
+  void VocalRemoverShown(int32_t level) override { vocalRemover = level; }
+  void EqReset() override { ++eqResets; }
+};
+
+// Serves one body to every GET on 127.0.0.1 until it goes.
+class LocalHttpServer {
+ public:
+  explicit LocalHttpServer(std::string body) : body_(std::move(body)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    ::listen(fd_, 4);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~LocalHttpServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+  int requests() const { return requests_; }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[4096];
+      std::string request;
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, size_t(n));
+      }
+      ++requests_;
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: " +
+                               std::to_string(body_.size()) + "\r\n\r\n";
+      std::string reply = head + body_;
+      for (size_t sent = 0; sent < reply.size();) {
+        const ssize_t n = ::send(c, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += size_t(n);
+      }
+      ::close(c);
+    }
+  }
+  std::string body_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A sound file in one of libsndfile's formats (WAV, FLAC, OGG Vorbis).
+void WriteSoundFile(const std::string& path, int format, int64_t frames, float value) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = format;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  std::vector<float> data(size_t(frames) * 2, value);
+  sf_writef_float(f, data.data(), frames);
+  sf_close(f);
+}
+
+}  // namespace
+
+class AudioSongs : public AudioFixture {
+ protected:
+  AudioSongs() { S().Autostart = 0; S().DelayMS = 0; S().AudioMVOL = 100; S().AudioMVOL2 = 100; S().AudioVol = 100; }
+
+  AudioEngine& E() { return app().audioEngine(); }
+  AudioSongState& A() { return app().audioState(); }
+
+  // A mono WAV at a low rate, cheap to make however long.
+  std::string LongWav(const std::string& name, int seconds) {
+    WriteWav(File(name), int64_t(seconds) * 8000, 8000, 1, [](int64_t, int) { return 0.25f; }, true);
+    return File(name);
+  }
+  std::string ToneWav(const std::string& name, int ms, double hz, int silentMs = 0) {
+    const int64_t silent = int64_t(silentMs) * 44100 / 1000;
+    WriteWav(File(name), silent + int64_t(ms) * 44100 / 1000, 44100, 2, [&](int64_t i, int) {
+      return i < silent ? 0.0f : float(0.5 * std::sin(2 * M_PI * hz * double(i - silent) / 44100.0));
+    });
+    return File(name);
+  }
+
+  AudioShown shown{app().midi()};
+};
+
+TEST_F(AudioSongs, LoadsFlipTheDeckAndACompanionVideoAlwaysTakesDeckOne) {
+  const std::string a = ConstantWav("a.wav", 4410, 0.1f), b = ConstantWav("b.wav", 4410, 0.2f);
+  struct Case {
+    bool video;
+    std::vector<int> decks;
+  };
+  const Case cases[] = {{false, {1, 0, 1}}, {true, {1, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.video ? "with a companion video" : "plain");
+    A().ActiveDeck = 0;
+    E().hooks().LoadAudioSongSettings = [&](const std::string&) { app().songSettings().BackgroundVideo = c.video; };
+    std::vector<int> decks;
+    for (const std::string& path : {a, b, a}) {
+      E().LoadAudioSong(path);
+      decks.push_back(A().ActiveDeck);
+      EXPECT_TRUE(ac().IsLoaded(A().ActiveDeck));
+    }
+    EXPECT_EQ(decks, c.decks);
+  }
+}
+
+TEST_F(AudioSongs, AMissingFileChangesNothingButTheStatus) {
+  const std::string a = ConstantWav("a.wav", 4410, 0.1f);
+  E().LoadAudioSong(a);
+  const uint8_t deck = A().ActiveDeck;
+  E().LoadAudioSong(File("gone.mp3"));
+  EXPECT_EQ(shown.status, "File Not Found. -" + File("gone.mp3"));
+  EXPECT_EQ(A().ActiveDeck, deck);
+  EXPECT_EQ(A().Path, a);
+  EXPECT_EQ(shown.nowPlaying->title, "a");
+}
+
+TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
+  const std::string body = ReadAll(ConstantWav("served.wav", 22050, 0.3f));
+  LocalHttpServer server(body);
+  int companions = 0;
+  E().hooks().LoadAudioCompanions = [&](const std::string&) { ++companions; };
+  // A preload of the same address on the same deck still opens the stream afresh.
+  A().NextAudioPreloaded = -1;
+  const std::string url = "hTTp://127.0.0.1:" + std::to_string(server.port()) + "/song.wav";
+  A().PreloadedPath = url;
+  A().PreloadedDeck = 1;
+  S().Autostart = 1;
+  E().LoadAudioSong(url);
+  EXPECT_TRUE(A().IsUrl);
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(ac().Length(A().ActiveDeck), 500);
+  EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
+  EXPECT_EQ(companions, 0);
+  const auto out = Pull(441);
+  EXPECT_NEAR(out[200], 0.3f, 1e-4);
+
+  // A file on disk gets them.
+  E().LoadAudioSong(File("served.wav"));
+  EXPECT_FALSE(A().IsUrl);
+  EXPECT_EQ(companions, 1);
+}
+
+TEST_F(AudioSongs, WithoutAutostartTheSongWaitsTitledAndThePlayWaitsTheDelayOnce) {
+  S().DelayMS = 300;
+  clock().set(1000);
+  const std::string path = ConstantWav("quiet song.wav", 44100, 0.1f);
+  E().LoadAudioSong(path);
+  EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Stopped);
+  ASSERT_TRUE(shown.nowPlaying);
+  EXPECT_EQ(shown.nowPlaying->title, "quiet song");
+  EXPECT_EQ(shown.nowPlaying->seconds, 1);
+  EXPECT_EQ(shown.audioTempo, "-");
+  EXPECT_EQ(shown.savable, false);
+  EXPECT_TRUE(shown.displayTick);
+
+  const double loadedAt = clock().NowMs();
+  E().PlayAudioSong();
+  EXPECT_EQ(clock().NowMs(), loadedAt + 300) << "the wait ran on the App's clock";
+  ASSERT_FALSE(shown.waitTexts.empty());
+  EXPECT_EQ(shown.waitTexts.front(), "Milliseconds to wait before the start  - 300");
+  EXPECT_FALSE(shown.waitVisible);
+  EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
+  EXPECT_EQ(shown.playStarts, 1);
+
+  // Play while playing: back to the start, no second wait.
+  Pull(4410);
+  E().PlayAudioSong();
+  EXPECT_EQ(clock().NowMs(), loadedAt + 300);
+  EXPECT_EQ(ac().Position(A().ActiveDeck), 0);
+  EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
+}
+
+TEST_F(AudioSongs, EscDuringTheStartDelayStartsNothing) {
+  S().DelayMS = 500;
+  clock().set(1000);
+  E().LoadAudioSong(ConstantWav("a.wav", 44100, 0.1f));
+  const double loadedAt = clock().NowMs();
+  QObject anywhere;
+  QCoreApplication::postEvent(&anywhere, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  E().PlayAudioSong();
+  EXPECT_LT(clock().NowMs(), loadedAt + 500) << "Esc ended the wait";
+  EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Stopped);
+  EXPECT_EQ(shown.playStarts, 0);
+  EXPECT_FALSE(shown.waitVisible);
+  EXPECT_NE(A().LoadTick, 0) << "the next play waits what is left";
+}
+
+TEST_F(AudioSongs, LevelsTempoAndPitchReachThePlayersAsTheyAreScaled) {
+  E().LoadAudioSong(ConstantWav("a.wav", 44100, 0.1f));
+  A().SecondAudioTrack = -1;
+  const int16_t deck = A().ActiveDeck;
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::function<double()> read;
+    double expected;
+  };
+  const Case cases[] = {
+      {"volume 50 at master 80", [&] { S().AudioMVOL = 80; E().SetPlayerVolume(deck, 50); }, [&] { return ac().Volume(deck); }, 40},
+      {"second track at its own master", [&] { S().AudioMVOL2 = 60; E().SetPlayerVolume(17, 50); }, [&] { return ac().Volume(17); }, 30},
+      {"player 18 is left alone", [&] { E().SetPlayerVolume(18, 50); }, [&] { return ac().Volume(18); }, 100},
+      {"gain 100", [&] { E().SetPlayerGain(deck, 100); }, [&] { return ac().Gain(deck); }, 100},
+      {"gain 101", [&] { E().SetPlayerGain(deck, 101); }, [&] { return ac().Gain(deck); }, 102},
+      {"gain 150", [&] { E().SetPlayerGain(deck, 150); }, [&] { return ac().Gain(deck); }, 200},
+      {"tempo 1.10", [&] { E().ApplyAudioTempo(1.10f); }, [&] { return ac().TempoFactor(deck); }, 1.10},
+      {"tempo +90 %", [&] { E().ApplyAudioTempo(1.90f); }, [&] { return ac().TempoFactor(deck); }, 1.90},
+      {"tempo -90 %", [&] { E().ApplyAudioTempo(0.10f); }, [&] { return ac().TempoFactor(deck); }, 0.10},
+      {"tempo +91 % resets", [&] { A().TempoFactor = 1.91f; E().ApplyAudioTempo(1.91f); }, [&] { return ac().TempoFactor(deck); }, 1.0},
+      {"tempo -91 % resets the factor", [&] { A().TempoFactor = 0.09f; E().ApplyAudioTempo(0.09f); }, [&] { return A().TempoFactor; }, 1.0},
+      {"transposition -2 tuned +15 cents", [&] { app().songSettings().AudioTransposition = -2; S().AUDIOTUNE = 15; E().ApplyAudioPitch(); }, [&] { return ac().Pitch(deck); }, -1.85},
+      {"the same on player 17", [] {}, [&] { return ac().Pitch(17); }, -1.85},
+      {"vocal remover 70", [&] { E().SetVocalRemover(uint8_t(deck), 70); }, [&] { return ac().VocalRemover(deck); }, 70},
+      {"vocal remover 101 sends nothing", [&] { E().SetVocalRemover(uint8_t(deck), 101); }, [&] { return ac().VocalRemover(deck); }, 70},
+      {"vocal remover 0", [&] { E().SetVocalRemover(uint8_t(deck), 0); }, [&] { return ac().VocalRemover(deck); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    EXPECT_NEAR(c.read(), c.expected, 1e-5);
+  }
+  EXPECT_EQ(A().VocalRemoverLevel, 0);
+}
+
+TEST_F(AudioSongs, ASeekAtATempoKeepsDeckSecondTrackMidiAndLyricsOnOneSongTime) {
+  const std::string song = LongWav("song.wav", 70);
+  A().SecondTrackPath = LongWav("second.wav", 70);
+  const std::string midi = File("second.mid");
+  {
+    std::ofstream out(midi, std::ios::binary);
+    out << SmfBuilder(0, 480).Bpm(0, 120).NoteOn(0, 0, 60, 90).NoteOff(480 * 150, 0, 60).Bytes();
+  }
+  E().hooks().LoadAudioSongSettings = [&](const std::string&) { A().SecondAudioTrack = -1; };
+  int cdgRewinds = 0;
+  E().hooks().RewindCdg = [&] { ++cdgRewinds; };
+  std::vector<int32_t> lyricSyncs;
+  E().hooks().RewindAudioLyrics = [&](int32_t ms) { lyricSyncs.push_back(ms); };
+  E().LoadAudioSong(song);
+  ASSERT_TRUE(ac().IsLoaded(17));
+  A().HasCdg = true;
+  A().TempoFactor = 1.20f;
+  E().ApplyAudioTempo(1.20f);
+
+  struct Case {
+    int32_t seekTo, displayedAt;
+    int cdgRewinds;
+  };
+  const Case cases[] = {{60000, 10000, 0}, {20000, 60000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seekTo);
+    A().AudioPosition = c.displayedAt;
+    cdgRewinds = 0;
+    E().SeekAudio(c.seekTo, false);
+    EXPECT_EQ(ac().Position(A().ActiveDeck), c.seekTo) << "song time on the deck";
+    EXPECT_EQ(ac().Position(17), c.seekTo) << "the second track plays unstretched";
+    EXPECT_EQ(A().LyricPositionMs, c.seekTo);
+    EXPECT_EQ(lyricSyncs.back(), c.seekTo);
+    EXPECT_EQ(cdgRewinds, c.cdgRewinds);
+    EXPECT_FALSE(app().playState().Busy);
+  }
+
+  // A MIDI second track instead: the sequencer goes to the deck's pace.
+  A().SecondAudioTrack = 0;
+  A().SecondTrackPath = midi;
+  E().LoadSecondMidiTrack();
+  app().playState().CompanionMidi.Set();
+  E().SeekAudio(60000, false);
+  EXPECT_EQ(ac().Position(A().ActiveDeck), 60000);
+  EXPECT_EQ(app().songClock().Clock.load(), 50000);
+  E().SeekAudio(20000, false);
+  // Played on, the deck reports song time: 1,000 ms of output is 1,200 ms of song.
+  ac().Play(A().ActiveDeck);
+  Pull(44100);
+  EXPECT_NEAR(ac().Position(A().ActiveDeck), 20000 + 1200, 30);
+
+  // The start skips the lyric re-sync of its seek.
+  lyricSyncs.clear();
+  E().SeekAudio(5000, true);
+  EXPECT_TRUE(lyricSyncs.empty());
+}
+
+TEST_F(AudioSongs, StepsMoveTheSecondTrackAlongAndOnlyGoingBackRestartsTheCdg) {
+  S().FFAudioMs = 5000;
+  E().hooks().LoadAudioSongSettings = [&](const std::string&) { A().SecondAudioTrack = -1; };
+  A().SecondTrackPath = LongWav("second.wav", 30);
+  ac().SetStepLength(0, 5000);
+  ac().SetStepLength(1, 5000);
+  int cdgRewinds = 0;
+  E().hooks().RewindCdg = [&] { ++cdgRewinds; };
+  E().LoadAudioSong(LongWav("song.wav", 30));
+  A().HasCdg = true;
+  E().SeekAudio(10000, true);
+  struct Case {
+    const char* name;
+    bool forward;
+    int32_t at;
+    int cdgRewinds;
+  };
+  const Case cases[] = {{"forward", true, 15000, 0}, {"back", false, 10000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cdgRewinds = 0;
+    c.forward ? E().FastForwardAudio() : E().RewindAudio();
+    EXPECT_EQ(ac().Position(A().ActiveDeck), c.at);
+    EXPECT_EQ(ac().Position(17), c.at);
+    EXPECT_EQ(A().LyricPositionMs, c.at);
+    EXPECT_EQ(cdgRewinds, c.cdgRewinds);
+  }
+}
+
+TEST_F(AudioSongs, TempoShortensAToneWithoutMovingItsPitchAndPitchMovesItAlone) {
+  S().NoDistTempoMp3 = true;
+  struct Case {
+    const char* name;
+    float tempo;
+    int32_t semitones;
+    double lengthMs, hz;
+  };
+  const Case cases[] = {{"tempo 1.10", 1.10f, 0, 909, 440}, {"pitch +12", 1.0f, 12, 1000, 880}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    E().LoadAudioSong(ToneWav("tone.wav", 1000, 440));
+    A().TempoFactor = c.tempo;
+    E().ApplyAudioTempo(c.tempo);
+    app().songSettings().AudioTransposition = c.semitones;
+    E().ApplyAudioPitch();
+    ac().Play(A().ActiveDeck);
+    std::vector<float> left;
+    while (ac().State(A().ActiveDeck) == AudioPlayerState::Playing && left.size() < 3 * 44100) {
+      const auto out = Pull(1024);
+      for (size_t i = 0; i < out.size(); i += 2) left.push_back(out[i]);
+    }
+    size_t last = left.size();
+    while (last > 0 && std::fabs(left[last - 1]) < 0.01f) --last;
+    EXPECT_NEAR(last * 1000.0 / 44100, c.lengthMs, c.lengthMs * 0.03);
+    // Rising zero crossings over the steady middle.
+    const size_t from = last / 4, to = last * 3 / 4;
+    int rising = 0;
+    for (size_t i = from + 1; i < to; ++i)
+      if (left[i - 1] < 0 && left[i] >= 0) ++rising;
+    EXPECT_NEAR(rising * 44100.0 / double(to - from), c.hz, c.hz * 0.02);
+  }
+}
+
+TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
+  S().AudioSil = true;
+  const std::string late = ToneWav("late.wav", 500, 440, 800);
+  struct Case {
+    const char* name;
+    int32_t override, locator;
+    bool groove;
+    int32_t lo, hi;
+  };
+  const Case cases[] = {
+      {"the leading silence", 0, 0, false, 795, 805},
+      {"a start locator wins", 0, 300, false, 300, 300},
+      {"an override wins over both", 450, 300, false, 450, 450},
+      {"a groove starts at its start", 0, 0, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().playlist().CurrentSong.cell.type = c.groove ? "AGV" : "WAV";
+    E().hooks().LoadAudioSongSettings = [&](const std::string&) {
+      app().songLocators().StartSlot = c.locator ? 1 : 0;
+      app().songLocators().Slots[1].Position = c.locator;
+    };
+    E().LoadAudioSong(late);
+    A().StartOverrideMs = c.override;
+    E().PlayAudioSong();
+    EXPECT_GE(A().StartMs, c.lo);
+    EXPECT_LE(A().StartMs, c.hi);
+    EXPECT_NEAR(ac().Position(A().ActiveDeck), A().StartMs, 1);
+    EXPECT_EQ(A().StartOverrideMs, 0) << "used up";
+    EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
+  }
+}
+
+TEST_F(AudioSongs, APreloadIsUsedOnlyForItsOwnSongOnItsOwnDeck) {
+  const std::string booked = ConstantWav("booked.wav", 44100, 0.4f);
+  const std::string other = ConstantWav("other.wav", 44100, 0.2f);
+  S().Autostart = 1;
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // what happens after the preload, before the load
+    std::string load;
+    float heard;
+  };
+  const Case cases[] = {
+      {"the booked song", [] {}, booked, 0.4f},
+      {"another song after the booking", [] {}, other, 0.2f},
+      {"the idle deck closed meanwhile", [&] { ac().Close(int16_t(1 - A().ActiveDeck)); E().ForgetPreload(); }, booked, 0.4f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    E().LoadAudioSong(ConstantWav("first.wav", 44100, 0.1f));
+    E().PreloadNextAudio(booked);
+    EXPECT_EQ(A().NextAudioPreloaded, -1);
+    c.between();
+    E().LoadAudioSong(c.load);
+    const auto out = Pull(4410);
+    EXPECT_NEAR(out[2000], c.heard, 1e-4);
+    EXPECT_EQ(A().NextAudioPreloaded, 0);
+  }
+
+  // An asynchronous preload that fails leaves no mark.
+  S().AsyncPreload = true;
+  const std::string broken = File("broken.wav");
+  std::ofstream(broken) << "not a sound";
+  E().PreloadNextAudio(broken);
+  EXPECT_TRUE(A().PreloadInProgress);
+  ASSERT_TRUE(WaitFor("failed"));
+  EXPECT_FALSE(A().PreloadInProgress);
+  EXPECT_EQ(A().NextAudioPreloaded, 0);
+}
+
+TEST_F(AudioSongs, ResetEqFlattensBothDecks) {
+  for (int16_t deck : {0, 1})
+    for (float centre : {200.0f, 1500.0f, 10000.0f}) ac().SetEqBand(deck, centre, 6.0f);
+  E().ResetPlayerEq();
+  for (int16_t deck : {0, 1})
+    for (float centre : {200.0f, 1500.0f, 10000.0f}) EXPECT_EQ(ac().EqBand(deck, centre), 0.0f);
+  EXPECT_EQ(shown.eqResets, 1);
+}
+
+TEST_F(AudioSongs, SongsOfEveryTypeLoadThroughTheSongLoaderAndPlay) {
+  S().Autostart = 1;
+  struct Case {
+    const char* file;
+    std::function<bool(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"song one.wav", [&](const std::string& p) { WriteConstantWav(p, 88200, 0.25f); return true; }},
+      {"song two.flac", [&](const std::string& p) { WriteSoundFile(p, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 88200, 0.25f); return true; }},
+      {"song three.ogg", [&](const std::string& p) { WriteSoundFile(p, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 88200, 0.25f); return true; }},
+      {"song four.mp3", [&](const std::string& p) {
+         WriteConstantWav(File("four.wav"), 88200, 0.25f);
+         return LameAvailable() && EncodeMp3(File("four.wav"), p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = File(c.file);
+    if (!c.make(path)) continue;
+    app().songLoaders().Load(SongLoaders::KindOf(path), path);
+    EXPECT_EQ(A().Path, path);
+    EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
+    ASSERT_TRUE(shown.nowPlaying);
+    EXPECT_EQ(shown.nowPlaying->title, Utility::FileNameFromPath(path, false));
+    EXPECT_EQ(shown.nowPlaying->seconds, 2);
+    EXPECT_EQ(shown.audioTempo, "-");
+    EXPECT_EQ(app().playlist().CurrentSong.kind, 2);
+    EXPECT_EQ(shown.playStarts, 1);
+    shown.playStarts = 0;
+    const auto out = Pull(8820);
+    EXPECT_GT(std::fabs(out[8000]), 0.1f) << "it sounds";
+  }
+}
