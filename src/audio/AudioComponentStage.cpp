@@ -1,12 +1,13 @@
 // The audio component's tempo, pitch and vocal remover, the search for where a file's sound
-// begins, and the opening of http(s) streams. User-interface thread.
-#include <curl/curl.h>
+// begins, and the opening of http(s) addresses. User-interface thread.
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioComponent.h"
@@ -14,54 +15,14 @@
 #include "audio/AudioPlayer.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioFileReader.h"
+#include "platform/HeldInputWait.h"
+#include "platform/HttpDownload.h"
 
 namespace audio {
 
 using platform::AudioFileReader;
 using platform::kAudioRate;
 
-namespace {
-constexpr long kStreamConnectSeconds = 10;
-constexpr long kStreamSeconds = 120;
-
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
-}
-
-// The body of `url` into `file`; false with the reason in `error`.
-bool Download(const std::string& url, const std::string& file, std::string& error) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = "cannot write " + file;
-    return false;
-  }
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    std::fclose(out);
-    error = "no HTTP client";
-    return false;
-  }
-  char reason[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kStreamConnectSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kStreamSeconds);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
-  const bool closed = std::fclose(out) == 0;
-  if (code != CURLE_OK) {
-    error = reason[0] ? reason : curl_easy_strerror(code);
-    return false;
-  }
-  if (!closed) error = "cannot write " + file;
-  return closed;
-}
-}  // namespace
 
 void AudioComponent::ApplyStage(AudioPlayerNumber n) {
   AudioPlayer* p = player(n);
@@ -147,8 +108,18 @@ bool AudioComponent::OpenStream(AudioPlayerNumber n, const std::string& url, std
             ("lyravox-stream-" + std::to_string(::getpid()) + "-" + std::to_string(n)))
                .string();
   Close(n);
+  // The window keeps painting while the body arrives; Esc gives up on it.
   std::string why;
-  if (!Download(url, file, why)) {
+  std::atomic<bool> cancel{false}, done{false};
+  bool fetched = false;
+  std::thread fetch([&] {
+    fetched = platform::HttpDownload{}.ToFile(url, file, why, cancel);
+    done = true;
+  });
+  if (!platform::HeldInputWait::While([&] { return !done.load(); }, platform::HeldInputWait::Esc::Ends))
+    cancel = true;
+  fetch.join();
+  if (!fetched) {
     if (error) *error = "Cannot open \"" + url + "\": " + why;
     return false;
   }

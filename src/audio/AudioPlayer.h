@@ -18,7 +18,7 @@
 
 #include "audio/AudioEqualiser.h"
 #include "audio/AudioRing.h"
-#include "audio/TempoPitchStage.h"
+#include "platform/TempoPitchStage.h"
 
 namespace platform {
 class AudioFileReader;
@@ -129,7 +129,7 @@ class AudioPlayer {
   uint32_t workerEpoch_ = 0;
   int64_t nextStart_ = 0;
   double nextStartExact_ = 0;  // nextStart_ before rounding, while the tempo stage runs
-  TempoPitchStage stage_;
+  platform::TempoPitchStage stage_;
   int64_t sinceWrap_ = 0;
   bool nextLoopStart_ = false;
   bool unreadable_ = false;

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/Clock.h"
 
@@ -75,6 +77,20 @@ bool HeldInputWait::Until(Clock& clock, double untilMs, Esc esc, const std::func
     if (eachPass) eachPass(left);
     clock.SleepMs(std::min(left, kSliceMs));
   }
+}
+
+bool HeldInputWait::While(const std::function<bool()>& busy, Esc esc) {
+  if (!QCoreApplication::instance()) {
+    while (busy()) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kSliceMs));
+    return true;
+  }
+  InputHold hold;
+  while (busy()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    if (esc == Esc::Ends && hold.escPressed) return false;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kSliceMs));
+  }
+  return true;
 }
 
 bool HeldInputWait::For(Clock& clock, double ms, Esc esc) {

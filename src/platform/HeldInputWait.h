@@ -20,6 +20,9 @@ class HeldInputWait {
   static bool Until(Clock& clock, double untilMs, Esc esc = Esc::Held,
                     const std::function<void(double leftMs)>& eachPass = {});
   static bool For(Clock& clock, double ms, Esc esc = Esc::Held);
+  // Runs the event loop, input held as above, while `busy` says so (work on another thread).
+  // With Esc::Ends an Esc key press ends the wait early and the result is false.
+  static bool While(const std::function<bool()>& busy, Esc esc = Esc::Held);
 
   // The longest single sleep, so that painting and Esc are never left waiting longer.
   static constexpr double kSliceMs = 5;

@@ -1,5 +1,5 @@
 // Tempo and pitch through Rubber Band. Decoding worker thread.
-#include "audio/TempoPitchStage.h"
+#include "platform/TempoPitchStage.h"
 
 #include <rubberband/RubberBandStretcher.h>
 
@@ -9,7 +9,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/AudioFileReader.h"
 
-namespace audio {
+namespace platform {
 
 using RubberBand::RubberBandStretcher;
 
@@ -59,7 +59,7 @@ void TempoPitchStage::FeedPlanar(int frames, bool final) {
   stretcher_->process(planes, size_t(frames), final);
 }
 
-void TempoPitchStage::Feed(platform::AudioFileReader& reader, bool loop, bool& wrapped) {
+void TempoPitchStage::Feed(AudioFileReader& reader, bool loop, bool& wrapped) {
   const int want = std::clamp(int(stretcher_->getSamplesRequired()), 1, kBlock);
   int n = reader.read(interleaved_.data(), want);
   if (n < want && loop && reader.seek(0)) {
@@ -74,7 +74,7 @@ void TempoPitchStage::Feed(platform::AudioFileReader& reader, bool loop, bool& w
   FeedPlanar(n, finished_);
 }
 
-int TempoPitchStage::Pull(platform::AudioFileReader& reader, float* out, int frames, bool loop, bool& wrapped) {
+int TempoPitchStage::Pull(AudioFileReader& reader, float* out, int frames, bool loop, bool& wrapped) {
   wrapped = false;
   if (!active_) {
     int n = reader.read(out, frames);
@@ -109,4 +109,4 @@ int TempoPitchStage::Pull(platform::AudioFileReader& reader, float* out, int fra
   return produced;
 }
 
-}  // namespace audio
+}  // namespace platform

@@ -12,10 +12,8 @@ class RubberBandStretcher;
 }
 
 namespace platform {
-class AudioFileReader;
-}
 
-namespace audio {
+class AudioFileReader;
 
 class TempoPitchStage {
  public:
@@ -33,10 +31,10 @@ class TempoPitchStage {
   // Fills `out` with up to `frames` stereo frames read from `reader` through the stretcher;
   // fewer only where the file ends. With `loop`, the file starts again at its end instead,
   // and `wrapped` tells that it did.
-  int Pull(platform::AudioFileReader& reader, float* out, int frames, bool loop, bool& wrapped);
+  int Pull(AudioFileReader& reader, float* out, int frames, bool loop, bool& wrapped);
 
  private:
-  void Feed(platform::AudioFileReader& reader, bool loop, bool& wrapped);
+  void Feed(AudioFileReader& reader, bool loop, bool& wrapped);
   void FeedPlanar(int frames, bool final);
 
   static constexpr int kBlock = 1024;
@@ -50,4 +48,4 @@ class TempoPitchStage {
   std::vector<float> left_, right_;
 };
 
-}  // namespace audio
+}  // namespace platform
