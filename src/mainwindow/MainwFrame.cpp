@@ -62,7 +62,9 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // is a left press and release on the same control.
 class FrameEvents : public QObject {
  public:
-  explicit FrameEvents(Mainw& window) : QObject(&window), w_(window) {}
+  explicit FrameEvents(Mainw& window)
+      : QObject(&window), w_(window), window_(&window), bookedTitle_(window.labelTitleNext),
+        musicStand_(window.LeggioRTF), focusTarget_(window.Picture1) {}
 
   void OnClick(QWidget* control, std::function<void()> handler) {
     control->installEventFilter(this);
@@ -70,16 +72,27 @@ class FrameEvents : public QObject {
   }
   void Watch(QWidget* control) { control->installEventFilter(this); }
 
+  // Only the mouse and focus events reach the window's handlers; the window reads no member of
+  // its own for any other event, which also arrive while it is being destroyed.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::FocusIn:
+        break;
+      default:
+        return false;
+    }
     if (const auto click = clicks_.find(watched); click != clicks_.end()) return Clicked(click->second, event);
-    if (watched == &w_) return WindowEvent(event);
-    if (watched == w_.labelTitleNext && event->type() == QEvent::MouseButtonPress) {
+    if (watched == window_) return WindowEvent(event);
+    if (watched == bookedTitle_ && event->type() == QEvent::MouseButtonPress) {
       w_.labelTitleNext_MouseDown(static_cast<QMouseEvent*>(event)->button());
       return true;
     }
-    if (watched == w_.LeggioRTF && event->type() == QEvent::FocusIn) {
+    if (watched == musicStand_ && event->type() == QEvent::FocusIn) {
       // The music stand never keeps the focus: the shortcut keys go to Picture1.
-      if (w_.Picture1) w_.Picture1->setFocus();
+      focusTarget_->setFocus();
       return false;
     }
     return false;
@@ -130,6 +143,10 @@ class FrameEvents : public QObject {
   }
 
   Mainw& w_;
+  const QObject* window_;
+  const QObject* bookedTitle_;
+  const QObject* musicStand_;
+  QWidget* focusTarget_;
   std::map<QObject*, std::function<void()>> clicks_;
 };
 
