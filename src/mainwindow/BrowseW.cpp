@@ -34,7 +34,8 @@ void FileListBox::Refresh() {
 BrowseW::BrowseW(App& app) : app_(app) {
   setObjectName(QStringLiteral("BrowseW"));
   setWindowTitle(QStringLiteral("Lyravox"));
-  setEnabled(false);
+  // Left enabled: here a disabled window disables its child menus too, and never shown it
+  // takes no input of its own anyway.
   BuildMenuTree();
   WireCommands();
   app_.midi().hooks().ListDeviceItems = [this] { ListDeviceItems(); };
