@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -201,6 +202,37 @@ TEST_F(MainwFrame, OptionsOpenWithoutAQuestionWhenNothingPlays) {
   EXPECT_FALSE(app().WaitingWLoaded()) << "the please-wait window is gone once the options show";
   W().OpzioniW->close();
   EXPECT_EQ(playlist.OptionsDialogOpen, 0);
+}
+
+// The right button pressed where the window shows its background or its logo pops the
+// right-click menu; a press over a control does not.
+TEST_F(MainwFrame, RightPressOnBackgroundOrLogoPopsTheRightClickMenu) {
+  W().resize(1024, 600);
+  W().show();
+  W().ImageLogo->show();
+  const QPoint logo = W().ImageLogo->geometry().center();
+  const QPoint control = W().Label5->mapTo(&W(), W().Label5->rect().center());
+  const std::pair<QPoint, bool> cases[] = {{logo, true}, {QPoint(W().width() - 5, W().height() / 2), true},
+                                           {control, false}};
+  for (const auto& [at, pops] : cases) {
+    // Delivered as the toolkit does: to the control under the pointer, then up to the window.
+    QWidget* target = W().childAt(at) ? W().childAt(at) : &W();
+    const QPointF local = target->mapFrom(&W(), at);
+    std::string popped;
+    QTimer look;
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        popped = menu->objectName().toStdString();
+        menu->close();
+      }
+    });
+    look.start(0);
+    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(popped, pops ? "popMen" : "") << at.x() << "," << at.y() << " " << target->objectName().toStdString();
+  }
 }
 
 }  // namespace
