@@ -207,12 +207,11 @@ Mainw& App::mainw() {
   return *mainw_;
 }
 
-// The menu window's load reads the song lists, whose names its menus show.
+// The menu window is loaded on its first use: its load gives the menus their captions.
 BrowseW& App::browseW() {
   if (!browseW_) {
     browseW_ = std::make_unique<BrowseW>(*this);
-    DataBaseW::AddSongListName(*this);
-    browseW_->CompletaSongListName();
+    browseW_->Form_Load();
   }
   return *browseW_;
 }
@@ -239,6 +238,8 @@ SongListManager& App::songListManager() {
   if (!songListManager_) songListManager_ = std::make_unique<SongListManager>(*this);
   return *songListManager_;
 }
+
+void App::UnloadSongListManager() { songListManager_.reset(); }
 
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {

@@ -195,6 +195,8 @@ class App {
   DbWindowOptions& dbWindowOptions() { return *dbWindowOptions_; }
   // The song-list manager (created hidden on first use)
   SongListManager& songListManager();
+  bool SongListManagerLoaded() const { return songListManager_ != nullptr; }
+  void UnloadSongListManager();
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }

@@ -72,6 +72,7 @@ class ParametriOpzioni {
 
   Settings& settings() { return *settings_; }
   const DerivedOptions& derived() const { return derived_; }
+  DerivedOptions& derived() { return derived_; }
   std::string FilePath() const;
 
   // Text settings: a value holding a double quote, CR or LF cannot stand in the file, so it

@@ -186,6 +186,9 @@ class Utility {
   void PauseCurrentSong();
   // True while deck 0 or 1 plays or the sequencer timer runs.
   bool IsAnythingPlaying();
+
+  // Before the options window opens: the CD+G file closed and the song-list manager unloaded.
+  void UnloadSideWindows();
   // Every display tick: starts the cross-fade to the booked song when less than the mixing
   // time is left and "Auto-Mix" allows the two kinds of song.
   void StartAutoMixWhenDue();

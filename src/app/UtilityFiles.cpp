@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "mainwindow/BrowseW.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -128,6 +129,7 @@ void Utility::LoadFavouritePaths() {
   const std::vector<std::string> lines = SplitAtCrLf(text);
   const int last = std::min(FavouritePaths::kCount, int(lines.size()) - 1);
   for (int i = 1; i <= last; ++i) favourites_.entry[size_t(i)] = lines[size_t(i)];
+  if (app_.BrowseWLoaded()) app_.browseW().ListFavouriteItems();
 }
 
 void Utility::SaveFavouritePaths() {

@@ -1,58 +1,88 @@
-// The menu window shell. User-interface thread.
+// The menu window: its load, its keys and focus, the lookup of its menus and items, the popup
+// operation, the song-list captions and the items made at run time. User-interface thread.
 #include "mainwindow/BrowseW.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "app/App.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
+#include "dbwindow/DataBaseW.h"
 #include "mainwindow/SongListManager.h"
 #include "playlist/SongCell.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
+#include "sequencer/newMIDI.h"
 
-namespace {
+const char* const BrowseW::kSongFilePattern =
+    "*.MID;*.KAR;*.MP3;*.CDG;*.WAV;*.MPG;*.AVI;*.FLV;*.MP4;*.WMV;*.TXT;*.RTF;*.GIF;*.JPG;*.BMP";
 
-constexpr int kMonitorFontPoints[] = {22, 26, 30, 34, 40, 46, 52, 60, 72};
-
-QAction* CheckItem(QWidget* owner, const char* name, bool checked) {
-  auto* item = new QAction(owner);
-  item->setObjectName(QString::fromLatin1(name));
-  item->setCheckable(true);
-  item->setChecked(checked);
-  owner->addAction(item);
-  return item;
+void FileListBox::Refresh() {
+  List.clear();
+  const QStringList patterns = QString::fromStdString(Pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const QDir folder(QString::fromStdString(Path));
+  if (Path.empty() || !folder.exists()) return;
+  // Without QDir::CaseSensitive the patterns match whatever the case of the extension.
+  const QStringList names = folder.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (const QString& name : names) List.push_back(name.toStdString());
 }
-
-}  // namespace
 
 BrowseW::BrowseW(App& app) : app_(app) {
   setObjectName(QStringLiteral("BrowseW"));
   setWindowTitle(QStringLiteral("Lyravox"));
-  setEnabled(false);
-  PopDim600 = CheckItem(this, "PopDim600", false);
-  PopDimMax = CheckItem(this, "PopDimMax", true);
-  PopDimWin = CheckItem(this, "PopDimWin", false);
-  for (size_t i = 0; i < basekmn.size(); ++i) {
-    basekmn[i] = CheckItem(this, "basekmn", false);
-    basekmn[i]->setText(QString::number(kMonitorFontPoints[i]) + QStringLiteral(" pt."));
-  }
-  for (size_t group = 0; group < SongListMenu.size(); ++group) {
-    SongListMenu[group] = new QMenu(this);
-    SongListMenu[group]->setObjectName(QStringLiteral("SongListMenu_") + QString::number(group));
-    for (size_t key = 1; key <= 10; ++key) {
-      const size_t list = group * 10 + key;
-      if (list == 10) continue;
-      SongListItem[list] = SongListMenu[group]->addAction(QString());
-      SongListItem[list]->setObjectName(QStringLiteral("SongListItem_") + QString::number(list));
-    }
-  }
-  SongListEditor = new QAction(this);
-  SongListEditor->setObjectName(QStringLiteral("SongListEditor"));
-  SongListEditor->setVisible(false);
-  addAction(SongListEditor);
-  connect(SongListEditor, &QAction::triggered, this, &BrowseW::SongListEditor_Click);
+  // Left enabled: here a disabled window disables its child menus too, and never shown it
+  // takes no input of its own anyway.
+  BuildMenuTree();
+  WireCommands();
+  app_.midi().hooks().ListDeviceItems = [this] { ListDeviceItems(); };
 }
 
-BrowseW::~BrowseW() = default;
+BrowseW::~BrowseW() { app_.midi().hooks().ListDeviceItems = nullptr; }
+
+void BrowseW::Form_Load() {
+  SetMenuCaptions();
+  DataBaseW::AddSongListName(app_);
+  CompletaSongListName();
+  PopFile_Click();
+  File1.Pattern = kSongFilePattern;
+  for (const char* name : {"popLyravoxDP", "popVsti", "popSynthLSE"}) Item(QString::fromLatin1(name))->setVisible(false);
+  ListDeviceItems();
+  ListFavouriteItems();
+}
+
+void BrowseW::SetMenuCaptions() {
+  for (const auto& [key, item] : items_) {
+    const int text = item->property("langText").toInt();
+    if (text > 0) item->setText(QString::fromStdString(app_.LangText(text)));
+  }
+}
+
+QMenu* BrowseW::Menu(const QString& name) const {
+  const auto found = menus_.find(name);
+  return found == menus_.end() ? nullptr : found->second;
+}
+
+QAction* BrowseW::Item(const QString& name, int index) const {
+  const auto found = items_.find({name, index});
+  return found == items_.end() ? nullptr : found->second;
+}
+
+void BrowseW::AddItem(QAction* item, const QString& name, int index) {
+  item->setObjectName(name);
+  if (index >= 0) item->setProperty("index", index);
+  items_[{name, index}] = item;
+}
+
+void BrowseW::PopupMenu(QMenu* menu, QWidget* owner, const QPoint* pos, QAction* defaultItem) {
+  if (!menu) return;
+  menu->setDefaultAction(defaultItem);
+  const QPoint at = pos && owner ? owner->mapToGlobal(*pos) : QCursor::pos();
+  menu->exec(at);
+}
 
 int BrowseW::CaptionPoints(const QAction& item) {
   const QString caption = item.text();
@@ -76,8 +106,57 @@ void BrowseW::CompletaSongListName() {
     if (QAction* item = SongListItem[list]) item->setText(MenuCaption(table[list].name, (list - 1) % 10 + 1));
   const Settings& s = app_.settings();
   const std::string* groupNames[] = {&s.SNormal, &s.Sshift, &s.SControl, &s.SShCtrl};
-  for (size_t group = 0; group < SongListMenu.size(); ++group)
-    SongListMenu[group]->setTitle(QString::fromStdString(*groupNames[group]));
+  for (size_t group = 0; group < SongListMenu.size(); ++group) {
+    QString title = QString::fromStdString(*groupNames[group]);
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    SongListMenu[group]->setTitle(title);
+  }
 }
 
 void BrowseW::SongListEditor_Click() { app_.songListManager().Open(Qt::ApplicationModal); }
+
+// Whatever modifiers are held, the dispatcher sees a plain key: the menus' own keys are not
+// the main window's shortcuts.
+void BrowseW::keyPressEvent(QKeyEvent* event) {
+  if (DispatchShortcutKey) DispatchShortcutKey(event->key(), 0);
+  event->accept();
+}
+
+void BrowseW::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  hide();
+}
+
+void BrowseW::ListDeviceItems() {
+  const MidiOutputPorts& ports = app_.newMidi().ports();
+  const int count = ports.count.load();
+  for (int k = 1; k < int(DeviceNo.size()); ++k) {
+    const MidiDeviceEntry& entry = ports.deviceTable[size_t(k - 1)];
+    const bool listed = k <= count && entry.number != 0;
+    if (listed) DeviceNo[size_t(k)]->setText(QString::fromStdString(entry.text));
+    // Item 1 stays as the design has it until a port is listed.
+    if (listed || k > 1) DeviceNo[size_t(k)]->setVisible(listed);
+  }
+}
+
+void BrowseW::ListFavouriteItems() {
+  QMenu* menu = Menu(QStringLiteral("popFavoriteMenu"));
+  for (QAction* item : favouriteItems_) {
+    items_.erase({item->objectName(), item->property("index").toInt()});
+    menu->removeAction(item);
+    delete item;
+  }
+  favouriteItems_.clear();
+  const FavouritePaths& favourites = app_.utility().favourites();
+  for (int i = 1; i <= FavouritePaths::kCount; ++i) {
+    const std::string& path = favourites.entry[size_t(i)];
+    if (path.empty()) continue;
+    QString caption = QString::fromStdString(path);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = menu->addAction(caption);
+    AddItem(item, QStringLiteral("popFavorite"), int(favouriteItems_.size()) + 1);
+    connect(item, &QAction::triggered, this, [this, item] { ItemChosen(item); });
+    item->setProperty("command", true);
+    favouriteItems_.push_back(item);
+  }
+}

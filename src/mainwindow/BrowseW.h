@@ -1,50 +1,125 @@
-// The menu window: never shown, it owns the popup menus. This shell holds the items and the
-// resize guard that the start-up sets. User-interface thread.
+// The menu window: never shown, it owns every popup menu of the program (20 top-level menus),
+// gives their items their captions and runs the command of the item chosen. It also holds the
+// hidden file list of the folder views and the resize guard of the main window's layout.
+// User-interface thread.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 class App;
 class QAction;
 class QMenu;
 
+// The hidden file list of the folder views: pointed at a folder, it lists that folder's normal
+// files whose names match one of its patterns, case ignored, sorted by name.
+struct FileListBox {
+  std::string Path;
+  std::string Pattern;  // wildcard patterns joined by ";"
+  std::vector<std::string> List;
+  // Reads the folder again; a folder that cannot be read lists nothing.
+  void Refresh();
+};
+
 class BrowseW : public QWidget {
   Q_OBJECT
 
  public:
+  // Builds the whole menu tree with its design captions; Form_Load then gives it the texts.
   explicit BrowseW(App& app);
   ~BrowseW() override;
+
+  // The load: language captions, song-list names and captions, the File menu's check marks,
+  // the file list's pattern, the three items that always stay hidden, then the items made from
+  // the MIDI outputs and the favourite folders already known.
+  void Form_Load();
+  // The items whose caption is a language text take it from the current language.
+  void SetMenuCaptions();
+  // Captions of the song-list items and their submenus from the list names and group names.
+  void CompletaSongListName();
+  // The File menu's own Click: the check marks of the play flags.
+  void PopFile_Click();
 
   // -1 while the main window's resize handler must return at once.
   int16_t NO_RESIZE_RTN = 0;
 
-  // Window-size items; the one of the current mode carries the check mark.
+  FileListBox File1;
+  // The song types the folder views list: "*.MID;*.KAR;..." in the design's order.
+  static const char* const kSongFilePattern;
+
+  // Menus and items
+  // A top-level menu, or a submenu, by name; null for an unknown name.
+  QMenu* Menu(const QString& name) const;
+  // An item by name and, for an item of an array, its index; null when there is none. A
+  // submenu's item is the action that opens it.
+  QAction* Item(const QString& name, int index = -1) const;
+  // The names of the 20 top-level menus in the design's order.
+  const std::vector<QString>& MenuNames() const { return menuNames_; }
+  // Shows a menu as a popup of `owner` at `pos` (owner's coordinates), or at the pointer when
+  // `pos` is null; `defaultItem` is drawn in bold. Returns once the chosen item's command ran
+  // or the menu was dismissed.
+  void PopupMenu(QMenu* menu, QWidget* owner, const QPoint* pos = nullptr, QAction* defaultItem = nullptr);
+
+  // Runs the command of an item, as choosing it does.
+  void RunCommand(const QString& name, int index);
+  // The one handler of the items whose command is not built yet: the status label shows the
+  // item's caption, so that no item is silently dead.
+  void NotAvailableYet(const QAction& item);
+  // Items that run this program's procedures, by name; every other item with a command runs
+  // NotAvailableYet.
+  bool HasProcedure(const QString& name) const { return commands_.count(name) != 0; }
+
+  // Items that other parts of the program reach by name.
   QAction* PopDim600;
   QAction* PopDimMax;
   QAction* PopDimWin;
-
   // Monitor font sizes "22 pt." to "72 pt."; the one of "KarMonitorFont" carries the check mark.
   std::array<QAction*, 9> basekmn{};
   // The point size an item's caption names.
   static int CaptionPoints(const QAction& item);
-
-  // Song-list menus: one per group of ten lists (plain, Shift, Ctrl, Shift+Ctrl), titled with
-  // the group's name. SongListItem[n] is the entry of list n; the plain menu has no entry for
-  // list 10, the play queue, so SongListItem[10] and [0] stay null.
+  // Song-list submenus, one per group of ten lists (plain, Shift, Ctrl, Shift+Ctrl), and
+  // SongListItem[n], the item of list n; the plain group has no item for list 10, the play
+  // queue, so SongListItem[10] and [0] stay null.
   std::array<QMenu*, 4> SongListMenu{};
   std::array<QAction*, 41> SongListItem{};
-  // Captions of the song-list menus and their entries from the song-list names and the
-  // group names of the settings.
-  void CompletaSongListName();
-
-  // Hidden entry that opens the song-list manager over every other window.
+  // Hidden item that opens the song-list manager over every other window.
   QAction* SongListEditor;
+  // One item per MIDI output port, DeviceNo[1..16]; [0] stays null.
+  std::array<QAction*, 17> DeviceNo{};
+
+  // Run-time items
+  // The device menu shows one item per listed MIDI output port, captioned "n: name".
+  void ListDeviceItems();
+  // The favourite-folder chooser: "C:\" and one item per stored favourite folder.
+  void ListFavouriteItems();
+
+  // The main window's shortcut dispatcher, handed every key that reaches this window with no
+  // modifier (key code, modifier state); set by the dispatcher's owner.
+  std::function<void(int keyCode, int shift)> DispatchShortcutKey;
 
  public slots:
   void SongListEditor_Click();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
+  void BuildMenuTree();
+  void WireCommands();
+  void AddItem(QAction* item, const QString& name, int index);
+  void ItemChosen(QAction* item);
+
   App& app_;
+  std::vector<QString> menuNames_;
+  std::map<QString, QMenu*> menus_;
+  std::map<std::pair<QString, int>, QAction*> items_;
+  std::map<QString, std::function<void(int index)>> commands_;
+  std::vector<QAction*> favouriteItems_;
 };

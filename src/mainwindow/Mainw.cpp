@@ -103,6 +103,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   app_.utility().SetMeasureWindow(this);
   // The lyrics are drawn on the window itself: clearing them is repainting it.
   app_.karEngine().RepaintLyricArea = [this] { update(); };
+  ConnectFrameHandlers();
 }
 
 // A window that is gone can no longer take hand-offs.
@@ -253,13 +254,6 @@ void Mainw::SetPicture(const QImage& picture) {
   update();
 }
 
-void Mainw::ShowStatus(const std::string& text) {
-  TimerNotify->stop();
-  LabelSave->setText(QString::fromStdString(text));
-  LabelSave->show();
-  TimerNotify->start();
-}
-
 int Mainw::ButtonValue(const QAbstractButton& button) { return button.isChecked() ? 1 : 0; }
 
 // The remaining time of a MIDI song follows the song clock; the cross-fade starts from it.
@@ -269,11 +263,6 @@ void Mainw::TimerLed_Tick() {
     RemainingTime = static_cast<int32_t>(app_.songClock().Clock.load() - list.Time[list.Count]);
   }
   app_.utility().StartAutoMixWhenDue();
-}
-
-void Mainw::TimerNotify_Tick() {
-  TimerNotify->stop();
-  LabelSave->hide();
 }
 
 void Mainw::changeEvent(QEvent* event) {

@@ -237,6 +237,66 @@ class Mainw : public QWidget {
   // Muted channels' labels are dark red, playing ones light grey.
   void ShowChannelMuted(int channel, bool muted);
 
+  // Window frame (MainwFrame.cpp): the status bar's menu labels and window commands, the
+  // background and logo, the booked-song label, the quick buttons, the status message and the
+  // notification banner, and the commands the menus run on this window.
+  // Connects the handlers of the frame's controls; run once, by the constructor.
+  void ConnectFrameHandlers();
+  // The menu labels pop their menus just below themselves.
+  void Label5_Click();
+  void Label11_Click();
+  void Label7_Click();
+  void LabelDatabase_Click();
+  void LabelExtra_Click();
+  void LabelSongs_Click();
+  void LabelHelp_Click();
+  void Labelminimize_Click();
+  void LabelMaximize_Click();
+  // The window background and the logo.
+  void Form_MouseDown(Qt::MouseButton button);
+  void Form_Click();
+  void Form_DblClick();
+  void Form_GotFocus();
+  // Full screen when it is not, else back to the normal view.
+  void ToggleFullScreen();
+  int16_t FullScreenFlag = 0;  // -1 while the full-screen view is chosen
+  // When the App's clock lets TimerNotify hide the status message.
+  double StatusHideAtMs = 0;
+  // Any button but the left one cancels the booking.
+  void labelTitleNext_MouseDown(Qt::MouseButton button);
+  void quickIco_Press(int index);
+  // Lyric size one step down and up (0..2), then the focus goes to Picture1.
+  void cmdFont1_Click();
+  void cmdFont2_Click();
+  // The support box, with the support web page on Yes.
+  void CmdHelp_Click();
+  // Stops everything and opens the options window, after asking while a song plays.
+  void CmdOpzioni_Click();
+  // The options window: a least shell, opened modeless until the options pages exist.
+  QWidget* OpzioniW = nullptr;
+  // The notification the banner shows: id, message, details link and extra text.
+  struct NotificationState {
+    std::string id, message, link, extra;
+  };
+  NotificationState Notification;
+  // The banner shows the notification; an unread one also lights the icons.
+  void ShowNotification(const NotificationState& notification, bool unread);
+  // The notification icon hidden, the default tooltip and picture back.
+  void ResetNotificationArea();
+  void ImageNotify_Click();
+  void LabeNotifyclose_Click();
+  // Acknowledges the notification: opens its link (the banner goes when it has none),
+  // resets the notification area and writes notify.nfy.
+  void LabelMessage_Click();
+  // The text of notify.nfy for the notification, without its line end.
+  static std::string NotifyFileLine(const NotificationState& notification);
+  // Opens an http or https address with the desktop's handler; any other text counts as no
+  // link and opens nothing. False when it was no such address. A failed open shows the error
+  // box, with ": " before the code when asked.
+  bool OpenWebLink(const std::string& link, bool colonBeforeCode);
+  // The support web page the Support box offers.
+  static const char* const kSupportAddress;
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 

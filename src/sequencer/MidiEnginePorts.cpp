@@ -6,6 +6,7 @@
 #include "instruments/Midi_Input.h"
 #include "platform/MidiOut.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
 #include "sequencer/newMIDI.h"
 #include "synth/SynthOut.h"
 
@@ -20,6 +21,7 @@ void MidiEngine::ListMidiOutputs() {
     entry.number = port + 1;
     entry.text = std::to_string(entry.number) + ": " + names[port];
   }
+  CallHook(hooks_->ListDeviceItems);
 }
 
 void MidiEngine::OpenMidiOutputs() {

@@ -37,6 +37,8 @@ struct SongHooks {
   // Main window panels: the channel strip and the channels' device captions.
   std::function<void()> HideChannelStrip;
   std::function<void()> ShowChannelDevices;
+  // The device menu's items, once the MIDI output ports have been listed.
+  std::function<void()> ListDeviceItems;
 
   // The played-songs log: one line for the song that starts.
   std::function<void()> AppendSiaeLine;

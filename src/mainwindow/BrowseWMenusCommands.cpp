@@ -1,0 +1,97 @@
+// What each item of the menu tree runs: the procedures of this program that exist, and one
+// shared handler for the items whose command comes with a later part of the program.
+// User-interface thread.
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+
+#include "app/App.h"
+#include "app/Settings.h"
+#include "dbwindow/DataBaseW.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "sequencer/MidiEngine.h"
+
+namespace {
+
+// The caption as the menu shows it: "&&" is an ampersand, a single "&" marks a letter.
+QString ShownCaption(const QString& text) {
+  QString shown;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) shown += QLatin1Char('&');
+      ++i;
+      if (i < text.size() && text.at(i) != QLatin1Char('&')) shown += text.at(i);
+      continue;
+    }
+    shown += text.at(i);
+  }
+  return shown;
+}
+
+void Flip(QWidget* pane) { pane->setVisible(pane->isHidden()); }
+
+}  // namespace
+
+void BrowseW::WireCommands() {
+  // Commands on the main window do nothing before it exists.
+  const auto onMain = [this](void (*run)(Mainw&)) {
+    return [this, run](int) {
+      if (app_.MainwLoaded()) run(app_.mainw());
+    };
+  };
+  commands_[QStringLiteral("PopOpzioni")] = onMain([](Mainw& w) { w.CmdOpzioni_Click(); });
+  commands_[QStringLiteral("PopSupport")] = onMain([](Mainw& w) { w.CmdHelp_Click(); });
+  commands_[QStringLiteral("Popfont1")] = onMain([](Mainw& w) { w.cmdFont2_Click(); });
+  commands_[QStringLiteral("PopFont2")] = onMain([](Mainw& w) { w.cmdFont1_Click(); });
+  commands_[QStringLiteral("Close")] = onMain([](Mainw& w) { w.ExitPrg_Click(); });
+  commands_[QStringLiteral("PopMinimize")] = onMain([](Mainw& w) { w.setWindowState(Qt::WindowMinimized); });
+  commands_[QStringLiteral("PopRiduciAIcona")] = commands_[QStringLiteral("PopMinimize")];
+  commands_[QStringLiteral("popZodadedudido")] = onMain([](Mainw& w) { Flip(w.ctrZodadEdudido1); });
+  commands_[QStringLiteral("popWdjCtrl")] = onMain([](Mainw& w) { Flip(w.DJControl1); });
+  commands_[QStringLiteral("PopNotifies")] = onMain([](Mainw& w) { w.FrameNotifications->show(); });
+  commands_[QStringLiteral("panic")] = [this](int) {
+    app_.midi().StopAll();
+    app_.midi().MidiPanic();
+  };
+  commands_[QStringLiteral("SongListEditor")] = [this](int) { SongListEditor_Click(); };
+  commands_[QStringLiteral("popDB1")] = [this](int) { app_.dataBaseW().cambiaDB(); };
+  // The play flags live in the settings; the next saving of the settings writes them.
+  const auto flipFlag = [this](bool Settings::*flag) {
+    return [this, flag](int) {
+      Settings& s = app_.settings();
+      s.*flag = !(s.*flag);
+      PopFile_Click();
+    };
+  };
+  commands_[QStringLiteral("PopStopAll")] = flipFlag(&Settings::AutoNext);
+  commands_[QStringLiteral("PopStopIfBook")] = flipFlag(&Settings::StopAllaFine);
+  commands_[QStringLiteral("PopRandom")] = flipFlag(&Settings::NextRNDM);
+}
+
+void BrowseW::RunCommand(const QString& name, int index) {
+  const auto command = commands_.find(name);
+  if (command != commands_.end()) {
+    command->second(index);
+    return;
+  }
+  if (const QAction* item = Item(name, index); item && item->property("command").toBool()) NotAvailableYet(*item);
+}
+
+void BrowseW::ItemChosen(QAction* item) {
+  const QString name = item->objectName();
+  // Choosing a check item flips its mark; where nothing happens the mark goes back.
+  if (!HasProcedure(name) && item->isCheckable()) item->setChecked(!item->isChecked());
+  RunCommand(name, item->property("index").isValid() ? item->property("index").toInt() : -1);
+}
+
+void BrowseW::NotAvailableYet(const QAction& item) {
+  if (app_.MainwLoaded()) app_.mainw().ShowStatus(ShownCaption(item.text()).toStdString());
+}
+
+void BrowseW::PopFile_Click() {
+  const Settings& s = app_.settings();
+  Item(QStringLiteral("PopStopAll"))->setChecked(!s.AutoNext);
+  Item(QStringLiteral("PopStopIfBook"))->setChecked(s.StopAllaFine);
+  Item(QStringLiteral("PopRandom"))->setChecked(s.NextRNDM);
+}
