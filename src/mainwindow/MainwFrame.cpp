@@ -107,11 +107,11 @@ class FrameEvents : public QObject {
     return true;
   }
 
-  // Presses that reach the window itself over no control, or through the logo, the CD+G
-  // picture and the empty parts of the performer pane, which all let the mouse through.
+  // Presses that reach the window itself over no control, or through the logo and the CD+G
+  // picture, which let the mouse through.
   bool OverBackground(const QMouseEvent& mouse) const {
     QWidget* hit = w_.childAt(mouse.position().toPoint());
-    return hit == nullptr || hit == w_.ImageLogo || hit == w_.ImageCDG || hit == w_.FramePerformer;
+    return hit == nullptr || hit == w_.ImageLogo || hit == w_.ImageCDG;
   }
 
   bool WindowEvent(QEvent* event) {
