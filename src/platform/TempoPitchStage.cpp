@@ -14,11 +14,13 @@ namespace platform {
 using RubberBand::RubberBandStretcher;
 
 namespace {
-// The faster engine and pitch method keep a playing deck near a twentieth of a core; a change
-// of tempo or pitch starts the stage afresh, so the steadier method would buy nothing.
+// The faster engine and pitch method, smooth transients and independent phases keep a playing
+// deck under a twentieth of a core (backing tracks lose little by it); a change of tempo or
+// pitch starts the stage afresh, so the steadier methods would buy nothing.
 constexpr RubberBandStretcher::Options kOptions =
     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFaster |
-    RubberBandStretcher::OptionPitchHighSpeed;
+    RubberBandStretcher::OptionPitchHighSpeed | RubberBandStretcher::OptionTransientsSmooth |
+    RubberBandStretcher::OptionPhaseIndependent | RubberBandStretcher::OptionDetectorSoft;
 
 bool Unity(double v) { return std::fabs(v - 1.0) < 1e-6; }
 }  // namespace
