@@ -2,6 +2,7 @@
 // User-interface thread only, and Load/SetDefault only while the sequencer timer is stopped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,17 @@ class ParametriOpzioni {
 
   // Default drum tables
   void InitDrumKitTable();
+  // Channel defaults (src/songdb/ChannelDefaults.cpp): the live drum-note tables, the eight
+  // drum parts, the booked song's locators, and a 16-channel mask split into flags 1..16
+  // (-1 set) and joined back. MaskToFlags leaves in `mask` what is left above the 16 bits.
+  void InitNoteTables();
+  void InitDrumPads();
+  void ClearBookedLocators();
+  static void MaskToFlags(int32_t& mask, std::array<int16_t, 17>& flags);
+  static int32_t FlagsToMask(const std::array<int16_t, 17>& flags);
+  // Semitones added to every song's stored transposition; only the master-transpose panel
+  // changes it.
+  int32_t MasterTranspose = 0;
 
   // Loads the current song's settings for a MIDI song. Until the song database is built no
   // song has a stored row, so each song starts from the channel defaults and no locators.

@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/SettingColour.h"
@@ -62,7 +63,7 @@ void ParametriOpzioni::ApplySongListLayout() {
   grid.setFont(font);
   grid.SetGridLineStyle(s.GridStyle);
   grid.SetTextStyle(s.TextStyle);
-  // "PushSlists" loads every song list at this point once the song lists exist.
+  if (s.PushSlists) app_.utility().LoadAllSongLists();
   font.setBold(s.SonglistBLD);
   font.setFamily(QString::fromStdString(s.SLISTFONT));
   grid.setFont(font);

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class App;
 class QAction;
@@ -38,6 +40,15 @@ class BrowseW : public QWidget {
   // Captions of the song-list menus and their entries from the song-list names and the
   // group names of the settings.
   void CompletaSongListName();
+
+  // Song grid fills (BrowseWSongGrid.cpp): list 1-40 or 43 from table Songs, list 1-40 into
+  // the cache of all lists, and list 1-40 or 43 from that cache. Each sets SongListEmpty.
+  void AggiornaFilesDaDB(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
+                         const std::string& title = {}, std::optional<int64_t> id = {});
+  void AggiornaFilesDaDB_ALL(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
+                             const std::string& title = {});
+  void AggiornaFilesPushed(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
+                           const std::string& title = {});
 
   // Hidden entry that opens the song-list manager over every other window.
   QAction* SongListEditor;

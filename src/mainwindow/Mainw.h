@@ -237,10 +237,16 @@ class Mainw : public QWidget {
   // Muted channels' labels are dark red, playing ones light grey.
   void ShowChannelMuted(int channel, bool muted);
 
+  // Song lists in the grid (MainwSongList.cpp): shows list 0..44; underlines the played songs.
+  void OpenSongList(uint8_t list);
+  void MarkPlayedSongs();
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 
  public slots:
+  // Loads the song of the grid's cell by its type.
+  void MSfilesGrid_DblClick();
   // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
   void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
   // Left toggles the booked song's start slot, right its end slot.
