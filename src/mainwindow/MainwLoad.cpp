@@ -102,7 +102,6 @@ void Mainw::Form_Load() {
   MarkMonitorFontSize();
   LabelSongListName->setText(Text(app_.playlist().SongListTable[0].name));
   StartEngines();
-  OpenSongList(1);
 }
 
 void Mainw::Announce(int progress, const char* caption) {

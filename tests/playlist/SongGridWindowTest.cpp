@@ -169,7 +169,7 @@ TEST_F(SongGridWindow, PreloadedListsShowWithoutTheDatabase) {
 
 TEST_F(SongGridWindow, DoubleClickOnAKaraokeCellLoadsIt) {
   const std::string path = JoinPath(home(), "song.kar");
-  std::ofstream(path, std::ios::binary) << SmfBuilder(0).Track().NoteOn(0, 0, 60, 100).NoteOff(480, 0, 60).Bytes();
+  std::ofstream(path, std::ios::binary) << SmfBuilder(0).Track().NoteOn(0, 1, 60, 100).NoteOff(480, 1, 60).Bytes();
   Add({{5, 1, "Played", "", "", path, "KAR", "Y"}});
   Start();
   Main().MSfilesGrid->setCurrentIndex(Model().index(0, 0));
@@ -178,7 +178,7 @@ TEST_F(SongGridWindow, DoubleClickOnAKaraokeCellLoadsIt) {
   EXPECT_EQ(Lists().CurrentSong.kind, 1);
   const MidiEventList& events = app().midi().eventList();
   bool noteOn = false;
-  for (int32_t i = 1; i <= events.Count; ++i) noteOn = noteOn || (events.Status[size_t(i)] == 0x90 && events.Data1[size_t(i)] == 60);
+  for (int32_t i = 1; i <= events.Count; ++i) noteOn = noteOn || ((events.Status[size_t(i)] & 0xF0) == 0x90 && events.Data1[size_t(i)] == 60);
   EXPECT_TRUE(noteOn);
 }
 
