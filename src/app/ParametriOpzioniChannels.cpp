@@ -18,6 +18,7 @@
 
 namespace {
 constexpr uint8_t kNeutral = 64;  // a sound controller's "leave the device's value"
+constexpr int32_t kNoProgram = 254;
 }  // namespace
 
 void ParametriOpzioni::ResetChannelState() {
@@ -41,7 +42,8 @@ void ParametriOpzioni::ResetChannelState() {
     o.PanOverride = 0;
     o.ReverbOverride = 0;
     o.ChorusOverride = 0;
-    // The program and bank stay: with the override off none of them is sent.
+    // No stored program: the song's own program changes play. The banks stay as they were.
+    o.Program = kNoProgram;
     o.ProgramOverride = 0;
     ChannelRuntime& r = runtime.Channel(channel);
     r.KeyOffset = 0;

@@ -95,6 +95,9 @@ void ParametriOpzioni::ApplySongListLayout() {
   main.Dim_FINESTRE();
   EnsureColumn(grid);
   grid.setColumnWidth(0, PixelsX(main, s.SlistWidth));
+  // Every further column and every row of a list shown now takes the same sizes.
+  grid.horizontalHeader()->setDefaultSectionSize(std::max(1, PixelsX(main, s.SlistWidth)));
+  grid.verticalHeader()->setDefaultSectionSize(std::max(1, PixelsY(main, songGridLayout_.RowHeight)));
   grid.SetColours(ColourOf(s.ListBG), ColourOf(s.ListHLIG), s.ListHLIG > 0x7FFFFF ? Qt::black : Qt::white);
   grid.viewport()->update();
   SetTitleField(*main.LabelTitle, ColourOf(s.ListBG));

@@ -38,7 +38,7 @@ std::function<void()> KeepTicking(App& app) {
   return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 }
 
-// Puts a fill into the grid: its shape, one model reset, the sizes of Part of the layout,
+// Puts a fill into the grid: its shape, one model reset, the layout's column width and row height,
 // the first cell current and the view at the top left.
 void ShowSongs(App& app, std::vector<SongCell>&& songs, uint8_t list) {
   const Settings& s = app.settings();

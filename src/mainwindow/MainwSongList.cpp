@@ -8,7 +8,6 @@
 #include "app/SongLoaders.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/PaintNow.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
@@ -53,7 +52,7 @@ void Mainw::OpenSongList(uint8_t n) {
   MSfilesGrid->setUpdatesEnabled(false);
   if (n != playlist.SongListNumber && IsDatabaseList(n) && n != 10) {
     LabelSongListName->setText(QString::fromStdString(app_.LangText(kTextLoadingSongList)));
-    PaintNow(*LabelSongListName);
+    LabelSongListName->repaint();
     FrameList->hide();
     const bool fromCache = s.PushSlists && playlist.ListsCache.Built && !DJControl1->isVisible();
     fromCache ? app_.browseW().AggiornaFilesPushed(n) : app_.browseW().AggiornaFilesDaDB(n);

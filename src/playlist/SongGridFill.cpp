@@ -2,8 +2,10 @@
 #include "playlist/SongGridFill.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "app/Settings.h"
 
@@ -100,18 +102,12 @@ std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::st
     q.values.emplace_back(*filters.id);
   }
   if (audioOnly) conditions.push_back("UPPER(Type) IN ('MP3', 'CDG', 'WAV')");
-  q.sql = "SELECT Title, File, Type, ID, Karaoke, Interpreter, Author FROM Songs";
+  q.sql = "SELECT Title, File, Type, ID, Karaoke, Interpreter, Author, Ordine FROM Songs";
   for (size_t i = 0; i < conditions.size(); ++i) q.sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
-  // List 43 always takes the options' order. Songs equal in every sort column keep the order
-  // they were added in.
-  bool byId = false;
-  q.sql += " ORDER BY ";
-  for (std::string_view column : SortColumns(list == kWholeDatabase ? 0 : orderCode, listOrder)) {
-    q.sql += std::string(column) + ", ";
-    byId = byId || column == "ID";
-  }
-  q.sql += byId ? "" : "ID, ";
-  q.sql.resize(q.sql.size() - 2);
+  // The rows are sorted here rather than by the engine, whose case-blind sort of a whole
+  // table takes ten times as long. List 43 always takes the options' order.
+  q.sql += " ORDER BY ID";
+  q.order = SortColumns(list == kWholeDatabase ? 0 : orderCode, listOrder);
   return q;
 }
 
@@ -175,13 +171,46 @@ GridShape ShapeFor(size_t songs, uint8_t posSlist, int32_t rowsPerColumn) {
   return {rows, std::max<int32_t>(1, int32_t((songs + size_t(rows) - 1) / size_t(rows)))};
 }
 
+namespace {
+
+// A row's sort key as bytes that compare as the engine compares its values: a null first,
+// text without regard to ASCII case, numbers by value; the ID last.
+void AppendKey(std::string& key, const platform::DbValue& v, bool number) {
+  if (platform::DbIsNull(v)) {
+    key += '\0';
+    return;
+  }
+  key += '\1';
+  if (number) {
+    const uint64_t n = uint64_t(platform::DbInt(v)) ^ (uint64_t(1) << 63);
+    for (int shift = 56; shift >= 0; shift -= 8) key += char((n >> shift) & 0xFF);
+    return;
+  }
+  for (char c : platform::DbText(v)) key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  key += '\0';
+}
+
+int ColumnOf(std::string_view name) {
+  constexpr std::string_view kColumns[] = {"Title", "File", "Type", "ID", "Karaoke", "Interpreter", "Author", "Ordine"};
+  for (int i = 0; i < 8; ++i)
+    if (kColumns[i] == name) return i;
+  return 3;
+}
+
+}  // namespace
+
 bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
                size_t limit, std::vector<SongCell>& out, const std::function<void()>& progress) {
   constexpr size_t kRowsBetweenEvents = 512;
   auto statement = db.Prepare(query.sql, query.values);
   if (!statement) return false;
+  std::vector<int> keyColumns;
+  for (std::string_view column : query.order) keyColumns.push_back(ColumnOf(column));
+  const bool byIdOnly = keyColumns.empty() || (keyColumns.size() == 1 && keyColumns[0] == 3);
+  std::vector<SongCell> cells;
+  std::vector<std::string> keys;
   SongRowText row;
-  while (out.size() < limit && statement->Step()) {
+  while (statement->Step()) {
     row.title = TextOf(statement->Column(0));
     row.file = TextOf(statement->Column(1));
     row.type = TextOf(statement->Column(2));
@@ -189,9 +218,37 @@ bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const Cell
     row.karaoke = TextOf(statement->Column(4));
     row.interpreter = TextOf(statement->Column(5));
     row.author = TextOf(statement->Column(6));
-    out.push_back(CellFromRow(row, options));
-    if (progress && out.size() % kRowsBetweenEvents == 0) progress();
+    cells.push_back(CellFromRow(row, options));
+    if (!byIdOnly) {
+      std::string& key = keys.emplace_back();
+      for (int column : keyColumns) AppendKey(key, statement->Column(column), column == 3 || column == 7);
+    }
+    if (byIdOnly && cells.size() >= limit) break;
+    if (progress && cells.size() % kRowsBetweenEvents == 0) progress();
   }
+  // The keys' first bytes sit beside the row numbers, so most comparisons never leave the
+  // array being sorted.
+  struct Entry {
+    std::array<char, 24> head;
+    uint32_t row;
+  };
+  std::vector<Entry> entries(cells.size());
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    entries[i].row = i;
+    entries[i].head.fill('\0');
+    if (!byIdOnly) keys[i].copy(entries[i].head.data(), entries[i].head.size());
+  }
+  // Rows come in ID order, so a stable sort leaves equal keys by ID.
+  if (!byIdOnly)
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+      const int head = std::memcmp(a.head.data(), b.head.data(), a.head.size());
+      return head != 0 ? head < 0 : keys[a.row] < keys[b.row];
+    });
+  std::vector<uint32_t> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
+  if (order.size() > limit) order.resize(limit);
+  out.reserve(out.size() + order.size());
+  for (uint32_t i : order) out.push_back(std::move(cells[i]));
   return true;
 }
 

@@ -31,9 +31,11 @@ struct SongListFilters {
   std::optional<int64_t> id;
 };
 
+// The rows come in ID order; ReadSongs sorts them by `order`, then by ID.
 struct SongListQuery {
   std::string sql;
   std::vector<platform::DbValue> values;
+  std::vector<std::string_view> order;
 };
 
 // The columns a list is sorted by, from its order code and the "ListOrder" setting; only
@@ -76,7 +78,8 @@ struct GridShape {
 };
 GridShape ShapeFor(size_t songs, uint8_t posSlist, int32_t rowsPerColumn);
 
-// Steps the query into `out`, at most `limit` songs. `progress` runs every few hundred rows
+// Steps the query into `out` in the query's order, at most `limit` songs: the first ones in
+// that order. `progress` runs every few hundred rows
 // so that a caller on the user-interface thread can let its timers run. False when the query
 // fails or a value cannot be read; `out` keeps the songs read so far.
 bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,

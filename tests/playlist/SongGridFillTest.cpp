@@ -20,7 +20,7 @@ using platform::SqlDatabase;
 namespace {
 
 // Six songs whose order differs by every column the order codes name.
-const std::vector<SongRowSpec> kSixSongs = {
+const std::vector<SongRowFields> kSixSongs = {
     {1, 1, "Delta", "Bravo", "Zulu", "/s/d.kar", "KAR", "Y", 3},
     {2, 1, "Alpha", "Echo", "Yankee", "/s/a.mp3", "MP3", "N", 6},
     {3, 1, "Foxtrot", "Alpha", "Xray", "/s/f.mid", "MID", "", 1},
@@ -105,7 +105,7 @@ TEST_F(SongGridQuery, ListsOtherThanSongListsAndTheWholeDatabaseHaveNoQuery) {
 struct FilterCase {
   const char* name;
   SongListFilters filters;
-  std::vector<SongRowSpec> extra;
+  std::vector<SongRowFields> extra;
   std::vector<int32_t> ids;
 };
 

@@ -29,8 +29,8 @@
 
 namespace {
 
-std::vector<SongRowSpec> Songs(int64_t firstId, int64_t list, int count, const std::string& prefix) {
-  std::vector<SongRowSpec> songs;
+std::vector<SongRowFields> Songs(int64_t firstId, int64_t list, int count, const std::string& prefix) {
+  std::vector<SongRowFields> songs;
   for (int i = 0; i < count; ++i)
     songs.push_back({firstId + i, list, prefix + std::to_string(i + 1), "Singer", "Writer", "/songs/x.kar", "KAR", "Y"});
   return songs;
@@ -43,7 +43,7 @@ class SongGridWindow : public AppFixture {
     return platform::SqlDatabase::Open(JoinPath(JoinPath(home(), "Database"), SongDatabase::kWorkingFileName),
                                        platform::SqlDatabase::Mode::Existing, nullptr);
   }
-  void Add(const std::vector<SongRowSpec>& songs) { ASSERT_TRUE(InsertSongs(*Db(), songs)); }
+  void Add(const std::vector<SongRowFields>& songs) { ASSERT_TRUE(InsertSongs(*Db(), songs)); }
   void Start(const std::function<void(Settings&)>& change = [](Settings&) {}) {
     SaveSettings(change);
     Restart();

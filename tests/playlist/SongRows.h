@@ -6,7 +6,7 @@
 
 #include "platform/SqlDatabase.h"
 
-struct SongRowSpec {
+struct SongRowFields {
   int64_t id = 0;
   int64_t list = 1;
   std::string title;
@@ -19,9 +19,9 @@ struct SongRowSpec {
 };
 
 // One transaction; false on the first failure.
-inline bool InsertSongs(platform::SqlDatabase& db, const std::vector<SongRowSpec>& songs) {
+inline bool InsertSongs(platform::SqlDatabase& db, const std::vector<SongRowFields>& songs) {
   platform::SqlDatabase::Transaction transaction(db);
-  for (const SongRowSpec& s : songs) {
+  for (const SongRowFields& s : songs) {
     if (!db.Execute("INSERT INTO Songs (ID, Songlist, Title, Interpreter, Author, File, Type, Karaoke, Ordine) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {s.id, s.list, s.title, s.interpreter, s.author, s.file, s.type, s.karaoke, s.ordine}))

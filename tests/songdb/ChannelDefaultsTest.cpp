@@ -124,10 +124,11 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
       EXPECT_EQ(o.Cutoff, 64);
       EXPECT_EQ(o.Mute, 0);
       EXPECT_EQ(o.PanOverride, 0);
-      // The program and banks stay, but with the override off nothing sends them.
+      // No program is sent; the banks stay as they were.
       EXPECT_EQ(o.ProgramOverride, 0);
-      EXPECT_EQ(o.Program, 17);
+      EXPECT_EQ(o.Program, 254);
       EXPECT_EQ(o.BankMsb, 8);
+      EXPECT_EQ(o.BankLsb, 2);
       EXPECT_EQ(app().midi().channelRuntime().Channel(n).KeyOffset, 0);
       EXPECT_EQ(app().crossfade().ChannelLevelScale[size_t(n - 1)], c.scale);
     }
