@@ -50,7 +50,10 @@ std::string SecondLine(const SongRowText& row, const CellTextOptions& o) {
   }
 }
 
-std::string TextOf(const platform::DbValue& v) { return platform::DbText(v); }
+std::string TextOf(platform::DbValue& v) {
+  if (auto* text = std::get_if<std::string>(&v)) return std::move(*text);
+  return platform::DbText(v);
+}
 
 }  // namespace
 
@@ -117,7 +120,7 @@ CellTextOptions CellTextOptions::From(const Settings& s, uint8_t orderCode) {
 
 SongCell CellFromRow(const SongRowText& row, const CellTextOptions& options) {
   SongCell cell;
-  cell.title = row.title.empty() ? "*" : row.title;
+  cell.title = row.title.empty() ? std::string("*") : row.title;
   cell.type = row.type.substr(0, 3);
   cell.type.resize(3, ' ');
   cell.path = row.file;
@@ -210,19 +213,21 @@ bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const Cell
   std::vector<SongCell> cells;
   std::vector<std::string> keys;
   SongRowText row;
+  std::array<platform::DbValue, 8> values;
   while (statement->Step()) {
-    row.title = TextOf(statement->Column(0));
-    row.file = TextOf(statement->Column(1));
-    row.type = TextOf(statement->Column(2));
-    row.id = platform::DbInt(statement->Column(3));
-    row.karaoke = TextOf(statement->Column(4));
-    row.interpreter = TextOf(statement->Column(5));
-    row.author = TextOf(statement->Column(6));
-    cells.push_back(CellFromRow(row, options));
+    for (int i = 0; i < 8; ++i) values[size_t(i)] = statement->Column(i);
     if (!byIdOnly) {
       std::string& key = keys.emplace_back();
-      for (int column : keyColumns) AppendKey(key, statement->Column(column), column == 3 || column == 7);
+      for (int column : keyColumns) AppendKey(key, values[size_t(column)], column == 3 || column == 7);
     }
+    row.title = TextOf(values[0]);
+    row.file = TextOf(values[1]);
+    row.type = TextOf(values[2]);
+    row.id = platform::DbInt(values[3]);
+    row.karaoke = TextOf(values[4]);
+    row.interpreter = TextOf(values[5]);
+    row.author = TextOf(values[6]);
+    cells.push_back(CellFromRow(row, options));
     if (byIdOnly && cells.size() >= limit) break;
     if (progress && cells.size() % kRowsBetweenEvents == 0) progress();
   }
