@@ -37,6 +37,14 @@ class ParametriOpzioni {
 
   // Default drum tables
   void InitDrumKitTable();
+  // Channel defaults (src/songdb/ChannelDefaults.cpp): the live drum-note tables, the eight
+  // drum parts, the booked song's locators, and a 16-channel mask split into flags 1..16
+  // (-1 set) and joined back. MaskToFlags leaves in `mask` what is left above the 16 bits.
+  void InitNoteTables();
+  void InitDrumPads();
+  void ClearBookedLocators();
+  static void MaskToFlags(int32_t& mask, std::array<int16_t, 17>& flags);
+  static int32_t FlagsToMask(const std::array<int16_t, 17>& flags);
 
   // Per-song settings: the current song's row of table Songs into the channels, the drum
   // parts, the song's settings, its locators and the main window's controls. A song without a
@@ -50,11 +58,6 @@ class ParametriOpzioni {
   // locators. Nothing is reported: what cannot be read stays cleared.
   void LoadSongLocators();
   void LoadBookedSongLocators();
-  // Drum parts 1 to 8 each mapped to itself; the live drum-note tables at their defaults.
-  void InitDrumPads();
-  void InitNoteTables();
-  // Flag n + 1 set for every bit n (0 to 15) of the mask; the mask keeps what was left above.
-  static void MaskToFlags(int32_t& mask, std::array<int16_t, 16>& flags);
 
   // Channel settings back to their defaults: the 16 channels (no stored program, every channel
   // unmuted), the drum tables, the song's tempo factor and MIDI volume.

@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/SettingColour.h"
@@ -62,7 +63,7 @@ void ParametriOpzioni::ApplySongListLayout() {
   grid.setFont(font);
   grid.SetGridLineStyle(s.GridStyle);
   grid.SetTextStyle(s.TextStyle);
-  // "PushSlists" loads every song list at this point once the song lists exist.
+  if (s.PushSlists) app_.utility().LoadAllSongLists();
   font.setBold(s.SonglistBLD);
   font.setFamily(QString::fromStdString(s.SLISTFONT));
   grid.setFont(font);
@@ -94,6 +95,9 @@ void ParametriOpzioni::ApplySongListLayout() {
   main.Dim_FINESTRE();
   EnsureColumn(grid);
   grid.setColumnWidth(0, PixelsX(main, s.SlistWidth));
+  // Every further column and every row of a list shown now takes the same sizes.
+  grid.horizontalHeader()->setDefaultSectionSize(std::max(1, PixelsX(main, s.SlistWidth)));
+  grid.verticalHeader()->setDefaultSectionSize(std::max(1, PixelsY(main, songGridLayout_.RowHeight)));
   grid.SetColours(ColourOf(s.ListBG), ColourOf(s.ListHLIG), s.ListHLIG > 0x7FFFFF ? Qt::black : Qt::white);
   grid.viewport()->update();
   SetTitleField(*main.LabelTitle, ColourOf(s.ListBG));

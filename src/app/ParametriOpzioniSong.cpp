@@ -39,7 +39,6 @@ namespace codec = SongRowCodec;
 constexpr uint8_t kNeutral = 64;
 constexpr int32_t kNoProgram = 254;
 constexpr int kMelodyChannel = 4;
-constexpr uint8_t kDrumPadNotes[9] = {0, 35, 36, 37, 38, 39, 40, 42, 46};
 constexpr uint8_t kVideoAssNoRelatedVideos = 4;
 
 const char kSongQuery[] =
@@ -364,31 +363,4 @@ void ParametriOpzioni::TakeSongMedia() {
   }
   song.BackgroundVideoOn = false;
   app_.audioState().SecondAudioTrack = 0;
-}
-
-void ParametriOpzioni::InitDrumPads() {
-  DrumPartMap& drums = app_.drumParts();
-  for (size_t k = 1; k <= 8; ++k) drums.parts[k] = DrumPart{kDrumPadNotes[k], kDrumPadNotes[k], 100};
-}
-
-void ParametriOpzioni::InitNoteTables() {
-  UserSoundBank& bank = app_.userSounds();
-  for (size_t n = 0; n < 128; ++n) {
-    bank.liveSoundMap[n] = static_cast<uint8_t>(n);
-    bank.liveVolume[n] = 100;
-  }
-}
-
-void ParametriOpzioni::MaskToFlags(int32_t& mask, std::array<int16_t, 16>& flags) {
-  double rest = mask;
-  for (int n = 15; n >= 0; --n) {
-    const double bit = std::ldexp(1.0, n);
-    if (rest / bit >= 1) {
-      flags[size_t(n)] = -1;
-      rest -= bit;
-    } else {
-      flags[size_t(n)] = 0;
-    }
-  }
-  mask = static_cast<int32_t>(std::llround(rest));
 }

@@ -181,6 +181,11 @@ class Utility {
   // the list.
   void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
+  // Song grid (src/playlist/UtilitySongGrid.cpp): every song list into the cache while
+  // "PushSlists" is on, and the number of filled cells of the grid.
+  void LoadAllSongLists();
+  int32_t CountSongCells() const;
+
   // Transport (play, stop and pause)
   // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.
   void PauseCurrentSong();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ class BrowseW : public QWidget {
   // queue, so SongListItem[10] and [0] stay null.
   std::array<QMenu*, 4> SongListMenu{};
   std::array<QAction*, 41> SongListItem{};
+  // Song grid fills (BrowseWSongGrid.cpp): list 1-40 or 43 from table Songs, list 1-40 into
+  // the cache of all lists, and list 1-40 or 43 from that cache. Each sets SongListEmpty.
+  void AggiornaFilesDaDB(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
+                         const std::string& title = {}, std::optional<int64_t> id = {});
+  void AggiornaFilesDaDB_ALL(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
+                             const std::string& title = {});
+  void AggiornaFilesPushed(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
+                           const std::string& title = {});
+
   // Hidden item that opens the song-list manager over every other window.
   QAction* SongListEditor;
   // One item per MIDI output port, DeviceNo[1..16]; [0] stays null.

@@ -297,10 +297,16 @@ class Mainw : public QWidget {
   // The support web page the Support box offers.
   static const char* const kSupportAddress;
 
+  // Song lists in the grid (MainwSongList.cpp): shows list 0..44; underlines the played songs.
+  void OpenSongList(uint8_t list);
+  void MarkPlayedSongs();
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 
  public slots:
+  // Loads the song of the grid's cell by its type.
+  void MSfilesGrid_DblClick();
   // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
   void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
   // Left toggles the booked song's start slot, right its end slot.

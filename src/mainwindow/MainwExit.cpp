@@ -28,6 +28,7 @@ void Mainw::Form_Activate() {
   if (Picture1->isVisible()) Picture1->setFocus();
   app_.utility().ShowBackgroundPicture();
   app_.karEngine().RelayoutLyricArea();
+  if (!activatedOnce_) OpenSongList(1);
   if (!activatedOnce_) LoadCommandLineSong();
   // Assigning the caption again redraws the frame.
   setWindowTitle(windowTitle());

@@ -13,6 +13,16 @@ class StrongTextDelegate final : public QStyledItemDelegate {
  public:
   explicit StrongTextDelegate(SongGridView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+ protected:
+  // A cell's picture (the karaoke mark) sits at its right, vertically centred.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->decorationPosition = QStyleOptionViewItem::Right;
+    option->decorationAlignment = Qt::AlignRight | Qt::AlignVCenter;
+  }
+
+ public:
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const uint8_t style = grid_->TextStyle();
     const bool selected = option.state.testFlag(QStyle::State_Selected);

@@ -2,9 +2,11 @@
 // User-interface thread.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct SongCell {
@@ -22,19 +24,40 @@ struct KindedSong {
   uint8_t kind = 0;
 };
 
-// The main grid's songs: rows 0..RowBound by columns 0..ColumnBound.
+// The main grid's songs. The capacities are rows 0..RowBound by columns 0..ColumnBound; the
+// songs placed sit in one compact vector, column by column, GridRows to a column, so a grid of
+// 120,000 cells costs only what its songs cost. Cells past the last song are empty.
 struct SongGridArray {
   int32_t RowBound = -1;
   int32_t ColumnBound = -1;
-  std::vector<SongCell> Cells;  // row by row
+  int32_t GridRows = 0;          // rows of a column as placed: "RowsSlist", or songs + 1
+  std::vector<SongCell> Songs;   // column by column
 
-  // Rows 0..rows and columns 0..columns, every cell empty; negative bounds leave none.
+  // Capacities rows 0..rows and columns 0..columns, every cell empty; negative bounds leave none.
   void Redim(int32_t rows, int32_t columns) {
     RowBound = rows < 0 ? -1 : rows;
     ColumnBound = columns < 0 ? -1 : columns;
-    Cells.assign(size_t(RowBound + 1) * size_t(ColumnBound + 1), SongCell{});
+    GridRows = 0;
+    Songs.clear();
   }
-  SongCell& At(int32_t row, int32_t column) { return Cells[size_t(row) * size_t(ColumnBound + 1) + size_t(column)]; }
+  // The most songs the capacities hold when placed GridRows to a column.
+  size_t Capacity(int32_t gridRows) const {
+    if (gridRows <= 0 || RowBound < 0 || ColumnBound < 0) return 0;
+    return size_t(std::min(gridRows, RowBound + 1)) * size_t(ColumnBound + 1);
+  }
+  // Swaps in a whole fill: `songs` placed `gridRows` to a column, cut at the capacity.
+  void Place(std::vector<SongCell>&& songs, int32_t gridRows) {
+    GridRows = gridRows;
+    Songs = std::move(songs);
+    if (Songs.size() > Capacity(gridRows)) Songs.resize(Capacity(gridRows));
+  }
+  // The cell at that row and column; an empty cell where no song is placed.
+  const SongCell& At(int32_t row, int32_t column) const {
+    static const SongCell kEmpty;
+    if (row < 0 || column < 0 || row >= GridRows) return kEmpty;
+    const size_t index = size_t(column) * size_t(GridRows) + size_t(row);
+    return index < Songs.size() ? Songs[index] : kEmpty;
+  }
 };
 
 // A song list's name, its two flags and its order code (0 to 12; 0 and 12 the options' order).
@@ -45,20 +68,29 @@ struct SongListEntry {
   uint8_t order = 0;
 };
 
-// The songs started since the program started, by database ID (0 to 1,999,999).
+// The songs started since the program started, as a set of database IDs: any ID can be
+// marked and asked for, and the set costs only what was played.
 class PlayedSongMarks {
  public:
-  static constexpr int32_t kIds = 2000000;
-  void Mark(int32_t id) {
-    if (id < 0 || id >= kIds) return;
-    if (marks_.empty()) marks_.resize(kIds);
-    marks_[static_cast<size_t>(id)] = true;
-  }
-  bool IsMarked(int32_t id) const { return id >= 0 && id < static_cast<int32_t>(marks_.size()) && marks_[static_cast<size_t>(id)]; }
+  void Mark(int32_t id) { marks_.insert(id); }
+  bool IsMarked(int32_t id) const { return marks_.count(id) != 0; }
+  bool Empty() const { return marks_.empty(); }
   void Clear() { marks_.clear(); }
 
  private:
-  std::vector<bool> marks_;
+  std::unordered_set<int32_t> marks_;
+};
+
+// The songs of lists 1 to 40 held in memory while "PushSlists" is on: one compact vector per
+// list, in the list's order.
+struct AllListsCache {
+  static constexpr int kLists = 40;
+  std::array<std::vector<SongCell>, kLists + 1> Lists{};  // 1..40; element 0 unused
+  bool Built = false;
+  void Clear() {
+    for (auto& list : Lists) list = {};
+    Built = false;
+  }
 };
 
 // The playing song, the booked one and the booking's follow-on flag (-1 set).
@@ -76,4 +108,11 @@ struct PlaylistState {
   bool KeepLogoFlag = false;    // the next song's start leaves the logos alone
   int16_t OptionsDialogOpen = 0;  // -1 while a dialog that the key poll must leave alone is open
   PlayedSongMarks PlayedSongs;
+  // -1 when the last grid fill placed no song or failed.
+  int16_t SongListEmpty = 0;
+  // The grid's column count after the last list change.
+  int32_t ShownListColumns = 0;
+  AllListsCache ListsCache;
+  // True while Mainw.OpenSongList runs: a call that its fill lets through returns at once.
+  bool OpenSongListBusy = false;
 };

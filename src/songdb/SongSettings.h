@@ -67,9 +67,9 @@ struct SongSettings {
   // The master transposition, semitones: added to every song's stored transposition as it
   // loads or is booked, taken out again when it is saved.
   int32_t MasterTranspose = 0;
-  // Sixteen per-channel flags split from the song's Extra2 mask, channel i at [i - 1], -1 set.
+  // Sixteen per-channel flags split from the song's Extra2 mask, channel i at [i], -1 set.
   // A song without a mask leaves them as the song before left them.
-  std::array<int16_t, 16> Extra2Flags{};
+  std::array<int16_t, 17> Extra2Flags{};
   // The second audio track a song's media names, and its levels (percent).
   std::string SecondTrackPath;
   bool SecondTrackIsMidi = false;

@@ -76,9 +76,9 @@ TEST_F(SongSettingsLoad, RowSettingsReachTheChannelsTheSongAndTheWindow) {
   EXPECT_EQ(int(Song().SongVolume), 80);
   EXPECT_EQ(W().SliderMidiVol->value(), 80);
   EXPECT_EQ(Song().StoredMuteList, "2,5");
-  EXPECT_EQ(Song().Extra2Flags[0], -1);
-  EXPECT_EQ(Song().Extra2Flags[1], 0);
-  EXPECT_EQ(Song().Extra2Flags[2], -1);
+  EXPECT_EQ(Song().Extra2Flags[1], -1);
+  EXPECT_EQ(Song().Extra2Flags[2], 0);
+  EXPECT_EQ(Song().Extra2Flags[3], -1);
 
   struct Channel {
     int channel;

@@ -1,0 +1,129 @@
+// The song grid at 100,000 songs in 40 lists (2,500 each): the whole database and one list
+// from the query to a model ready to paint, the interpreter search, and the memory the cache
+// of all 40 lists takes.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QObject>
+#include <filesystem>
+#include <string>
+
+#include "app/Settings.h"
+#include "platform/SqlDatabase.h"
+#include "playlist/SongCell.h"
+#include "playlist/SongGridFill.h"
+#include "playlist/SongGridModel.h"
+#include "songdb/SongDatabase.h"
+
+namespace {
+
+constexpr int64_t kSongs = 100000;
+constexpr const char* kTypes[] = {"KAR", "MID", "MP3", "CDG", "WAV", "MP4", "TXT", "MGV"};
+
+class BigDatabase {
+ public:
+  BigDatabase() {
+    path_ = (std::filesystem::temp_directory_path() / "lyravox-bench-songgrid.ro6pro").string();
+    std::filesystem::remove(path_);
+    std::string error;
+    if (!SongDatabase::Create(path_, &error)) throw std::runtime_error(error);
+    db_ = platform::SqlDatabase::Open(path_, platform::SqlDatabase::Mode::Existing, &error);
+    platform::SqlDatabase::Transaction fill(*db_);
+    for (int64_t n = 0; n < kSongs; ++n) {
+      const std::string type = kTypes[n % 8];
+      db_->Execute(
+          "INSERT INTO Songs (Songlist, Title, Interpreter, Author, File, Type, Karaoke, Ordine) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          {n % 40 + 1, "Song title number " + std::to_string(n * 7919 % kSongs), "Artist " + std::to_string(n % 997),
+           "Author " + std::to_string(n % 611), "/home/me/songs/" + std::to_string(n) + "." + type, type,
+           std::string(n % 3 ? "N" : "Y"), n});
+    }
+    fill.Commit();
+  }
+  ~BigDatabase() {
+    db_.reset();
+    std::filesystem::remove(path_);
+  }
+  platform::SqlDatabase& db() { return *db_; }
+
+ private:
+  std::string path_;
+  std::unique_ptr<platform::SqlDatabase> db_;
+};
+
+BigDatabase& Database() {
+  static BigDatabase big;
+  return big;
+}
+
+Settings GridSettings() {
+  Settings s{};
+  s.ListOrder = "Title";
+  s.MaxCellChars = 32;
+  s.PosSlist = 1;
+  return s;
+}
+
+// A fill as the window runs it: the query stepped into cells, one model reset, and the cells
+// of a first screen asked for their text, colour and marks.
+size_t FillAndShow(platform::SqlDatabase& db, int list, int orderCode, const songgrid::SongListFilters& filters) {
+  static const Settings s = GridSettings();
+  PlaylistState playlist;
+  playlist.SongGrid.Redim(5, 24002);
+  SongGridModel model(playlist, s, nullptr);
+  const auto query = songgrid::BuildSongListQuery(list, orderCode, s.ListOrder, filters, false);
+  std::vector<SongCell> songs;
+  songgrid::ReadSongs(db, *query, songgrid::CellTextOptions::From(s, uint8_t(orderCode)), songgrid::kMaxSongs, songs);
+  const size_t placed = songs.size();
+  const songgrid::GridShape shape = songgrid::ShapeFor(placed, s.PosSlist, 5);
+  model.Refill(std::move(songs), shape.rows, shape.columns, uint8_t(orderCode));
+  for (int column = 0; column < 8; ++column)
+    for (int row = 0; row < 5; ++row)
+      for (int role : {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole, Qt::DecorationRole})
+        benchmark::DoNotOptimize(model.data(model.index(row, column), role));
+  return placed;
+}
+
+void BM_WholeDatabaseList(benchmark::State& state) {
+  platform::SqlDatabase& db = Database().db();
+  size_t songs = 0;
+  for (auto _ : state) songs = FillAndShow(db, songgrid::kWholeDatabase, 0, {});
+  state.counters["songs"] = double(songs);
+}
+BENCHMARK(BM_WholeDatabaseList)->Unit(benchmark::kMillisecond);
+
+void BM_OneListByTitle(benchmark::State& state) {
+  platform::SqlDatabase& db = Database().db();
+  size_t songs = 0;
+  for (auto _ : state) songs = FillAndShow(db, 17, 2, {});
+  state.counters["songs"] = double(songs);
+}
+BENCHMARK(BM_OneListByTitle)->Unit(benchmark::kMillisecond);
+
+void BM_InterpreterSearchWholeDatabase(benchmark::State& state) {
+  platform::SqlDatabase& db = Database().db();
+  size_t songs = 0;
+  for (auto _ : state) songs = FillAndShow(db, songgrid::kWholeDatabase, 0, {"t 9", "", "", {}});
+  state.counters["songs"] = double(songs);
+}
+BENCHMARK(BM_InterpreterSearchWholeDatabase)->Unit(benchmark::kMillisecond);
+
+// The cache of all 40 lists as the preload builds it; its heap is measured once it is full.
+void BM_AllListsCache(benchmark::State& state) {
+  platform::SqlDatabase& db = Database().db();
+  const Settings s = GridSettings();
+  double megabytes = 0;
+  for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
+    auto cache = std::make_unique<AllListsCache>();
+    for (int n = 1; n <= AllListsCache::kLists; ++n) {
+      const auto query = songgrid::BuildSongListQuery(n, 0, s.ListOrder, {}, false);
+      songgrid::ReadSongs(db, *query, songgrid::CellTextOptions::From(s, 0), songgrid::kMaxSongs, cache->Lists[size_t(n)]);
+      cache->Lists[size_t(n)].shrink_to_fit();
+    }
+    megabytes = double(mallinfo2().uordblks - before) / (1024.0 * 1024.0);
+  }
+  state.counters["MB"] = megabytes;
+}
+BENCHMARK(BM_AllListsCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

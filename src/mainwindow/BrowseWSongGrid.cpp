@@ -1,0 +1,158 @@
+// The song grid's fills from table Songs and from the cache of all lists. User-interface
+// thread; in timer mode 0 the tick shares it, so a long fill lets the timers run every few
+// hundred songs. The grid's songs are swapped in whole at the end of a fill.
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "dbwindow/DataBaseW.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SkinPictures.h"
+#include "mainwindow/SongGridFillers.h"
+#include "mainwindow/SongGridView.h"
+#include "mainwindow/Twips.h"
+#include "platform/SqlDatabase.h"
+#include "playlist/SongGridModel.h"
+#include "songdb/SongDatabase.h"
+
+namespace {
+
+uint8_t OrderCodeOf(App& app, uint8_t list) {
+  const auto& table = app.playlist().SongListTable;
+  return list < table.size() ? table[list].order : 0;
+}
+
+bool DjPanelShown(App& app) { return app.MainwLoaded() && app.mainw().DJControl1->isVisible(); }
+
+// Timer mode 0 ticks on this thread: let its timers run, but no input, which could start
+// another fill or act on a half-filled list.
+std::function<void()> KeepTicking(App& app) {
+  if (app.settings().MTTaskMidiEngine != 0) return {};
+  return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+// Puts a fill into the grid: its shape, one model reset, the layout's column width and row height,
+// the first cell current and the view at the top left.
+void ShowSongs(App& app, std::vector<SongCell>&& songs, uint8_t list) {
+  const Settings& s = app.settings();
+  Mainw& main = app.mainw();
+  SongGridView& grid = *main.MSfilesGrid;
+  const SongGridLayout& layout = app.options().songGridLayout();
+  PlaylistState& playlist = app.playlist();
+  const songgrid::GridShape shape = songgrid::ShapeFor(songs.size(), s.PosSlist, layout.RowsPerColumn);
+  SongGridModel& model = SongModelOf(app);
+  model.SetKaraokeIcon(app.skin().KaraokeIcon);
+  playlist.SongGrid.Redim(layout.RowsPerColumn, layout.ColumnCount);
+  model.Refill(std::move(songs), shape.rows, shape.columns, OrderCodeOf(app, list));
+  grid.horizontalHeader()->setDefaultSectionSize(std::max(1, PixelsX(main, s.SlistWidth)));
+  grid.verticalHeader()->setDefaultSectionSize(std::max(1, PixelsY(main, layout.RowHeight)));
+  grid.setCurrentIndex(model.index(0, 0));
+  grid.horizontalScrollBar()->setValue(0);
+  grid.verticalScrollBar()->setValue(0);
+}
+
+std::unique_ptr<platform::SqlDatabase> OpenWorking(App& app) {
+  return platform::SqlDatabase::Open(DataBaseW::percDATABASE(app), platform::SqlDatabase::Mode::Existing, nullptr);
+}
+
+// The most songs a fill may place: 120,000, and never more than the layout's capacities.
+size_t FillLimit(App& app) {
+  const SongGridLayout& layout = app.options().songGridLayout();
+  SongGridArray capacity;
+  capacity.Redim(layout.RowsPerColumn, layout.ColumnCount);
+  const int32_t rows = app.settings().PosSlist == 1 ? layout.RowsPerColumn : capacity.RowBound;
+  return std::min(songgrid::kMaxSongs, capacity.Capacity(rows));
+}
+
+bool Contains(const std::string& value, const std::string& text) {
+  return text.empty() || QString::fromStdString(value).contains(QString::fromStdString(text), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+SongGridModel& SongModelOf(App& app) {
+  SongGridView& grid = *app.mainw().MSfilesGrid;
+  if (auto* model = qobject_cast<SongGridModel*>(grid.model())) return *model;
+  auto* model = new SongGridModel(app.playlist(), app.settings(), &grid);
+  grid.setModel(model);
+  return *model;
+}
+
+void BrowseW::AggiornaFilesDaDB(uint8_t list, const std::string& interpreter, const std::string& author,
+                                const std::string& title, std::optional<int64_t> id) {
+  PlaylistState& playlist = app_.playlist();
+  playlist.SongListEmpty = 0;
+  const songgrid::SongListFilters filters{interpreter, author, title, id};
+  const auto query = songgrid::BuildSongListQuery(list, OrderCodeOf(app_, list), app_.settings().ListOrder, filters,
+                                                  DjPanelShown(app_));
+  std::vector<SongCell> songs;
+  auto db = query ? OpenWorking(app_) : nullptr;
+  const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), OrderCodeOf(app_, list)),
+                                              FillLimit(app_), songs, KeepTicking(app_));
+  db.reset();
+  if (!read || songs.empty()) {
+    playlist.SongListEmpty = -1;
+    return;
+  }
+  ShowSongs(app_, std::move(songs), list);
+}
+
+void BrowseW::AggiornaFilesDaDB_ALL(uint8_t list, const std::string& interpreter, const std::string& author,
+                                    const std::string& title) {
+  PlaylistState& playlist = app_.playlist();
+  playlist.SongListEmpty = 0;
+  if (list < 1 || list > AllListsCache::kLists) {
+    playlist.SongListEmpty = -1;
+    return;
+  }
+  std::vector<SongCell>& cached = playlist.ListsCache.Lists[list];
+  cached.clear();
+  const auto query = songgrid::BuildSongListQuery(list, OrderCodeOf(app_, list), app_.settings().ListOrder,
+                                                  {interpreter, author, title, {}}, false);
+  // The start-up check reports a missing database once; the forty lists say nothing more.
+  const std::string path = JoinPath(app_.folders().Database(), SongDatabase::kWorkingFileName);
+  auto db = query && app_.utility().FileExists(path)
+                ? platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, nullptr)
+                : nullptr;
+  const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), OrderCodeOf(app_, list)),
+                                              songgrid::kMaxSongs, cached);
+  cached.shrink_to_fit();
+  if (!read || cached.empty()) playlist.SongListEmpty = -1;
+}
+
+// Lists shown from the cache keep its order; a title filter is applied here, while the
+// interpreter and author, which the cache does not keep, are searched in the database.
+void BrowseW::AggiornaFilesPushed(uint8_t list, const std::string& interpreter, const std::string& author,
+                                  const std::string& title) {
+  PlaylistState& playlist = app_.playlist();
+  if (!interpreter.empty() || !author.empty()) {
+    AggiornaFilesDaDB(list, interpreter, author, title);
+    return;
+  }
+  playlist.SongListEmpty = 0;
+  const size_t limit = FillLimit(app_);
+  std::vector<SongCell> songs;
+  auto take = [&](const std::vector<SongCell>& from) {
+    for (const SongCell& cell : from) {
+      if (songs.size() >= limit) return;
+      if (Contains(cell.title, title)) songs.push_back(cell);
+    }
+  };
+  if (list == songgrid::kWholeDatabase) {
+    for (int n = 1; n <= AllListsCache::kLists; ++n) take(playlist.ListsCache.Lists[size_t(n)]);
+  } else if (list >= 1 && list <= AllListsCache::kLists) {
+    take(playlist.ListsCache.Lists[list]);
+  }
+  if (songs.empty()) {
+    playlist.SongListEmpty = -1;
+    return;
+  }
+  ShowSongs(app_, std::move(songs), list);
+}

@@ -1,0 +1,88 @@
+// What a fill of the song grid reads from table Songs and writes into its cells: the query of
+// a song list with its order and search filters, the cell of a row, the cell's text and
+// colour, and the grid's shape. Any thread: these touch no window and no shared state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/SqlDatabase.h"
+#include "playlist/SongCell.h"
+
+struct Settings;
+
+namespace songgrid {
+
+// The most songs one fill places.
+inline constexpr size_t kMaxSongs = 120000;
+// List 43 shows the whole table.
+inline constexpr int kWholeDatabase = 43;
+
+// Search filters; an empty text or no ID means no filter. Texts are matched anywhere in the
+// value, as typed: their wildcard characters are taken literally.
+struct SongListFilters {
+  std::string interpreter;
+  std::string author;
+  std::string title;
+  std::optional<int64_t> id;
+};
+
+// The rows come in ID order; ReadSongs sorts them by `order`, then by ID.
+struct SongListQuery {
+  std::string sql;
+  std::vector<platform::DbValue> values;
+  std::vector<std::string_view> order;
+};
+
+// The columns a list is sorted by, from its order code and the "ListOrder" setting; only
+// columns of this fixed set ever reach the query.
+std::vector<std::string_view> SortColumns(int orderCode, std::string_view listOrder);
+// The LIKE pattern that finds `text` anywhere, with '%', '_' and the escape '\' escaped.
+std::string ContainsPattern(std::string_view text);
+// The query of list 1-9, 11-40 or 43; nothing for any other number. `audioOnly` keeps MP3,
+// CDG and WAV songs only.
+std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::string_view listOrder,
+                                                const SongListFilters& filters, bool audioOnly);
+
+// How the cells' texts are made: "SonglistInterpr", "SongListInterprPos", "max cell chars" and
+// the list's order code.
+struct CellTextOptions {
+  bool secondLine = false;
+  uint8_t position = 0;
+  uint8_t maxChars = 32;
+  uint8_t orderCode = 0;
+  static CellTextOptions From(const Settings& s, uint8_t orderCode);
+};
+
+// One row of the query's columns Title, File, Type, ID, Karaoke, Interpreter, Author.
+struct SongRowText {
+  std::string title, file, type;
+  int64_t id = 0;
+  std::string karaoke, interpreter, author;
+};
+SongCell CellFromRow(const SongRowText& row, const CellTextOptions& options);
+// The text the grid shows for a cell; empty for an empty cell.
+std::string CellText(const SongCell& cell, const CellTextOptions& options);
+// The text colour (0x00BBGGRR) of a type code, compared in upper case; none for other types.
+std::optional<int32_t> TypeColour(std::string_view type, const Settings& s);
+
+// Rows by columns of the grid for a number of songs: "Pos Slist" 1 puts `rowsPerColumn` in a
+// column, the other layouts one column of songs + 1 rows.
+struct GridShape {
+  int32_t rows = 0;
+  int32_t columns = 0;
+};
+GridShape ShapeFor(size_t songs, uint8_t posSlist, int32_t rowsPerColumn);
+
+// Steps the query into `out` in the query's order, at most `limit` songs: the first ones in
+// that order. `progress` runs every few hundred rows
+// so that a caller on the user-interface thread can let its timers run. False when the query
+// fails or a value cannot be read; `out` keeps the songs read so far.
+bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
+               size_t limit, std::vector<SongCell>& out, const std::function<void()>& progress = {});
+
+}  // namespace songgrid

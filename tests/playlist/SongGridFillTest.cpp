@@ -1,0 +1,264 @@
+// What a fill of the song grid reads from table Songs and writes into its cells: the order of
+// each order code, the search filters, the cell rules, the texts and the grid's shape.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "platform/SqlDatabase.h"
+#include "playlist/SongCell.h"
+#include "playlist/SongGridFill.h"
+#include "playlist/SongRows.h"
+#include "songdb/SongDatabase.h"
+#include "support/TempFolder.h"
+
+using namespace songgrid;
+using platform::SqlDatabase;
+
+namespace {
+
+// Six songs whose order differs by every column the order codes name.
+const std::vector<SongRowFields> kSixSongs = {
+    {1, 1, "Delta", "Bravo", "Zulu", "/s/d.kar", "KAR", "Y", 3},
+    {2, 1, "Alpha", "Echo", "Yankee", "/s/a.mp3", "MP3", "N", 6},
+    {3, 1, "Foxtrot", "Alpha", "Xray", "/s/f.mid", "MID", "", 1},
+    {4, 1, "Charlie", "Delta", "Whiskey", "/s/c.kar", "KAR", "Y", 5},
+    {5, 1, "Echo", "Alpha", "Victor", "/s/e.mp3", "MP3", "N", 2},
+    {6, 2, "Bravo", "Charlie", "Uniform", "/s/b.kar", "KAR", "Y", 4},
+};
+
+class SongGridQuery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(SongDatabase::Create(folder_.file("songs.ro6pro"), &error)) << error;
+    db_ = SqlDatabase::Open(folder_.file("songs.ro6pro"), SqlDatabase::Mode::Existing, &error);
+    ASSERT_TRUE(db_) << error;
+    ASSERT_TRUE(InsertSongs(*db_, kSixSongs));
+  }
+  // The IDs a fill of `list` places, in order.
+  std::vector<int32_t> Ids(int list, int orderCode, const std::string& listOrder = "ID", const SongListFilters& f = {},
+                           bool audioOnly = false) {
+    std::vector<int32_t> ids;
+    const auto query = BuildSongListQuery(list, orderCode, listOrder, f, audioOnly);
+    if (!query) return {-1};
+    std::vector<SongCell> cells;
+    EXPECT_TRUE(ReadSongs(*db_, *query, {}, kMaxSongs, cells));
+    for (const SongCell& c : cells) ids.push_back(c.id);
+    return ids;
+  }
+  TempFolder folder_;
+  std::unique_ptr<SqlDatabase> db_;
+};
+
+struct OrderCase {
+  int orderCode;
+  std::string listOrder;
+  std::vector<int32_t> ids;
+};
+
+TEST_F(SongGridQuery, EachOrderCodeSortsByItsColumns) {
+  const OrderCase cases[] = {
+      {0, "ID", {1, 2, 3, 4, 5}},
+      {0, "Title", {2, 4, 1, 5, 3}},
+      {0, "interpreter", {3, 5, 1, 4, 2}},
+      {0, "Author", {5, 4, 3, 2, 1}},
+      {1, "Title", {1, 2, 3, 4, 5}},
+      {2, "ID", {2, 4, 1, 5, 3}},
+      {3, "ID", {3, 5, 1, 4, 2}},
+      {4, "ID", {5, 4, 3, 2, 1}},
+      {5, "ID", {1, 4, 3, 2, 5}},
+      {6, "ID", {4, 1, 3, 2, 5}},
+      {7, "ID", {1, 4, 3, 5, 2}},
+      {8, "ID", {4, 1, 3, 5, 2}},
+      {9, "ID", {5, 3, 1, 4, 2}},
+      {10, "ID", {5, 4, 3, 2, 1}},
+      {11, "ID", {3, 5, 1, 4, 2}},
+      {12, "Title", {2, 4, 1, 5, 3}},
+      {200, "Author", {5, 4, 3, 2, 1}},
+  };
+  for (const OrderCase& c : cases)
+    EXPECT_EQ(Ids(1, c.orderCode, c.listOrder), c.ids) << "order code " << c.orderCode << ", ListOrder " << c.listOrder;
+}
+
+TEST_F(SongGridQuery, WholeDatabaseTakesTheOptionsOrderWhateverItsCode) {
+  EXPECT_EQ(Ids(43, 4, "Title"), (std::vector<int32_t>{2, 6, 4, 1, 5, 3}));
+  EXPECT_EQ(Ids(43, 2, "ID"), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(SongGridQuery, ListOrderOutsideItsFourColumnsOrdersByIdAndRunsNothing) {
+  for (const std::string order : {"TITLE; DROP TABLE Songs", "Title DESC", "Tempo", "(SELECT 1)", ""}) {
+    EXPECT_EQ(Ids(1, 0, order), (std::vector<int32_t>{1, 2, 3, 4, 5})) << order;
+    const auto query = BuildSongListQuery(1, 0, order, {}, false);
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->sql.find(order.empty() ? "\x01" : order), std::string::npos) << query->sql;
+  }
+  EXPECT_EQ(platform::DbInt(*db_->Scalar("SELECT COUNT(*) FROM Songs")), 6);
+}
+
+TEST_F(SongGridQuery, ListsOtherThanSongListsAndTheWholeDatabaseHaveNoQuery) {
+  for (int list : {0, 10, 41, 42, 44, 45}) EXPECT_FALSE(BuildSongListQuery(list, 0, "ID", {}, false)) << list;
+}
+
+struct FilterCase {
+  const char* name;
+  SongListFilters filters;
+  std::vector<SongRowFields> extra;
+  std::vector<int32_t> ids;
+};
+
+TEST_F(SongGridQuery, SearchTextsMatchAnywhereAndLiterally) {
+  const FilterCase cases[] = {
+      {"interpreter inside the value, any case", {"lph", "", "", {}}, {}, {3, 5}},
+      {"author", {"", "ank", "", {}}, {}, {2}},
+      {"title and interpreter together", {"alpha", "", "o", {}}, {}, {3, 5}},
+      {"ID", {"", "", "", 4}, {}, {4}},
+      {"apostrophe", {"O'Brien", "", "", {}}, {{20, 1, "Song", "Pat O'Brien", "", "/x.kar"}}, {20}},
+      {"percent is a percent", {"", "", "100%", {}}, {{21, 1, "100% Live"}, {22, 1, "1000 Live"}}, {21}},
+      {"underscore is an underscore", {"", "", "a_b", {}}, {{23, 1, "a_b"}, {24, 1, "axb"}}, {23}},
+      {"backslash is a backslash", {"", "", "\\n", {}}, {{25, 1, "line\\n"}, {26, 1, "line n"}}, {25}},
+      {"quotes end nothing", {"", "", "' OR 1=1 --", {}}, {}, {}},
+  };
+  for (const FilterCase& c : cases) {
+    ASSERT_TRUE(InsertSongs(*db_, c.extra)) << c.name;
+    EXPECT_EQ(Ids(1, 1, "ID", c.filters), c.ids) << c.name;
+    ASSERT_TRUE(db_->Execute("DELETE FROM Songs WHERE ID > 6"));
+  }
+}
+
+TEST_F(SongGridQuery, DjPanelKeepsAudioSongsOnly) {
+  ASSERT_TRUE(InsertSongs(*db_, {{30, 1, "Graphics", "", "", "/g.cdg", "cdg", "Y"}, {31, 1, "Wave", "", "", "/w.wav", "WAV", "N"}}));
+  EXPECT_EQ(Ids(1, 1, "ID", {}, true), (std::vector<int32_t>{2, 5, 30, 31}));
+}
+
+TEST_F(SongGridQuery, LimitStopsTheFillCleanly) {
+  const auto query = BuildSongListQuery(43, 0, "ID", {}, false);
+  std::vector<SongCell> cells;
+  ASSERT_TRUE(ReadSongs(*db_, *query, {}, 4, cells));
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells.back().id, 4);
+}
+
+struct CellCase {
+  const char* name;
+  SongRowText row;
+  SongCell cell;
+};
+
+TEST(SongGridCell, RowBecomesCell) {
+  const CellCase cases[] = {
+      {"empty title shows a star", {"", "/s/a.kar", "KAR", 7, "Y", "I", "A"}, {"*", "/s/a.kar", "KAR", 7, -1, ""}},
+      {"lower-case y is no karaoke", {"T", "/s/a.kar", "KAR", 8, "y", "", ""}, {"T", "/s/a.kar", "KAR", 8, 0, ""}},
+      {"CD+G plays its MP3", {"T", "C:\\k\\song.cdg", "CDG", 9, "N", "", ""}, {"T", "C:\\k\\song.mp3", "CDG", 9, 0, ""}},
+      {"lower-case cdg too", {"T", "/k/song.cdg", "cdg", 9, "N", "", ""}, {"T", "/k/song.mp3", "cdg", 9, 0, ""}},
+      {"type cut to three", {"T", "/a.midi", "MIDI", 1, "", "", ""}, {"T", "/a.midi", "MID", 1, 0, ""}},
+      {"type padded with blanks", {"T", "/a", "K", 1, "", "", ""}, {"T", "/a", "K  ", 1, 0, ""}},
+      {"an ID past any mark range", {"T", "/a.kar", "KAR", 2500000, "Y", "", ""}, {"T", "/a.kar", "KAR", 2500000, -1, ""}},
+  };
+  for (const CellCase& c : cases) {
+    const SongCell got = CellFromRow(c.row, {});
+    EXPECT_EQ(got.title, c.cell.title) << c.name;
+    EXPECT_EQ(got.path, c.cell.path) << c.name;
+    EXPECT_EQ(got.type, c.cell.type) << c.name;
+    EXPECT_EQ(got.id, c.cell.id) << c.name;
+    EXPECT_EQ(got.karaoke, c.cell.karaoke) << c.name;
+    EXPECT_EQ(got.line2, c.cell.line2) << c.name;
+  }
+}
+
+struct TextCase {
+  bool secondLine;
+  uint8_t position;
+  uint8_t maxChars;
+  uint8_t orderCode;
+  std::string text;
+};
+
+TEST(SongGridCell, TextByPositionOfTheSecondLine) {
+  const SongRowText row{"Moonlight", "/m.kar", "KAR", 42, "Y", "Harbour", "Quay"};
+  const TextCase cases[] = {
+      {false, 0, 32, 0, "Moonlight"},
+      {false, 0, 4, 0, "Moon"},
+      {true, 0, 10, 0, "MOONLIGHT "},
+      {true, 0, 32, 0, "MOONLIGHT (harbour)"},
+      {true, 1, 32, 0, "(harbour)MOONLIGHT"},
+      {true, 2, 4, 0, "MOON\r\n harb"},
+      {true, 3, 32, 0, "harbour\r\n MOONLIGHT"},
+      {true, 4, 32, 0, "MOONLIGHT (quay)"},
+      {true, 6, 32, 0, "MOONLIGHT\r\n quay"},
+      {true, 8, 32, 10, "MOONLIGHT (harbour)"},
+      {true, 8, 32, 4, "MOONLIGHT (quay)"},
+      {true, 8, 32, 6, "MOONLIGHT (kar)"},
+      {true, 11, 32, 1, "42\r\n MOONLIGHT"},
+      {true, 11, 32, 3, "harbour\r\n MOONLIGHT"},
+  };
+  for (const TextCase& c : cases) {
+    const CellTextOptions o{c.secondLine, c.position, c.maxChars, c.orderCode};
+    EXPECT_EQ(CellText(CellFromRow(row, o), o), c.text) << "position " << int(c.position) << ", order " << int(c.orderCode);
+  }
+  EXPECT_EQ(CellText(SongCell{}, {true, 2, 32, 0}), "");
+  const CellTextOptions utf8{false, 0, 3, 0};
+  EXPECT_EQ(CellText(CellFromRow({"Ça ira", "/c", "KAR", 1, "", "", ""}, utf8), utf8), "Ça ");
+}
+
+TEST(SongGridCell, ColourOfEachType) {
+  Settings s{};
+  s.Midicol = 1, s.Audiocol = 2, s.Cdgcol = 3, s.Videocol = 4, s.Textcol = 5, s.IMGsongcol = 6, s.MGVsongcol = 7,
+  s.AGVsongcol = 8;
+  const std::pair<const char*, std::optional<int32_t>> cases[] = {
+      {"MID", 1}, {"kar", 1}, {"MP3", 2}, {"WAV", 2}, {"CDG", 3}, {"MPG", 4}, {"avi", 4}, {"FLV", 4},
+      {"MP4", 4}, {"WMV", 4}, {"TXT", 5}, {"RTF", 5}, {"JPG", 6}, {"BMP", 6}, {"GIF", 6}, {"MGV", 7},
+      {"AGV", 8}, {"PDF", std::nullopt}, {"K  ", std::nullopt}, {"", std::nullopt}};
+  for (const auto& [type, colour] : cases) EXPECT_EQ(TypeColour(type, s), colour) << type;
+}
+
+struct ShapeCase {
+  size_t songs;
+  uint8_t placement;
+  int32_t rowsPerColumn;
+  int32_t rows, columns;
+};
+
+TEST(SongGridShape, ColumnsOfFixedHeightOrOneColumn) {
+  const ShapeCase cases[] = {
+      {12, 1, 5, 5, 3}, {10, 1, 5, 5, 2}, {1, 1, 5, 5, 1}, {11, 1, 5, 5, 3},
+      {12, 0, 120000, 13, 1}, {12, 2, 120000, 13, 1}, {1, 0, 120000, 2, 1},
+  };
+  for (const ShapeCase& c : cases) {
+    const GridShape shape = ShapeFor(c.songs, c.placement, c.rowsPerColumn);
+    EXPECT_EQ(shape.rows, c.rows) << c.songs << " songs, placement " << int(c.placement);
+    EXPECT_EQ(shape.columns, c.columns) << c.songs << " songs, placement " << int(c.placement);
+  }
+}
+
+TEST(SongGridArrayPlacement, SongsRunDownEachColumnAndStopAtTheCapacity) {
+  SongGridArray grid;
+  grid.Redim(5, 2);  // rows 0..5, columns 0..2: 15 songs when placed 5 to a column
+  std::vector<SongCell> songs(17);
+  for (size_t i = 0; i < songs.size(); ++i) songs[i] = {"S" + std::to_string(i), "", "KAR", int32_t(i + 1)};
+  grid.Place(std::move(songs), 5);
+  EXPECT_EQ(grid.Songs.size(), 15u);
+  EXPECT_EQ(grid.At(0, 0).id, 1);
+  EXPECT_EQ(grid.At(4, 0).id, 5);
+  EXPECT_EQ(grid.At(0, 1).id, 6);
+  EXPECT_EQ(grid.At(4, 2).id, 15);
+  EXPECT_TRUE(grid.At(5, 0).title.empty());
+  EXPECT_TRUE(grid.At(0, 3).title.empty());
+  EXPECT_TRUE(grid.At(-1, 0).title.empty());
+}
+
+TEST(PlayedSongs, AnyIdIsMarkedAndAskedFor) {
+  PlayedSongMarks marks;
+  for (int32_t id : {0, 7, 1999999, 2000000, 2147483647}) {
+    EXPECT_FALSE(marks.IsMarked(id)) << id;
+    marks.Mark(id);
+    EXPECT_TRUE(marks.IsMarked(id)) << id;
+  }
+  EXPECT_FALSE(marks.IsMarked(8));
+  marks.Clear();
+  EXPECT_FALSE(marks.IsMarked(7));
+}
+
+}  // namespace
