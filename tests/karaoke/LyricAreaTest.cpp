@@ -296,6 +296,14 @@ TEST_F(LyricAreaDrawing, OverwideLineByFitMode) {
   }
 }
 
+TEST_F(LyricAreaDrawing, AnOverwideNextLineLeavesTheCurrentLineCentred) {
+  S().Modestfont = 2;
+  Song({"short", "Cando penso que te fuches negra sombra que me asombras tornas facendome"});
+  Kar().RenderClassic();
+  EXPECT_EQ(Kar().Layout.origins[1].x, int(std::nearbyint(kWidth / 2.0 - Kar().LyricTextWidth("short") / 2.0)));
+  EXPECT_LT(Painted(Row(3).top, kHeight, Rgb(S().ScLineCol)).right(), kWidth - 1) << "the next line is fitted";
+}
+
 TEST_F(LyricAreaDrawing, FailureWhileFittedRestoresTheNormalFont) {
   const std::string wide = "Cando penso que te fuches negra sombra que me";
   for (uint8_t mode : {uint8_t(1), uint8_t(2)}) {
