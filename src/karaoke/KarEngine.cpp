@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/Utility.h"
+#include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricText.h"
 #include "sequencer/BeatGrid.h"
@@ -23,14 +24,9 @@ LyricModel& KarEngine::lyrics() { return app_.lyricModel(); }
 ChordTable& KarEngine::chords() { return app_.chordTable(); }
 MidiEventList& KarEngine::events() { return app_.midi().eventList(); }
 
-void KarEngine::ClearLyricArea() {
-  if (RepaintLyricArea) RepaintLyricArea();
-}
+KarEngine::KarEngine(App& app) : app_(app), canvas_(std::make_unique<LyricCanvas>()) {}
 
-void KarEngine::RelayoutLyricArea() {
-  lyrics().RowRedraw.fill(-1);
-  ClearLyricArea();
-}
+KarEngine::~KarEngine() = default;
 
 void KarEngine::ClearLyricRows() {
   LyricModel& m = lyrics();
@@ -114,6 +110,5 @@ std::string KarEngine::FormatTime(int64_t value, int16_t withMillis) {
 }
 
 float KarEngine::AverageCharWidth() {
-  return static_cast<float>(app_.utility().TextWidthPixels("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ")) /
-         53.0f;
+  return static_cast<float>(LyricTextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ")) / 53.0f;
 }

@@ -6,25 +6,94 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "karaoke/LyricLayout.h"
+
 class App;
+class LyricCanvas;
 struct ChordTable;
 struct LyricModel;
 struct MidiEventList;
 
 class KarEngine {
  public:
-  explicit KarEngine(App& app) : app_(app) {}
+  explicit KarEngine(App& app);
+  ~KarEngine();
 
-  // Repaints the lyric area of the main window without lyrics; set by the main window.
+  // Shows the lyric picture again; set by the main window.
   std::function<void()> RepaintLyricArea;
+  // What the lyric area needs of the main window; the window sets these when it is built.
+  struct MainWindowView {
+    std::function<void()> ballChanged;      // shows the ball as Ball says
+    std::function<bool()> logoShown;        // the idle logo covers the window
+    std::function<bool()> mixerShown;       // the mixer frame is shown
+    std::function<int32_t()> channelStripWidth;  // 0 while the channel strip is hidden
+    std::function<int32_t()> marginMarker;  // the x of the margin marker
+    std::function<int32_t()> songListTop;   // a large value while the song list is hidden
+    std::function<int32_t()> chordGridHeight;  // 0 while the chord grid is hidden
+    std::function<std::string()> nowPlaying;   // the now-playing caption
+    std::function<void(const std::string&)> showStatus;
+    // The CD+G picture from `left` to the right edge; the text stand and the chord grid from
+    // `left`, with `cells` chord columns.
+    std::function<void(int32_t left)> placeCdgImage;
+    std::function<void(int32_t left, int32_t cells)> placeTextStandAndChordGrid;
+    std::function<void()> focusKeys;
+    // Repaints the lyric strip over video of the main window (false) or the monitor (true).
+    std::function<void(bool monitor)> repaintVideoStrip;
+    // The chord grid row: a cell's text, its writing, the selected column and its selection.
+    std::function<std::string(int32_t cell)> chordCellText;
+    std::function<void(int32_t cell, const std::string& text)> setChordCell;
+    std::function<int32_t()> chordColumn;
+    std::function<void(int32_t column)> selectChordColumn;
+  };
+  MainWindowView Window;
 
-  // The lyric area painted empty.
+  // Lyric area layout and size presets (KarEngineLayout.cpp)
+  LyricRowLayout Layout;
+  LyricBall Ball;
+  LyricCanvas& Canvas() { return *canvas_; }
+  // The window's inner size changed: a new, empty lyric picture of that size.
+  void ResizeLyricArea(int32_t width, int32_t height);
+  // Row rectangles, shadows and origin edges for `rows` rows (7, 9 or 11; 5) of the window.
+  void LayoutLyricRows(uint8_t rows);
+  // The window's lyric font at "FontSizeMain" and the rows for it.
+  void ApplyMainFontSize();
+  void ApplyLyricSizePreset();
+  void NextLyricSizePreset();
+  void ApplySizePresetSmall();
+  void ApplySizePresetMedium();
+  void ApplySizePresetLarge();
+  // which 0: the next main karaoke mode; -1: the next karaoke monitor mode.
+  void CycleKaraokeMode(int16_t which);
+  // The lyric area without lyrics, between 10-pixel strips at its top and bottom.
   void ClearLyricArea();
   // After a pane was shown, hidden or moved: every display row is drawn again by the next
-  // display tick, on a cleared area.
+  // display tick, on a cleared area, and the ball waits hidden for it.
   void RelayoutLyricArea();
+  void RepaintMainRect(const RowRect& rect);
+  // The margin and the panes beside the mixer frame.
+  void LayoutSidePanes();
+  void CheckSidePaneFit();
+
+  // Karaoke text drawing (KarEngineText.cpp)
+  // Width of a lyric text in the window's lyric font; 80 characters or more fill the window.
+  int32_t LyricTextWidth(const std::string& text) const;
+  // The font for one overlong row at origin `row`: moves that origin to the margin and, by
+  // "modestfont", shrinks the window font or fits a narrower one. A scale of 0 reads 1.
+  void CreateKaraokeFont(int32_t textWidth, int32_t areaWidth, uint8_t row, float& scale);
+  void DeleteKaraokeFont();
+  // The outline of the "Outlined Text" style: the text nine times around (x, y).
+  void TextOutOutlined(LyricCanvas& target, const std::string& text, float x, float y, int32_t colour);
+  // Erases the lyric strip over video, on the monitor too when `monitorShown` is not 0.
+  void RepaintVideoStrip(int16_t monitorShown);
+  KaraokeFontState FontState;
+
+  // Renderers (KarEngineRender.cpp)
+  void RenderClassic();
+  void RenderCompact();
+  void FillChordGridRow();
 
   // Line 0 current and the shown rows and the sung part empty.
   void ClearLyricRows();
@@ -79,9 +148,22 @@ class KarEngine {
   void SyllableEvent(int32_t eventIndex, bool textEvents);
   void Emit(const std::string& text, int32_t eventIndex, bool collect);
 
+  // Render steps.
+  struct Pass;
+  bool BeginPass(Pass& pass);
+  void DrawSungPart(const Pass& pass, int32_t width, uint8_t origin);
+  void DrawLine(const std::string& line, int32_t width, int32_t available, uint8_t origin);
+  void PlaceBall(const Pass& pass, int32_t x, int32_t y);
+  void DrawClassicPage(const Pass& pass);
+  void DrawCompactPage(const Pass& pass);
+  bool SongShowsCdg() const;
+  void ApplyPreset(double points, uint8_t rows, int32_t ballHeight);
+  void HideBallWhenBouncing();
+
   LyricModel& lyrics();
   ChordTable& chords();
   MidiEventList& events();
 
   App& app_;
+  std::unique_ptr<LyricCanvas> canvas_;
 };

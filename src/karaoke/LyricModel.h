@@ -96,6 +96,8 @@ struct ChordTable {
   std::vector<int32_t> Times = std::vector<int32_t>(kChordSlots);
   std::vector<int32_t> Lines = std::vector<int32_t>(kChordSlots - 1);
   int32_t Count = 0;
+  // The chord names the chord bar has prepared for the chord grid row, cells 0 to 8.
+  std::array<std::string, 9> BarCells{};
 
   // Chord n's name; empty outside the table.
   const std::string& Name(int32_t n) const {
@@ -109,6 +111,7 @@ struct ChordTable {
   // Erases every name, time and line.
   void Erase() {
     for (auto& name : Names) name.clear();
+    for (auto& cell : BarCells) cell.clear();
     std::fill(Times.begin(), Times.end(), 0);
     std::fill(Lines.begin(), Lines.end(), 0);
   }

@@ -101,14 +101,14 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   CreateSongControls();
   // Lyric lines are measured in this window's font and width.
   app_.utility().SetMeasureWindow(this);
-  // The lyrics are drawn on the window itself: clearing them is repainting it.
-  app_.karEngine().RepaintLyricArea = [this] { update(); };
+  BuildLyricArea();
   ConnectFrameHandlers();
 }
 
 // A window that is gone can no longer take hand-offs.
 Mainw::~Mainw() {
   app_.karEngine().RepaintLyricArea = nullptr;
+  app_.karEngine().Window = {};
   presenter_.reset();
   app_.receiveMessage().UnhookMainWindow();
 }

@@ -23,6 +23,8 @@ class QTextBrowser;
 class QTimer;
 class QTableWidget;
 class LineControl;
+class LyricArea;
+class BallShape;
 class ProgressControl;
 class SongGridView;
 class SongPresenter;
@@ -210,6 +212,8 @@ class Mainw : public QWidget {
   QWidget* antvideo;
   QWidget* picCDG;
   QTextBrowser* LeggioRTF;  // the text stand
+  LyricArea* LyricAreaView;  // the lyrics, under every other control
+  BallShape* circleText;     // the bouncing ball
 
   // Timers and the song's state
   QTimer* TimerLed;      // display tick, at the rate of "Fps"
@@ -331,6 +335,8 @@ class Mainw : public QWidget {
   void BuildChannelLabels();
   void BuildLayoutControls();
   void BuildPanelControls();
+  // The lyric area and the ball, and the karaoke engine's view of this window (LyricArea.cpp).
+  void BuildLyricArea();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);

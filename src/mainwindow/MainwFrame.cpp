@@ -347,7 +347,7 @@ void Mainw::cmdFont1_Click() {
   int& step = app_.options().derived().lyricSizeStep;
   if (step > 0) {
     --step;
-    app_.karEngine().RelayoutLyricArea();
+    app_.karEngine().ApplyLyricSizePreset();
   }
   Picture1->setFocus();
 }
@@ -356,7 +356,7 @@ void Mainw::cmdFont2_Click() {
   int& step = app_.options().derived().lyricSizeStep;
   if (step < kLyricSizeSteps) {
     ++step;
-    app_.karEngine().RelayoutLyricArea();
+    app_.karEngine().ApplyLyricSizePreset();
   }
   Picture1->setFocus();
 }

@@ -21,6 +21,7 @@
 #include "app/Settings.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/LyricArea.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
@@ -86,6 +87,10 @@ void Mainw::Form_Resize() {
   if (app_.browseW().NO_RESIZE_RTN) return;
   // The panes are drawn once, in their final places.
   setUpdatesEnabled(false);
+  Resilient("lyric picture", [&] {
+    LyricAreaView->setGeometry(rect());
+    app_.karEngine().ResizeLyricArea(width(), height());
+  });
   Resilient("split position", [&] {
     SidePaneSplit = 1;
     ImageIndicator->move(1, ImageIndicator->y());
@@ -199,6 +204,7 @@ void Mainw::DIM_FIxedKarw() {
     Line2->SetY2(FrameMixer->height() * kTwipsPerPixel);
     ImageCDG->resize(sw, sh);
     LayoutChordGrid();
+    app_.karEngine().ApplyMainFontSize();
   } catch (const std::exception& e) {
     qCInfo(lcLayout) << "bottom bar layout failed:" << e.what();
   }

@@ -119,5 +119,6 @@ TEST_F(LyricModelOps, AverageCharWidthIsTheAlphabetsWidthOverItsLength) {
   const float width = Kar().AverageCharWidth();
   EXPECT_GT(width, 1.0f);
   EXPECT_FLOAT_EQ(width * 53.0f,
-                  static_cast<float>(app().utility().TextWidthPixels("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ")));
+                  static_cast<float>(Kar().LyricTextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ")))
+      << "measured in the lyric font";
 }

@@ -1,0 +1,93 @@
+// The lyric area's picture and its text drawing. User-interface thread.
+#include "karaoke/LyricCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr const char* kAverageSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ";
+
+QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// Summed anti-aliased edges would thicken glyphs that are drawn again each tick.
+QFont Crisp(QFont font) {
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+}  // namespace
+
+LyricCanvas::LyricCanvas() { Resize(1, 1); }
+
+void LyricCanvas::Resize(int32_t width, int32_t height) {
+  image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+  image_.fill(Qt::transparent);
+}
+
+void LyricCanvas::SetFace(const std::string& face, bool bold, bool italic) {
+  face_ = QString::fromStdString(face);
+  bold_ = bold;
+  italic_ = italic;
+}
+
+void LyricCanvas::SetPointSize(double points) { points_ = std::max(1.0, points); }
+
+QFont LyricCanvas::WindowFont() const {
+  QFont font(face_);
+  font.setPixelSize(std::max(1, int(std::lround(points_ * kPixelsPerPoint))));
+  font.setBold(bold_);
+  font.setItalic(italic_);
+  return Crisp(font);
+}
+
+// The cell height becomes the font's ascent plus descent, and the stretch brings the average
+// letter to the asked width.
+void LyricCanvas::Fit(int32_t cellHeight, int32_t charWidth) {
+  QFont font = WindowFont();
+  const int height = std::max(1, cellHeight);
+  font.setPixelSize(height);
+  const int natural = std::max(1, QFontMetrics(font).height());
+  font.setPixelSize(std::max(1, int(std::lround(double(height) * height / natural))));
+  const double average = QFontMetrics(font).horizontalAdvance(QLatin1String(kAverageSample)) / 53.0;
+  if (average > 0) font.setStretch(std::clamp(int(std::lround(100.0 * charWidth / average)), 1, 4000));
+  fittedFont_ = Crisp(font);
+  fitted_ = true;
+}
+
+void LyricCanvas::Unfit() { fitted_ = false; }
+
+QFont LyricCanvas::Font() const { return fitted_ ? fittedFont_ : WindowFont(); }
+
+int32_t LyricCanvas::TextWidth(const std::string& text) const {
+  return QFontMetrics(Font()).horizontalAdvance(QString::fromStdString(text));
+}
+
+void LyricCanvas::TextOut(int32_t x, int32_t y, const std::string& text, int32_t bgr) {
+  if (text.empty()) return;
+  QPainter painter(&image_);
+  const QFont font = Font();
+  painter.setFont(font);
+  painter.setPen(ColourOf(bgr));
+  painter.drawText(QPointF(x, y + QFontMetrics(font).ascent()), QString::fromStdString(text));
+}
+
+void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap) {
+  if (text.empty()) return;
+  QPainter painter(&image_);
+  painter.setFont(Font());
+  painter.setPen(ColourOf(bgr));
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextDontClip);
+  painter.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), flags,
+                   QString::fromStdString(text));
+}
+
+void LyricCanvas::Clear(const RowRect& rect) {
+  QPainter painter(&image_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), Qt::transparent);
+}

@@ -1,0 +1,55 @@
+// The persistent picture of the main window's lyric area: the renderers draw text on it and
+// the window shows it over its background. Text has no background box and no anti-aliasing,
+// so that a sung prefix drawn again over itself changes the colour of its glyphs and nothing
+// else. Sizes in points map to pixels at 96 dpi, whatever the screen. User-interface thread.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "karaoke/LyricLayout.h"
+
+class LyricCanvas {
+ public:
+  LyricCanvas();
+
+  // A new, cleared picture of the window's inner size.
+  void Resize(int32_t width, int32_t height);
+  int32_t Width() const { return image_.width(); }
+  int32_t Height() const { return image_.height(); }
+  const QImage& Image() const { return image_; }
+
+  // The window's lyric font: face, bold and italic, and its size in points.
+  void SetFace(const std::string& face, bool bold, bool italic);
+  void SetPointSize(double points);
+  double PointSize() const { return points_; }
+  // A narrower font of this cell height and average character width replaces the window's
+  // font until Unfit.
+  void Fit(int32_t cellHeight, int32_t charWidth);
+  void Unfit();
+  bool Fitted() const { return fitted_; }
+
+  // Width of the UTF-8 text in the font in force.
+  int32_t TextWidth(const std::string& text) const;
+  // The text with its cell's top left at (x, y), in a 0x00BBGGRR colour.
+  void TextOut(int32_t x, int32_t y, const std::string& text, int32_t bgr);
+  // The text centred across the rectangle, from its top; with wrap, broken at spaces inside it.
+  void DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap);
+  // The rectangle back to the window's background.
+  void Clear(const RowRect& rect);
+
+  // The font in force, as drawn.
+  QFont Font() const;
+
+ private:
+  QFont WindowFont() const;
+
+  QImage image_;
+  QString face_ = QStringLiteral("Tahoma");
+  bool bold_ = true, italic_ = false;
+  double points_ = 36;
+  bool fitted_ = false;
+  QFont fittedFont_;
+};

@@ -1,0 +1,109 @@
+// The lyric area and the ball on the main window, and what the karaoke engine is given of
+// the window to lay out and draw its lyrics. User-interface thread.
+#include "mainwindow/LyricArea.h"
+
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/App.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricCanvas.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SettingColour.h"
+
+LyricArea::LyricArea(KarEngine& kar, QWidget* parent) : QWidget(parent), kar_(kar) {
+  setObjectName(QStringLiteral("LyricArea"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void LyricArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  painter.drawImage(QPoint(0, 0), kar_.Canvas().Image());
+}
+
+BallShape::BallShape(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("circleText"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  resize(20, 20);
+  hide();
+}
+
+void BallShape::SetFill(const QColor& fill) {
+  fill_ = fill;
+  update();
+}
+
+void BallShape::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 2));
+  painter.setBrush(fill_);
+  painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+namespace {
+
+std::string CellText(const QTableWidget& grid, int32_t cell) {
+  const QTableWidgetItem* item = grid.item(0, cell);
+  return item ? item->text().toStdString() : std::string();
+}
+
+}  // namespace
+
+// Below every other control, so that the panes cover the lyrics and not the other way round.
+void Mainw::BuildLyricArea() {
+  KarEngine& kar = app_.karEngine();
+  LyricAreaView = new LyricArea(kar, this);
+  LyricAreaView->setGeometry(rect());
+  LyricAreaView->lower();
+  circleText = new BallShape(this);
+  kar.RepaintLyricArea = [this] { LyricAreaView->update(); };
+  KarEngine::MainWindowView& view = kar.Window;
+  view.ballChanged = [this, &kar] {
+    const LyricBall& ball = kar.Ball;
+    circleText->setGeometry(ball.x, ball.y, ball.height, ball.height);
+    circleText->SetFill(ColourOf(ball.fill));
+    circleText->setVisible(ball.visible);
+    if (ball.visible) circleText->raise();
+  };
+  view.logoShown = [this] { return !ImageLogo->isHidden(); };
+  view.mixerShown = [this] { return !FrameMixer->isHidden(); };
+  view.channelStripWidth = [this] {
+    return ChannelDetailInterface->isHidden() ? 0 : ChannelDetailInterface->width();
+  };
+  view.marginMarker = [this] { return ImageIndicator->x(); };
+  view.songListTop = [this] { return FrameList->isHidden() ? std::numeric_limits<int32_t>::max() / 2 : FrameList->y(); };
+  view.chordGridHeight = [this] { return ChordFlex->isHidden() ? 0 : ChordFlex->height(); };
+  view.nowPlaying = [this] { return LabelCurrent->text().toStdString(); };
+  view.showStatus = [this](const std::string& text) { ShowStatus(text); };
+  view.placeCdgImage = [this](int32_t left) {
+    ImageCDG->setGeometry(left, ImageCDG->y(), std::max(0, width() - left), ImageCDG->height());
+  };
+  view.placeTextStandAndChordGrid = [this](int32_t left, int32_t cells) {
+    LeggioRTF->setGeometry(left, LeggioRTF->y(), std::max(0, width() - left), LeggioRTF->height());
+    ChordFlex->move(left, ChordFlex->y());
+    const int column = int(std::nearbyint(double(width() - left) / std::max(1, cells)));
+    for (int c = 0; c < cells && c < ChordFlex->columnCount(); ++c) ChordFlex->setColumnWidth(c, column);
+  };
+  view.focusKeys = [this] {
+    if (isVisible()) Picture1->setFocus();
+  };
+  view.repaintVideoStrip = [this](bool monitor) {
+    if (!monitor) PictureLogVid->repaint(0, 0, width(), PictureLogVid->height());
+  };
+  view.chordCellText = [this](int32_t cell) { return CellText(*ChordFlex, cell); };
+  view.setChordCell = [this](int32_t cell, const std::string& text) {
+    if (!ChordFlex->item(0, cell)) ChordFlex->setItem(0, cell, new QTableWidgetItem);
+    ChordFlex->item(0, cell)->setText(QString::fromStdString(text));
+  };
+  view.chordColumn = [this] { return ChordFlex->currentColumn(); };
+  view.selectChordColumn = [this](int32_t column) { ChordFlex->setCurrentCell(0, column); };
+}
