@@ -15,6 +15,7 @@
 #include "mainwindow/WaitingW.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "audio/Video_Files.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "import/SiaeLog.h"
@@ -40,6 +41,7 @@
 #include "platform/PortAudioDevice.h"
 #include "platform/MidiIn.h"
 #include "platform/MidiOut.h"
+#include "platform/MpvVideoPlayer.h"
 #include "platform/PeriodicTimer.h"
 #include "platform/SingleInstance.h"
 #include "playlist/SongCell.h"
@@ -84,6 +86,7 @@ PlatformLayers PlatformLayers::Real() {
   layers.keyboard = std::make_unique<platform::SystemKeyboard>();
   layers.audio = std::make_unique<platform::PortAudioDevice>();
   layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
+  layers.video = std::make_unique<platform::MpvVideoPlayers>(true);
   return layers;
 }
 
@@ -137,6 +140,7 @@ App::App(std::string programFolder, PlatformLayers layers)
     audioEngine_->ForgetPreload();
     audioEngine_->LoadAudioSong(path);
   });
+  songLoaders_->SetVideoLoader([this](const std::string& path) { videoFiles_->LoadVideoSong(path); });
   skin_ = std::make_unique<SkinPictures>();
   playlist_ = std::make_unique<PlaylistState>();
   audioState_ = std::make_unique<AudioSongState>();
@@ -148,6 +152,12 @@ App::App(std::string programFolder, PlatformLayers layers)
   audioComponent_ = std::make_unique<audio::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
   if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<audio::FluidSynthesizer>(*audioComponent_);
+  if (!layers_.video) layers_.video = std::make_unique<platform::MpvVideoPlayers>(true);
+  videoFiles_ = std::make_unique<Video_Files>(*this, *layers_.video);
+  SongHooks& songHooks = midi_->hooks();
+  songHooks.PlayBackgroundVideo = [this](const std::string& path) { videoFiles_->PlayBackgroundVideo(path); };
+  songHooks.StopVideoSong = [this] { videoFiles_->StopVideoSong(); };
+  songHooks.PauseVideo = [this](int) { videoFiles_->PauseVideo(); };
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
     ThreadRoles::TimerCall call(midi_->threadRoles(), mode);
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.

@@ -14,6 +14,7 @@ class Keyboard;
 class MidiInPorts;
 class MidiOutPorts;
 class TimerService;
+class VideoPlayers;
 class SingleInstance;
 }  // namespace platform
 namespace audio {
@@ -22,6 +23,7 @@ class Synthesizer;
 }  // namespace audio
 
 class AudioEngine;
+class Video_Files;
 class ConstLang;
 class MidiEngine;
 class Midi_Input;
@@ -84,6 +86,8 @@ struct PlatformLayers {
   // Audio output, and the null device that takes over when it has no output or loses one.
   std::unique_ptr<platform::AudioDevice> audio;
   std::unique_ptr<platform::AudioDevice> audioFallback;
+  // Video pictures: libmpv drawing into the windows; null: the same.
+  std::unique_ptr<platform::VideoPlayers> video;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -140,6 +144,7 @@ class App {
   // Audio, video and cross-fading
   CrossfadeState& crossfade() { return *crossfade_; }
   AudioEngine& audioEngine() { return *audioEngine_; }
+  Video_Files& videoFiles() { return *videoFiles_; }
 
   // Channel strip, MIDI input, drum styles and tuner
   Midi_Input& midiInput() { return *midiInput_; }
@@ -260,6 +265,8 @@ class App {
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<audio::AudioComponent> audioComponent_;
+  // After the component and the video layer, so that its players go before either.
+  std::unique_ptr<Video_Files> videoFiles_;
   // Last, so that it is destroyed first after the windows: no tick runs while the modules go.
   std::unique_ptr<modMultimediaTimer> timer_;
 };

@@ -8,6 +8,9 @@ SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
   for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (tail == "MID" || tail == "KAR") return Kind::Midi;
   if (tail == "MP3" || tail == "WAV" || tail == "OGG" || tail == "LAC") return Kind::Audio;
+  if (tail == "MP4" || tail == "AVI" || tail == "MPG" || tail == "PEG" || tail == "FLV" || tail == "WMV" ||
+      tail == "MKV" || tail == "EBM")
+    return Kind::Video;
   return Kind::None;
 }
 
@@ -19,4 +22,5 @@ std::string SongLoaders::WithoutQuotes(std::string_view text) {
 void SongLoaders::Load(Kind kind, const std::string& path) const {
   if (kind == Kind::Midi && midi_) midi_(path);
   if (kind == Kind::Audio && audio_) audio_(path);
+  if (kind == Kind::Video && video_) video_(path);
 }

@@ -10,10 +10,11 @@
 class SongLoaders {
  public:
   using Loader = std::function<void(const std::string& path)>;
-  enum class Kind { None, Midi, Audio };
+  enum class Kind { None, Midi, Audio, Video };
 
-  // By the last three characters, upper-cased: MID and KAR are MIDI songs, MP3, WAV, OGG
-  // and FLAC audio songs; everything else has no loader here.
+  // By the extension, upper-cased: MID and KAR are MIDI songs, MP3, WAV, OGG and FLAC audio
+  // songs, MP4, AVI, MPG, MPEG, FLV, WMV, MKV and WEBM video songs; everything else has no
+  // loader here.
   static Kind KindOf(std::string_view path);
 
   // The text without the double quotes that surround it whole, as a shell or a file manager
@@ -25,10 +26,14 @@ class SongLoaders {
   // AudioEngine.LoadAudioSong(path).
   void SetAudioLoader(Loader loader) { audio_ = std::move(loader); }
 
+  // Video_Files.LoadVideoSong(path).
+  void SetVideoLoader(Loader loader) { video_ = std::move(loader); }
+
   // Hands the path to the loader of its kind.
   void Load(Kind kind, const std::string& path) const;
 
  private:
   Loader midi_;
   Loader audio_;
+  Loader video_;
 };

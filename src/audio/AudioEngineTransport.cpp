@@ -8,6 +8,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "audio/Video_Files.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "sequencer/MidiEngine.h"
@@ -134,7 +135,7 @@ void AudioEngine::Step(bool forward) {
   if (!forward && a.HasCdg) RestartCdg();
 }
 
-void AudioEngine::SeekVideo(int32_t ms) { app_.audioComponent().Seek(app_.audioState().ActiveDeck, ms); }
+void AudioEngine::SeekVideo(int32_t ms) { app_.videoFiles().SeekVideo(ms); }
 
 // ---- Pitch, tempo and levels ----
 

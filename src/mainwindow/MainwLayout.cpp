@@ -30,6 +30,7 @@
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/Twips.h"
 #include "audio/AudioComponent.h"
+#include "audio/Video_Files.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "sequencer/newMIDI.h"
@@ -108,6 +109,7 @@ void Mainw::Form_Resize() {
   Resilient("current-song line", [&] { PlaceCurrentSongLine(); });
   Resilient("status message", [&] { LabelSave->move(width() / 2 - LabelSave->width() / 2, LabelSave->y()); });
   Resilient("lyric row", [&] { app_.lyricModel().RowRedraw[0] = -1; });
+  Resilient("video pictures", [&] { if (app_.settings().VideoOnDx) app_.videoFiles().dx().ResizeVideoWindows(1); });
   setUpdatesEnabled(true);
   Resilient("melody bar", [&] {
     if (const auto& build = app_.midi().hooks().BuildMelodyBar) build();

@@ -38,6 +38,8 @@
 #include "platform/MenuStyle.h"
 #include "playlist/SongCell.h"
 #include "mainwindow/SongPresenter.h"
+#include "mainwindow/VideoPresenter.h"
+#include "audio/Video_Files.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
@@ -209,6 +211,9 @@ void Mainw::StartEngines() {
   Step("favourites", [&] { app_.utility().LoadFavouritePaths(); });
   Step("video", [&] {
     Announce(-1, "Init Video");
+    // The window owns its presenter, which takes itself off the video module when it goes.
+    app_.videoFiles().SetView(new VideoPresenter(app_, *this));
+    app_.videoFiles().InitVideoOutput();
     Announce(-1, "Init Video OK");
   });
   Step("played-songs log", [&] { app_.utility().ResetSiaeLog(); });

@@ -1,6 +1,8 @@
 // Decoding of sound files. Runs on the opening thread, then on the decoding worker.
 #include "platform/AudioFileReader.h"
 
+#include "platform/AvAudioDecoder.h"
+
 #include <mpg123.h>
 #include <samplerate.h>
 #include <sndfile.h>
@@ -150,11 +152,30 @@ bool LooksLikeMpeg(const std::string& path) {
   return (n == 3 && std::memcmp(head, "ID3", 3) == 0) || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
 }
 
+// The sound of a video file, through FFmpeg's libraries.
+class VideoSoundSource final : public AudioFileReader::Source {
+ public:
+  explicit VideoSoundSource(std::unique_ptr<AvAudioDecoder> d) : d_(std::move(d)) {}
+  int rate() const override { return d_->rate(); }
+  int channels() const override { return 2; }
+  int64_t length() const override { return d_->lengthFrames(); }
+  int read(float* data, int frames) override { return d_->read(data, frames); }
+  bool seek(int64_t frame) override { return d_->seek(frame); }
+
+ private:
+  std::unique_ptr<AvAudioDecoder> d_;
+};
+
 // MPEG audio goes to mpg123 first (libsndfile would open it too, without the gapless
 // trimming); whatever has a header libsndfile knows goes to libsndfile; anything else may
 // still be MPEG audio behind some junk.
 std::unique_ptr<AudioFileReader::Source> OpenSource(const std::string& path, bool exactLength, std::string& error) {
   std::string mpgError, sndfileError;
+  // A video container never goes to mpg123, which might take its bytes for MPEG audio.
+  if (AvAudioDecoder::IsVideoFileName(path)) {
+    auto d = AvAudioDecoder::Open(path, error);
+    return d ? std::make_unique<VideoSoundSource>(std::move(d)) : nullptr;
+  }
   const bool mpeg = LooksLikeMpeg(path);
   if (mpeg)
     if (auto s = Mpg123Source::Open(path, exactLength, mpgError)) return s;

@@ -33,7 +33,8 @@ struct Load {
 };
 
 std::ostream& operator<<(std::ostream& os, const Load& l) {
-  return os << (l.kind == SongLoaders::Kind::Midi ? "MIDI " : "audio ") << l.path;
+  const char* kind = l.kind == SongLoaders::Kind::Midi ? "MIDI " : l.kind == SongLoaders::Kind::Audio ? "audio " : "video ";
+  return os << kind << l.path;
 }
 
 // The running instance, started as the program starts, with its loaders observed.
@@ -43,6 +44,7 @@ class HandOff : public AppFixture {
     ASSERT_TRUE(ProgramFolders(home()).Prepare());
     app().songLoaders().SetMidiLoader([this](const std::string& p) { loads.push_back({SongLoaders::Kind::Midi, p}); });
     app().songLoaders().SetAudioLoader([this](const std::string& p) { loads.push_back({SongLoaders::Kind::Audio, p}); });
+    app().songLoaders().SetVideoLoader([this](const std::string& p) { loads.push_back({SongLoaders::Kind::Video, p}); });
     ASSERT_TRUE(SUB_MAIN::StartUp(app()));
   }
 
@@ -149,7 +151,8 @@ TEST_F(HandOff, HandedOffTextOpensByItsType) {
       {"/songs/f.mgv", {}},
       {"/songs/g.cdg", {}},
       {"/songs/h.agv", {}},
-      {"/songs/i.mp4", {}},
+      {"/songs/i.mp4", {{K::Video, "/songs/i.mp4"}}},
+      {"/songs/l.WebM", {{K::Video, "/songs/l.WebM"}}},
       {"/songs/j.txt", {}},
       {"/songs/k.jpg", {}},
   };

@@ -1,0 +1,247 @@
+// Video songs: the load and its failures, the start, the stop, steps and seeks, the companion
+// video, and the sound and volume that are deck 0's.
+#include <gtest/gtest.h>
+
+#include "audio/AudioEngine.h"
+#include "songdb/SongSettings.h"
+#include "video/VideoFixture.h"
+
+using audio::AudioPlayerState;
+using platform::VideoState;
+
+namespace {
+constexpr uint8_t kVideo = 3;
+}
+
+class VideoSongs : public VideoFixture {};
+
+TEST_F(VideoSongs, EveryContainerLoadsAndPlaysWithItsPictureAndItsSound) {
+  SKIP_WITHOUT_FFMPEG();
+  for (const VideoFormat& f : VideoFormats()) {
+    SCOPED_TRACE(f.extension);
+    const std::string path = File("clip." + f.extension);
+    ASSERT_TRUE(MakeVideo(path, 2.0, f.codecs));
+    V().LoadVideoSong(path);
+    EXPECT_EQ(app().playlist().CurrentSong.kind, kVideo);
+    EXPECT_EQ(A().ActiveDeck, 0);
+    EXPECT_EQ(A().Path, path);
+    EXPECT_NEAR(A().LengthMs[0], 2000, 150);
+    EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+    ASSERT_NE(MainGraph(), nullptr);
+    EXPECT_EQ(MainGraph()->path(), path);
+    EXPECT_EQ(MainGraph()->State(), VideoState::Running);
+    EXPECT_TRUE(MainGraph()->Muted());
+    EXPECT_TRUE(view.pictureShown);
+    // The tone of the video comes out of the decks' output.
+    PullPeak(4096);
+    EXPECT_GT(PullPeak(4096), 0.05f);
+    EXPECT_EQ(shown.nowPlaying->title, "clip");
+    EXPECT_EQ(shown.nowPlaying->seconds, 2);
+  }
+}
+
+TEST_F(VideoSongs, AMissingFileChangesNothingButTheStatus) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string path = Video();
+  V().LoadVideoSong(path);
+  const auto graphCalls = MainGraph()->calls();
+  V().LoadVideoSong(File("gone.mp4"));
+  EXPECT_EQ(shown.status, "File Not Found. -" + File("gone.mp4"));
+  EXPECT_EQ(A().Path, path);
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  EXPECT_EQ(MainGraph()->path(), path);
+  EXPECT_EQ(MainGraph()->calls(), graphCalls);
+}
+
+TEST_F(VideoSongs, AFileThatIsNoVideoSaysSoAndTheProgramRunsOn) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string good = Video();
+  const std::string bad = File("letter.mp4");
+  {
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("Dear friends, this is no film at all.\n", f);
+    std::fclose(f);
+  }
+  players().refused.insert(bad);
+  V().LoadVideoSong(good);
+  V().LoadVideoSong(bad);
+  EXPECT_EQ(shown.status, "Not supported file");
+  // What the load changed before the failure stays: the video before it is stopped.
+  EXPECT_EQ(app().playlist().CurrentSong.kind, kVideo);
+  EXPECT_FALSE(ac().IsLoaded(0));
+  // And the next load works.
+  V().LoadVideoSong(good);
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+}
+
+TEST_F(VideoSongs, PlayOnAPlayingVideoGoesBackToItsStartWithoutASecondPlay) {
+  SKIP_WITHOUT_FFMPEG();
+  V().LoadVideoSong(Video());
+  PullPeak(44100);
+  ASSERT_GT(ac().Position(0), 900);
+  const size_t before = MainGraph()->calls().size();
+  V().PlayVideoSong(0);
+  EXPECT_EQ(ac().Position(0), 0);
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  // The follower is run and brought to the start again, nothing more.
+  EXPECT_EQ(std::vector<std::string>(MainGraph()->calls().begin() + long(before), MainGraph()->calls().end()),
+            (std::vector<std::string>{"run", "seek 0"}));
+}
+
+TEST_F(VideoSongs, AStartLocatorStartsTheVideoAtItsPosition) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string path = Video();
+  SongLocators& locators = app().songLocators();
+  locators.StartSlot = 2;
+  locators.Slots[2].Position = 1500;
+  V().LoadVideoSong(path);
+  EXPECT_NEAR(ac().Position(0), 1500, 30);
+  EXPECT_DOUBLE_EQ(MainGraph()->Position(), 1.5);
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+}
+
+TEST_F(VideoSongs, StopClosesTheVideoUnlessACrossFadeRuns) {
+  SKIP_WITHOUT_FFMPEG();
+  V().LoadVideoSong(Video());
+  app().playState().CrossfadeRunning.Set();
+  V().StopVideoSong();
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  EXPECT_TRUE(Dx().state().main.open);
+  EXPECT_TRUE(view.pictureShown);
+  app().playState().CrossfadeRunning.Clear();
+  V().StopVideoSong();
+  EXPECT_FALSE(ac().IsLoaded(0));
+  EXPECT_FALSE(Dx().state().main.open);
+  EXPECT_TRUE(players().Live().empty());
+  EXPECT_FALSE(view.pictureShown);
+  EXPECT_EQ(shown.nowPlaying->title, "No Song Loaded");
+}
+
+TEST_F(VideoSongs, SeekPutsTheSoundAndEveryFollowerAtThePosition) {
+  SKIP_WITHOUT_FFMPEG();
+  S().NonNint2ndVideo = false;
+  view.monitorShown = true;
+  V().LoadVideoSong(Video(95.0, "long.mp4", 8000));
+  V().SeekVideo(90500);
+  EXPECT_NEAR(ac().Position(0), 90500, 30);
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  ASSERT_TRUE(Dx().state().monitor.open);
+  EXPECT_DOUBLE_EQ(MainGraph()->Position(), 90.5);
+  EXPECT_DOUBLE_EQ(MonitorGraph()->Position(), 90.5);
+  EXPECT_FALSE(app().playState().Busy);
+}
+
+TEST_F(VideoSongs, StepsMoveTheDeckAndTheFollowersGoWhereItStands) {
+  SKIP_WITHOUT_FFMPEG();
+  S().FFAudioMs = 3000;
+  V().LoadVideoSong(Video(20.0, "twenty.mp4", 8000));
+  ac().SetStepLength(0, 3000);
+  struct Step {
+    bool forward;
+    int32_t at;
+  };
+  for (const Step& s : {Step{true, 3000}, Step{true, 6000}, Step{false, 3000}}) {
+    s.forward ? V().FastForwardVideo() : V().RewindVideo();
+    EXPECT_NEAR(ac().Position(0), s.at, 30);
+    EXPECT_NEAR(MainGraph()->Position(), ac().Position(0) / 1000.0, 0.001);
+    EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  }
+  // A step while another move holds the busy flag does nothing.
+  app().playState().Busy.Set();
+  V().FastForwardVideo();
+  EXPECT_NEAR(ac().Position(0), 3000, 30);
+  app().playState().Busy.Clear();
+}
+
+TEST_F(VideoSongs, TheVideoVolumeIsDeckZerosAndAFadeStepLowersIt) {
+  SKIP_WITHOUT_FFMPEG();
+  S().AudioVol = 80;
+  V().LoadVideoSong(Video());
+  EXPECT_FLOAT_EQ(ac().Volume(0), 80.0f);
+  PullPeak(8192);
+  const float full = PullPeak(8192);
+  // A fade-out step sets the level of player 0.
+  app().audioEngine().SetPlayerVolume(0, 20);
+  EXPECT_FLOAT_EQ(ac().Volume(0), 20.0f);
+  PullPeak(8192);
+  EXPECT_NEAR(PullPeak(8192), full * 20.0f / 80.0f, 0.02f);
+}
+
+TEST_F(VideoSongs, PicturesFollowTheDecksStateAndPosition) {
+  SKIP_WITHOUT_FFMPEG();
+  V().LoadVideoSong(Video(10.0, "ten.mp4", 8000));
+  platform::RecordingVideoPlayer* graph = MainGraph();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    VideoState state;
+    double position;
+  };
+  const Case cases[] = {
+      {"the deck pauses", [&] { ac().Pause(0); }, VideoState::Paused, 0.0},
+      {"the deck goes on", [&] { ac().Resume(0); }, VideoState::Running, 0.0},
+      {"the picture drifts behind", [&] { ac().Seek(0, 4000); graph->Reach(2.0); }, VideoState::Running, 4.0},
+      {"a small drift is left alone", [&] { graph->Reach(4.2); }, VideoState::Running, 4.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    V().FollowDeck();
+    EXPECT_EQ(graph->State(), c.state);
+    if (c.state == VideoState::Running) {
+      EXPECT_NEAR(graph->Position(), c.position, 0.05);
+    }
+  }
+}
+
+TEST_F(VideoSongs, TheComponentPathDrawsInTheBandsOfTheMainPicture) {
+  SKIP_WITHOUT_FFMPEG();
+  S().VideoOnDx = false;
+  V().InitVideoOutput();
+  V().LoadVideoSong(Video());
+  EXPECT_EQ(MainGraph(), nullptr);
+  platform::RecordingVideoPlayer* picture = Picture(0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->owner(), &view.picture);
+  EXPECT_EQ(picture->State(), VideoState::Running);
+  EXPECT_TRUE(picture->Muted());
+  EXPECT_EQ(picture->Placement(), (platform::VideoRect{0, 72, 800, 456}));
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  // No picture of the component on a monitor that shows no videos.
+  EXPECT_EQ(Picture(1), nullptr);
+}
+
+TEST_F(VideoSongs, CompanionVideoStripsAndLoopFollowTheSettings) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string path = Video();
+  app().songSettings().BackgroundVideo = true;
+  struct Case {
+    uint8_t videoAsst;
+    std::optional<bool> main, monitor;
+  };
+  const Case cases[] = {{0, true, true}, {1, false, true}, {2, true, false}, {3, false, false}, {4, {}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.videoAsst));
+    S().VideoASSt = c.videoAsst;
+    view.mainStrip.reset();
+    view.monitorStrip.reset();
+    V().PlayBackgroundVideo(path);
+    EXPECT_EQ(view.mainStrip, c.main);
+    EXPECT_EQ(view.monitorStrip, c.monitor);
+    EXPECT_EQ(MainGraph()->State(), VideoState::Running);
+    // A companion video is never heard: the decks belong to the song.
+    EXPECT_FALSE(ac().IsLoaded(0));
+  }
+  // Without the followers the component's picture loops only with "AssLoopVid".
+  S().VideoOnDx = false;
+  V().InitVideoOutput();
+  for (bool loop : {true, false}) {
+    S().AssLoopVid = loop;
+    V().PlayBackgroundVideo(path);
+    EXPECT_EQ(Picture(0)->looping(), loop);
+    EXPECT_EQ(Picture(0)->State(), VideoState::Running);
+  }
+  V().PlayBackgroundVideo(File("gone.mp4"));
+  EXPECT_EQ(Picture(0)->path(), path);
+}
