@@ -27,17 +27,6 @@ constexpr float kEqCentres[3] = {200.0f, 1500.0f, 10000.0f};
 // 1.2, which would put 60,000 ms of song at 49,999 rather than 50,000.
 double Exact(float factor) { return std::nearbyint(double(factor) * 10000.0) / 10000.0; }
 
-// Sets the busy flag for its scope, so the renderers and the ticks keep out of the move.
-class Busy {
- public:
-  explicit Busy(PlayState& play) : play_(play) { play_.Busy.Set(); }
-  ~Busy() { play_.Busy.Clear(); }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  PlayState& play_;
-};
 }  // namespace
 
 AudioEngine::AudioEngine(App& app) : app_(app) {}
@@ -50,7 +39,7 @@ void AudioEngine::SeekSecondTrack(int32_t ms) { app_.audioComponent().Seek(kSeco
 void AudioEngine::SeekAudio(int32_t ms, bool noLyricSeek) {
   AudioSongState& a = app_.audioState();
   AudioComponent& ac = app_.audioComponent();
-  Busy busy(app_.playState());
+  BusyScope busy(app_.playState());
   app_.lyricModel().ChordPosition = 1;
   if (a.TempoFactor == 0.0f) a.TempoFactor = 1.0f;
   const int32_t onDeck = int32_t(std::nearbyint(double(ms) / Exact(a.TempoFactor)));
@@ -104,7 +93,7 @@ void AudioEngine::RewindAudio() { Step(false); }
 void AudioEngine::Step(bool forward) {
   AudioSongState& a = app_.audioState();
   AudioComponent& ac = app_.audioComponent();
-  Busy busy(app_.playState());
+  BusyScope busy(app_.playState());
   const auto step = [&] { forward ? ac.StepForward(a.ActiveDeck) : ac.StepBack(a.ActiveDeck); };
   if (a.SecondAudioTrack) {
     const bool playing = ac.State(a.ActiveDeck) == AudioPlayerState::Playing;

@@ -43,17 +43,6 @@ VideoRect BandedPlace(const VideoSize& size) {
   return {0, Pixels(size.height * 0.12), size.width, Pixels(size.height * 0.76)};
 }
 
-// Sets the busy flag for its scope: the sequencer tick and the renderers keep out of a move.
-class Busy {
- public:
-  explicit Busy(PlayState& play) : play_(play) { play_.Busy.Set(); }
-  ~Busy() { play_.Busy.Clear(); }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  PlayState& play_;
-};
 }  // namespace
 
 Video_Files::Video_Files(App& app, platform::VideoPlayers& players)
@@ -286,7 +275,7 @@ void Video_Files::FastForwardVideo() { ComponentStep(true); }
 void Video_Files::RewindVideo() { ComponentStep(false); }
 
 void Video_Files::SeekVideo(int32_t positionMs) {
-  Busy busy(app_.playState());
+  BusyScope busy(app_.playState());
   if (ComponentPlaying()) {
     ComponentPause();
     ComponentSeek(positionMs);
@@ -432,7 +421,7 @@ int32_t Video_Files::ComponentLength() const {
 void Video_Files::ComponentStep(bool forward) {
   PlayState& play = app_.playState();
   if (play.Busy) return;
-  Busy busy(play);
+  BusyScope busy(play);
   AudioComponent& ac = app_.audioComponent();
   const bool playing = ComponentPlaying();
   if (playing) ComponentPause();

@@ -154,6 +154,7 @@ class KarEngine {
   void DrawSungPart(const Pass& pass, int32_t width, uint8_t origin);
   void DrawLine(const std::string& line, int32_t width, int32_t available, uint8_t origin);
   void PlaceBall(const Pass& pass, int32_t x, int32_t y);
+  void RenderTwoLines(void (KarEngine::*drawPage)(const Pass&), int slot);
   void DrawClassicPage(const Pass& pass);
   void DrawCompactPage(const Pass& pass);
   bool SongShowsCdg() const;

@@ -132,7 +132,9 @@ void KarEngine::PlaceBall(const Pass& pass, int32_t x, int32_t y) {
   if (Window.ballChanged) Window.ballChanged();
 }
 
-void KarEngine::RenderClassic() {
+// Both two-line renderers: the page when it is due, then the sung part of the line at `slot`,
+// the ball and the chord row.
+void KarEngine::RenderTwoLines(void (KarEngine::*drawPage)(const Pass&), int slot) {
   if (Window.logoShown && Window.logoShown()) return;
   if (SongShowsCdg()) {
     FillChordGridRow();
@@ -141,14 +143,16 @@ void KarEngine::RenderClassic() {
   try {
     Pass pass;
     if (!BeginPass(pass)) return;
-    if (pass.redraw) DrawClassicPage(pass);
-    DrawSungPart(pass, Layout.widths[1], 1);
-    PlaceBall(pass, Layout.origins[1].x, Layout.origins[1].y);
+    if (pass.redraw) (this->*drawPage)(pass);
+    DrawSungPart(pass, Layout.widths[size_t(slot)], slot);
+    PlaceBall(pass, Layout.origins[size_t(slot)].x, Layout.origins[size_t(slot)].y);
     FillChordGridRow();
   } catch (...) {
     // The next tick draws again.
   }
 }
+
+void KarEngine::RenderClassic() { RenderTwoLines(&KarEngine::DrawClassicPage, 1); }
 
 // The current line large in row rectangle 2, the next one smaller in row rectangle 3.
 void KarEngine::DrawClassicPage(const Pass& pass) {
@@ -180,23 +184,7 @@ void KarEngine::DrawClassicPage(const Pass& pass) {
   canvas_->SetPointSize(points);
 }
 
-void KarEngine::RenderCompact() {
-  if (Window.logoShown && Window.logoShown()) return;
-  if (SongShowsCdg()) {
-    FillChordGridRow();
-    return;
-  }
-  try {
-    Pass pass;
-    if (!BeginPass(pass)) return;
-    if (pass.redraw) DrawCompactPage(pass);
-    DrawSungPart(pass, Layout.widths[0], 0);
-    PlaceBall(pass, Layout.origins[0].x, Layout.origins[0].y);
-    FillChordGridRow();
-  } catch (...) {
-    // The next tick draws again.
-  }
-}
+void KarEngine::RenderCompact() { RenderTwoLines(&KarEngine::DrawCompactPage, 0); }
 
 // Line L on row rectangle 0 and line L + 1 on row rectangle 1, both centred on the area.
 void KarEngine::DrawCompactPage(const Pass& pass) {
