@@ -125,7 +125,7 @@ void Mainw::RenderMainLyrics() {
     case LyricRenderer::Classic: kar.RenderClassic(); break;
     case LyricRenderer::Compact: kar.RenderCompact(); break;
     case LyricRenderer::ChordGridRow: kar.FillChordGridRow(); break;
-    case LyricRenderer::Modern:
+    case LyricRenderer::Modern: kar.RenderModern(); break;
     case LyricRenderer::ReadingPages:
     case LyricRenderer::Lectern:
     case LyricRenderer::None: break;

@@ -174,16 +174,22 @@ TEST(DisplayTickChoice, RendererByKaraokeModeAndSidePanel) {
     EXPECT_EQ(ChooseLyricRenderer(c.mode, c.sidePanel), c.renderer) << int(c.mode) << " side " << c.sidePanel;
 }
 
-TEST_F(DisplayTick, ModeFourDrawsNothingAndClassicDrawsTheLine) {
+TEST_F(DisplayTick, TheTickDrawsByTheKaraokeModeAndModeFourDrawsNothing) {
+  struct Case {
+    uint8_t mode;
+    bool draws;
+  };
+  const Case cases[] = {{4, false}, {0, true}, {1, true}, {6, true}, {5, false}};
   W().ImageLogo->hide();
   Tick(40);
-  const QImage before = app().karEngine().Canvas().Image();
-  W().TimerLed_Tick();
-  EXPECT_EQ(app().karEngine().Canvas().Image(), before) << "mode 4";
-  S().ModalitaKaraoke = 0;
-  Tick(10);
-  W().TimerLed_Tick();
-  EXPECT_NE(app().karEngine().Canvas().Image(), before) << "mode 0";
+  for (const Case& c : cases) {
+    S().ModalitaKaraoke = c.mode;
+    app().karEngine().ClearLyricArea();
+    Lyrics().RowRedraw.fill(-1);
+    const QImage before = app().karEngine().Canvas().Image();
+    W().TimerLed_Tick();
+    EXPECT_EQ(app().karEngine().Canvas().Image() != before, c.draws) << "mode " << int(c.mode);
+  }
 }
 
 TEST(DisplayTickChoice, LevelAndProgressStayWithinTheirRange) {
