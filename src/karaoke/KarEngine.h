@@ -94,6 +94,10 @@ class KarEngine {
   void RenderClassic();
   void RenderCompact();
   void FillChordGridRow();
+  // Pages of four lines, the next page's first two read ahead on the fourth (KarEngineModern.cpp).
+  void RenderModern();
+  // -1 after a page is drawn, 0 once the next page's first two lines stand in rows 0 and 1.
+  int16_t ModernLookAheadPending = 0;
 
   // Line 0 current and the shown rows and the sung part empty.
   void ClearLyricRows();
@@ -149,7 +153,14 @@ class KarEngine {
   void Emit(const std::string& text, int32_t eventIndex, bool collect);
 
   // Render steps.
-  struct Pass;
+  // What one renderer call works on: the song kind, the line, whether the page is drawn anew
+  // and the width available to a row.
+  struct Pass {
+    uint8_t kind = 0;
+    int32_t line = 0;
+    bool redraw = false;
+    int32_t available = 0;
+  };
   bool BeginPass(Pass& pass);
   void DrawSungPart(const Pass& pass, int32_t width, uint8_t origin);
   void DrawLine(const std::string& line, int32_t width, int32_t available, uint8_t origin);
@@ -157,6 +168,10 @@ class KarEngine {
   void RenderTwoLines(void (KarEngine::*drawPage)(const Pass&), int slot);
   void DrawClassicPage(const Pass& pass);
   void DrawCompactPage(const Pass& pass);
+  void DrawModernPage(const Pass& pass);
+  void DrawModernLookAhead(const Pass& pass);
+  void DrawModernRow(const std::string& line, int32_t width, int32_t available, uint8_t origin);
+  void DrawModernSungParts(const Pass& pass, int32_t lastRow);
   bool SongShowsCdg() const;
   void ApplyPreset(double points, uint8_t rows, int32_t ballHeight);
   void HideBallWhenBouncing();

@@ -55,13 +55,6 @@ class FittedRow {
 
 }  // namespace
 
-struct KarEngine::Pass {
-  uint8_t kind = 0;
-  int32_t line = 0;
-  bool redraw = false;
-  int32_t available = 0;
-};
-
 // Steps every pass takes before its drawing; false when nothing is to be drawn.
 bool KarEngine::BeginPass(Pass& pass) {
   LyricModel& m = lyrics();

@@ -256,15 +256,6 @@ void Mainw::SetPicture(const QImage& picture) {
 
 int Mainw::ButtonValue(const QAbstractButton& button) { return button.isChecked() ? 1 : 0; }
 
-// The remaining time of a MIDI song follows the song clock; the cross-fade starts from it.
-void Mainw::TimerLed_Tick() {
-  if (app_.playlist().CurrentSong.kind == 1) {
-    const MidiEventList& list = app_.midi().eventList();
-    RemainingTime = static_cast<int32_t>(app_.songClock().Clock.load() - list.Time[list.Count]);
-  }
-  app_.utility().StartAutoMixWhenDue();
-}
-
 void Mainw::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/ProgramNames.h"
+
 class App;
 class ClickLabel;
 class QAbstractButton;
@@ -227,8 +229,18 @@ class Mainw : public QWidget {
   // A toggle button's value: 1 while pressed, else 0.
   static int ButtonValue(const QAbstractButton& button);
 
+  // Display tick (MainwDisplayTick.cpp): what playback produced made visible, at the rate of
+  // "Fps". Reads the sequencer's published state only; never holds the sequencer tick up.
   void TimerLed_Tick();
   void TimerNotify_Tick();
+  // The channel LEDs, program names and volumes, the MIDI-input lamp and the pending locator.
+  void DRAW_MIDI_LED_INFO();
+  // The count-down text of the current song; refreshes RemainingTime and flashes the label.
+  std::string CountdownText();
+  int16_t CountdownPhase = 0;  // -1 while the flashing count-down is yellow
+  int16_t ShowProgramNumbers = 0;  // -1: "(PC,MSB,LSB)" before each program name
+  // The sound names the channel labels show; the sound tables fill them at start-up.
+  ProgramNameTables ProgramNames;
 
   // Locators, channel panel and covers (MainwPanel.cpp). The locator buttons and the metronome
   // button are holders, never on screen.
@@ -337,6 +349,13 @@ class Mainw : public QWidget {
   void BuildPanelControls();
   // The lyric area and the ball, and the karaoke engine's view of this window (LyricArea.cpp).
   void BuildLyricArea();
+
+  // Display tick steps.
+  void MidiDisplayTick();
+  void CatchUpLyrics(int32_t snapshot);
+  void RenderMainLyrics();
+  void ShowMidiLevel();
+  void ShowChannelProgramName(int channel);
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);

@@ -99,6 +99,7 @@ void Mainw::BuildLayoutControls() {
   LabelCountDown = Named<QLabel>(FrameStatus, "LabelCountDown", QRect(748, 3, 60, 20), false);
   SliderTime = Named<QSlider>(FrameStatus, "SliderTime", QRect(812, 3, 160, 20), false);
   SliderTime->setOrientation(Qt::Horizontal);
+  SliderTime->setRange(0, 100);
   Line8 = new LineControl(FrameStatus, "Line8", kEdgeColour, 0, (FrameStatus->height() - 1) * kTwipsPerPixel,
                           FrameStatus->width() * kTwipsPerPixel, (FrameStatus->height() - 1) * kTwipsPerPixel);
 

@@ -1,0 +1,75 @@
+// It has its own main (no BENCHMARK_MAIN): text drawing needs the GUI application.
+// Time of one modern-renderer pass that draws a whole page of four lines at 1600 x 1000, the
+// costliest drawing a display tick does, and of a pass that colours only the sung parts.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricModel.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "playlist/SongCell.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct Bench {
+  TempFolder folder;
+  std::unique_ptr<App> app;
+  Bench() {
+    PlatformLayers layers;
+    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
+    layers.clock = std::make_unique<platform::ManualClock>();
+    app = std::make_unique<App>(folder.path(), std::move(layers));
+    app->options().SetDefaultOptions();
+    Settings& s = app->settings();
+    s.ModalitaKaraoke = 1;
+    s.KStyle = 1;
+    KarEngine& kar = app->karEngine();
+    kar.ResizeLyricArea(1600, 1000);
+    kar.ApplyMainFontSize();
+    app->playlist().CurrentSong.kind = 1;
+    LyricModel& m = app->lyricModel();
+    for (int i = 0; i < 8; ++i) m.Lines[size_t(i)] = "Twinkle twinkle little star, line " + std::to_string(i);
+    m.RowsPerPage = 4;
+    m.CurrentLine = 2;
+    m.RowText[0][kRowSung] = m.Lines[0];
+    m.RowText[1][kRowSung] = m.Lines[1];
+    m.RowText[2][kRowSung] = "Twinkle twinkle";
+  }
+};
+
+void BM_ModernFullPage(benchmark::State& state) {
+  Bench b;
+  LyricModel& m = b.app->lyricModel();
+  for (auto _ : state) {
+    m.RowRedraw[0] = -1;
+    b.app->karEngine().RenderModern();
+  }
+}
+BENCHMARK(BM_ModernFullPage)->Unit(benchmark::kMicrosecond);
+
+void BM_ModernSungPartsOnly(benchmark::State& state) {
+  Bench b;
+  b.app->karEngine().RenderModern();
+  for (auto _ : state) b.app->karEngine().RenderModern();
+}
+BENCHMARK(BM_ModernSungPartsOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Text drawing needs the GUI application, not only the event machinery.
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

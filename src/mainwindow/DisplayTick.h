@@ -1,0 +1,25 @@
+// What the display tick decides from settings and flags alone, kept apart from the window so
+// that the choices read as tables. User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The main window's lyric renderer for one tick.
+enum class LyricRenderer { None, Classic, Modern, ReadingPages, Lectern, Compact, ChordGridRow };
+
+// By "Modalita Karaoke"; a side panel covering part of the area gives the compact renderer,
+// or only the chord grid row in mode 4.
+LyricRenderer ChooseLyricRenderer(uint8_t karaokeMode, bool sidePanelShown);
+
+// The level meter's position for the MIDI level peak (capped at 127) and the master volume
+// (0..127), within the meter's 0..100; below 11 the meter is dark.
+int32_t MidiLevelPosition(int32_t peak, int32_t masterVolume);
+
+// The progress slider's 0..100 for the clock against the time of the song's last event; 0
+// for a song without one.
+int32_t SongProgressPercent(double clockMs, double lastEventMs);
+
+// The count-down text for the remaining time (ms, negative while the song plays): "-" and the
+// whole seconds left, rounded up, as m:ss.
+std::string CountdownFor(double remainingMs);

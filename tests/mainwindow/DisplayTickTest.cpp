@@ -1,0 +1,227 @@
+// The display tick of a MIDI song, with the sequencer tick and the display tick both driven
+// by hand: the lyrics follow the tick's event snapshot exactly, a backward move rebuilds them
+// from line 0, the renderer follows the karaoke mode and the side panels, and the labels,
+// slider and level meter stay within their ranges.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QSlider>
+#include <string>
+#include <vector>
+
+#include "WindowSong.h"
+#include "app/Settings.h"
+#include "app/ViewFlags.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricCanvas.h"
+#include "karaoke/LyricModel.h"
+#include "karaoke/mCDGFile.h"
+#include "mainwindow/DisplayTick.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/ProgressControl.h"
+#include "playlist/SongCell.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "support/SmfBuilder.h"
+
+namespace {
+
+// One tick per millisecond. Syllables every 100 ms from 150 ms, six lines; a last note at
+// 2,000 ms, ending at 3,000 ms, keeps the song going.
+std::string SixLines() {
+  SmfBuilder s(0, 500);
+  const std::vector<std::string> syllables = {"Hel", "lo ", "world", "/Se", "cond", "/Third",
+                                              "/Four", "th", "/Fifth", "/Sixth"};
+  uint32_t delta = 150;
+  for (const std::string& text : syllables) {
+    s.Lyric(delta, text);
+    delta = 100;
+  }
+  s.NoteOn(950, 1, 60, 90).NoteOff(1000, 1, 60);
+  return s.Bytes();
+}
+
+// The parts of the lyric model that the ticks move.
+struct LyricView {
+  int32_t currentLine;
+  std::string sung;
+  std::vector<std::string> rows;
+  bool operator==(const LyricView&) const = default;
+};
+
+LyricView ViewOf(const LyricModel& m) {
+  LyricView v{m.CurrentLine, m.SungPart, {}};
+  for (const auto& row : m.RowText) {
+    v.rows.push_back(row[kRowWhole]);
+    v.rows.push_back(row[kRowSung]);
+  }
+  return v;
+}
+
+std::ostream& operator<<(std::ostream& os, const LyricView& v) {
+  os << "line " << v.currentLine << " sung \"" << v.sung << "\" rows";
+  for (const std::string& r : v.rows) os << " [" << r << "]";
+  return os;
+}
+
+class DisplayTick : public WindowSong {
+ protected:
+  void SetUp() override {
+    S().SysExSleep = 5;
+    S().ModalitaKaraoke = 4;
+    Open(Song("song.kar", SixLines()));
+    W().show();
+    loaded_ = Lyrics();
+    StartTimer(10);
+  }
+  LyricModel& Lyrics() { return app().lyricModel(); }
+  int32_t Snapshot() { return app().songClock().EventIndex.load(); }
+  // The model as a replay of events 1..index straight from `from` (the load's by default)
+  // gives it.
+  LyricView DirectReplay(int32_t index, const LyricModel* from = nullptr) {
+    const LyricModel live = Lyrics();
+    Lyrics() = from ? *from : loaded_;
+    for (int32_t i = 1; i <= index; ++i) app().karEngine().AdvanceLyricEvent(i, 0);
+    LyricView v = ViewOf(Lyrics());
+    Lyrics() = live;
+    return v;
+  }
+  LyricModel loaded_;
+};
+
+TEST_F(DisplayTick, EveryTickLeavesTheLyricsAsADirectReplayUpToItsSnapshot) {
+  for (int displayMs : {50, 100, 200, 400}) {
+    SCOPED_TRACE(displayMs);
+    int32_t start = 0;
+    M().SeekTo(start, true);
+    Lyrics() = loaded_;
+    for (int t = 0; t < 2800 / displayMs; ++t) {
+      Tick(displayMs / 10);
+      W().TimerLed_Tick();
+      ASSERT_EQ(Lyrics().LastColouredEvent, Snapshot());
+      ASSERT_EQ(ViewOf(Lyrics()), DirectReplay(Snapshot())) << "clock " << app().songClock().Clock.load();
+    }
+  }
+}
+
+TEST_F(DisplayTick, ASlowTickColoursAllTheEventsOfItsPeriodAtOnce) {
+  struct Case {
+    int32_t clock;
+    int32_t line;
+    const char* sung;
+  };
+  // 400 ms per display tick, as "Fps" 3 runs it.
+  const Case cases[] = {{400, 0, "Hello world"}, {800, 3, "Four"}, {1200, 5, "Sixth"}};
+  for (const Case& c : cases) {
+    Tick(40);
+    W().TimerLed_Tick();
+    ASSERT_EQ(app().songClock().Clock.load(), c.clock);
+    EXPECT_EQ(Lyrics().CurrentLine, c.line) << c.clock;
+    EXPECT_EQ(Lyrics().SungPart, c.sung) << c.clock;
+  }
+}
+
+TEST_F(DisplayTick, TheFirstTickAfterABackwardSeekRebuildsFromLineZero) {
+  Tick(100);
+  W().TimerLed_Tick();
+  ASSERT_EQ(Lyrics().CurrentLine, 4);
+  int32_t back = 300;
+  M().SeekTo(back, true);
+  const LyricModel reset = Lyrics();
+  W().TimerLed_Tick();
+  EXPECT_EQ(Lyrics().CurrentLine, 0);
+  EXPECT_EQ(Lyrics().SungPart, "Hello ");
+  EXPECT_EQ(ViewOf(Lyrics()), DirectReplay(Snapshot(), &reset));
+}
+
+// The display may see the sequencer's index behind the last one it coloured before the reset
+// of a rewind reaches it: it rebuilds then too instead of colouring on from a later line.
+TEST_F(DisplayTick, AnIndexBehindTheColouredOneRebuildsFromLineZero) {
+  Tick(100);
+  W().TimerLed_Tick();
+  const int32_t ahead = Lyrics().LastColouredEvent;
+  int32_t back = 300;
+  M().SeekTo(back, true);
+  Lyrics().LastColouredEvent = ahead;
+  W().TimerLed_Tick();
+  EXPECT_EQ(Lyrics().LastColouredEvent, Snapshot());
+  EXPECT_EQ(Lyrics().CurrentLine, 0);
+  EXPECT_EQ(Lyrics().SungPart, "Hello ");
+}
+
+TEST_F(DisplayTick, LyricEventsOfACdgSongAreNotApplied) {
+  app().cdg().SongHasCdg = true;
+  Tick(100);
+  W().TimerLed_Tick();
+  EXPECT_EQ(ViewOf(Lyrics()), ViewOf(loaded_));
+}
+
+TEST(DisplayTickChoice, RendererByKaraokeModeAndSidePanel) {
+  struct Case {
+    uint8_t mode;
+    bool sidePanel;
+    LyricRenderer renderer;
+  };
+  const Case cases[] = {
+      {0, false, LyricRenderer::Classic},      {1, false, LyricRenderer::Modern},
+      {2, false, LyricRenderer::ReadingPages}, {3, false, LyricRenderer::Lectern},
+      {4, false, LyricRenderer::None},         {5, false, LyricRenderer::None},
+      {6, false, LyricRenderer::Compact},      {0, true, LyricRenderer::Compact},
+      {1, true, LyricRenderer::Compact},       {4, true, LyricRenderer::ChordGridRow},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseLyricRenderer(c.mode, c.sidePanel), c.renderer) << int(c.mode) << " side " << c.sidePanel;
+}
+
+TEST_F(DisplayTick, TheTickDrawsByTheKaraokeModeAndModeFourDrawsNothing) {
+  struct Case {
+    uint8_t mode;
+    bool draws;
+  };
+  const Case cases[] = {{4, false}, {0, true}, {1, true}, {6, true}, {5, false}};
+  W().ImageLogo->hide();
+  Tick(40);
+  for (const Case& c : cases) {
+    S().ModalitaKaraoke = c.mode;
+    app().karEngine().ClearLyricArea();
+    Lyrics().RowRedraw.fill(-1);
+    const QImage before = app().karEngine().Canvas().Image();
+    W().TimerLed_Tick();
+    EXPECT_EQ(app().karEngine().Canvas().Image() != before, c.draws) << "mode " << int(c.mode);
+  }
+}
+
+TEST(DisplayTickChoice, LevelAndProgressStayWithinTheirRange) {
+  struct Level {
+    int32_t peak, master, position;
+  };
+  const Level levels[] = {{10, 127, 0}, {11, 127, 11}, {64, 127, 64}, {200, 127, 100},
+                          {127, 127, 100}, {127, 100, 100}, {40, 64, 20}};
+  for (const Level& l : levels)
+    EXPECT_EQ(MidiLevelPosition(l.peak, l.master), l.position) << l.peak << " at " << l.master;
+  struct Progress {
+    double clock, last;
+    int32_t percent;
+  };
+  const Progress progress[] = {{0, 1000, 0}, {499, 1000, 49}, {1000, 1000, 100}, {1700, 1000, 100}, {300, 0, 0}};
+  for (const Progress& p : progress)
+    EXPECT_EQ(SongProgressPercent(p.clock, p.last), p.percent) << p.clock << " of " << p.last;
+}
+
+TEST_F(DisplayTick, LabelsSliderAndMeterFollowTheSong) {
+  M().MidiLevelPeak() = 120;
+  Tick(150);
+  W().TimerLed_Tick();
+  EXPECT_EQ(W().labelTime->text(), "0:02");
+  EXPECT_EQ(W().LabelTsig->text(), "4 / 4");
+  EXPECT_EQ(W().SliderTime->value(), 50) << "1,500 of the last event's 3,000 ms";
+  EXPECT_EQ(W().ProgressControl2->Position(), 100) << "peak 120 at full volume";
+  EXPECT_EQ(M().MidiLevelPeak().load(), 110) << "the peak falls by 10 a tick";
+  Tick(140);
+  W().TimerLed_Tick();
+  EXPECT_EQ(W().SliderTime->value(), 96);
+  EXPECT_EQ(W().LabelBars->text(), QStringLiteral("%1 : %2").arg(app().songClock().Bar.load()).arg(app().songClock().BeatInBar.load()));
+}
+
+}  // namespace
