@@ -20,7 +20,10 @@
 #include "dbwindow/DbWindowOptions.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
+#include "app/Settings.h"
+#include "karaoke/AudioLyricsFiles.h"
 #include "karaoke/KarEngine.h"
+#include "karaoke/LyricTags.h"
 #include "karaoke/LyricModel.h"
 #include "app/ViewFlags.h"
 #include "karaoke/mCDGFile.h"
@@ -129,6 +132,20 @@ App::App(std::string programFolder, PlatformLayers layers)
   songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
   midi_->hooks().BuildLyricsFromMidi = [this] { karEngine_->BuildLyricsFromMidi(); };
+  liveMp3_ = std::make_unique<M_liveTESTOMp3>(*this);
+  syncro_ = std::make_unique<SyncroKaraoke>(*this);
+  // The lyric sources inside an audio song's file, read at its start. A CD+G song shows its
+  // graphics instead, and a WAV is searched only with "wavkf" on.
+  audioEngine_->hooks().LoadAudioCompanions = [this](const std::string& path) {
+    const AudioSongState& song = *audioState_;
+    karEngine_->ResetLyrics();
+    lyricModel_->HasChords = false;
+    if (song.HasCdg || (song.IsWav && !settings().Wavkf)) return;
+    karEngine_->LoadAudioLyrics(path);
+    if (lyricModel_->CurrentLine < 5) liveMp3_->LoadLyrics3Lyrics(path);
+    lyricModel_->HasChords = syncro_->ReadChordTag(path);
+  };
+  audioEngine_->hooks().RewindAudioLyrics = [this](int32_t ms) { karEngine_->RewindAudioLyrics(ms); };
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
   startupFlags_ = std::make_unique<StartupFlags>();

@@ -35,6 +35,8 @@ class ParametriOpzioni;
 class SpecialFolders;
 class Utility;
 class KarEngine;
+class M_liveTESTOMp3;
+class SyncroKaraoke;
 class mCDGFile;
 struct ChannelOverrides;
 struct CrossfadeState;
@@ -156,6 +158,8 @@ class App {
   LyricModel& lyricModel() { return *lyricModel_; }
   ViewFlags& viewFlags() { return *viewFlags_; }
   KarEngine& karEngine() { return *karEngine_; }
+  M_liveTESTOMp3& liveMp3() { return *liveMp3_; }
+  SyncroKaraoke& syncro() { return *syncro_; }
   ChordTable& chordTable() { return *chordTable_; }
   mCDGFile& cdg() { return *cdg_; }
   // What the melody and chord bar shows of the lyrics.
@@ -227,6 +231,8 @@ class App {
   std::unique_ptr<ViewFlags> viewFlags_;
   std::unique_ptr<ChordTable> chordTable_;
   std::unique_ptr<KarEngine> karEngine_;
+  std::unique_ptr<M_liveTESTOMp3> liveMp3_;
+  std::unique_ptr<SyncroKaraoke> syncro_;
   std::unique_ptr<SongSettings> songSettings_;
   std::unique_ptr<SongLocators> songLocators_;
   std::unique_ptr<SpecialFolders> specialFolders_;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "karaoke/AudioLyrics.h"
 #include "karaoke/LyricLayout.h"
 
 class App;
@@ -135,6 +137,18 @@ class KarEngine {
   // event's time.
   void AdvanceChord(int32_t eventIndex);
 
+  // Timed lyrics of audio songs (AudioLyricsTiming.cpp)
+  AudioSyllableTable AudioSyllables;
+  // The melody bar's mark of each syllable, ms without the karaoke offset.
+  std::vector<int32_t> MelodyBarMarks = std::vector<int32_t>(kMelodyBarMarks);
+  // The song's timing tag block, else its ID3v2 synchronised lyrics, into the syllable table
+  // and the lyric lines.
+  void LoadAudioLyrics(const std::string& path);
+  // Passes every syllable before `position` (ms of the playing audio song) and colours it.
+  void AdvanceAudioLyrics(double position);
+  // The display back at the song's start, then brought to `position` (ms).
+  void RewindAudioLyrics(double position);
+
  private:
   // Build steps.
   void DecodeLyricTexts();
@@ -151,6 +165,12 @@ class KarEngine {
   void Cc31Event(int32_t eventIndex, bool collect);
   void SyllableEvent(int32_t eventIndex, bool textEvents);
   void Emit(const std::string& text, int32_t eventIndex, bool collect);
+
+  // Audio lyric steps.
+  int32_t ReadSyncedLyrics(const std::string& path);
+  void BuildAudioLines(bool fromSyncedLyrics);
+  void RefreshAudioRows(int32_t line);
+  void AdvanceAudioChord(double position);
 
   // Render steps.
   // What one renderer call works on: the song kind, the line, whether the page is drawn anew
