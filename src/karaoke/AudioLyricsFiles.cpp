@@ -80,17 +80,6 @@ bool WholeNumber(const std::string& field, int32_t& value) {
   return true;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find("\r\n", from);
-    out.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 2;
-  }
-}
-
 }  // namespace
 
 void M_liveTESTOMp3::ShowError(const std::string& text) { app_.dialogs().Info("", text); }
@@ -171,7 +160,7 @@ bool M_liveTESTOMp3::ParseLyrLines(const std::string& text) {
   if (const size_t paren = text.find('('); paren != std::string::npos && paren < 3) return false;
 
   std::vector<std::string> kept;
-  for (std::string& line : SplitLines(kStartLine + text)) {
+  for (std::string& line : lyrictext::Split(kStartLine + text, "\r\n")) {
     if (lyrictext::CharCount(line) <= 5) continue;
     line = lyrictext::WithoutLineBreaks(line);
     if (line.front() != '[') line.insert(0, "[");

@@ -106,6 +106,8 @@ void KarEngine::AdvanceAudioChord(double position) {
 void KarEngine::AdvanceAudioLyrics(double position) {
   LyricModel& m = lyrics();
   AudioSyllableTable& t = AudioSyllables;
+  // A song without timed lyrics or chords keeps its rows for the now-playing title.
+  if (!m.AudioLyricsPresent) return;
   if (chords().Count > 0) AdvanceAudioChord(position);
   RefreshAudioRows(m.AudioLyricPosition);
   // Strictly before: a syllable is sung once the position has passed its start.

@@ -144,7 +144,8 @@ class KarEngine {
   // The song's timing tag block, else its ID3v2 synchronised lyrics, into the syllable table
   // and the lyric lines.
   void LoadAudioLyrics(const std::string& path);
-  // Passes every syllable before `position` (ms of the playing audio song) and colours it.
+  // Passes every syllable before `position` (ms of the playing audio song) and colours it;
+  // nothing while the song has no timed lyrics. The display tick calls it for audio songs.
   void AdvanceAudioLyrics(double position);
   // The display back at the song's start, then brought to `position` (ms).
   void RewindAudioLyrics(double position);

@@ -19,6 +19,7 @@
 #include "karaoke/AudioLyricsFiles.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/LyricText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -31,17 +32,6 @@ constexpr const char* kWorkingCopy = "/temp.mp3";
 constexpr int32_t kLineStartSyllables = 1024;
 constexpr int32_t kMaxLineStarts = 1024;
 constexpr int32_t kMaxChordPairs = 4095;
-
-std::vector<std::string> SplitBars(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find('|', from);
-    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return parts;
-    from = at + 1;
-  }
-}
 
 // The decimal number a text begins with (spaces, a sign, digits and a fraction), rounded to
 // a whole number, halves to even; 0 when it begins with none.
@@ -185,7 +175,7 @@ bool SyncroKaraoke::ReadBlock(const std::string& path, std::string_view open, st
 bool SyncroKaraoke::ReadSyncTag(const std::string& path) {
   std::string content;
   if (!ReadBlock(path, kSyncOpen, kSyncClose, content)) return false;
-  const std::vector<std::string> parts = SplitBars(content);
+  const std::vector<std::string> parts = lyrictext::Split(content, "|");
   AudioSyllableTable& t = app_.karEngine().AudioSyllables;
   t.Erase();
   int32_t pairs = 0;
@@ -203,7 +193,7 @@ bool SyncroKaraoke::ReadChordTag(const std::string& path) {
   std::string content;
   const bool found = ReadBlock(path, kChordOpen, kChordClose, content);
   if (found) {
-    const std::vector<std::string> parts = SplitBars(content);
+    const std::vector<std::string> parts = lyrictext::Split(content, "|");
     ChordTable& c = app_.chordTable();
     c.Erase();
     const AudioSyllableTable& t = app_.karEngine().AudioSyllables;

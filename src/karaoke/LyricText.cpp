@@ -39,4 +39,15 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 int32_t SpaceCount(std::string_view text) { return static_cast<int32_t>(std::count(text.begin(), text.end(), ' ')); }
 
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = separator.empty() ? std::string_view::npos : text.find(separator, from);
+    parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return parts;
+    from = at + separator.size();
+  }
+}
+
 }  // namespace lyrictext

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrictext {
 
@@ -19,6 +20,8 @@ std::string Mid(std::string_view utf8, int64_t first, int64_t count);
 inline std::string Left(std::string_view utf8, int64_t count) { return Mid(utf8, 0, count); }
 // The text without any CR or LF.
 std::string WithoutLineBreaks(std::string_view text);
+// The pieces of the text between the separators (one piece more than separators).
+std::vector<std::string> Split(std::string_view text, std::string_view separator);
 // The spaces in the text.
 int32_t SpaceCount(std::string_view text);
 

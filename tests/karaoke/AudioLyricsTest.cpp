@@ -196,6 +196,7 @@ TEST_F(AudioLyricsTiming, SeekBackShowsExactlyTheEarlierSyllablesAsSung) {
 TEST_F(AudioLyricsTiming, NoLyricsLeaveTheRowsEmptyAfterARewind) {
   M().AudioLyricsPresent = false;
   Kar().RewindAudioLyrics(5000);
+  Kar().AdvanceAudioLyrics(6000);
   EXPECT_EQ(M().AudioLyricPosition, 0);
   EXPECT_EQ(Whole(1), "");
   EXPECT_EQ(T().CurrentSyllable, 0);
