@@ -12,52 +12,32 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricTags.h"
-#include "support/AppFixture.h"
+#include "karaoke/AudioLyricSong.h"
 #include "support/AudioFiles.h"
 #include "support/Id3Builder.h"
 
 namespace {
 
 using Entries = std::vector<std::pair<uint32_t, std::string>>;
-const std::string kAudio = std::string("\xFF\xFB\x90\x00", 4) + std::string(200, '\x55');
-
-class AudioLyrics : public AppFixture {
+class AudioLyrics : public AudioLyricSong {
  protected:
-  AudioLyrics() {
-    S().OFFSETKAR = 0;
-    app().audioState().PlayLengthMs = 60000;
-  }
-  KarEngine& Kar() { return app().karEngine(); }
-  LyricModel& M() { return app().lyricModel(); }
-  AudioSyllableTable& T() { return Kar().AudioSyllables; }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = home() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
   // An MP3-like file whose tag holds these synchronised lyrics and then a picture.
   std::string SyltSong(const Entries& entries, const std::string& name = "song.mp3") {
     const std::string frames = id3::Frame("SYLT", id3::SyltBody(id3::Latin1, entries)) +
                                id3::Frame("APIC", id3::ApicBody(std::string(40, '\0') + "zz"));
-    return Write(name, id3::Tag(frames, 3, 64) + kAudio);
+    return Write(name, id3::Tag(frames, 3, 64) + kMp3Audio);
   }
   // A file with a timing tag block of these entries.
   std::string BlockSong(const Entries& entries, const std::string& name = "block.mp3") {
     std::string block = "<LX5SYNCT>";
     for (const auto& [time, text] : entries) block += std::to_string(time) + "|" + text + "|";
-    return Write(name, kAudio + block + "/<LX5SYNCT>" + "E");
+    return Write(name, kMp3Audio + block + "/<LX5SYNCT>" + "E");
   }
   // Fresh lyrics, then the song's.
   void Load(const std::string& path) {
     Kar().ResetLyrics();
     M().AudioLyricsPresent = false;
     Kar().LoadAudioLyrics(path);
-  }
-  std::vector<std::pair<int32_t, std::string>> Syllables(int32_t from, int32_t to) {
-    std::vector<std::pair<int32_t, std::string>> out;
-    for (int32_t i = from; i <= to; ++i) out.emplace_back(T().Times[size_t(i)], T().Texts[size_t(i)]);
-    return out;
   }
   std::vector<std::string> Lines(int count) {
     return {M().Lines.begin(), M().Lines.begin() + count};
@@ -71,7 +51,7 @@ TEST_F(AudioLyrics, SyncedLyricsGiveExactlyTheFrameSyllables) {
   Load(SyltSong({{100, "\nHel"}, {400, "lo "}, {900, "world"}, {1500, "\nBye"}}));
   EXPECT_TRUE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 4);
-  EXPECT_EQ(Syllables(0, 4), (std::vector<std::pair<int32_t, std::string>>{
+  EXPECT_EQ(Syllables(0, 4), (Syls{
                                  {100, "\nHel"}, {400, "lo "}, {900, "world"}, {1500, "\nBye"}, {0, ""}}));
   EXPECT_EQ(Lines(3), (std::vector<std::string>{"", "Hello world", "Bye"}));
   EXPECT_EQ(M().CurrentLine, 2);
@@ -98,11 +78,11 @@ TEST_F(AudioLyrics, ATimePastTheSongsLengthEndsTheReading) {
   Load(SyltSong({{100, "one"}, {1900, "two"}, {2001, "late"}, {300, "never"}}));
   EXPECT_EQ(T().Count, 2);
   // The entry that ended the reading stays in its slot, uncounted.
-  EXPECT_EQ(Syllables(2, 3), (std::vector<std::pair<int32_t, std::string>>{{2001, "late"}, {0, ""}}));
+  EXPECT_EQ(Syllables(2, 3), (Syls{{2001, "late"}, {0, ""}}));
 }
 
 TEST_F(AudioLyrics, NoTagLeavesNoLyrics) {
-  Load(Write("plain.mp3", kAudio));
+  Load(Write("plain.mp3", kMp3Audio));
   EXPECT_FALSE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 0);
   EXPECT_EQ(Lines(2), (std::vector<std::string>{"", ""}));
@@ -135,9 +115,9 @@ TEST_F(AudioLyrics, LineFeedsStartLinesByTheirPlace) {
 
 TEST_F(AudioLyrics, TimingBlockWinsOverTheTag) {
   const std::string frames = id3::Frame("SYLT", id3::SyltBody(id3::Latin1, {{5, "tag"}}));
-  Load(Write("both.mp3", id3::Tag(frames) + kAudio + "<LX5SYNCT>10|\nblock|/<LX5SYNCT>E"));
+  Load(Write("both.mp3", id3::Tag(frames) + kMp3Audio + "<LX5SYNCT>10|\nblock|/<LX5SYNCT>E"));
   EXPECT_EQ(T().Count, 1);
-  EXPECT_EQ(Syllables(0, 1), (std::vector<std::pair<int32_t, std::string>>{{0, ""}, {10, "\nblock"}}));
+  EXPECT_EQ(Syllables(0, 1), (Syls{{0, ""}, {10, "\nblock"}}));
   EXPECT_EQ(M().Line(1), "block");
 }
 

@@ -11,12 +11,10 @@
 #include "karaoke/AudioLyricsFiles.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
-#include "support/AppFixture.h"
+#include "karaoke/AudioLyricSong.h"
 #include "support/Id3Builder.h"
 
 namespace {
-
-const std::string kAudio = std::string("\xFF\xFB\x90\x00", 4) + std::string(200, '\x55');
 
 std::string Digits(size_t value, int width) {
   std::string s = std::to_string(value);
@@ -29,34 +27,16 @@ std::string Lyrics3Block(const std::string& lyr) {
   return "LYRICSBEGIN" + fields + Digits(11 + fields.size(), 6) + "LYRICS200";
 }
 
-class Lyrics3 : public AppFixture {
+class Lyrics3 : public AudioLyricSong {
  protected:
-  Lyrics3() {
-    S().OFFSETKAR = 0;
-    app().audioState().PlayLengthMs = 60000;
-  }
   M_liveTESTOMp3& Files() { return app().liveMp3(); }
-  KarEngine& Kar() { return app().karEngine(); }
-  LyricModel& M() { return app().lyricModel(); }
-  AudioSyllableTable& T() { return Kar().AudioSyllables; }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = home() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::vector<std::pair<int32_t, std::string>> Syllables(int32_t from, int32_t to) {
-    std::vector<std::pair<int32_t, std::string>> out;
-    for (int32_t i = from; i <= to; ++i) out.emplace_back(T().Times[size_t(i)], T().Texts[size_t(i)]);
-    return out;
-  }
-  using Syls = std::vector<std::pair<int32_t, std::string>>;
 };
 
 // Equal stamps move the later line 300 ms on, an earlier one stays behind; short lines go
 // before numbering; a line without its "[" gets one.
 TEST_F(Lyrics3, StampsBecomeOneSyllablePerLine) {
   const std::string lyr = "[00:05]Hello world\r\n[00:05]Second line\r\n\r\n[0:1]\r\n00:04]Third one";
-  Files().LoadLyrics3Lyrics(Write("song.mp3", kAudio + Lyrics3Block(lyr)));
+  Files().LoadLyrics3Lyrics(Write("song.mp3", kMp3Audio + Lyrics3Block(lyr)));
   EXPECT_TRUE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 3);
   EXPECT_EQ(Syllables(0, 3), (Syls{{0, ""}, {5000, "\nHello world"}, {5300, "\nSecond line"}, {4300, "\nThird one"}}));
@@ -80,7 +60,7 @@ TEST_F(Lyrics3, BlocksWithoutRoomForALyrFieldGiveNoLyrics) {
                                   std::string("LYRICSBEGINLYRICS200"), std::string("LYRICS200 only")}) {
     M().AudioLyricsPresent = false;
     T().Count = 0;
-    Files().LoadLyrics3Lyrics(Write("short.mp3", kAudio + tail));
+    Files().LoadLyrics3Lyrics(Write("short.mp3", kMp3Audio + tail));
     EXPECT_FALSE(M().AudioLyricsPresent) << tail;
     EXPECT_EQ(T().Count, 0) << tail;
   }
@@ -101,7 +81,7 @@ TEST_F(Lyrics3, TakesOverFromAShortSyncedLyricsReadWithoutMixing) {
   const std::string frames = id3::Frame(
       "SYLT", id3::SyltBody(id3::Latin1, {{100, "\nAaa"}, {200, "\nBbb"}, {300, "\nCcc"}, {400, "\nDdd"}}));
   const std::string lyr = "[00:01]Hello world\r\n[00:02]Second line";
-  const std::string path = Write("both.mp3", id3::Tag(frames) + kAudio + Lyrics3Block(lyr));
+  const std::string path = Write("both.mp3", id3::Tag(frames) + kMp3Audio + Lyrics3Block(lyr));
   app().audioEngine().hooks().LoadAudioCompanions(path);
   EXPECT_TRUE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 2);
@@ -115,7 +95,7 @@ TEST_F(Lyrics3, TakesOverFromAShortSyncedLyricsReadWithoutMixing) {
 // Without a Lyrics3 block the few synchronised lines still show.
 TEST_F(Lyrics3, ShortSyncedLyricsStayWithoutALyrics3Block) {
   const std::string frames = id3::Frame("SYLT", id3::SyltBody(id3::Latin1, {{100, "\nAaa"}, {200, "\nBbb"}}));
-  app().audioEngine().hooks().LoadAudioCompanions(Write("few.mp3", id3::Tag(frames) + kAudio));
+  app().audioEngine().hooks().LoadAudioCompanions(Write("few.mp3", id3::Tag(frames) + kMp3Audio));
   EXPECT_TRUE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 2);
   EXPECT_EQ(M().Line(2), "Bbb");
