@@ -32,35 +32,53 @@ namespace {
 struct CellCase {
   const char* name;
   std::vector<std::string> files;
-  std::vector<SongCell> cells;  // title, path, type
+  std::vector<SongCell> cells;  // title, file name of the path, type
 };
 
+// Each case is a real folder, listed as the folder views list it: the song patterns matched
+// and the names sorted without regard to case.
 TEST(FolderCells, TitlesTypesPathsAndTheCdgPairs) {
-  const auto cell = [](std::string title, std::string path, std::string type) {
-    return SongCell{std::move(title), "/f/" + std::move(path), std::move(type)};
+  const auto cell = [](std::string title, std::string file, std::string type) {
+    SongCell cell;
+    cell.title = std::move(title);
+    cell.path = std::move(file);
+    cell.type = std::move(type);
+    return cell;
   };
   const CellCase cases[] = {
-      {"pair folds into one cell", {"song.cdg", "song.mp3"}, {cell("song", "song.mp3", "cdg")}},
-      {"cdg without its mp3 hides nothing", {"a.cdg", "b.kar"}, {cell("a", "a.mp3", "cdg"), cell("b", "b.kar", "kar")}},
+      {"pair folds into one cell", {"song.mp3", "song.cdg"}, {cell("song", "song.mp3", "cdg")}},
+      {"cdg without its mp3 hides nothing", {"b.kar", "a.cdg"}, {cell("a", "a.mp3", "cdg"), cell("b", "b.kar", "kar")}},
       {"partner in any case keeps its real name", {"Song.CDG", "song.MP3"}, {cell("Song", "song.MP3", "CDG")}},
       {"partner need not follow", {"x.cdg", "x.kar", "x.mp3"}, {cell("x", "x.mp3", "cdg"), cell("x", "x.kar", "kar")}},
-      {"a last cdg entry", {"a.mid", "z.cdg"}, {cell("a", "a.mid", "mid"), cell("z", "z.mp3", "cdg")}},
-      {"type in its own case", {"song.Mid"}, {cell("song", "song.Mid", "Mid")}},
-      {"dots inside the title", {"Mr. Blue.v2.kar"}, {cell("Mr. Blue.v2", "Mr. Blue.v2.kar", "kar")}},
+      {"a last cdg entry", {"z.cdg", "a.mid"}, {cell("a", "a.mid", "mid"), cell("z", "z.mp3", "cdg")}},
+      {"type in its own case", {"song.Mid", "readme.doc"}, {cell("song", "song.Mid", "Mid")}},
+      {"sorted without case, dots in titles", {"b.KAR", "Mr. Blue.v2.kar", "a.wav"},
+       {cell("a", "a.wav", "wav"), cell("b", "b.KAR", "KAR"), cell("Mr. Blue.v2", "Mr. Blue.v2.kar", "kar")}},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<SongCell> got = songgrid::FolderCells("/f", c.files);
+    TempFolder folder;
+    for (const std::string& name : c.files) WriteFileBytes(folder.file(name), "x");
+    FileListBox listing{folder.path(), BrowseW::kSongFilePattern, {}};
+    ASSERT_TRUE(listing.Refresh());
+    const std::vector<SongCell> got = songgrid::FolderCells(folder.path(), listing.List);
     ASSERT_EQ(got.size(), c.cells.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].title, c.cells[i].title);
-      EXPECT_EQ(got[i].path, c.cells[i].path);
+      EXPECT_EQ(got[i].path, folder.file(c.cells[i].path));
       EXPECT_EQ(got[i].type, c.cells[i].type);
       EXPECT_EQ(got[i].id, 0);
       EXPECT_EQ(got[i].karaoke, 0);
       EXPECT_TRUE(got[i].line2.empty());
     }
   }
+}
+
+TEST(FolderCells, FolderThatCannotBeListedSaysSo) {
+  TempFolder folder;
+  FileListBox listing{folder.file("gone"), BrowseW::kSongFilePattern, {"old.kar"}};
+  EXPECT_FALSE(listing.Refresh());
+  EXPECT_TRUE(listing.List.empty());
 }
 
 class FolderView : public AppFixture {
@@ -278,7 +296,9 @@ TEST_F(FolderView, DemoSongsShowWithTheIconAndPlayToTheirEnd) {
     std::string words;
     for (int line = 0; line < 8; ++line) words += app().lyricModel().Line(line) + "|";
     EXPECT_GT(words.size(), 40u) << words;
-    if (cells[i].title == "Frere Jacques") EXPECT_NE(words.find("Frère Jacques"), std::string::npos) << words;
+    if (cells[i].title == "Frere Jacques") {
+      EXPECT_NE(words.find("Frère Jacques"), std::string::npos) << words;
+    }
     ASSERT_LT(TickUntil([&] { return bool(app().playState().SongEnded); }, 10000), 10000);
     bool melody = false;
     // The factory output is the program's own synthesizer; the melody sounds on channel 4.
@@ -288,6 +308,32 @@ TEST_F(FolderView, DemoSongsShowWithTheIconAndPlayToTheirEnd) {
     app().playState().SongEnded.Clear();
   }
   EXPECT_GE(karaoke, 4);
+}
+
+// The audio demo song carries its words as a timing tag block in front of the file's last
+// byte: "ms|syllable|" entries in time order between the two markers.
+TEST(DemoSongFiles, AudioSongCarriesItsTimedWords) {
+  const std::string path = std::string(LYRAVOX_RESOURCE_DIR) + "/demosongs/Mary Had a Little Lamb (audio).mp3";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t open = bytes.find("<LX5SYNCT>");
+  const size_t close = bytes.find("/<LX5SYNCT>");
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  EXPECT_EQ(close + 11, bytes.size() - 1);
+  const QStringList parts = QString::fromLatin1(bytes.substr(open + 10, close - open - 10)).split('|');
+  ASSERT_EQ(parts.size() % 2, 1);  // the last entry's closing "|" leaves an empty tail
+  int last = -1, lines = 0;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    bool number = false;
+    const int ms = parts[i].toInt(&number);
+    EXPECT_TRUE(number) << parts[i].toStdString();
+    EXPECT_GT(ms, last);
+    last = ms;
+    lines += parts[i + 1].startsWith('\n');
+  }
+  EXPECT_GE(lines, 5);
 }
 
 }  // namespace
