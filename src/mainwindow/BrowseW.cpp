@@ -21,14 +21,15 @@
 const char* const BrowseW::kSongFilePattern =
     "*.MID;*.KAR;*.MP3;*.CDG;*.WAV;*.MPG;*.AVI;*.FLV;*.MP4;*.WMV;*.TXT;*.RTF;*.GIF;*.JPG;*.BMP";
 
-void FileListBox::Refresh() {
+bool FileListBox::Refresh() {
   List.clear();
   const QStringList patterns = QString::fromStdString(Pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   const QDir folder(QString::fromStdString(Path));
-  if (Path.empty() || !folder.exists()) return;
+  if (Path.empty() || !folder.exists() || !folder.isReadable()) return false;
   // Without QDir::CaseSensitive the patterns match whatever the case of the extension.
   const QStringList names = folder.entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QString& name : names) List.push_back(name.toStdString());
+  return true;
 }
 
 BrowseW::BrowseW(App& app) : app_(app) {

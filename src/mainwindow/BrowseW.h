@@ -24,8 +24,8 @@ struct FileListBox {
   std::string Path;
   std::string Pattern;  // wildcard patterns joined by ";"
   std::vector<std::string> List;
-  // Reads the folder again; a folder that cannot be read lists nothing.
-  void Refresh();
+  // Reads the folder again; a folder that cannot be read lists nothing and gives false.
+  bool Refresh();
 };
 
 class BrowseW : public QWidget {
@@ -98,6 +98,11 @@ class BrowseW : public QWidget {
   void AggiornaFilesPushed(uint8_t list, const std::string& interpreter = {}, const std::string& author = {},
                            const std::string& title = {});
 
+  // Folder views (BrowseWSongGrid.cpp): list 41, 42 or 44 from the song files of `folder`. A
+  // folder with no song file changes nothing; one that cannot be listed says so, resets the
+  // remembered folder of 41 or 42 and offers the folder picker.
+  void Aggiornafiles(const std::string& folder, uint8_t list);
+
   // Hidden item that opens the song-list manager over every other window.
   QAction* SongListEditor;
   // One item per MIDI output port, DeviceNo[1..16]; [0] stays null.
@@ -123,6 +128,8 @@ class BrowseW : public QWidget {
  private:
   void BuildMenuTree();
   void WireCommands();
+  // The folder-view items of the menus: the F11 and F12 pickers and the demo songs.
+  void WireFolderCommands();
   void AddItem(QAction* item, const QString& name, int index);
   void ItemChosen(QAction* item);
 

@@ -67,6 +67,7 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopStopAll")] = flipFlag(&Settings::AutoNext);
   commands_[QStringLiteral("PopStopIfBook")] = flipFlag(&Settings::StopAllaFine);
   commands_[QStringLiteral("PopRandom")] = flipFlag(&Settings::NextRNDM);
+  WireFolderCommands();
 }
 
 void BrowseW::RunCommand(const QString& name, int index) {

@@ -1,4 +1,5 @@
-// The song grid's fills from table Songs and from the cache of all lists. User-interface
+// The song grid's fills from table Songs, from the cache of all lists and from a folder's song
+// files, and the menu items of the folder views. User-interface
 // thread; in timer mode 0 the tick shares it, so a long fill lets the timers run every few
 // hundred songs. The grid's songs are swapped in whole at the end of a fill.
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/Twips.h"
+#include "platform/Dialogs.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongGridModel.h"
 #include "songdb/SongDatabase.h"
@@ -38,19 +40,24 @@ std::function<void()> KeepTicking(App& app) {
   return [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 }
 
+// The shape of a fill of database songs.
+songgrid::GridShape ShapeOf(App& app, size_t songs) {
+  return songgrid::ShapeFor(songs, app.settings().PosSlist, app.options().songGridLayout().RowsPerColumn);
+}
+
 // Puts a fill into the grid: its shape, one model reset, the layout's column width and row height,
 // the first cell current and the view at the top left.
-void ShowSongs(App& app, std::vector<SongCell>&& songs, uint8_t list) {
+void ShowSongs(App& app, std::vector<SongCell>&& songs, const songgrid::GridShape& shape, uint8_t list,
+               SongFillLook look = {}) {
   const Settings& s = app.settings();
   Mainw& main = app.mainw();
   SongGridView& grid = *main.MSfilesGrid;
   const SongGridLayout& layout = app.options().songGridLayout();
   PlaylistState& playlist = app.playlist();
-  const songgrid::GridShape shape = songgrid::ShapeFor(songs.size(), s.PosSlist, layout.RowsPerColumn);
   SongGridModel& model = SongModelOf(app);
   model.SetKaraokeIcon(app.skin().KaraokeIcon);
   playlist.SongGrid.Redim(layout.RowsPerColumn, layout.ColumnCount);
-  model.Refill(std::move(songs), shape.rows, shape.columns, OrderCodeOf(app, list));
+  model.Refill(std::move(songs), shape.rows, shape.columns, OrderCodeOf(app, list), look);
   grid.horizontalHeader()->setDefaultSectionSize(std::max(1, PixelsX(main, s.SlistWidth)));
   grid.verticalHeader()->setDefaultSectionSize(std::max(1, PixelsY(main, layout.RowHeight)));
   grid.setCurrentIndex(model.index(0, 0));
@@ -101,7 +108,8 @@ void BrowseW::AggiornaFilesDaDB(uint8_t list, const std::string& interpreter, co
     playlist.SongListEmpty = -1;
     return;
   }
-  ShowSongs(app_, std::move(songs), list);
+  const songgrid::GridShape shape = ShapeOf(app_, songs.size());
+  ShowSongs(app_, std::move(songs), shape, list);
 }
 
 void BrowseW::AggiornaFilesDaDB_ALL(uint8_t list, const std::string& interpreter, const std::string& author,
@@ -154,5 +162,43 @@ void BrowseW::AggiornaFilesPushed(uint8_t list, const std::string& interpreter, 
     playlist.SongListEmpty = -1;
     return;
   }
-  ShowSongs(app_, std::move(songs), list);
+  const songgrid::GridShape shape = ShapeOf(app_, songs.size());
+  ShowSongs(app_, std::move(songs), shape, list);
+}
+
+void BrowseW::Aggiornafiles(const std::string& folder, uint8_t list) {
+  File1.Path = folder;
+  if (!File1.Refresh()) {
+    const std::string text = "'" + folder + "'Invalid directory. Choose valid directory.";
+    app_.dialogs().Message("Error!", text, platform::MsgIcon::Information, platform::MsgButtons::Ok);
+    // Reset in memory only: the next saving of the settings writes it.
+    Settings& s = app_.settings();
+    if (list == songgrid::kFolderList1) s.DefaultFolder = app_.ProgramFolder();
+    if (list == songgrid::kFolderList2) s.DefaultFolder2 = app_.ProgramFolder();
+    app_.mainw().OpenBrws(list);
+    return;
+  }
+  if (File1.List.empty()) return;
+  std::vector<SongCell> songs = songgrid::FolderCells(folder, File1.List);
+  const songgrid::GridShape shape = songgrid::FolderShapeFor(File1.List.size(), songs.size(), app_.settings().PosSlist,
+                                                             app_.options().songGridLayout().RowsPerColumn);
+  ShowSongs(app_, std::move(songs), shape, list, {true, list == songgrid::kDemoSongs});
+}
+
+void BrowseW::WireFolderCommands() {
+  const auto pick = [this](uint8_t list) {
+    return [this, list](int) {
+      if (app_.MainwLoaded()) app_.mainw().OpenBrws(list);
+    };
+  };
+  const auto show = [this](uint8_t list) {
+    return [this, list](int) {
+      if (app_.MainwLoaded()) app_.mainw().OpenSongList(list);
+    };
+  };
+  commands_[QStringLiteral("PopF11")] = pick(songgrid::kFolderList1);
+  commands_[QStringLiteral("popMenuF11")] = pick(songgrid::kFolderList1);
+  commands_[QStringLiteral("PopF12")] = pick(songgrid::kFolderList2);
+  commands_[QStringLiteral("popMenuF12")] = pick(songgrid::kFolderList2);
+  commands_[QStringLiteral("popSongDemo")] = show(songgrid::kDemoSongs);
 }

@@ -316,6 +316,10 @@ class Mainw : public QWidget {
   // Song lists in the grid (MainwSongList.cpp): shows list 0..44; underlines the played songs.
   void OpenSongList(uint8_t list);
   void MarkPlayedSongs();
+  // Asks for a folder and shows it as list 41, 42 or 44; 41 and 42 remember it in the settings.
+  void OpenBrws(uint8_t list);
+  // The folder list 41, 42 or 44 shows.
+  std::string FolderOf(uint8_t list) const;
 
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }

@@ -1,23 +1,33 @@
-// Showing a song list in the grid, the played songs' marks and the grid's double-click.
+// Showing a song list in the grid, the folder picker of the folder views, the played songs'
+// marks and the grid's double-click.
 // User-interface thread.
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
+#include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
+#include "platform/Dialogs.h"
+#include "playlist/SongGridFill.h"
 #include "playlist/SongGridModel.h"
 
 namespace {
 
 constexpr int kTextLoadingSongList = 197;
 
-bool IsDatabaseList(uint8_t n) { return (n >= 1 && n <= 9) || (n >= 11 && n <= 43); }
+bool IsDatabaseList(uint8_t n) { return (n >= 1 && n <= 9) || (n >= 11 && n <= 40) || n == songgrid::kWholeDatabase; }
+bool IsFolderList(uint8_t n) {
+  return n == songgrid::kFolderList1 || n == songgrid::kFolderList2 || n == songgrid::kDemoSongs;
+}
 
 uint8_t KindOfType(const std::string& type) {
   std::string code = type;
@@ -42,6 +52,14 @@ struct BusyFlag {
 
 }  // namespace
 
+// The folder a folder view shows: the remembered F11 or F12 folder, or the demo songs.
+std::string Mainw::FolderOf(uint8_t list) const {
+  const Settings& s = app_.settings();
+  if (list == songgrid::kFolderList1) return s.DefaultFolder;
+  if (list == songgrid::kFolderList2) return s.DefaultFolder2;
+  return app_.folders().DemoSongs();
+}
+
 void Mainw::OpenSongList(uint8_t n) {
   PlaylistState& playlist = app_.playlist();
   if (playlist.OpenSongListBusy) return;
@@ -58,11 +76,30 @@ void Mainw::OpenSongList(uint8_t n) {
     fromCache ? app_.browseW().AggiornaFilesPushed(n) : app_.browseW().AggiornaFilesDaDB(n);
     MSfilesGrid->show();
   }
+  if (n != playlist.SongListNumber && IsFolderList(n)) {
+    LabelSongListName->setText(QString::fromStdString(app_.LangText(kTextLoadingSongList)));
+    LabelSongListName->repaint();
+    MSfilesGrid->hide();
+    app_.browseW().Aggiornafiles(FolderOf(n), n);
+    MSfilesGrid->show();
+  }
   if (IsDatabaseList(n) && n != 10) {
     if (playlist.SongListEmpty == 0) FrameList->show();
     if (FrameList->isVisible()) MSfilesGrid->setFocus();
+  } else if (IsFolderList(n)) {
+    FrameList->show();
+    MSfilesGrid->setFocus();
+  }
+  if ((IsDatabaseList(n) && n != 10) || IsFolderList(n)) {
     playlist.ShownListColumns = model.columnCount();
     playlist.SongListNumber = n;
+  }
+  if ((playlist.SongListNumber == songgrid::kFolderList1 || playlist.SongListNumber == songgrid::kFolderList2) &&
+      model.index(0, 0).data().toString().isEmpty()) {
+    FrameList->hide();
+    if (app_.dialogs().Message("Warning!", "Empty list.Add file from folder?", platform::MsgIcon::Warning,
+                               platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes)
+      OpenBrws(playlist.SongListNumber);
   }
   const auto colour = songgrid::TypeColour(playlist.SongGrid.At(0, 0).type, s);
   MSfilesGrid->SetColours(ColourOf(s.ListBG), colour ? ColourOf(*colour) : ColourOf(s.ListHLIG),
@@ -91,4 +128,23 @@ void Mainw::MSfilesGrid_DblClick() {
   const std::string path = cell.path;
   app_.songLoaders().Load(SongLoaders::KindOf(path), path);
   MarkPlayedSongs();
+}
+
+// The display tick waits while the picker is open: its modal loop would otherwise let the tick
+// redraw the window under the dialog.
+void Mainw::OpenBrws(uint8_t n) {
+  FrameList->hide();
+  const bool ticking = TimerLed->isActive();
+  TimerLed->stop();
+  const std::string folder = app_.utility().BrowseForFolder();
+  if (folder.size() > 1) {
+    app_.browseW().Aggiornafiles(folder, n);
+    Settings& s = app_.settings();
+    if (n == songgrid::kFolderList1 || n == songgrid::kFolderList2) {
+      (n == songgrid::kFolderList1 ? s.DefaultFolder : s.DefaultFolder2) = folder;
+      app_.options().SaveOptions();
+    }
+  }
+  if (ticking) TimerLed->start();
+  if (isVisible()) OpenSongList(n);
 }

@@ -12,7 +12,7 @@
 struct SongCell {
   std::string title;
   std::string path;
-  std::string type;   // the file's upper-cased three-letter extension
+  std::string type;   // three-letter type code, in the case it has: readers compare it in upper case
   int32_t id = 0;     // database ID, 0 = none
   int16_t karaoke = 0;
   std::string line2;  // interpreter, author or type, by setting

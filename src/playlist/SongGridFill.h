@@ -21,6 +21,10 @@ namespace songgrid {
 inline constexpr size_t kMaxSongs = 120000;
 // List 43 shows the whole table.
 inline constexpr int kWholeDatabase = 43;
+// The folder views: the F11 and F12 folders and the demo songs.
+inline constexpr int kFolderList1 = 41;
+inline constexpr int kFolderList2 = 42;
+inline constexpr int kDemoSongs = 44;
 
 // Search filters; an empty text or no ID means no filter. Texts are matched anywhere in the
 // value, as typed: their wildcard characters are taken literally.
@@ -77,6 +81,16 @@ struct GridShape {
   int32_t columns = 0;
 };
 GridShape ShapeFor(size_t songs, uint8_t posSlist, int32_t rowsPerColumn);
+
+// The cells of a folder view from the folder's song files, `names` sorted by name without
+// regard to case: the title is the name without its extension, the type its last three
+// characters as they stand, the path the folder and the name. A CD+G song is the pair
+// name.cdg and name.mp3 (any case): its one cell has the type CDG and the path of the MP3
+// file; no other entry is folded into it.
+std::vector<SongCell> FolderCells(const std::string& folder, const std::vector<std::string>& names);
+// A folder view's shape: `entries` counts every listed file, folded CD+G partners included,
+// as the one-column layouts size their rows by it; the columns are those the songs fill.
+GridShape FolderShapeFor(size_t entries, size_t songs, uint8_t posSlist, int32_t rowsPerColumn);
 
 // Steps the query into `out` in the query's order, at most `limit` songs: the first ones in
 // that order. `progress` runs every few hundred rows

@@ -14,12 +14,14 @@ QColor Bgr(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 1
 SongGridModel::SongGridModel(PlaylistState& playlist, const Settings& settings, QObject* parent)
     : QAbstractTableModel(parent), playlist_(playlist), settings_(settings) {}
 
-void SongGridModel::Refill(std::vector<SongCell>&& songs, int32_t gridRows, int32_t columns, uint8_t orderCode) {
+void SongGridModel::Refill(std::vector<SongCell>&& songs, int32_t gridRows, int32_t columns, uint8_t orderCode,
+                           SongFillLook look) {
   beginResetModel();
   playlist_.SongGrid.Place(std::move(songs), gridRows);
   rows_ = gridRows;
   columns_ = columns;
   orderCode_ = orderCode;
+  look_ = look;
   playedBackground_ = false;
   endResetModel();
 }
@@ -41,15 +43,18 @@ QVariant SongGridModel::data(const QModelIndex& index, int role) const {
   const SongCell& cell = playlist_.SongGrid.At(index.row(), index.column());
   if (cell.title.empty()) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(songgrid::CellText(cell, songgrid::CellTextOptions::From(settings_, orderCode_)));
+    case Qt::DisplayRole: {
+      auto options = songgrid::CellTextOptions::From(settings_, orderCode_);
+      if (look_.titlesOnly) options.secondLine = false;
+      return QString::fromStdString(songgrid::CellText(cell, options));
+    }
     case Qt::ForegroundRole:
       if (auto colour = songgrid::TypeColour(cell.type, settings_)) return Bgr(*colour);
       return {};
     case Qt::TextAlignmentRole:
       return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::DecorationRole:
-      if (cell.karaoke == -1 && settings_.KarIcon && !karaokeIcon_.isNull()) return karaokeIcon_;
+      if ((cell.karaoke == -1 || look_.iconOnEveryCell) && settings_.KarIcon && !karaokeIcon_.isNull()) return karaokeIcon_;
       return {};
     case Qt::FontRole:
       if (playlist_.PlayedSongs.IsMarked(cell.id)) {

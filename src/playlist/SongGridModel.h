@@ -12,6 +12,13 @@
 struct PlaylistState;
 struct Settings;
 
+// How a fill's cells look beyond their own fields: a folder view shows the titles alone,
+// and the demo songs carry the karaoke icon in every cell while "KarIcon" is on.
+struct SongFillLook {
+  bool titlesOnly = false;
+  bool iconOnEveryCell = false;
+};
+
 class SongGridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -21,9 +28,11 @@ class SongGridModel : public QAbstractTableModel {
 
   SongGridModel(PlaylistState& playlist, const Settings& settings, QObject* parent);
 
+
   // Swaps a whole fill into SongGrid: the songs placed `gridRows` to a column in a grid of
   // `gridRows` rows and `columns` columns; `orderCode` is the shown list's, for the cell texts.
-  void Refill(std::vector<SongCell>&& songs, int32_t gridRows, int32_t columns, uint8_t orderCode);
+  void Refill(std::vector<SongCell>&& songs, int32_t gridRows, int32_t columns, uint8_t orderCode,
+              SongFillLook look = {});
   // The picture at the right of a karaoke song's cell while "KarIcon" is on.
   void SetKaraokeIcon(const QImage& icon) { karaokeIcon_ = icon; }
   // Played songs get the back colour "ExecColor" too, while "COloraexe" is on.
@@ -42,5 +51,6 @@ class SongGridModel : public QAbstractTableModel {
   int32_t rows_ = 0;
   int32_t columns_ = 0;
   uint8_t orderCode_ = 0;
+  SongFillLook look_;
   bool playedBackground_ = false;
 };
