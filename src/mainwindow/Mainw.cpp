@@ -147,6 +147,8 @@ void Mainw::BuildBottomBar() {
   LabelTitle = Label(FrameBottom, "LabelTitle", QRect(38, 6, 222, 20), kLightText);
   LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(22, 30, 14, 20), kLightText);
   labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(38, 30, 222, 20), kLightText);
+  // Nothing is booked until a song is loaded from a list.
+  labelTitleNext->setText(QStringLiteral("STOP"));
   for (int i = 0; i < 2; ++i) {
     LabelType[size_t(i)] = Label(FrameBottom, "LabelType", QRect(264, 8 + 24 * i, 34, 16), kLightText);
     LabelType[size_t(i)]->setAlignment(Qt::AlignCenter);

@@ -34,24 +34,6 @@ bool HiddenDestination(std::string_view word) {
   return false;
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -241,7 +223,7 @@ class Parser {
     pendingSkip_ = 0;
     if (!state_.skip) {
       std::string utf8;
-      AppendUtf8(utf8, uint32_t(value < 0 ? value + 65536 : value));
+      cp1252::AppendUtf8(utf8, char32_t(value < 0 ? value + 65536 : value));
       Text(utf8);
     }
     pendingSkip_ = state_.unicodeSkip;

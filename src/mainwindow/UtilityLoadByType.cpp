@@ -1,6 +1,9 @@
 // Opening a file by its type from another part of the program, and the title colours and type
 // badges of the playing and the booked song. User-interface thread.
 #include <QLabel>
+#include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "app/App.h"
 #include "app/Settings.h"
@@ -83,6 +86,7 @@ void Utility::ColourTitlesByType(const std::string& path) {
                       (current.kind == kAudioSong && app_.audioState().HasCdg);
   if (hasCdg) SetTextColour(*w.LabelTitle, ColourOf(s.Cdgcol));
 
+  // The booked song's type field, upper-cased (a type is three characters, as a path's end).
   const std::string nextType = SongLoaders::TypeOfPath(app_.playlist().NextSong.cell.type);
   if (const auto colour = TitleColour(nextType, s, false, false)) SetTextColour(*w.labelTitleNext, ColourOf(*colour));
 

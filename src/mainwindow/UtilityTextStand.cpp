@@ -26,6 +26,7 @@
 #include "mainwindow/RtfReader.h"
 #include "mainwindow/SettingColour.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongDisplay.h"
@@ -121,6 +122,10 @@ bool FillStand(QTextBrowser& stand, const std::string& path, const Settings& s) 
   return true;
 }
 
+void NotSupported(App& app) {
+  app.dialogs().Message("File error", "Not supported file", platform::MsgIcon::Critical, platform::MsgButtons::Ok);
+}
+
 // What a text song and a picture song share: a missing file is only said (false); else what
 // plays stops and the song's labels show its file name.
 bool StartDocumentSong(App& app, const std::string& path) {
@@ -159,6 +164,9 @@ bool Utility::OpenTextSong(const std::string& path) {
   if (type == "TXT" || type == "RTF") {
     current.kind = kTextOrPictureSong;
     ShowOnTextStand(path);
+  } else {
+    // A document the stand cannot show (DOC): the singer learns why nothing appears.
+    NotSupported(app_);
   }
   if (w) {
     const SongSettings& song = app_.songSettings();
@@ -180,8 +188,10 @@ bool Utility::OpenImageSong(const std::string& path) {
   if (w) {
     w->Logo2->show();
     w->ImageLogo->hide();
-    // A picture that cannot be decoded leaves the background empty.
-    w->SetPicture(PictureAt(path, w->width(), w->height()));
+    // A picture that cannot be decoded leaves the background empty, and says so.
+    const QImage picture = PictureAt(path, w->width(), w->height());
+    w->SetPicture(picture);
+    if (picture.isNull()) NotSupported(app_);
   }
   CallHook(app_.midi().hooks().LoadMonitorBackground);
   CallHook(app_.midi().hooks().HideMonitorLogo);
@@ -209,6 +219,9 @@ void Utility::ShowOnTextStand(const std::string& path) {
   }
   stand.show();
   stand.raise();
-  if (s.TabletPosMode != 2) w.CommandTablet->show();
+  if (s.TabletPosMode != 2) {
+    w.CommandTablet->show();
+    w.CommandTablet->raise();
+  }
   if (s.TxtKmon) CallHook(app_.midi().hooks().ShowMonitorTextStand, path);
 }

@@ -142,6 +142,7 @@ TEST_F(MusicStand, DocumentOfAnotherTypeStopsThePlayingSongButShowsNothing) {
   EXPECT_EQ(Text(W().LblTempo), "N/D");
   EXPECT_TRUE(Stand().isHidden());
   EXPECT_EQ(app().playlist().CurrentSong.kind, 1);
+  EXPECT_TRUE(ShowedDialog("File error", "Not supported file"));
 }
 
 TEST_F(MusicStand, MissingDocumentOrPictureIsOnlySaid) {
@@ -207,10 +208,13 @@ TEST_F(MusicStand, PictureSongBecomesTheStretchedBackground) {
   EXPECT_FALSE(W().Logo2->isHidden());
   EXPECT_TRUE(W().ImageLogo->isHidden());
 
-  // A picture that cannot be decoded leaves the background empty; the song is still loaded.
+  // A picture that cannot be decoded leaves the background empty and says so; the song is
+  // still loaded.
+  EXPECT_FALSE(ShowedDialog("File error", "Not supported file"));
   const std::string broken = Song("broken.jpg", "no picture here");
   Drop(broken);
   EXPECT_TRUE(W().Picture().isNull());
+  EXPECT_TRUE(ShowedDialog("File error", "Not supported file"));
   EXPECT_EQ(app().playlist().CurrentSong.kind, 4);
   EXPECT_EQ(app().songSettings().MediaPath, broken);
 }
