@@ -45,10 +45,10 @@ std::optional<int32_t> TitleColour(const std::string& type, const Settings& s, b
 QColor TextColour(const QLabel& label) { return label.palette().color(QPalette::WindowText); }
 
 // The palette carries the colour for those who read it; the style sheet, which the bar's
-// labels are drawn by, shows it.
+// labels are drawn by, shows it on the title's field as the list layout coloured it.
 void SetTextColour(QLabel& label, const QColor& colour) {
-  label.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
   QPalette palette = label.palette();
+  label.setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(palette.color(QPalette::Window).name(), colour.name()));
   palette.setColor(QPalette::WindowText, colour);
   label.setPalette(palette);
 }
