@@ -150,14 +150,14 @@ App::App(std::string programFolder, PlatformLayers layers)
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
   startupFlags_ = std::make_unique<StartupFlags>();
   receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
-  songLoaders_ = std::make_unique<SongLoaders>();
-  songLoaders_->SetMidiLoader([this](const std::string& path) { midi_->OpenSong(path, false, false); });
-  // A song named from outside is no booked song: whatever is preloaded is not it.
-  songLoaders_->SetAudioLoader([this](const std::string& path) {
-    audioEngine_->ForgetPreload();
-    audioEngine_->LoadAudioSong(path);
-  });
-  songLoaders_->SetVideoLoader([this](const std::string& path) { videoFiles_->LoadVideoSong(path); });
+  songLoaders_ = std::make_unique<SongLoaders>(*this);
+  songLoaders_->SetMidiLoader([this](const std::string& path) { return midi_->OpenSong(path, false, false); });
+  // Whether a preloaded booked song may serve is the arriving way's to say (it clears the mark
+  // for every way but the booked song's own start).
+  songLoaders_->SetAudioLoader([this](const std::string& path) { return audioEngine_->LoadAudioSong(path); });
+  songLoaders_->SetVideoLoader([this](const std::string& path) { return videoFiles_->LoadVideoSong(path); });
+  songLoaders_->SetTextLoader([this](const std::string& path) { return utility_->OpenTextSong(path); });
+  songLoaders_->SetPictureLoader([this](const std::string& path) { return utility_->OpenImageSong(path); });
   skin_ = std::make_unique<SkinPictures>();
   playlist_ = std::make_unique<PlaylistState>();
   audioState_ = std::make_unique<AudioSongState>();

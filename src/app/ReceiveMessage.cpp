@@ -1,15 +1,11 @@
 // Handing a later start's command line to the running instance. User-interface thread.
 #include "app/ReceiveMessage.h"
 
-#include <QLabel>
-
 #include "app/App.h"
 #include "app/SongLoaders.h"
 #include "app/Utility.h"
-#include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
 #include "platform/SingleInstance.h"
-#include "playlist/SongCell.h"
 
 bool ReceiveMessage::HandOffToRunningInstance(const std::string& commandText) {
   using Claim = platform::SingleInstance::Claim;
@@ -28,27 +24,13 @@ void ReceiveMessage::ReadHandOff(const std::string& text) {
 }
 
 void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
+  using Way = SongLoaders::Way;
   const std::string path = SongLoaders::WithoutQuotes(text);
-  const SongLoaders::Kind kind = SongLoaders::KindOf(path);
-  if (kind == SongLoaders::Kind::None) return;
-  ResetBooking();
-  app_.songLoaders().Load(kind, path);
+  if (SongLoaders::RouteOf(Way::HandOff, SongLoaders::TypeOfPath(path), path).kind == SongLoaders::Kind::None) return;
+  // The handed-off song replaces whatever was booked: nothing follows it until the user books.
+  if (window_) window_->ShowNothingBooked();
+  app_.songLoaders().LoadFile(Way::HandOff, path);
   // The song's start clears the window's picture when the song has none of its own; as after
   // a start with a song on the command line, the background picture comes back over it.
   app_.utility().ShowBackgroundPicture();
-}
-
-// The handed-off song replaces whatever was booked: nothing follows it until the user books.
-void ReceiveMessage::ResetBooking() {
-  app_.playlist().FollowOnFlag = 0;
-  // So that the audio loader really opens the path instead of the preloaded booked song.
-  app_.audioState().NextAudioPreloaded = 0;
-  if (window_) {
-    window_->labelTitleNext->setText(QStringLiteral("STOP"));
-    window_->LabelInterpreter2->clear();
-    window_->LabelAuthor2->clear();
-  }
-  SongCell& current = app_.playlist().CurrentSong.cell;
-  current.id = 0;
-  current.type = "   ";
 }

@@ -24,13 +24,11 @@ class ReceiveMessage {
   // A command line handed over by a later start; ignored while no main window is hooked.
   void ReadHandOff(const std::string& text);
 
-  // Opens a handed-off MIDI or audio song, after resetting the booking; any other text is
-  // ignored. The text is only ever a path: nothing in it is run.
+  // Opens a handed-off MIDI, audio or video song, after resetting the booking; any other
+  // text is ignored. The text is only ever a path: nothing in it is run.
   void OpenHandedOffFile(const std::string& text);
 
  private:
-  void ResetBooking();
-
   App& app_;
   Mainw* window_ = nullptr;
 };

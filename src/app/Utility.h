@@ -172,9 +172,24 @@ class Utility {
   // Cover presets: 1..10 give every channel the preset's instrument, 0 the song's own back.
   void ApplyCoverPreset(int32_t preset);
 
-  // The main window's text stand
-  // A TXT or RTF document on the text stand.
+  // Text and picture songs on the music stand (src/mainwindow/UtilityTextStand.cpp)
+  // A TXT or RTF song: stops what plays and shows the document on the stand. A missing file
+  // only says so on the status label and gives false; true once the song has replaced the
+  // playing one. Another type (DOC) updates the labels but shows no document.
+  bool OpenTextSong(const std::string& path);
+  // A BMP, JPG or GIF song: stops what plays and makes the picture the main window's
+  // background, stretched to it. A missing file gives false, as for a text song.
+  bool OpenImageSong(const std::string& path);
+  // A TXT or RTF document on the stand, in the stand's font, colours and alignment; a document
+  // that cannot be read shows "error while reading - :" and its path instead.
   void ShowOnTextStand(const std::string& path);
+
+  // Loading by type (src/mainwindow/UtilityLoadByType.cpp)
+  // Opens a file by its extension and cancels the booking.
+  void LoadFileByType(const std::string& path);
+  // The now-playing title's colour by the type of `path` (an empty path leaves it), the booked
+  // title's by the booked song's type, and the two type badges.
+  void ColourTitlesByType(const std::string& path);
 
   // Sorts slots lo to hi of the list by time, ascending; equal times may change order.
   // Status, data and text move with their time. Throws std::out_of_range for a slot outside

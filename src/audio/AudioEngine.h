@@ -37,8 +37,9 @@ class AudioEngine {
 
   // Loading and starting
   // Loads an audio song on the idle deck, which becomes the active one, and shows it; starts
-  // it when "Autostart" is 1. A missing file changes nothing but the status text.
-  void LoadAudioSong(const std::string& path);
+  // it when "Autostart" is 1. A missing file changes nothing but the status text, and gives
+  // false; true once the load has begun replacing the playing song.
+  bool LoadAudioSong(const std::string& path);
   // Starts the loaded song on the active deck from its start position, after the start delay
   // of a fresh load; restarts a playing one from there.
   void PlayAudioSong();

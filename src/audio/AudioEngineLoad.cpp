@@ -55,10 +55,10 @@ SongDisplay& AudioEngine::display() { return app_.midi().display(); }
 
 // ---- Loading ----
 
-void AudioEngine::LoadAudioSong(const std::string& path) {
+bool AudioEngine::LoadAudioSong(const std::string& path) {
   AudioSongState& a = app_.audioState();
   const bool url = Upper(path.substr(0, 4)) == "HTTP";
-  if (!url && RefuseMissingFile(path)) return;
+  if (!url && RefuseMissingFile(path)) return false;
   a.IsUrl = url;
   PrepareForLoad(path);
   // The flip comes before the song's settings: they apply to the deck the song lands on.
@@ -116,6 +116,7 @@ void AudioEngine::LoadAudioSong(const std::string& path) {
   display().LocatorsChanged();
   display().SavableShown(app_.playlist().CurrentSong.cell.id != 0);
   display().DisplayTickStarted();
+  return true;
 }
 
 // A missing file leaves everything as it was and says so for the status period.

@@ -106,10 +106,10 @@ void Video_Files::InitVideoOutput() {
 
 // ---- Loading ----
 
-void Video_Files::LoadVideoSong(const std::string& path) {
+bool Video_Files::LoadVideoSong(const std::string& path) {
   if (!app_.utility().FileExists(path)) {
     display().StatusShown(app_.LangText(kFileNotFound) + " -" + path);
-    return;
+    return false;
   }
   AudioSongState& a = app_.audioState();
   try {
@@ -152,6 +152,7 @@ void Video_Files::LoadVideoSong(const std::string& path) {
     if (view_) view_->ShowBusy(false);
     display().StatusShown("Not supported file");
   }
+  return true;
 }
 
 void Video_Files::SetListFlags() {

@@ -34,7 +34,8 @@ class Video_Files {
   DX_VIDEO& dx() { return dx_; }
 
   void InitVideoOutput();
-  void LoadVideoSong(const std::string& path);
+  // False when the file is missing (nothing changes); true once the load has begun.
+  bool LoadVideoSong(const std::string& path);
   // 0 plays once (restarting one that plays), -1 plays looped (a companion video).
   void PlayVideoSong(int16_t loop);
   void StopVideoSong();

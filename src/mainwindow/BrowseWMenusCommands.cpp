@@ -50,6 +50,8 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("popZodadedudido")] = onMain([](Mainw& w) { Flip(w.ctrZodadEdudido1); });
   commands_[QStringLiteral("popWdjCtrl")] = onMain([](Mainw& w) { Flip(w.DJControl1); });
   commands_[QStringLiteral("PopNotifies")] = onMain([](Mainw& w) { w.FrameNotifications->show(); });
+  commands_[QStringLiteral("LoadFile")] = onMain([](Mainw& w) { w.CmdLOADFILE_Click(); });
+  commands_[QStringLiteral("PopLoad")] = commands_[QStringLiteral("LoadFile")];
   commands_[QStringLiteral("panic")] = [this](int) {
     app_.midi().StopAll();
     app_.midi().MidiPanic();

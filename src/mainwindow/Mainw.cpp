@@ -103,6 +103,8 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   app_.utility().SetMeasureWindow(this);
   BuildLyricArea();
   ConnectFrameHandlers();
+  // Song files dropped on the window play (Form_OLEDragDrop).
+  setAcceptDrops(true);
 }
 
 // A window that is gone can no longer take hand-offs.
@@ -142,9 +144,16 @@ void Mainw::BuildBottomBar() {
   CheckLockList = Toggle(FrameBottom, "CheckLockList", "L", QRect(2, 2, 16, 16));
   CheckLockList->setToolTip(QStringLiteral("Keep the song list open"));
   LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(22, 6, 14, 20), kLightText);
-  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(38, 6, 260, 20), kLightText);
+  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(38, 6, 222, 20), kLightText);
   LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(22, 30, 14, 20), kLightText);
-  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(38, 30, 260, 20), kLightText);
+  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(38, 30, 222, 20), kLightText);
+  // Nothing is booked until a song is loaded from a list.
+  labelTitleNext->setText(QStringLiteral("STOP"));
+  for (int i = 0; i < 2; ++i) {
+    LabelType[size_t(i)] = Label(FrameBottom, "LabelType", QRect(264, 8 + 24 * i, 34, 16), kLightText);
+    LabelType[size_t(i)]->setAlignment(Qt::AlignCenter);
+    LabelType[size_t(i)]->setProperty("index", i);
+  }
   LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(304, 6, 150, 20), kLightText);
   TotMillsc = Label(FrameBottom, "TotMillsc", QRect(304, 30, 80, 20), kLightText);
   vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(460, 6, 70, 22));
@@ -233,6 +242,11 @@ void Mainw::CreateSongControls() {
   LeggioRTF = Named<QTextBrowser>(this, "LeggioRTF");
   LeggioRTF->setGeometry(0, 53, 280, 274);
   LeggioRTF->hide();
+  CommandTablet = Named<QPushButton>(this, "CommandTablet");
+  CommandTablet->setGeometry(4, 60, 60, 22);
+  CommandTablet->setText(QStringLiteral("Tablet"));
+  CommandTablet->setFocusPolicy(Qt::NoFocus);
+  CommandTablet->hide();
 
   TimerLed = NamedTimer(this, "TimerLed", kLedMs);
   connect(TimerLed, &QTimer::timeout, this, &Mainw::TimerLed_Tick);

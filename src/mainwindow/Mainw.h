@@ -30,6 +30,8 @@ class BallShape;
 class ProgressControl;
 class SongGridView;
 class SongPresenter;
+class QDragEnterEvent;
+class QDropEvent;
 
 class Mainw : public QWidget {
   Q_OBJECT
@@ -321,6 +323,28 @@ class Mainw : public QWidget {
   // The folder list 41, 42 or 44 shows.
   std::string FolderOf(uint8_t list) const;
 
+  // Loading a song by its type (MainwSongLoad.cpp). The grid cell at the selection's end, or
+  // the booked song, becomes the current song when its loader takes the file, and the song
+  // after it is booked; a file from the dialog or a drop plays outside the lists and cancels
+  // the booking.
+  void loadFromList();
+  void LoadNextInList();
+  void CmdLOADFILE_Click();
+  // The first of the dropped files.
+  void Form_OLEDragDrop(const QStringList& files);
+  // The open dialog's filter: description, "|", patterns, "|" for each entry.
+  std::string LoadFileFilter() const;
+  // Nothing booked: "STOP" and no booked interpreter or author.
+  void ShowNothingBooked();
+  // Booking the song after the one just loaded (MainwBookingSeams.cpp): the choice, and the
+  // caller's part of it (an empty title shows "STOP", the next kind, the label).
+  void ChooseNextSong();
+  void ShowBooking();
+  // Type badges of the playing [0] and the booked [1] song, beside their titles.
+  std::array<QLabel*, 2> LabelType{};
+  // Shown with the music stand unless "TabletPosMode" is 2.
+  QPushButton* CommandTablet = nullptr;
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 
@@ -343,6 +367,8 @@ class Mainw : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildStatusBar();

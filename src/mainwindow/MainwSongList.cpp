@@ -9,7 +9,6 @@
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
-#include "app/SongLoaders.h"
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -27,20 +26,6 @@ constexpr int kTextLoadingSongList = 197;
 bool IsDatabaseList(uint8_t n) { return (n >= 1 && n <= 9) || (n >= 11 && n <= 40) || n == songgrid::kWholeDatabase; }
 bool IsFolderList(uint8_t n) {
   return n == songgrid::kFolderList1 || n == songgrid::kFolderList2 || n == songgrid::kDemoSongs;
-}
-
-uint8_t KindOfType(const std::string& type) {
-  std::string code = type;
-  for (char& c : code) c = char(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* t : {"MID", "KAR", "MGV"})
-    if (code == t) return 1;
-  for (const char* t : {"MP3", "CDG", "WAV", "AGV"})
-    if (code == t) return 2;
-  for (const char* t : {"MPG", "AVI", "FLV", "MP4", "WMV"})
-    if (code == t) return 3;
-  for (const char* t : {"TXT", "RTF", "BMP", "JPG", "GIF"})
-    if (code == t) return 4;
-  return 0;
 }
 
 // Raised while a call runs: a fill lets timers run, and what they start may ask again.
@@ -117,18 +102,7 @@ void Mainw::MarkPlayedSongs() {
   model.MarkPlayedBackground(app_.settings().COloraexe);
 }
 
-// The song is copied to the current song and handed to the loader of its kind.
-void Mainw::MSfilesGrid_DblClick() {
-  const QModelIndex at = MSfilesGrid->currentIndex();
-  const SongCell& cell = app_.playlist().SongGrid.At(at.row(), at.column());
-  if (cell.title.empty()) return;
-  KindedSong& current = app_.playlist().CurrentSong;
-  current.cell = cell;
-  current.kind = KindOfType(cell.type);
-  const std::string path = cell.path;
-  app_.songLoaders().Load(SongLoaders::KindOf(path), path);
-  MarkPlayedSongs();
-}
+void Mainw::MSfilesGrid_DblClick() { loadFromList(); }
 
 // The display tick waits while the picker is open: its modal loop would otherwise let the tick
 // redraw the window under the dialog.

@@ -18,6 +18,7 @@
 #include "app/ParametriOpzioni.h"
 #include "audio/AudioEngine.h"
 #include "app/ResizeSTDPIC.h"
+#include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
@@ -103,7 +104,10 @@ void SongPresenter::CdgShown() {
   w_.Logo2->hide();
 }
 
-void SongPresenter::TextStandHidden() { w_.LeggioRTF->hide(); }
+void SongPresenter::TextStandHidden() {
+  w_.LeggioRTF->hide();
+  if (app_.settings().TabletPosMode != 2) w_.CommandTablet->hide();
+}
 
 // Sized to the window.
 void SongPresenter::SongPictureShown(const std::string& path) {

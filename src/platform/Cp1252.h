@@ -32,4 +32,7 @@ std::string DecodeFileText(std::string_view bytes);
 // Encodes text for a file: Windows-1252 where it can be, else UTF-8 unchanged.
 std::string EncodeFileText(std::string_view utf8);
 
+// Appends the code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 }  // namespace cp1252

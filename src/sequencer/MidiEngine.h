@@ -144,8 +144,9 @@ class MidiEngine {
   // keepOptions the song's stored settings are not loaded and the load ends after the cover
   // preset; with eventsOnly it ends once the event list is built. A missing or unreadable
   // file is said on the status label and the playing song plays on; a failure later in the
-  // load leaves the old song stopped, without a message.
-  void OpenSong(const std::string& path, bool keepOptions, bool eventsOnly);
+  // load leaves the old song stopped, without a message. False when the file was refused (the
+  // playing song untouched); true once the load has begun replacing it.
+  bool OpenSong(const std::string& path, bool keepOptions, bool eventsOnly);
   // Sorts slots 0 to the count by time, stably. Of a song read beyond the list's size, the
   // earliest kMaxEvents events stay.
   void SortEventList();

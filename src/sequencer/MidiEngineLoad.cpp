@@ -42,11 +42,11 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 }  // namespace
 
-void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool eventsOnly) {
+bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool eventsOnly) {
   AssertUiThread();
   if (!app_.utility().FileExists(path)) {
     display_->StatusShown(app_.LangText(kFileNotFound) + " -" + path);
-    return;
+    return false;
   }
   // A file that cannot be loaded is found out before anything of the playing song is touched,
   // so that song plays on and the notice says which file failed and why.
@@ -54,7 +54,7 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   auto file = std::make_unique<platform::MidiFile>();
   if (!file->Open(path)) {
     display_->StatusShown(path + " - " + file->Error());
-    return;
+    return false;
   }
   TakeListFlags();
   display_->LoadStarted();
@@ -64,7 +64,7 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
     ReloadMidiFileForm();
     StartDisplayTick();
     songLoading_ = false;
-    return;
+    return false;
   }
   // The playing song stops before the new song's settings are loaded: its tick reads the
   // locator record they rewrite and the event list the load rebuilds. A cross-fade plays an old
@@ -94,6 +94,7 @@ void MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
     StartDisplayTick();
     songLoading_ = false;
   }
+  return true;
 }
 
 // Steps whose failure takes the error path; false for a failure.

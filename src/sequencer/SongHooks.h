@@ -21,6 +21,8 @@ struct SongHooks {
   std::function<void()> HideMonitorTextStand;
   std::function<void()> HideMonitorLogo;
   std::function<void()> LoadMonitorBackground;
+  // The same document on the monitor's own music stand, in the stand's font and colours.
+  std::function<void(const std::string& path)> ShowMonitorTextStand;
 
   // CD+G graphics of the song.
   std::function<void(const std::string& path)> OpenCdg;
