@@ -103,6 +103,10 @@ bool Mainw::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+  if (watched == antvideo) {
+    antvideo_MouseDown(button);
+    return button == Qt::RightButton;
+  }
   for (size_t i = 0; i < CmdLoc1.size(); ++i) {
     if (watched == CmdLoc1[i] && CmdLoc1[i]->isEnabled()) {
       CmdLoc1_MouseDown(static_cast<int>(i), button);
