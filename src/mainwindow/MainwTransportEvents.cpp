@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -45,8 +47,9 @@ bool IsDeck(int16_t player) { return player == 0 || player == 1; }
 // Whether a MIDI file holds lyric (FF 05) or text (FF 01) events: the export carries lyrics
 // only from a song that has them.
 bool MidiFileHasLyrics(const std::string& path) {
-  std::string bytes;
-  if (!Utility::ReadWholeFileQuiet(path, bytes)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return bytes.find("\xFF\x05", 0, 2) != std::string::npos || bytes.find("\xFF\x01", 0, 2) != std::string::npos;
 }
 

@@ -58,6 +58,14 @@ bool EncodeFrames(SNDFILE* in, const SF_INFO& info, lame_global_flags* lame, std
   const int bytes = lame_encode_flush(lame, mp3.data(), int(mp3.size()));
   if (bytes < 0) return Fail(error, "the MP3 encoder failed (code " + std::to_string(bytes) + ")");
   if (!WriteAll(out, mp3.data(), bytes)) return Fail(error, "the MP3 file could not be written");
+  // The Info tag in the frame LAME kept free at the start gives decoders the true length, so
+  // the song does not decode longer than it was rendered.
+  std::vector<unsigned char> tag(mp3.size());
+  const size_t tagBytes = lame_get_lametag_frame(lame, tag.data(), tag.size());
+  if (tagBytes > 0 && tagBytes <= tag.size()) {
+    if (std::fseek(out, 0, SEEK_SET) != 0 || !WriteAll(out, tag.data(), int(tagBytes)))
+      return Fail(error, "the MP3 file could not be written");
+  }
   return true;
 }
 

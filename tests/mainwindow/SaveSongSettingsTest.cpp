@@ -109,6 +109,7 @@ TEST_F(SaveSettings, AudioAndVideoSongsStoreTheirPercentTempoKeyAndAudioVolume) 
   } cases[] = {{2, 1.05f, "105"}, {2, 0.625f, "62"}, {3, 1.2f, "55"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
+    Db().Execute("UPDATE Songs SET TempoP = 55 WHERE ID = ?", {int64_t{kId}});
     Current(c.kind);
     app().audioState().TempoFactor = c.factor;
     Song().AudioTransposition = -2;

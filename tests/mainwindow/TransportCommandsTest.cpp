@@ -46,7 +46,7 @@ class Transport : public WindowSong {
   }
   bool Running() { return bool(app().timer().state().Running); }
   double Clock() { return app().songClock().Clock.load(); }
-  SongSettings& Song() { return app().songSettings(); }
+  SongSettings& Stored() { return app().songSettings(); }
 };
 
 TEST_F(Transport, PauseButtonTogglesAMidiSongAndPlayResumesAPausedOneWhereItWas) {
@@ -105,16 +105,16 @@ TEST_F(Transport, MidiTempoStepsByTwoHundredthsUpToJustAboveTwo) {
   W().LblTempo->setText(QStringLiteral("120"));
   const double period = app().timer().PeriodMs();
   for (int i = 0; i < 50; ++i) W().TempoUp->click();
-  const double top = Song().TempoFactor;
+  const double top = Stored().TempoFactor;
   EXPECT_GT(top, 2.0);
   EXPECT_LT(top, 2.0 + 1e-9);
   W().TempoUp->click();
-  EXPECT_EQ(Song().TempoFactor, top) << "no step past the limit";
+  EXPECT_EQ(Stored().TempoFactor, top) << "no step past the limit";
   EXPECT_NEAR(app().songClock().ClockStep.load(), period * top, 1e-9);
   EXPECT_EQ(W().LbLtempo2->text().toStdString(), "240");
   W().LblTempo->setText(QStringLiteral("no number"));
   W().TempoDown->click();
-  EXPECT_NEAR(Song().TempoFactor, 1.98, 1e-9) << "the factor steps even when the label holds no number";
+  EXPECT_NEAR(Stored().TempoFactor, 1.98, 1e-9) << "the factor steps even when the label holds no number";
   EXPECT_EQ(W().LbLtempo2->text().toStdString(), "240");
 }
 
@@ -144,23 +144,23 @@ TEST_F(Transport, BookedSongTempoAndKeyChangeOnlyWhatItStartsWith) {
   W().LblTempo_2->setText(QStringLiteral("100"));
   W().TempoDown2->click();
   W().TempoUp2->click();
-  EXPECT_NEAR(Song().BookedTempoFactor, 1.01, 1e-12) << "down 0.01, up 0.02";
+  EXPECT_NEAR(Stored().BookedTempoFactor, 1.01, 1e-12) << "down 0.01, up 0.02";
   EXPECT_EQ(W().LblTempo2_2->text().toStdString(), "101");
-  EXPECT_EQ(Song().TempoFactor, 1.0) << "the playing song keeps its tempo";
+  EXPECT_EQ(Stored().TempoFactor, 1.0) << "the playing song keeps its tempo";
 
   app().playlist().NextSong.kind = 2;
-  Song().BookedTempoFactor = 1.0;
+  Stored().BookedTempoFactor = 1.0;
   W().TempoDown2->click();
   EXPECT_EQ(W().LblTempo2_2->text().toStdString(), "99%");
 
-  Song().BookedTransposition = 11;
+  Stored().BookedTransposition = 11;
   W().LabelKey2->setText(QStringLiteral("A"));
   W().ButtonToneP2->click();
-  EXPECT_EQ(Song().BookedTransposition, 12);
+  EXPECT_EQ(Stored().BookedTransposition, 12);
   EXPECT_EQ(W().Labeltonalita2->text().toStdString(), "12");
   EXPECT_EQ(W().LabelKey2->text().toStdString(), "A#");
   W().ButtonToneP2->click();
-  EXPECT_EQ(Song().BookedTransposition, 12) << "+12 is the limit";
+  EXPECT_EQ(Stored().BookedTransposition, 12) << "+12 is the limit";
   EXPECT_EQ(W().LabelKey2->text().toStdString(), "A#") << "the key name stays at the limit";
   W().ButtonToneM2->click();
   W().ButtonToneM2->click();
@@ -181,10 +181,10 @@ TEST_F(Transport, ChordNamesMoveTheirRootAndBass) {
 TEST_F(Transport, ResetToneZeroesEveryKeyButTheLowest) {
   PlayMidi();
   for (int32_t from : {-12, -5, 12}) {
-    Song().MidiTransposition = from;
+    Stored().MidiTransposition = from;
     W().ResetTone();
     const int32_t expected = from == -12 ? -12 : 0;
-    EXPECT_EQ(int32_t{Song().MidiTransposition}, expected) << "from " << from;
+    EXPECT_EQ(int32_t{Stored().MidiTransposition}, expected) << "from " << from;
   }
   EXPECT_EQ(W().labelTonalita->text().toStdString(), "0");
   EXPECT_FALSE(bool(app().playState().Busy)) << "the tick is let in again";
@@ -192,17 +192,17 @@ TEST_F(Transport, ResetToneZeroesEveryKeyButTheLowest) {
 
 TEST_F(Transport, ResetTempoBringsBothFactorsBackWhateverTheKind) {
   app().playlist().CurrentSong.kind = 4;
-  Song().TempoFactor = 1.3;
+  Stored().TempoFactor = 1.3;
   app().audioState().TempoFactor = 0.7f;
   W().ResetTempo();
-  EXPECT_EQ(Song().TempoFactor, 1.0);
+  EXPECT_EQ(Stored().TempoFactor, 1.0);
   EXPECT_EQ(app().audioState().TempoFactor, 1.0f);
   EXPECT_EQ(W().LbLtempo2->text().toStdString(), "-");
 }
 
 TEST_F(Transport, SliderSeeksOnlyForTheUsersOwnGestures) {
   PlayMidi();
-  const double last = 32000;  // the last note-off
+  const double last = 31750;  // the last note-off: 63.5 quarters of 500 ms
   W().SliderTime->setValue(50);
   EXPECT_LT(Clock(), 1000) << "a value set by the display tick seeks nothing";
   W().SliderTime->setSliderPosition(40);

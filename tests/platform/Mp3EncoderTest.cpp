@@ -16,6 +16,16 @@
 
 namespace {
 
+// The root mean square of 4,096 frames from the middle of a one-second file, as read back.
+double MiddleRms(platform::AudioFileReader& reader) {
+  std::vector<float> frames(4096 * 2);
+  reader.seek(22050);
+  if (reader.read(frames.data(), 4096) != 4096) return 0;
+  double power = 0;
+  for (float v : frames) power += double(v) * v;
+  return std::sqrt(power / double(frames.size()));
+}
+
 // A 440 Hz tone at half scale.
 float Tone(int64_t frame, int) { return 0.5f * float(std::sin(2 * M_PI * 440.0 * double(frame) / 44100.0)); }
 
@@ -33,14 +43,13 @@ TEST(Mp3Encoder, StereoAndMonoWavsBecomeMp3sOfTheirLength) {
     std::string readError;
     auto reader = platform::AudioFileReader::Open(mp3, true, readError);
     ASSERT_TRUE(reader) << readError;
-    // The decoder adds at most LAME's padding to the second of sound.
-    EXPECT_NEAR(double(reader->lengthFrames()), 44100.0, 3000.0);
-    std::vector<float> frames(4096 * 2);
-    reader->seek(22050);
-    ASSERT_EQ(reader->read(frames.data(), 4096), 4096);
-    float peak = 0;
-    for (float v : frames) peak = std::max(peak, std::fabs(v));
-    EXPECT_NEAR(peak, 0.5f, 0.08f) << "the tone comes back at its level";
+    // The Info tag lets the decoder leave the encoder's delay and padding out.
+    EXPECT_NEAR(double(reader->lengthFrames()), 44100.0, 100.0);
+    auto source = platform::AudioFileReader::Open(wav, true, readError);
+    ASSERT_TRUE(source) << readError;
+    // Stereo keeps its level; a mono file's comes back through the decoder's own mono path.
+    const double tolerance = channels == 2 ? 0.1 : 0.25;
+    EXPECT_NEAR(MiddleRms(*reader), MiddleRms(*source), tolerance * MiddleRms(*source)) << "the tone keeps its level";
   }
 }
 
