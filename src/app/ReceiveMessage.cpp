@@ -32,6 +32,7 @@ void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
   const SongLoaders::Kind kind = SongLoaders::KindOf(path);
   if (kind == SongLoaders::Kind::None) return;
   ResetBooking();
+  SongLoaders::MakeCurrent(app_.playlist().CurrentSong, kind, path);
   app_.songLoaders().Load(kind, path);
   // The song's start clears the window's picture when the song has none of its own; as after
   // a start with a song on the command line, the background picture comes back over it.

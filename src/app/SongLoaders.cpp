@@ -1,6 +1,8 @@
 // Loading a song by its type. User-interface thread.
 #include "app/SongLoaders.h"
 
+#include "playlist/SongCell.h"
+
 #include <cctype>
 
 SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
@@ -17,6 +19,15 @@ SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
 std::string SongLoaders::WithoutQuotes(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
   return std::string(text);
+}
+
+void SongLoaders::MakeCurrent(KindedSong& current, Kind kind, const std::string& path) {
+  if (kind == Kind::None) return;
+  current.cell = SongCell{};
+  current.cell.path = path;
+  current.cell.type = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+  for (char& c : current.cell.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  current.kind = static_cast<uint8_t>(kind);
 }
 
 void SongLoaders::Load(Kind kind, const std::string& path) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct KindedSong;
+
 class SongLoaders {
  public:
   using Loader = std::function<void(const std::string& path)>;
@@ -31,6 +33,9 @@ class SongLoaders {
 
   // Hands the path to the loader of its kind.
   void Load(Kind kind, const std::string& path) const;
+  // A file opened directly becomes the current song of its kind (1 MIDI, 2 audio, 3 video),
+  // outside the database, so the transport acts on it.
+  static void MakeCurrent(KindedSong& current, Kind kind, const std::string& path);
 
  private:
   Loader midi_;

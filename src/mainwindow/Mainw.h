@@ -424,6 +424,8 @@ class Mainw : public QWidget {
 
   // Display tick steps.
   void MidiDisplayTick();
+  // The audio song's position on the slider and its level on the level bar (MainwTransport.cpp).
+  void AudioDisplayTick();
   void CatchUpLyrics(int32_t snapshot);
   void RenderMainLyrics();
   void ShowMidiLevel();

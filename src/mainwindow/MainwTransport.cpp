@@ -20,6 +20,7 @@
 #include "audio/Video_Files.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwTransportMath.h"
+#include "mainwindow/ProgressControl.h"
 #include "platform/VideoPlayer.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
@@ -123,6 +124,16 @@ void Mainw::BuildTransportControls() {
 void Mainw::GiveFocusBack() {
   if (Picture1->isHidden() || !Picture1->isEnabled()) return;
   Picture1->setFocus();
+}
+
+// The slider follows the audio song unless the user holds it; the level bar shows the last
+// level event's value and sinks by 10 a tick until the next one.
+void Mainw::AudioDisplayTick() {
+  AudioSongState& song = app_.audioState();
+  song.AudioPosition = app_.audioComponent().Position(song.ActiveDeck);
+  if (!SliderTime->isSliderDown()) SliderTime->setValue(transport::PercentOf(song.AudioPosition, song.LengthMs[0]));
+  ProgressControl1->SetPosition(AudioLevel < 11 ? 0 : AudioLevel);
+  AudioLevel = AudioLevel < 10 ? 0 : uint8_t(AudioLevel - 10);
 }
 
 // ---- Play, pause and stop ----
