@@ -145,12 +145,14 @@ void Mainw::vbkMic_Click() {
     midi.ReleaseChannelNotes(4);
   }
   vbkMic->setChecked(app_.channelOverrides().Channel(4).Mute != 0);
+  GiveFocusBack();
 }
 
 void Mainw::vbkMic2_Click() {
   int16_t& flag = app_.songSettings().NextSongMelodyOff;
   flag = flag ? 0 : -1;
   vbkMic2->setChecked(flag != 0);
+  GiveFocusBack();
 }
 
 void Mainw::CmdFrameMixerMove_Click() {

@@ -3,7 +3,10 @@
 // progress of the decks, the start position, and the export's end with its MP3 encoding.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <filesystem>
@@ -170,6 +173,23 @@ TEST_F(AudioEventsOnWindow, BatchExportShowsNothingAndLoadsNothing) {
   EXPECT_EQ(app().playlist().CurrentSong.cell.id, 5);
   EXPECT_TRUE(Exists(target));
   EXPECT_EQ(W().Export.Batch, 0) << "the batch goes on with its next song";
+}
+
+TEST_F(AudioEventsOnWindow, RightClickOnTheVideoOpensThePopupMenuLeftClickNothing) {
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    bool opened = false;
+    // The menu runs its own loop; it is looked at and closed from inside it.
+    QTimer::singleShot(0, [&] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        opened = true;
+        popup->close();
+      }
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, Qt::NoModifier);
+    QApplication::sendEvent(W().antvideo, &press);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, button == Qt::RightButton) << int(button);
+  }
 }
 
 TEST_F(AudioEventsOnWindow, MenuLabelsTakeTheirCaptionsFromTheLanguage) {

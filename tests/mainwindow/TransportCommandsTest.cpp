@@ -10,6 +10,7 @@
 #include <string>
 
 #include "WindowSong.h"
+#include "app/ReceiveMessage.h"
 #include "app/Settings.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
@@ -67,6 +68,18 @@ TEST_F(Transport, PauseButtonTogglesAMidiSongAndPlayResumesAPausedOneWhereItWas)
   W().vbkSTOP->click();
   EXPECT_FALSE(Running());
   EXPECT_FALSE(bool(app().playState().Paused));
+}
+
+TEST_F(Transport, AFileHandedOffIsTheCurrentSongThePlayButtonStarts) {
+  const std::string path = Song("handed.kar", SixteenBarsAt120());
+  app().playlist().CurrentSong.kind = 2;
+  app().playlist().CurrentSong.cell.id = 9;
+  app().receiveMessage().ReadHandOff(path);
+  EXPECT_EQ(app().playlist().CurrentSong.kind, 1);
+  EXPECT_EQ(app().playlist().CurrentSong.cell.id, 0) << "a file is not in the database";
+  EXPECT_EQ(app().playlist().CurrentSong.cell.path, path);
+  W().vbkPlay->click();
+  EXPECT_TRUE(Running());
 }
 
 TEST_F(Transport, PlayOnARunningMidiSongStartsItAgainFromItsStart) {
