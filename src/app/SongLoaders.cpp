@@ -23,10 +23,8 @@ std::string SongLoaders::WithoutQuotes(std::string_view text) {
 
 void SongLoaders::MakeCurrent(KindedSong& current, Kind kind, const std::string& path) {
   if (kind == Kind::None) return;
-  current.cell = SongCell{};
+  current.cell.id = 0;
   current.cell.path = path;
-  current.cell.type = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-  for (char& c : current.cell.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   current.kind = static_cast<uint8_t>(kind);
 }
 
