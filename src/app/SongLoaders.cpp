@@ -150,5 +150,6 @@ bool SongLoaders::LoadFile(Way way, const std::string& path) {
   SongCell song = current.cell;
   song.id = 0;
   song.type = "   ";
+  song.path = route.path;
   return LoadAsCurrent(current, song, route);
 }

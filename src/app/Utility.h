@@ -136,6 +136,14 @@ class Utility {
   // and for the second audio track, preset 1 selected in each.
   void FillVocalEffectCombos();
 
+  // The playing song's settings (UtilitySaveSettings.cpp)
+  // Writes the playing song's tempo, muted channels, transposition and volume to its row, in
+  // one transaction, and confirms it on the status label; a song outside the database is left
+  // alone, and a database that cannot be written shows that nothing was saved, and why.
+  void SaveSongSettings();
+  // The muted channels, 1..16 ascending, joined by commas; empty when none is muted.
+  std::string MutedChannelList() const;
+
   // The played-songs log starts again with its header: the date and time of now.
   void ResetSiaeLog();
 

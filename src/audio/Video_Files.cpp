@@ -292,6 +292,11 @@ void Video_Files::PauseVideo() {
   if (app_.settings().VideoOnDx) dx_.StopVideoGraphs(true, true);
 }
 
+void Video_Files::ResumeVideo() {
+  ComponentResume();
+  if (app_.settings().VideoOnDx) dx_.RunVideoGraphs(true, true);
+}
+
 void Video_Files::PlayBackgroundVideo(const std::string& path) {
   if (!app_.utility().FileExists(path)) return;
   ShowStatusNow(" Loading Video... ");

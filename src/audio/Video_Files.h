@@ -45,6 +45,8 @@ class Video_Files {
   void PlayBackgroundVideo(const std::string& path);
   // The main window's pause of a playing video song.
   void PauseVideo();
+  // Resumes the video song that PauseVideo paused.
+  void ResumeVideo();
 
   // Brings the pictures to the deck's state and position (they drift on their own clocks);
   // the follow timer calls it while a video song plays.

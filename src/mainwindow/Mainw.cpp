@@ -102,6 +102,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   // Lyric lines are measured in this window's font and width.
   app_.utility().SetMeasureWindow(this);
   BuildLyricArea();
+  BuildTransportControls();
   ConnectFrameHandlers();
   // Song files dropped on the window play (Form_OLEDragDrop).
   setAcceptDrops(true);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/ExportJob.h"
 #include "mainwindow/ProgramNames.h"
 
 class App;
@@ -345,6 +346,70 @@ class Mainw : public QWidget {
   // Shown with the music stand unless "TabletPosMode" is 2.
   QPushButton* CommandTablet = nullptr;
 
+  // Transport (MainwTransport.cpp): the commands act on the playing song by its kind, and the
+  // booked song's buttons change only what it takes when it starts.
+  QPushButton* vbkPlay = nullptr;
+  QPushButton* vbkPause = nullptr;
+  QPushButton* vbkSTOP = nullptr;
+  QPushButton* vbkFF = nullptr;
+  QPushButton* vbkRw = nullptr;
+  QPushButton* vbkMix = nullptr;
+  QPushButton* TempoDown = nullptr;
+  QPushButton* TempoUp = nullptr;
+  QPushButton* TempoDown2 = nullptr;
+  QPushButton* TempoUp2 = nullptr;
+  QPushButton* ButtonToneM = nullptr;
+  QPushButton* ButtonToneP = nullptr;
+  QPushButton* ButtonToneM2 = nullptr;
+  QPushButton* ButtonToneP2 = nullptr;
+  // Play or pause by the song's kind; a video strip behind the song toggles with it.
+  void pause_resume();
+  void vbkPLAY_Click();
+  void vbkPause_Click();
+  void vbkSTOP_Click();
+  void vbkFF_Click();
+  void vbkRw_Click();
+  void vbkMix_Click();
+  void TempoDown_Click();
+  void TempoUp_Click();
+  void TempoDown2_Click();
+  void TempoUp2_Click();
+  void ResetTempo();
+  void ResetTone();
+  void ButtonToneM_Click();
+  void ButtonToneP_Click();
+  void ButtonToneM2_Click();
+  void ButtonToneP2_Click();
+  // A position the user chose on SliderTime (0..100); the display tick's moves never come here.
+  void SliderTime_Seek(int value);
+  // The keyboard focus back to Picture1, when it can take it.
+  void GiveFocusBack();
+  // Saves the playing song's tempo, muted channels, transposition and volume to its row.
+  void CmdSaveVirtually_Click();
+
+  // Audio component events and small handlers (MainwTransportEvents.cpp).
+  void Zaz3ov_LoadFinished(int16_t player);
+  void Zaz3ov_LoadFinished2(int16_t player);
+  void Zaz3ov_LevelMeter(int16_t player, int16_t left, int16_t right);
+  void Zaz3ov_BpmDetected(int16_t player, float bpm);
+  void Zaz3ov_WaveformStarted(int16_t player);
+  void Zaz3ov_WaveformProgress(int16_t player, int16_t percent);
+  void Zaz3ov_ExportStarted();
+  void Zaz3ov_ExportProgress(int16_t percent);
+  void Zaz3ov_ExportFinished(int16_t player);
+  void Zaz3ov_DjPanelAction(int16_t deck);
+  void Zaz3ov_StartPosition(int32_t positionMs);
+  void ButtonSongOnline_Click();
+  void antvideo_MouseDown(Qt::MouseButton button);
+  void CmdWebSearch_Click();
+  ExportJob Export;
+  DjDeckState DjDecks;
+  ExportHooks TransportHooks;
+  // The level of the active deck, 0..99, that the level bar shows.
+  uint8_t AudioLevel = 0;
+  QPushButton* ButtonSongOnline = nullptr;  // pressed: the online catalogue, else the performance view
+  QPushButton* CmdWebSearch = nullptr;
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 
@@ -379,9 +444,18 @@ class Mainw : public QWidget {
   void BuildPanelControls();
   // The lyric area and the ball, and the karaoke engine's view of this window (LyricArea.cpp).
   void BuildLyricArea();
+  // The transport buttons and the slider's user gestures (MainwTransport.cpp).
+  void BuildTransportControls();
+  void ConnectAudioEvents();
+  void StepTempo(int direction);
+  void StepBookedTempo(int direction);
+  void StepBookedTone(int step);
+  void FastForwardOrRewind(bool forward);
 
   // Display tick steps.
   void MidiDisplayTick();
+  // The audio song's position on the slider and its level on the level bar (MainwTransport.cpp).
+  void AudioDisplayTick();
   void CatchUpLyrics(int32_t snapshot);
   void RenderMainLyrics();
   void ShowMidiLevel();

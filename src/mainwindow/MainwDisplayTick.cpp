@@ -70,6 +70,7 @@ void Mainw::TimerLed_Tick() {
     if (kind == kMidiSong) {
       MidiDisplayTick();
     } else if (kind == kAudioSong) {
+      AudioDisplayTick();
       app_.utility().StartAutoMixWhenDue();
     }
     if (app_.settings().Watch) {

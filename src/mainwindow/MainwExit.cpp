@@ -8,6 +8,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/ReceiveMessage.h"
 #include "app/SongLoaders.h"
+#include "playlist/SongCell.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
@@ -40,7 +41,7 @@ void Mainw::LoadCommandLineSong() {
   const std::string& line = app_.CommandText();
   if (line.empty() || line == "p") return;
   const std::string path = SongLoaders::WithoutQuotes(line);
-  app_.songLoaders().Load(SongLoaders::KindOf(path), path);
+  app_.songLoaders().LoadFile(SongLoaders::Way::HandOff, path);
 }
 
 void Mainw::ExitPrg_Click() {

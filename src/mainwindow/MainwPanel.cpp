@@ -103,6 +103,10 @@ bool Mainw::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+  if (watched == antvideo) {
+    antvideo_MouseDown(button);
+    return button == Qt::RightButton;
+  }
   for (size_t i = 0; i < CmdLoc1.size(); ++i) {
     if (watched == CmdLoc1[i] && CmdLoc1[i]->isEnabled()) {
       CmdLoc1_MouseDown(static_cast<int>(i), button);
@@ -141,12 +145,14 @@ void Mainw::vbkMic_Click() {
     midi.ReleaseChannelNotes(4);
   }
   vbkMic->setChecked(app_.channelOverrides().Channel(4).Mute != 0);
+  GiveFocusBack();
 }
 
 void Mainw::vbkMic2_Click() {
   int16_t& flag = app_.songSettings().NextSongMelodyOff;
   flag = flag ? 0 : -1;
   vbkMic2->setChecked(flag != 0);
+  GiveFocusBack();
 }
 
 void Mainw::CmdFrameMixerMove_Click() {

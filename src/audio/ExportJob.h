@@ -1,0 +1,46 @@
+// The audio export in progress and the DJ panel's per-deck analysis state, which the audio
+// component's events write. User-interface thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// One export at a time: the export window fills it before the rendering starts; the end of
+// the rendering reads and clears its flags. Its paths stay until the next export.
+struct ExportJob {
+  std::string TargetPath;    // the WAV or MP3 file to produce
+  std::string TempMidiPath;  // the song as the MIDI file that was rendered
+  int16_t ConvertToMp3 = 0;  // -1: rendered to temp_exp.wav, to be encoded into TargetPath
+  uint8_t Mp3Quality = 0;    // 0 best .. 9 fastest
+  int16_t Batch = 0;         // -1 while the whole play queue is exported, song after song
+  int16_t Percent = 0;       // last percentage reported
+  int16_t Finishing = 0;     // -1 while the end of an export is handled
+};
+
+// What the DJ panel reads of decks 0 and 1.
+struct DjDeckState {
+  std::array<float, 2> Bpm{};
+  // 100: analysed or not available.
+  std::array<int32_t, 2> WaveformPercent{100, 100};
+  // -1: the panel's timer shows the deck's waveform again and starts a new analysis.
+  std::array<int16_t, 2> NewWaveform{};
+};
+
+// What the export's end and the small main-window handlers ask of subsystems built elsewhere;
+// each sets its entry when it is built, and an empty entry does nothing.
+struct ExportHooks {
+  // The lyric sync copies the rendered MIDI song's syllables and times into the exported file.
+  std::function<void(const std::string& tempMidiPath)> CarryLyricsToAudio;
+  // The grid colours the titles of the song at the path by its type.
+  std::function<void(const std::string& path)> ColourTitlesByType;
+  // The web search for the current song.
+  std::function<void()> WebSearchSong;
+  // The DJ panel's action: 1 hides deck 0's scrolling waveform, 2 deck 1's, 0 syncs tempos.
+  std::function<void(int action)> DjAction;
+  // Before a deck's waveform is analysed again: the player releases its old waveform, the
+  // analyser resets the deck.
+  std::function<void(int player)> DiscardWaveform;
+  std::function<void(int deck)> ResetWaveform;
+};

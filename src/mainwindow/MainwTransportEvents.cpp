@@ -1,0 +1,224 @@
+// The audio component's events on the main window: loads finished, the level meter, detected
+// tempo, waveform analysis, the end of an export (with its MP3 encoding) and the start
+// position; beside them the online-songs button, the video area's menu and the web search.
+// User-interface thread: the component's events arrive as queued signals.
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioEvents.h"
+#include "audio/AudioSongState.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/WaitingW.h"
+#include "platform/Dialogs.h"
+#include "platform/Mp3Encoder.h"
+#include "playlist/SongCell.h"
+#include "sequencer/SequencerState.h"
+#include "sequencer/SongHooks.h"
+#include "songdb/SongSettings.h"
+
+namespace {
+
+constexpr audio::AudioPlayerNumber kExportPlayer = 14;
+constexpr int kTextError = 112;
+constexpr int kTextSavedCorrectly = 219;
+constexpr int kTextConverting = 462;
+constexpr int kTextProgress = 463;
+constexpr int32_t kPeakCeiling = 31000;
+// The song editor's test play stops this long before the song's end.
+constexpr int32_t kEditorStopBeforeEndMs = 500;
+
+bool IsDeck(int16_t player) { return player == 0 || player == 1; }
+
+// Whether a MIDI file holds lyric (FF 05) or text (FF 01) events: the export carries lyrics
+// only from a song that has them.
+bool MidiFileHasLyrics(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find("\xFF\x05", 0, 2) != std::string::npos || bytes.find("\xFF\x01", 0, 2) != std::string::npos;
+}
+
+void RemoveIfThere(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+}  // namespace
+
+// The component's events reach their handlers; a failed open ends the loading notice as a
+// finished one does.
+void Mainw::ConnectAudioEvents() {
+  audio::AudioEvents& events = app_.audioComponent().events();
+  connect(&events, &audio::AudioEvents::LoadFinished, this, [this](int p) { Zaz3ov_LoadFinished(int16_t(p)); });
+  connect(&events, &audio::AudioEvents::LoadFailed, this,
+          [this](int p, const QString&) { Zaz3ov_LoadFinished2(int16_t(p)); });
+  connect(&events, &audio::AudioEvents::Levels, this,
+          [this](int p, int l, int r) { Zaz3ov_LevelMeter(int16_t(p), int16_t(l), int16_t(r)); });
+  connect(&events, &audio::AudioEvents::BpmDetected, this,
+          [this](int p, float bpm) { Zaz3ov_BpmDetected(int16_t(p), bpm); });
+  connect(&events, &audio::AudioEvents::WaveformStarted, this, [this](int p) { Zaz3ov_WaveformStarted(int16_t(p)); });
+  connect(&events, &audio::AudioEvents::WaveformProgress, this,
+          [this](int p, int percent) { Zaz3ov_WaveformProgress(int16_t(p), int16_t(percent)); });
+  connect(&events, &audio::AudioEvents::ExportStarted, this, [this] { Zaz3ov_ExportStarted(); });
+  connect(&events, &audio::AudioEvents::ExportProgress, this,
+          [this](int percent) { Zaz3ov_ExportProgress(int16_t(percent)); });
+  connect(&events, &audio::AudioEvents::ExportFinished, this, [this](int p) { Zaz3ov_ExportFinished(int16_t(p)); });
+  connect(&events, &audio::AudioEvents::DjPanelAction, this, [this](int d) { Zaz3ov_DjPanelAction(int16_t(d)); });
+  connect(&events, &audio::AudioEvents::StartPosition, this, [this](int ms) { Zaz3ov_StartPosition(ms); });
+}
+
+// ---- Loads ----
+
+void Mainw::Zaz3ov_LoadFinished(int16_t player) {
+  app_.audioState().PreloadInProgress = false;
+  LabelSave->hide();
+  unsetCursor();
+  const bool djShown = !DJControl1->isHidden();
+  if (djShown && IsDeck(player)) {
+    CallHook(TransportHooks.DiscardWaveform, int{player});
+    CallHook(TransportHooks.ResetWaveform, 0);
+    CallHook(TransportHooks.ResetWaveform, 1);
+    DjDecks.NewWaveform[size_t(player)] = -1;
+  }
+  if (!Picture1->isHidden() && !djShown && isVisible()) GiveFocusBack();
+}
+
+void Mainw::Zaz3ov_LoadFinished2(int16_t player) {
+  unsetCursor();
+  LabelSave->hide();
+  if (!DJControl1->isHidden() && IsDeck(player)) {
+    CallHook(TransportHooks.ResetWaveform, int{player});
+    DjDecks.NewWaveform[size_t(player)] = -1;
+    CallHook(TransportHooks.DiscardWaveform, int{player});
+  }
+  app_.audioState().PreloadInProgress = false;
+}
+
+// ---- Level, tempo and waveform of the decks ----
+
+void Mainw::Zaz3ov_LevelMeter(int16_t player, int16_t left, int16_t right) {
+  const AudioSongState& song = app_.audioState();
+  if (player != song.ActiveDeck) return;
+  const int32_t sum = std::min<int32_t>(left, kPeakCeiling) + std::min<int32_t>(right, kPeakCeiling);
+  AudioLevel = static_cast<uint8_t>(std::clamp(std::nearbyint(sum * 0.0016), 0.0, 99.0));
+  const PlayState& play = app_.playState();
+  if (play.CrossfadeRunning) return;
+  if (play.EditorPlay && song.AudioPosition > song.PlayLengthMs - kEditorStopBeforeEndMs) pause_resume();
+}
+
+// The DJ panel shows each deck's own tempo times the deck's factor. The idle deck holds the
+// booked song, which starts at its booked factor: its tempo is kept at that factor already.
+void Mainw::Zaz3ov_BpmDetected(int16_t player, float bpm) {
+  if (!IsDeck(player)) return;
+  const double booked = app_.songSettings().BookedTempoFactor;
+  const bool idleDeck = player != app_.audioState().ActiveDeck;
+  DjDecks.Bpm[size_t(player)] = idleDeck && booked != 1.0 ? float(bpm * booked) : bpm;
+}
+
+void Mainw::Zaz3ov_WaveformStarted(int16_t player) {
+  if (IsDeck(player)) DjDecks.WaveformPercent[size_t(player)] = 0;
+}
+
+void Mainw::Zaz3ov_WaveformProgress(int16_t player, int16_t percent) {
+  if (IsDeck(player)) DjDecks.WaveformPercent[size_t(player)] = percent;
+}
+
+void Mainw::Zaz3ov_DjPanelAction(int16_t deck) { CallHook(TransportHooks.DjAction, deck + 1); }
+
+void Mainw::Zaz3ov_StartPosition(int32_t positionMs) { app_.audioState().StartOverrideMs = positionMs; }
+
+// ---- Export ----
+
+void Mainw::Zaz3ov_ExportStarted() {
+  if (Export.Batch) return;
+  app_.utility().ShowWaitingWindow(app_.LangText(kTextConverting), "..initialize Export..", 0);
+}
+
+void Mainw::Zaz3ov_ExportProgress(int16_t percent) {
+  if (!Export.Batch && percent <= 100 && app_.WaitingWLoaded()) {
+    WaitingW& wait = app_.waitingW();
+    wait.SUBTITLE->setText(QString::fromStdString(app_.LangText(kTextProgress) + " " + std::to_string(percent) + " %"));
+    wait.repaint();
+  }
+  Export.Percent = percent;
+}
+
+// The encoding is checked: a failed one keeps the rendered WAV, says why and where it is, and
+// loads nothing.
+void Mainw::Zaz3ov_ExportFinished(int16_t player) {
+  Export.Finishing = -1;
+  audio::AudioComponent& audio = app_.audioComponent();
+  std::string failure;
+  std::string keptWav;
+  if (Export.ConvertToMp3) {
+    audio.Close(kExportPlayer);
+    const std::string wav = app_.InProgramFolder("temp_exp.wav");
+    Export.ConvertToMp3 = 0;
+    if (platform::EncodeWavToMp3(wav, Export.TargetPath, Export.Mp3Quality, &failure)) RemoveIfThere(wav);
+    else keptWav = wav;
+  }
+  if (failure.empty() && !Export.Batch && MidiFileHasLyrics(Export.TempMidiPath)) {
+    app_.playlist().CurrentSong.cell.id = 0;
+    app_.songSettings().TakeOver = 0;
+    app_.audioState().NextAudioPreloaded = 0;
+    labelTitleNext->setText(QStringLiteral("STOP"));
+    LabelInterpreter2->clear();
+    LabelAuthor2->clear();
+    // Loaded to receive the lyrics, not started.
+    int16_t& autostart = app_.settings().Autostart;
+    const int16_t kept = autostart;
+    autostart = 0;
+    app_.audioEngine().LoadAudioSong(Export.TargetPath);
+    autostart = kept;
+    CallHook(TransportHooks.CarryLyricsToAudio, Export.TempMidiPath);
+    RemoveIfThere(Export.TempMidiPath);
+    CallHook(TransportHooks.ColourTitlesByType, Export.TargetPath);
+  }
+  if (player == kExportPlayer && !Export.Batch) {
+    app_.utility().ShowWaitingWindow("", "", -1);
+    audio.Close(kExportPlayer);
+    platform::Dialogs& dialogs = app_.dialogs();
+    if (failure.empty())
+      dialogs.Message("OK", app_.LangText(kTextSavedCorrectly), platform::MsgIcon::Information,
+                      platform::MsgButtons::Ok);
+    else
+      dialogs.Message(app_.LangText(kTextError),
+                      "The MP3 file could not be made: " + failure + "\nThe rendered sound is kept in " + keptWav,
+                      platform::MsgIcon::Critical, platform::MsgButtons::Ok);
+  }
+  Export.Finishing = 0;
+  Export.Batch = 0;
+}
+
+// ---- Small handlers ----
+
+void Mainw::ButtonSongOnline_Click() {
+  BrowseW& browse = app_.browseW();
+  browse.RunCommand(ButtonValue(*ButtonSongOnline) == 1 ? QStringLiteral("popCatalogue")
+                                                        : QStringLiteral("PopPerformanceView"),
+                    -1);
+}
+
+void Mainw::antvideo_MouseDown(Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  BrowseW& browse = app_.browseW();
+  if (QMenu* menu = browse.Menu(QStringLiteral("popMen"))) browse.PopupMenu(menu, this);
+  app_.options().SaveOptions();
+}
+
+void Mainw::CmdWebSearch_Click() { CallHook(TransportHooks.WebSearchSong); }
