@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/App.h"
+#include "playlist/Booking.h"
 #include "app/SongLoaders.h"
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
@@ -41,6 +42,7 @@ void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
 // The handed-off song replaces whatever was booked: nothing follows it until the user books.
 void ReceiveMessage::ResetBooking() {
   app_.playlist().FollowOnFlag = 0;
+  booking::ClearBooking(app_.playlist());
   // So that the audio loader really opens the path instead of the preloaded booked song.
   app_.audioState().NextAudioPreloaded = 0;
   if (window_) {

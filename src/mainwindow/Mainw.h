@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "mainwindow/ProgramNames.h"
@@ -323,6 +324,20 @@ class Mainw : public QWidget {
  public slots:
   // Loads the song of the grid's cell by its type.
   void MSfilesGrid_DblClick();
+  // Booking the next song (MainwBooking.cpp). ChooseNextSong books the song after the grid's
+  // selection (or a random one) and reads its header; its callers test "Auto next" and the
+  // list's stop flag and show the result with ShowBooking. BookNextFromList does all of that
+  // itself, for the song a cross-fade has brought in. PrenotaSong books the grid's current cell,
+  // or the media explorer's file when M_D_FILE is true; refused while a cross-fade runs.
+  void ChooseNextSong();
+  void BookNextFromList();
+  void PrenotaSong(int16_t& M_D_FILE);
+  // The caller's part of an automatic booking: an empty title books nothing ("STOP" shown),
+  // the next kind follows the booked type, and the label shows the title.
+  void ShowBooking();
+  // After a song started from the grid: the automatic booking when "Auto next" is on and the
+  // shown list does not stop, shown.
+  void BookFollowingSong();
   // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
   void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
   // Left toggles the booked song's start slot, right its end slot.
@@ -341,6 +356,12 @@ class Mainw : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Steps of the booking
+  bool BookChosenCell();
+  void BookCell(int32_t row, int32_t column);
+  void ScrollToBookedCell();
+  std::mt19937 bookingRandom_;
+
   void BuildStatusBar();
   void BuildBottomBar();
   void BuildPanes();

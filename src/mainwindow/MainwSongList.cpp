@@ -11,27 +11,16 @@
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
+#include "playlist/Booking.h"
 #include "playlist/SongGridModel.h"
+#include "songdb/SongSettings.h"
+#include "audio/AudioEngine.h"
 
 namespace {
 
 constexpr int kTextLoadingSongList = 197;
 
 bool IsDatabaseList(uint8_t n) { return (n >= 1 && n <= 9) || (n >= 11 && n <= 43); }
-
-uint8_t KindOfType(const std::string& type) {
-  std::string code = type;
-  for (char& c : code) c = char(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* t : {"MID", "KAR", "MGV"})
-    if (code == t) return 1;
-  for (const char* t : {"MP3", "CDG", "WAV", "AGV"})
-    if (code == t) return 2;
-  for (const char* t : {"MPG", "AVI", "FLV", "MP4", "WMV"})
-    if (code == t) return 3;
-  for (const char* t : {"TXT", "RTF", "BMP", "JPG", "GIF"})
-    if (code == t) return 4;
-  return 0;
-}
 
 // Raised while a call runs: a fill lets timers run, and what they start may ask again.
 struct BusyFlag {
@@ -87,8 +76,12 @@ void Mainw::MSfilesGrid_DblClick() {
   if (cell.title.empty()) return;
   KindedSong& current = app_.playlist().CurrentSong;
   current.cell = cell;
-  current.kind = KindOfType(cell.type);
+  current.kind = booking::SongKindOfType(cell.type);
   const std::string path = cell.path;
+  // A song started from the grid loads with its stored values, on a deck opened afresh.
+  app_.songSettings().TakeOver = 0;
+  app_.audioEngine().ForgetPreload();
   app_.songLoaders().Load(SongLoaders::KindOf(path), path);
   MarkPlayedSongs();
+  BookFollowingSong();
 }
