@@ -46,7 +46,9 @@ void Mainw::ChooseNextSong() {
 
 void Mainw::BookNextFromList() {
   PlaylistState& lists = app_.playlist();
-  lists.NextSong.cell.title.clear();
+  // The whole booking goes, not only its title: a choice that books nothing must not leave the
+  // song before it to be read as booked.
+  booking::ClearBooking(lists);
   if (AutomaticBookingOn(app_)) {
     app_.songSettings().TakeOver = -1;
     // The grid's current cell follows the booking, but the view stays where the user left it.
@@ -60,7 +62,7 @@ void Mainw::BookNextFromList() {
 }
 
 void Mainw::BookFollowingSong() {
-  app_.playlist().NextSong.cell.title.clear();
+  booking::ClearBooking(app_.playlist());
   if (AutomaticBookingOn(app_)) ChooseNextSong();
   ShowBooking();
 }

@@ -272,6 +272,8 @@ TEST_F(Booking, SongTitledStopIsBookedAfterAGridStart) {
   EXPECT_EQ(Lists().CurrentSong.cell.title, "STOP");
   EXPECT_EQ(app().midi().eventList().Count > 0, true);
   EXPECT_FALSE(booking::HasBooking(Lists()));
+  EXPECT_EQ(Shown(), "STOP");
+  EXPECT_EQ(Main().LabelInterpreter2->text(), "");  // nothing of the last booking stays shown
 }
 
 }  // namespace
