@@ -175,6 +175,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   songHooks.PlayBackgroundVideo = [this](const std::string& path) { videoFiles_->PlayBackgroundVideo(path); };
   songHooks.StopVideoSong = [this] { videoFiles_->StopVideoSong(); };
   songHooks.PauseVideo = [this](int) { videoFiles_->PauseVideo(); };
+  audioEngine_->hooks().LoadAudioSongSettings = [this](const std::string&) { options_->LoadAudioSongSettings(); };
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
     ThreadRoles::TimerCall call(midi_->threadRoles(), mode);
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.

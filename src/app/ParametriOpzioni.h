@@ -58,6 +58,15 @@ class ParametriOpzioni {
   // locators. Nothing is reported: what cannot be read stays cleared.
   void LoadSongLocators();
   void LoadBookedSongLocators();
+  // The booked song's stored header (texts, key, tempo factor, transposition, melody flag,
+  // locators and media) into NextSong's settings and the next-song labels. A song that is not
+  // in the database shows the defaults. Nothing is reported.
+  void LoadBookedSongHeader();
+  // An audio or video song's stored settings, for the song just placed on the active deck:
+  // texts, transposition (applied), tempo factor, volume, gain, EQ, vocal remover, the four
+  // effect slots (applied), locators and media. The booked song taking over keeps what was
+  // chosen for it when it was booked.
+  void LoadAudioSongSettings();
 
   // Channel settings back to their defaults: the 16 channels (no stored program, every channel
   // unmuted), the drum tables, the song's tempo factor and MIDI volume.
@@ -108,6 +117,12 @@ class ParametriOpzioni {
   void ShowSongTempo();
   void ApplyBookedSettings(int32_t baseTempo);
   void TakeSongMedia();
+  // Steps of the audio song's load
+  void ResetAudioSongSettings();
+  void ApplyAudioDefaults();
+  void ApplyAudioSongRow(const platform::RecordSet& row);
+  void ApplyAudioEffects(const std::string& header);
+  void TakeAudioSongMedia();
 
   App& app_;
   std::unique_ptr<Settings> settings_;

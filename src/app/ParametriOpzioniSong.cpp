@@ -28,60 +28,25 @@
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongDatabase.h"
 #include "songdb/SongRowCodec.h"
+#include "songdb/SongRowText.h"
 #include "songdb/SongSettings.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
 
 using platform::DbValue;
+using namespace songrow;
 namespace codec = SongRowCodec;
 
 constexpr uint8_t kNeutral = 64;
 constexpr int32_t kNoProgram = 254;
 constexpr int kMelodyChannel = 4;
-constexpr uint8_t kVideoAssNoRelatedVideos = 4;
 
 const char kSongQuery[] =
     "SELECT Title, Interpreter, Author, Tempo, TempoP, Transpose, ChOff, Volume, Media, TextFile, "
     "TrackVol, TrackOut, TrackPan, TrackRev, TrackCho, TrackKey, TrackTim, TrackCut, TrackAtk, "
     "TrackRel, TrackDec, TrackMod, TrackMDL, TrackMFQ, TrackPCG, TrackBANK, DrumEdit, Locators, "
     "Extra2, Extra1, DrumEx1 FROM Songs WHERE ID = ?";
-
-// A column's text, or nothing when it is null or empty.
-std::optional<std::string> Text(const DbValue& v) {
-  if (platform::DbIsNull(v)) return std::nullopt;
-  std::string text = platform::DbText(v);
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
-std::optional<int64_t> Whole(const DbValue& v) {
-  if (!Text(v)) return std::nullopt;
-  if (const double* real = std::get_if<double>(&v)) return static_cast<int64_t>(std::llround(*real));
-  return platform::DbInt(v);
-}
-
-std::optional<double> Real(const DbValue& v) {
-  if (!Text(v)) return std::nullopt;
-  return platform::DbReal(v);
-}
-
-// Bytes as stored; nothing for null.
-std::optional<std::string> Bytes(const DbValue& v) {
-  if (platform::DbIsNull(v)) return std::nullopt;
-  return platform::DbText(v);
-}
-
-int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-// "ÿÿÿÿ" in either encoding an older file may have left.
-bool IsUnsetKeyName(const std::string& name) { return name == "\xFF\xFF\xFF\xFF" || name == "ÿÿÿÿ"; }
-
-std::string UpperExtension(const std::string& path) {
-  std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return ext;
-}
 
 }  // namespace
 
@@ -349,7 +314,7 @@ void ParametriOpzioni::ApplyBookedSettings(int32_t baseTempo) {
 void ParametriOpzioni::TakeSongMedia() {
   SongSettings& song = app_.songSettings();
   const std::string ext = UpperExtension(song.MediaPath);
-  if (ext == "MPG" || ext == "AVI" || ext == "FLV" || ext == "MP4" || ext == "WMV") {
+  if (IsVideoType(ext)) {
     const bool shown = settings_->VideoASSt != kVideoAssNoRelatedVideos;
     song.BackgroundVideo = shown;
     song.BackgroundVideoOn = shown;

@@ -27,6 +27,11 @@ struct AudioHooks {
   std::function<void()> RewindCdg;
   // The three EQ sliders from the stored values (unless the EQ lock is on).
   std::function<void()> ApplyEqSettings;
+  // An echo preset (1 to 12) or a reverb preset (1 to 8) on a player at a level (0 switches the
+  // effect off); `present` says the effect is on the player already, else it is added first.
+  // Unset: the players play without effects.
+  std::function<void(int16_t player, uint8_t preset, uint8_t level, bool present)> ApplyEchoPreset;
+  std::function<void(int16_t player, uint8_t preset, uint8_t level, bool present)> ApplyReverbPreset;
 };
 
 class AudioEngine {

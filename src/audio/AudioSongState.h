@@ -36,6 +36,16 @@ struct AudioSongState {
   uint8_t MidiSecondTrackVolume = 100;  // percent
   // The vocal remover: 0 off, 1 to 100 on.
   int32_t VocalRemoverLevel = 0;
+  // The four effect slots as the song's settings left them: A echo and B reverb on the active
+  // deck, C echo and D reverb on player 17. Level 0 switches the slot's effect off.
+  struct EffectSlot {
+    uint8_t level = 0;
+    uint8_t preset = 1;
+  };
+  std::array<EffectSlot, 4> EffectSlots{};
+  // Set while the song's settings fill the effect controls: their handlers then apply nothing,
+  // as the loader applies the slots itself.
+  bool EffectsLoading = false;
   // The song's gain, percent, applied to the deck when "canGain" is on.
   int32_t Gain = 100;
   std::string KeyName;

@@ -42,6 +42,10 @@ void BrowseW::WireCommands() {
   };
   commands_[QStringLiteral("PopOpzioni")] = onMain([](Mainw& w) { w.CmdOpzioni_Click(); });
   commands_[QStringLiteral("PopSupport")] = onMain([](Mainw& w) { w.CmdHelp_Click(); });
+  commands_[QStringLiteral("Prenota")] = onMain([](Mainw& w) {
+    int16_t fromMediaExplorer = 0;
+    w.PrenotaSong(fromMediaExplorer);
+  });
   commands_[QStringLiteral("Popfont1")] = onMain([](Mainw& w) { w.cmdFont2_Click(); });
   commands_[QStringLiteral("PopFont2")] = onMain([](Mainw& w) { w.cmdFont1_Click(); });
   commands_[QStringLiteral("Close")] = onMain([](Mainw& w) { w.ExitPrg_Click(); });

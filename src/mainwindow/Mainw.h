@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "audio/ExportJob.h"
@@ -337,10 +338,6 @@ class Mainw : public QWidget {
   std::string LoadFileFilter() const;
   // Nothing booked: "STOP" and no booked interpreter or author.
   void ShowNothingBooked();
-  // Booking the song after the one just loaded (MainwBookingSeams.cpp): the choice, and the
-  // caller's part of it (an empty title shows "STOP", the next kind, the label).
-  void ChooseNextSong();
-  void ShowBooking();
   // Type badges of the playing [0] and the booked [1] song, beside their titles.
   std::array<QLabel*, 2> LabelType{};
   // Shown with the music stand unless "TabletPosMode" is 2.
@@ -416,6 +413,20 @@ class Mainw : public QWidget {
  public slots:
   // Loads the song of the grid's cell by its type.
   void MSfilesGrid_DblClick();
+  // Booking the next song (MainwBooking.cpp). ChooseNextSong books the song after the grid's
+  // selection (or a random one) and reads its header; its callers test "Auto next" and the
+  // list's stop flag and show the result with ShowBooking. BookNextFromList does all of that
+  // itself, for the song a cross-fade has brought in. PrenotaSong books the grid's current cell,
+  // or the media explorer's file when M_D_FILE is true; refused while a cross-fade runs.
+  void ChooseNextSong();
+  void BookNextFromList();
+  void PrenotaSong(int16_t& M_D_FILE);
+  // The caller's part of an automatic booking: an empty title books nothing ("STOP" shown),
+  // the next kind follows the booked type, and the label shows the title.
+  void ShowBooking();
+  // After a song started from the grid: the automatic booking when "Auto next" is on and the
+  // shown list does not stop, shown.
+  void BookFollowingSong();
   // Left: jump to the slot (index 0..9 is slot 1..10); right: jump at the next bar line.
   void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
   // Left toggles the booked song's start slot, right its end slot.
@@ -436,6 +447,12 @@ class Mainw : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Steps of the booking
+  bool BookChosenCell();
+  void BookCell(int32_t row, int32_t column);
+  void ScrollToBookedCell();
+  std::mt19937 bookingRandom_;
+
   void BuildStatusBar();
   void BuildBottomBar();
   void BuildPanes();

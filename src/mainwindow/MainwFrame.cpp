@@ -20,6 +20,7 @@
 #include <map>
 
 #include "app/App.h"
+#include "playlist/Booking.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -304,6 +305,7 @@ void Mainw::ToggleFullScreen() {
 
 void Mainw::labelTitleNext_MouseDown(Qt::MouseButton button) {
   if (button == Qt::LeftButton) return;
+  booking::ClearBooking(app_.playlist());
   labelTitleNext->setText(QStringLiteral("STOP"));
   LabelInterpreter2->clear();
   LabelAuthor2->clear();

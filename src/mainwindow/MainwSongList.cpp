@@ -17,7 +17,10 @@
 #include "mainwindow/SongGridView.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongGridFill.h"
+#include "playlist/Booking.h"
 #include "playlist/SongGridModel.h"
+#include "songdb/SongSettings.h"
+#include "audio/AudioEngine.h"
 
 namespace {
 

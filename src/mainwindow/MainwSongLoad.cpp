@@ -16,6 +16,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/Dialogs.h"
+#include "playlist/Booking.h"
 #include "playlist/SongCell.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
@@ -48,15 +49,6 @@ std::string ToolkitFilter(const std::string& filter) {
   return result;
 }
 
-// The song after the one just loaded, when "Auto next" is on and the song's list does not stop
-// after each song; otherwise, or when nothing follows, "STOP".
-void BookSongAfter(Mainw& window, App& app) {
-  PlaylistState& lists = app.playlist();
-  lists.NextSong.cell.title.clear();
-  if (app.settings().AutoNext && !lists.CurrentListStopAtEnd) window.ChooseNextSong();
-  window.ShowBooking();
-}
-
 // The list stays on screen while it is locked, so its played songs are marked at once.
 void MarkPlayedWhileListLocked(Mainw& window) {
   if (Mainw::ButtonValue(*window.CheckLockList) != 1 || !window.FrameList->isVisible()) return;
@@ -77,7 +69,7 @@ void Mainw::loadFromList() {
   // A copy: what the load shows may refill the grid.
   const SongCell cell = lists.SongGrid.At(at.row(), at.column());
   app_.songLoaders().LoadListSong(cell);
-  BookSongAfter(*this, app_);
+  BookFollowingSong();
   MarkPlayedWhileListLocked(*this);
   app_.utility().ColourTitlesByType(lists.CurrentSong.cell.path);
   Picture1->setFocus();
@@ -95,7 +87,7 @@ void Mainw::LoadNextInList() {
   const SongCell next = lists.NextSong.cell;
   // The booked values are for the booked song only: a refused file leaves none for the next load.
   if (!app_.songLoaders().LoadListSong(next)) app_.songSettings().TakeOver = 0;
-  BookSongAfter(*this, app_);
+  BookFollowingSong();
   lists.KeepLogoFlag = false;
   MarkPlayedWhileListLocked(*this);
   app_.utility().ColourTitlesByType(lists.CurrentSong.cell.path);
@@ -161,6 +153,7 @@ std::string Mainw::LoadFileFilter() const {
 }
 
 void Mainw::ShowNothingBooked() {
+  booking::ClearBooking(app_.playlist());
   labelTitleNext->setText(QStringLiteral("STOP"));
   LabelInterpreter2->clear();
   LabelAuthor2->clear();

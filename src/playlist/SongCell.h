@@ -96,7 +96,10 @@ struct AllListsCache {
 // The playing song, the booked one and the booking's follow-on flag (-1 set).
 struct PlaylistState {
   KindedSong CurrentSong;
+  // The booked song; its kind 0 means nothing is booked (the next-song label shows "STOP").
   KindedSong NextSong;
+  // The file selected in the media explorer, which Space there books.
+  SongCell MediaExplorerFile;
   int16_t FollowOnFlag = 0;
   SongGridArray SongGrid;
   // The shown song list and the 45 lists' flags; the current song keeps copies of its list's.

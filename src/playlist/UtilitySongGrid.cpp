@@ -9,6 +9,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/PaintNow.h"
+#include "playlist/Booking.h"
 #include "playlist/SongCell.h"
 
 namespace {
@@ -35,4 +36,10 @@ void Utility::LoadAllSongLists() {
   main.TimerNotify->start();
 }
 
-int32_t Utility::CountSongCells() const { return int32_t(app_.playlist().SongGrid.Songs.size()); }
+// Visits R rows of every column the grid holds and allocates nothing; a cell outside the
+// grid reads as empty.
+int32_t Utility::CountSongCells() const {
+  const Settings& s = app_.settings();
+  const SongGridArray& grid = app_.playlist().SongGrid;
+  return booking::CountSongCells(grid, booking::RowsPerColumn(s.PosSlist, grid.GridRows, s.RowsSlist));
+}

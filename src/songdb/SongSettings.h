@@ -80,6 +80,8 @@ struct SongSettings {
   // read when it is booked. While that song loads in place of the current one, TakeOver is -1
   // and the loaders apply these (and the booked melody flag and start and end locators)
   // instead of its row's; the loader clears TakeOver.
+  std::string BookedInterpreter;
+  std::string BookedAuthor;
   double BookedTempoFactor = 1.0;
   int32_t BookedTransposition = 0;
   int16_t TakeOver = 0;

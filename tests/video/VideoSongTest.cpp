@@ -95,6 +95,8 @@ TEST_F(VideoSongs, AStartLocatorStartsTheVideoAtItsPosition) {
   SongLocators& locators = app().songLocators();
   locators.StartSlot = 2;
   locators.Slots[2].Position = 1500;
+  // The song's stored settings would clear what the test sets by hand; this song has none.
+  app().audioEngine().hooks().LoadAudioSongSettings = [](const std::string&) {};
   V().LoadVideoSong(path);
   EXPECT_NEAR(ac().Position(0), 1500, 30);
   EXPECT_DOUBLE_EQ(MainGraph()->Position(), 1.5);
@@ -157,6 +159,8 @@ TEST_F(VideoSongs, StepsMoveTheDeckAndTheFollowersGoWhereItStands) {
 TEST_F(VideoSongs, TheVideoVolumeIsDeckZerosAndAFadeStepLowersIt) {
   SKIP_WITHOUT_FFMPEG();
   S().AudioVol = 80;
+  // The song's stored settings would clear what the test sets by hand; this song has none.
+  app().audioEngine().hooks().LoadAudioSongSettings = [](const std::string&) {};
   V().LoadVideoSong(Video());
   EXPECT_FLOAT_EQ(ac().Volume(0), 80.0f);
   PullPeak(8192);
