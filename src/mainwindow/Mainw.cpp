@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include "app/App.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioEvents.h"
+#include "audio/AudioSongState.h"
 #include "karaoke/KarEngine.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ReceiveMessage.h"
@@ -236,6 +239,11 @@ void Mainw::CreateSongControls() {
 
   TimerLed = NamedTimer(this, "TimerLed", kLedMs);
   connect(TimerLed, &QTimer::timeout, this, &Mainw::TimerLed_Tick);
+  // Only the active deck drives the audio level meter.
+  connect(&app_.audioComponent().events(), &audio::AudioEvents::Levels, this, [this](int player, int left, int right) {
+    AudioSongState& audio = app_.audioState();
+    if (player == audio.ActiveDeck) audio.AudioMeter = AudioMeterValue(left, right);
+  });
   TimerNotify = NamedTimer(this, "TimerNotify", kStatusHideMs);
   connect(TimerNotify, &QTimer::timeout, this, &Mainw::TimerNotify_Tick);
   MixingTimer = NamedTimer(this, "MixingTimer", 100);

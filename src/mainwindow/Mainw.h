@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/DisplayTick.h"
 #include "mainwindow/ProgramNames.h"
 
 class App;
@@ -239,6 +240,8 @@ class Mainw : public QWidget {
   std::string CountdownText();
   int16_t CountdownPhase = 0;  // -1 while the flashing count-down is yellow
   int16_t ShowProgramNumbers = 0;  // -1: "(PC,MSB,LSB)" before each program name
+  KeyboardAutoLock AutoLock;
+  QFrame* ShapeIN = nullptr;  // lit for one tick after MIDI input arrived
   // The sound names the channel labels show; the sound tables fill them at start-up.
   ProgramNameTables ProgramNames;
 
@@ -356,6 +359,22 @@ class Mainw : public QWidget {
   void RenderMainLyrics();
   void ShowMidiLevel();
   void ShowChannelProgramName(int channel);
+  void AutoLockKeyboard();
+  // False when a locator jump ended the tick.
+  bool AudioDisplayTick();
+  void VideoDisplayTick();
+  void ShowMediaTimes(double positionMs);
+  void ShowCdgAt(double positionMs);
+  void ShowMonitorAndLyrics();
+  void EndAtEndLocator(double positionMs);
+  void ShowAudioLevel();
+  // Where the other engines take over (MainwTickSeams.cpp).
+  void AdvanceAudioLyricsTo(double positionMs);
+  void AdvanceCdgTo(double positionMs);
+  void AdvanceChordTo(double positionMs);
+  void RenderMonitor(uint8_t monitorMode);
+  void RenderVideoStrip(bool monitorShown);
+  void ScrollMelodyBar();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);
