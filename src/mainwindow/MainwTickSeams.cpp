@@ -6,7 +6,8 @@
 // The audio song's timed syllables brought to the position (ms of song time).
 void Mainw::AdvanceAudioLyricsTo(double /*positionMs*/) {}
 
-// The CD+G picture brought to the position, less the user's offset, and shown.
+// The CD+G picture brought to the position (the user's offset already taken off) and shown
+// on ImageCDG, and on the monitor while it is shown.
 void Mainw::AdvanceCdgTo(double /*positionMs*/) {}
 
 // The audio song's chord bar brought to the position.
