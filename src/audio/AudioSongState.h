@@ -61,4 +61,8 @@ struct AudioSongState {
   int32_t LyricPositionMs = 0;
   // The position of the current audio song, ms, as the display tick last read it.
   int32_t AudioPosition = 0;
+  // The video song's position, ms, as the display tick last read it.
+  int32_t VideoPosition = 0;
+  // The active deck's level meter value, from its level event; the display tick lets it fall.
+  std::atomic<uint8_t> AudioMeter{0};
 };

@@ -2,6 +2,8 @@
 // User-interface thread.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 class App;
@@ -22,6 +24,9 @@ class Midi_Input {
   void OpenMidiInput();
   void CloseMidiInput();
   bool IsOpen() const { return in_ != nullptr; }
+
+  // -1 once a message arrived from the input port; the display tick shows it and clears it.
+  std::atomic<int16_t> InputReceived{0};
 
  private:
   App& app_;

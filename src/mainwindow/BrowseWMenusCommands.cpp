@@ -74,6 +74,18 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopStopIfBook")] = flipFlag(&Settings::StopAllaFine);
   commands_[QStringLiteral("PopRandom")] = flipFlag(&Settings::NextRNDM);
   WireFolderCommands();
+  // The main window's own flags; the item's mark shows the new state.
+  const auto flipWindowFlag = [this](const QString& name, int16_t& (*flag)(Mainw&)) {
+    return [this, name, flag](int) {
+      int16_t& value = flag(app_.mainw());
+      value = value == 0 ? int16_t{-1} : int16_t{0};
+      Item(name)->setChecked(value != 0);
+    };
+  };
+  commands_[QStringLiteral("PopSuoundBankInfo")] =
+      flipWindowFlag(QStringLiteral("PopSuoundBankInfo"), [](Mainw& w) -> int16_t& { return w.ShowProgramNumbers; });
+  commands_[QStringLiteral("popAutoLockK")] =
+      flipWindowFlag(QStringLiteral("popAutoLockK"), [](Mainw& w) -> int16_t& { return w.AutoLock.Option; });
 }
 
 void BrowseW::RunCommand(const QString& name, int index) {

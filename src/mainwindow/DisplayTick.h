@@ -23,3 +23,18 @@ int32_t SongProgressPercent(double clockMs, double lastEventMs);
 // The count-down text for the remaining time (ms, negative while the song plays): "-" and the
 // whole seconds left, rounded up, as m:ss.
 std::string CountdownFor(double remainingMs);
+
+// The audio level meter's value for the active deck's peaks (0..32767 a side), each capped
+// at 31,000, so that the meter tops out just below 100.
+uint8_t AudioMeterValue(int32_t left, int32_t right);
+
+// The keyboard's automatic lock: with the option on, the display tick locks the keyboard
+// after 50 ticks without a key the shortcut dispatcher handled.
+struct KeyboardAutoLock {
+  static constexpr int32_t kIdleTicks = 50;
+  int16_t Option = 0;     // -1: lock by itself (the "Autolock keyboard" menu item)
+  int16_t Locked = 0;     // -1 while locked; an arrow or function key unlocks it
+  int32_t IdleTicks = 0;  // 0 at every key the dispatcher handles
+  // One display tick; true when the keyboard locked on this tick.
+  bool Tick();
+};

@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include "app/App.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioEvents.h"
+#include "audio/AudioSongState.h"
 #include "karaoke/KarEngine.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ReceiveMessage.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "audio/ExportJob.h"
+#include "mainwindow/DisplayTick.h"
 #include "mainwindow/ProgramNames.h"
 
 class App;
@@ -243,6 +244,8 @@ class Mainw : public QWidget {
   std::string CountdownText();
   int16_t CountdownPhase = 0;  // -1 while the flashing count-down is yellow
   int16_t ShowProgramNumbers = 0;  // -1: "(PC,MSB,LSB)" before each program name
+  KeyboardAutoLock AutoLock;
+  QFrame* ShapeIN = nullptr;  // lit for one tick after MIDI input arrived
   // The sound names the channel labels show; the sound tables fill them at start-up.
   ProgramNameTables ProgramNames;
 
@@ -402,8 +405,6 @@ class Mainw : public QWidget {
   ExportJob Export;
   DjDeckState DjDecks;
   ExportHooks TransportHooks;
-  // The level of the active deck, 0..99, that the level bar shows.
-  uint8_t AudioLevel = 0;
   QPushButton* ButtonSongOnline = nullptr;  // pressed: the online catalogue, else the performance view
   QPushButton* CmdWebSearch = nullptr;
 
@@ -471,12 +472,26 @@ class Mainw : public QWidget {
 
   // Display tick steps.
   void MidiDisplayTick();
-  // The audio song's position on the slider and its level on the level bar (MainwTransport.cpp).
-  void AudioDisplayTick();
   void CatchUpLyrics(int32_t snapshot);
   void RenderMainLyrics();
   void ShowMidiLevel();
   void ShowChannelProgramName(int channel);
+  void AutoLockKeyboard();
+  // False when a locator jump ended the tick.
+  bool AudioDisplayTick();
+  void VideoDisplayTick();
+  void ShowMediaTimes(double positionMs);
+  void ShowCdgAt(double positionMs);
+  void ShowMonitorAndLyrics();
+  void EndAtEndLocator(double positionMs);
+  void ShowAudioLevel();
+  // Where the other engines take over (MainwTickSeams.cpp).
+  void AdvanceAudioLyricsTo(double positionMs);
+  void AdvanceCdgTo(double positionMs);
+  void AdvanceChordTo(double positionMs);
+  void RenderMonitor(uint8_t monitorMode);
+  void RenderVideoStrip(bool monitorShown);
+  void ScrollMelodyBar();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "audio/AudioSongState.h"
+#include "instruments/Midi_Input.h"
 #include "mainwindow/DisplayTick.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgramNames.h"
@@ -24,6 +25,8 @@ namespace {
 
 const QColor kLedLit(0, 192, 0);
 const QColor kLedDark(48, 63, 44);
+const QColor kInputLit(255, 0, 0);
+const QColor kInputDark(64, 0, 0);
 const QColor kCountdownYellow(255, 255, 0);
 const QColor kCountdownRed(255, 0, 0);
 constexpr double kFlashBelowMs = -10000;
@@ -53,6 +56,14 @@ void Mainw::DRAW_MIDI_LED_INFO() {
     ShowChannelProgramName(ch);
     ChVol[i]->setText(QString::number(c.LastVolume.load()));
   }
+  // Each burst of input lights the lamp for one tick.
+  std::atomic<int16_t>& received = app_.midiInput().InputReceived;
+  if (ledsOn && received.load() == -1) {
+    received = 0;
+    SetLampColour(*ShapeIN, kInputLit);
+  } else {
+    SetLampColour(*ShapeIN, kInputDark);
+  }
   PlayState& play = app_.playState();
   const uint8_t slot = play.PendingJumpSlot.load();
   if (ledsOn && play.PendingJump && slot >= 1 && slot <= CmdLoc1.size()) {
@@ -81,8 +92,11 @@ std::string Mainw::CountdownText() {
   if (kind == 1) {
     const MidiEventList& list = app_.midi().eventList();
     remaining = app_.songClock().Clock.load() - list.Time[static_cast<size_t>(list.Count)];
-  } else if (kind == 2 || kind == 3) {
+  } else if (kind == 2) {
     remaining = static_cast<double>(audio.AudioPosition) - audio.LengthMs[0];
+  } else if (kind == 3) {
+    // The video loader keeps the video's length in the audio song's length field.
+    remaining = static_cast<double>(audio.VideoPosition) - audio.LengthMs[0];
   } else {
     return {};
   }

@@ -206,6 +206,10 @@ void Mainw::BuildPanelControls() {
   LabelTsig = Caption(FrameMixer, "LabelTsig", Twips(mixer, 60, 4935, 1050, 225), "4 / 4", kPanelText);
   Label4 = Caption(FrameMixer, "Label4", Twips(mixer, 1200, 4710, 1050, 210), "Current", kPanelHead);
   LabelBars = Caption(FrameMixer, "LabelBars", Twips(mixer, 1200, 4935, 1050, 225), "0 : 0", kPanelText);
+  // The MIDI-input lamp, dark red until input arrives.
+  ShapeIN = Named<QFrame>(FrameMixer, "ShapeIN", Twips(mixer, 2400, 4740, 120, 120), true);
+  ShapeIN->setToolTip(QStringLiteral("MIDI In"));
+  ShapeIN->setStyleSheet(QStringLiteral("background: rgb(64, 0, 0); border: 1px solid rgb(90, 100, 110);"));
   Label10[1] = Caption(FrameMixer, "Label10", Twips(mixer, 2340, 4950, 540, 225), "Comp", kPanelHead);
   Label10[1]->setProperty("index", 1);
   Label10[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

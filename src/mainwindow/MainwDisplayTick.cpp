@@ -9,9 +9,12 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "app/ConstLang.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioSongState.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
@@ -28,6 +31,9 @@ namespace {
 
 constexpr uint8_t kMidiSong = 1;
 constexpr uint8_t kAudioSong = 2;
+constexpr uint8_t kVideoSong = 3;
+constexpr int32_t kLevelCap = 31000;  // a louder side adds no more to the audio meter
+constexpr int kKeyboardLockedText = 579;
 constexpr int32_t kLevelFloor = 11;  // a peak below this leaves the meter dark
 constexpr int32_t kLevelFall = 10;   // what the peak loses each tick
 
@@ -62,17 +68,36 @@ std::string CountdownFor(double remainingMs) {
   return "-" + KarEngine::FormatTime(-seconds, 0);
 }
 
+uint8_t AudioMeterValue(int32_t left, int32_t right) {
+  const int32_t sum = std::min(left, kLevelCap) + std::min(right, kLevelCap);
+  return static_cast<uint8_t>(std::clamp(std::nearbyint(sum * 0.0016), 0.0, 255.0));
+}
+
+bool KeyboardAutoLock::Tick() {
+  if (Option == 0 || Locked != 0) return false;
+  if (IdleTicks < kIdleTicks) {
+    ++IdleTicks;
+    return false;
+  }
+  Locked = -1;
+  IdleTicks = 0;
+  return true;
+}
+
 // One handler for the whole tick: a failure darkens the meter, zeroes the slider and leaves
 // the rest of this tick to the next one.
 void Mainw::TimerLed_Tick() {
   try {
+    AutoLockKeyboard();
     const uint8_t kind = app_.playlist().CurrentSong.kind;
     if (kind == kMidiSong) {
       MidiDisplayTick();
     } else if (kind == kAudioSong) {
-      AudioDisplayTick();
-      app_.utility().StartAutoMixWhenDue();
+      if (!AudioDisplayTick()) return;
+    } else if (kind == kVideoSong) {
+      VideoDisplayTick();
     }
+    if (MelodyBarPICALL && MelodyBarPICALL->isVisible()) ScrollMelodyBar();
     if (app_.settings().Watch) {
       const QTime now = QTime::currentTime();
       LabelWatch->setText(QStringLiteral("%1.%2").arg(now.hour()).arg(now.minute(), 2, 10, QLatin1Char('0')));
@@ -82,6 +107,11 @@ void Mainw::TimerLed_Tick() {
     app_.midi().MidiLevelPeak() = 0;
     SliderTime->setValue(0);
   }
+}
+
+void Mainw::AutoLockKeyboard() {
+  if (!AutoLock.Tick()) return;
+  ShowStatus(app_.lang().LangText(kKeyboardLockedText));
 }
 
 void Mainw::MidiDisplayTick() {
@@ -95,11 +125,12 @@ void Mainw::MidiDisplayTick() {
   LabelCountDown->setText(QString::fromStdString(CountdownText()));
   if (app_.playState().HasLocators) app_.utility().ShowLocatorMedia(kMidiSong);
   if (!app_.cdg().SongHasCdg) CatchUpLyrics(snapshot);
-  app_.utility().StartAutoMixWhenDue();
+  if (!app_.playState().CrossfadeRunning) app_.utility().StartAutoMixWhenDue();
   const MidiEventList& list = app_.midi().eventList();
   const double lastEvent = list.Time[static_cast<size_t>(list.Count)];
-  if (lastEvent > 0) SliderTime->setValue(SongProgressPercent(clock, lastEvent));
-  RenderMainLyrics();
+  if (lastEvent > 0 && !SliderTime->isSliderDown()) SliderTime->setValue(SongProgressPercent(clock, lastEvent));
+  ShowCdgAt(clock);
+  ShowMonitorAndLyrics();
   LabelTsig->setText(QStringLiteral("%1 / %2").arg(sc.BeatsPerBar.load()).arg(sc.MeterDenominatorCode.load()));
   ShowMidiLevel();
 }
@@ -141,4 +172,87 @@ void Mainw::ShowMidiLevel() {
   const int32_t master = static_cast<int32_t>(std::lround(static_cast<uint8_t>(app_.songSettings().SongVolume) * 127 / 100.0));
   ProgressControl2->SetPosition(static_cast<uint8_t>(MidiLevelPosition(level, master)));
   if (level >= kLevelFloor) peak.store(static_cast<uint8_t>(level - kLevelFall));
+}
+
+// The audio song's position comes from the active deck; the locators, the timed lyrics, the
+// chords and the end locator all follow it.
+bool Mainw::AudioDisplayTick() {
+  AudioSongState& audio = app_.audioState();
+  const audio::AudioComponent& component = app_.audioComponent();
+  const int32_t position = component.Position(audio.ActiveDeck);
+  audio.AudioPosition = position;
+  ShowMediaTimes(position);
+  PlayState& play = app_.playState();
+  const bool mixing = static_cast<bool>(play.CrossfadeRunning);
+  if (play.HasLocators) {
+    Utility& utility = app_.utility();
+    utility.ShowLocatorMedia(kAudioSong);
+    if (!mixing && !play.EditorPlay && utility.FollowLocators(kAudioSong) == -1) return false;
+  }
+  if (!mixing) app_.utility().StartAutoMixWhenDue();
+  const SongClock& sc = app_.songClock();
+  LabelBars->setText(QStringLiteral("%1 : %2").arg(sc.Bar.load()).arg(sc.BeatInBar.load()));
+  if (!SliderTime->isSliderDown()) SliderTime->setValue(SongProgressPercent(position, component.Length(audio.ActiveDeck)));
+  ShowCdgAt(position);
+  if (app_.lyricModel().AudioLyricsPresent) AdvanceAudioLyricsTo(position);
+  if (app_.lyricModel().HasChords) AdvanceChordTo(position);
+  ShowMonitorAndLyrics();
+  EndAtEndLocator(position);
+  ShowAudioLevel();
+  return true;
+}
+
+// A video song's sound plays on deck 0, so its position is the deck's.
+void Mainw::VideoDisplayTick() {
+  const audio::AudioComponent& component = app_.audioComponent();
+  const int32_t position = component.Position(0);
+  app_.audioState().VideoPosition = position;
+  ShowMediaTimes(position);
+  const SongClock& sc = app_.songClock();
+  LabelBars->setText(QStringLiteral("%1 : %2").arg(sc.Bar.load()).arg(sc.BeatInBar.load()));
+  if (!SliderTime->isSliderDown()) SliderTime->setValue(SongProgressPercent(position, component.Length(0)));
+  EndAtEndLocator(position);
+  ShowAudioLevel();
+}
+
+void Mainw::ShowMediaTimes(double positionMs) {
+  labelTime->setText(QString::fromStdString(KarEngine::FormatTime(std::llround(positionMs / 1000), 0)));
+  LabelCountDown->setText(QString::fromStdString(CountdownText()));
+}
+
+// The picture follows the song less the user's offset, only while the song plays with the
+// idle logo gone.
+void Mainw::ShowCdgAt(double positionMs) {
+  if (!app_.cdg().SongHasCdg || !ImageLogo->isHidden() || app_.playState().Paused) return;
+  AdvanceCdgTo(std::nearbyint(positionMs - app_.settings().CDGOffSet));
+}
+
+void Mainw::ShowMonitorAndLyrics() {
+  const bool companionVideo = app_.songSettings().BackgroundVideo;
+  const bool monitorShown = app_.viewFlags().monitorShown;
+  if (monitorShown && !companionVideo) RenderMonitor(app_.settings().KaraokeMonitorMode);
+  if (companionVideo) RenderVideoStrip(monitorShown);
+  if (!companionVideo || app_.settings().OnlyEXTvideo) RenderMainLyrics();
+}
+
+// Passing the end locator ends the song once: the slot is cleared and the key poll stops
+// the song or starts the booked one.
+void Mainw::EndAtEndLocator(double positionMs) {
+  SongLocators& loc = app_.songLocators();
+  if (loc.EndSlot == 0 || loc.EndSlot >= kLocatorSlots) return;
+  if (loc.Slots[loc.EndSlot].Position >= positionMs) return;
+  loc.EndSlot = 0;
+  app_.playState().SongEnded.Set();
+}
+
+void Mainw::ShowAudioLevel() {
+  if (app_.settings().Novu) return;
+  std::atomic<uint8_t>& level = app_.audioState().AudioMeter;
+  const uint8_t value = level.load();
+  if (value < kLevelFloor) {
+    ProgressControl1->SetPosition(0);
+    return;
+  }
+  ProgressControl1->SetPosition(std::min<uint8_t>(value, 100));
+  level.store(static_cast<uint8_t>(value - kLevelFall));
 }

@@ -192,6 +192,7 @@ void Mainw::ResetChannelDisplay() {
 }
 
 void Mainw::FillTables() {
+  FillGeneralMidiNames(ProgramNames, app_.settings().DedavuDrm);
   app_.midi().FillCoverCombo();
   app_.utility().FillVocalEffectCombos();
   app_.utility().FillKeyNameTable();

@@ -126,16 +126,6 @@ void Mainw::GiveFocusBack() {
   Picture1->setFocus();
 }
 
-// The slider follows the audio song unless the user holds it; the level bar shows the last
-// level event's value and sinks by 10 a tick until the next one.
-void Mainw::AudioDisplayTick() {
-  AudioSongState& song = app_.audioState();
-  song.AudioPosition = app_.audioComponent().Position(song.ActiveDeck);
-  if (!SliderTime->isSliderDown()) SliderTime->setValue(transport::PercentOf(song.AudioPosition, song.LengthMs[0]));
-  ProgressControl1->SetPosition(AudioLevel < 11 ? 0 : AudioLevel);
-  AudioLevel = AudioLevel < 10 ? 0 : uint8_t(AudioLevel - 10);
-}
-
 // ---- Play, pause and stop ----
 
 void Mainw::pause_resume() {

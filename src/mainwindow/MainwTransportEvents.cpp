@@ -38,7 +38,6 @@ constexpr int kTextError = 112;
 constexpr int kTextSavedCorrectly = 219;
 constexpr int kTextConverting = 462;
 constexpr int kTextProgress = 463;
-constexpr int32_t kPeakCeiling = 31000;
 // The song editor's test play stops this long before the song's end.
 constexpr int32_t kEditorStopBeforeEndMs = 500;
 
@@ -112,10 +111,10 @@ void Mainw::Zaz3ov_LoadFinished2(int16_t player) {
 // ---- Level, tempo and waveform of the decks ----
 
 void Mainw::Zaz3ov_LevelMeter(int16_t player, int16_t left, int16_t right) {
-  const AudioSongState& song = app_.audioState();
+  AudioSongState& song = app_.audioState();
+  // Only the active deck drives the meter; the display tick lowers it between events.
   if (player != song.ActiveDeck) return;
-  const int32_t sum = std::min<int32_t>(left, kPeakCeiling) + std::min<int32_t>(right, kPeakCeiling);
-  AudioLevel = static_cast<uint8_t>(std::clamp(std::nearbyint(sum * 0.0016), 0.0, 99.0));
+  song.AudioMeter = AudioMeterValue(left, right);
   const PlayState& play = app_.playState();
   if (play.CrossfadeRunning) return;
   if (play.EditorPlay && song.AudioPosition > song.PlayLengthMs - kEditorStopBeforeEndMs) pause_resume();

@@ -16,6 +16,14 @@ struct ProgramNameTables {
   std::function<std::string(int32_t program, uint8_t msb, uint8_t lsb)> extraVoiceName;
 };
 
+// Pads or cuts a name to the tables' fixed 24 characters.
+std::string FixedName(const std::string& name);
+
+// The General MIDI instrument names (0..127, "* UNKNOWN" at 256, blanks at 257) and the kit
+// names: the GM kits, or with `alternateKits` the larger kit set, "* UNKNOWN KIT" elsewhere
+// in 0..127. User sounds and kits above 127 are left as they are.
+void FillGeneralMidiNames(ProgramNameTables& names, bool alternateKits);
+
 // Channel 10 shows its kit name at bank 0 and the extra voice otherwise; the other channels
 // show the extra voice under a bank select for a General MIDI program, else the instrument
 // name (user sounds lie above 127).

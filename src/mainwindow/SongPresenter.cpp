@@ -160,6 +160,9 @@ void SongPresenter::NextSongMelodyShown(bool off) { w_.vbkMic2->setChecked(off);
 void SongPresenter::ChannelMetersReset() {
   w_.ProgressControl1->SetPosition(0);
   w_.ProgressControl2->SetPosition(0);
+  QPalette palette = w_.LabelCountDown->palette();
+  palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
+  w_.LabelCountDown->setPalette(palette);
 }
 
 void SongPresenter::TempoShown(double bpm) { w_.LbLtempo2->setText(QString::number(bpm, 'f', 0)); }

@@ -56,7 +56,7 @@ TEST_F(AudioEventsOnWindow, LevelOfTheActiveDeckOnly) {
   for (const Case& c : cases) {
     E().PostLevels(c.player, c.left, c.right);
     Deliver();
-    EXPECT_EQ(W().AudioLevel, c.level) << c.player << ": " << c.left << ", " << c.right;
+    EXPECT_EQ(A().AudioMeter.load(), c.level) << c.player << ": " << c.left << ", " << c.right;
   }
 }
 

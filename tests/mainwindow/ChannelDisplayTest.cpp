@@ -17,6 +17,9 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/ChannelOverrides.h"
+#include "instruments/Midi_Input.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/ProgressControl.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -177,6 +180,78 @@ TEST_F(ChannelDisplay, ProgramNumbersPrefixTheNameWhenShown) {
     W().DRAW_MIDI_LED_INFO();
     EXPECT_EQ(W().PCNG[0]->text().toStdString(), c.caption);
   }
+}
+
+TEST(ChannelNames, GeneralMidiTablesNameProgramsAndKits) {
+  struct Case {
+    bool alternateKits;
+    int channel;
+    int32_t program;
+    std::string name;
+  };
+  const Case cases[] = {
+      {false, 1, 0, "GRAND PIANO"},     {false, 4, 127, "GUN SHOT"},       {false, 10, 0, "STANDARD KIT 1"},
+      {false, 10, 25, "TR 808 KIT"},    {false, 10, 3, "* UNKNOWN KIT"},   {true, 10, 3, "HIP-HOP SET"},
+      {true, 10, 50, "ETHNIC SET1"},    {true, 10, 56, "EFX SET"},         {true, 10, 9, "* UNKNOWN KIT"},
+      {false, 2, 256, "* UNKNOWN"},     {false, 2, 257, ""},               {false, 2, 300, ""},
+  };
+  for (const Case& c : cases) {
+    ProgramNameTables names;
+    FillGeneralMidiNames(names, c.alternateKits);
+    const std::string shown = ChannelProgramName(c.channel, c.program, 0, 0, names);
+    EXPECT_EQ(shown, c.program == 300 ? std::string() : FixedName(c.name))
+        << "channel " << c.channel << " program " << c.program << " alternate " << c.alternateKits;
+  }
+  EXPECT_EQ(FixedName("A NAME LONGER THAN TWENTY-FOUR"), "A NAME LONGER THAN TWENT");
+}
+
+TEST_F(ChannelDisplay, TheLoadedWindowShowsGeneralMidiNamesAndTheMenuAddsNumbers) {
+  S().PCfrom1 = true;
+  ASSERT_EQ(app().channelOverrides().Channel(2).Program.load(), 254) << "no program set";
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(W().PCNG[1]->text().toStdString(), "") << "a channel without a program shows no name";
+  app().channelOverrides().Channel(1).Program = 0;
+  app().channelOverrides().Channel(10).Program = 0;
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(W().PCNG[0]->text().toStdString(), FixedName("GRAND PIANO"));
+  EXPECT_EQ(W().PCNG[9]->text().toStdString(), FixedName("STANDARD KIT 1"));
+  app().browseW().RunCommand(QStringLiteral("PopSuoundBankInfo"), -1);
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(W().PCNG[0]->text().toStdString(), "(1,0,0)" + FixedName("GRAND PIANO"));
+  app().browseW().RunCommand(QStringLiteral("PopSuoundBankInfo"), -1);
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(W().PCNG[0]->text().toStdString(), FixedName("GRAND PIANO"));
+}
+
+TEST_F(ChannelDisplay, MidiInputLightsTheLampForOneTickUnlessNoled) {
+  const QColor lit(255, 0, 0), dark(64, 0, 0);
+  const auto lamp = [&] { return W().ShapeIN->property("fillColour").value<QColor>(); };
+  std::atomic<int16_t>& received = app().midiInput().InputReceived;
+  received = -1;
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(lamp(), lit);
+  EXPECT_EQ(received.load(), 0);
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(lamp(), dark) << "no new input";
+  S().Noled = true;
+  received = -1;
+  W().DRAW_MIDI_LED_INFO();
+  EXPECT_EQ(lamp(), dark);
+}
+
+TEST_F(ChannelDisplay, ResettingTheMetersDarkensThemAndTurnsTheCountdownYellow) {
+  S().Flashcw = true;
+  At(15000);
+  W().CountdownText();
+  ASSERT_EQ(CountdownColour(), kRed);
+  W().ProgressControl1->SetPosition(70);
+  W().ProgressControl2->SetPosition(40);
+  M().channelRuntime().Channel(5).Active = -1;
+  M().ResetChannelMeters();
+  EXPECT_EQ(CountdownColour(), kYellow);
+  EXPECT_EQ(W().ProgressControl1->Position(), 0);
+  EXPECT_EQ(W().ProgressControl2->Position(), 0);
+  EXPECT_EQ(M().channelRuntime().Channel(5).Active.load(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "WindowSong.h"
 #include "app/Settings.h"
 #include "app/ViewFlags.h"
+#include "app/App.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
@@ -23,6 +24,12 @@
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "app/ConstLang.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioEvents.h"
+#include "audio/AudioSongState.h"
+#include "songdb/SongSettings.h"
+#include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -222,6 +229,120 @@ TEST_F(DisplayTick, LabelsSliderAndMeterFollowTheSong) {
   W().TimerLed_Tick();
   EXPECT_EQ(W().SliderTime->value(), 96);
   EXPECT_EQ(W().LabelBars->text(), QStringLiteral("%1 : %2").arg(app().songClock().Bar.load()).arg(app().songClock().BeatInBar.load()));
+}
+
+TEST(DisplayTickChoice, AudioMeterCapsEachSideBeforeScaling) {
+  struct Case {
+    int32_t left, right;
+    uint8_t value;
+  };
+  const Case cases[] = {{0, 0, 0}, {3125, 3125, 10}, {31000, 31000, 99}, {32767, 32767, 99}, {32767, 0, 50},
+                        {1000, 2000, 5}};
+  for (const Case& c : cases) EXPECT_EQ(AudioMeterValue(c.left, c.right), c.value) << c.left << "," << c.right;
+}
+
+TEST(DisplayTickChoice, KeyboardLocksAfterFiftyIdleTicksOnlyWithTheOption) {
+  KeyboardAutoLock off;
+  for (int t = 0; t < 200; ++t) ASSERT_FALSE(off.Tick());
+  EXPECT_EQ(off.Locked, 0);
+
+  KeyboardAutoLock on;
+  on.Option = -1;
+  int lockedAt = 0;
+  for (int t = 1; t <= 60 && !lockedAt; ++t)
+    if (on.Tick()) lockedAt = t;
+  EXPECT_EQ(lockedAt, 51) << "five seconds of 100 ms ticks after the key, then the lock";
+  EXPECT_EQ(on.Locked, -1);
+  EXPECT_EQ(on.IdleTicks, 0);
+  EXPECT_FALSE(on.Tick()) << "a locked keyboard stays locked without counting";
+  EXPECT_EQ(on.IdleTicks, 0);
+}
+
+TEST_F(DisplayTick, TheTickLocksTheKeyboardWithANotice) {
+  W().AutoLock.Option = -1;
+  W().LabelSave->hide();
+  for (int t = 0; t < 50; ++t) W().TimerLed_Tick();
+  EXPECT_TRUE(W().LabelSave->isHidden());
+  W().TimerLed_Tick();
+  EXPECT_EQ(W().AutoLock.Locked, -1);
+  EXPECT_FALSE(W().LabelSave->isHidden());
+  EXPECT_EQ(W().LabelSave->text().toStdString(), app().lang().LangText(579));
+}
+
+// An audio or video song of three seconds on its deck, the display reading its position.
+class MediaTick : public DisplayTick {
+ protected:
+  void PlayMedia(uint8_t kind, uint8_t deck) {
+    const std::string wav = songs.file("three.wav");
+    WriteConstantWav(wav, 44100 * 3, 0.25f);
+    ASSERT_TRUE(app().audioComponent().Open(deck, wav));
+    app().playlist().CurrentSong.kind = kind;
+    AudioSongState& a = app().audioState();
+    a.ActiveDeck = deck;
+    a.LengthMs[0] = 3000;
+  }
+  void At(uint8_t deck, int32_t ms) { app().audioComponent().Seek(deck, ms); }
+};
+
+TEST_F(MediaTick, PassingTheEndLocatorEndsTheSongOnce) {
+  struct Case {
+    uint8_t kind, deck;
+  };
+  for (const Case c : {Case{2, 1}, Case{3, 0}}) {
+    SCOPED_TRACE(int(c.kind));
+    PlayMedia(c.kind, c.deck);
+    SongLocators& loc = app().songLocators();
+    loc.Slots[4].Position = 2000;
+    loc.EndSlot = 4;
+    PlayState& play = app().playState();
+    play.SongEnded.Clear();
+    At(c.deck, 2000);
+    W().TimerLed_Tick();
+    EXPECT_FALSE(play.SongEnded) << "at the locator, not past it";
+    EXPECT_EQ(loc.EndSlot, 4);
+    At(c.deck, 2050);
+    W().TimerLed_Tick();
+    EXPECT_TRUE(play.SongEnded);
+    EXPECT_EQ(loc.EndSlot, 0);
+    play.SongEnded.Clear();
+    At(c.deck, 2500);
+    W().TimerLed_Tick();
+    EXPECT_FALSE(play.SongEnded) << "the cleared slot ends nothing more";
+  }
+}
+
+TEST_F(MediaTick, TimesSliderAndMeterFollowTheDeck) {
+  struct Case {
+    uint8_t kind, deck;
+    int32_t at;
+    const char* time;
+    const char* countdown;
+    int32_t slider;
+  };
+  const Case cases[] = {{2, 1, 1600, "0:02", "-0:02", 53}, {3, 0, 2900, "0:03", "-0:01", 96}, {2, 0, 0, "0:00", "-0:03", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    PlayMedia(c.kind, c.deck);
+    At(c.deck, c.at);
+    app().audioState().AudioMeter = 60;
+    W().TimerLed_Tick();
+    EXPECT_EQ(W().labelTime->text().toStdString(), c.time);
+    EXPECT_EQ(W().LabelCountDown->text().toStdString(), c.countdown);
+    EXPECT_EQ(W().SliderTime->value(), c.slider);
+    EXPECT_EQ(W().ProgressControl1->Position(), 60);
+    EXPECT_EQ(app().audioState().AudioMeter.load(), 50) << "the level falls by 10 a tick";
+  }
+  app().audioState().AudioMeter = 10;
+  W().TimerLed_Tick();
+  EXPECT_EQ(W().ProgressControl1->Position(), 0) << "below 11 the meter is dark";
+}
+
+TEST_F(MediaTick, TheLevelEventOfTheActiveDeckAloneDrivesTheMeter) {
+  PlayMedia(2, 1);
+  emit app().audioComponent().events().Levels(0, 31000, 31000);
+  EXPECT_EQ(app().audioState().AudioMeter.load(), 0);
+  emit app().audioComponent().events().Levels(1, 31000, 31000);
+  EXPECT_EQ(app().audioState().AudioMeter.load(), 99);
 }
 
 }  // namespace

@@ -429,9 +429,17 @@ TEST_F(MenuWindow, ItemsOfLaterCommandsShowTheirCaptionInTheStatusLabel) {
     EXPECT_EQ(Main().LabelSave->text().toStdString(), caption);
   }
   // A check item that runs nothing keeps its mark.
+  QAction* pianoKey = Menus().Item("PopPianoKey");
+  pianoKey->trigger();
+  EXPECT_FALSE(pianoKey->isChecked());
+  // The keyboard's auto-lock flips the window's option, and the mark shows it.
   QAction* autoLock = Menus().Item("popAutoLockK");
   autoLock->trigger();
+  EXPECT_TRUE(autoLock->isChecked());
+  EXPECT_EQ(Main().AutoLock.Option, -1);
+  autoLock->trigger();
   EXPECT_FALSE(autoLock->isChecked());
+  EXPECT_EQ(Main().AutoLock.Option, 0);
 }
 
 TEST_F(MenuWindow, DeviceItemsFollowTheListedOutputPorts) {

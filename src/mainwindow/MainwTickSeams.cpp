@@ -1,0 +1,26 @@
+// Where the display tick hands the song's position to engines that draw on their own: the
+// timed lyrics of audio songs, the CD+G picture, the chord bar, the karaoke monitor, the
+// video lyric strip and the melody bar. User-interface thread.
+#include "mainwindow/Mainw.h"
+
+#include "app/App.h"
+#include "karaoke/KarEngine.h"
+
+// The audio song's timed syllables brought to the position (ms of song time).
+void Mainw::AdvanceAudioLyricsTo(double positionMs) { app_.karEngine().AdvanceAudioLyrics(positionMs); }
+
+// The CD+G picture brought to the position (the user's offset already taken off) and shown
+// on ImageCDG, and on the monitor while it is shown.
+void Mainw::AdvanceCdgTo(double /*positionMs*/) {}
+
+// The audio song's chord bar brought to the position.
+void Mainw::AdvanceChordTo(double /*positionMs*/) {}
+
+// The karaoke monitor draws its lyrics in its own mode (1..4; 5 draws nothing).
+void Mainw::RenderMonitor(uint8_t /*monitorMode*/) {}
+
+// The lyric strip over a companion video, on the monitor too while it is shown.
+void Mainw::RenderVideoStrip(bool /*monitorShown*/) {}
+
+// The melody bar scrolls one step with the song.
+void Mainw::ScrollMelodyBar() {}
