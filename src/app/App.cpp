@@ -112,7 +112,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   dataBaseWData1_ = std::make_unique<platform::DataControl>();
   crossfade_ = std::make_unique<CrossfadeState>();
   audioEngine_ = std::make_unique<AudioEngine>(*this);
-  cdg_ = std::make_unique<mCDGFile>();
+  cdg_ = std::make_unique<mCDGFile>(&options_->settings());
   melodyBar_ = std::make_unique<MelodyBarState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
@@ -158,6 +158,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   songHooks.PlayBackgroundVideo = [this](const std::string& path) { videoFiles_->PlayBackgroundVideo(path); };
   songHooks.StopVideoSong = [this] { videoFiles_->StopVideoSong(); };
   songHooks.PauseVideo = [this](int) { videoFiles_->PauseVideo(); };
+  songHooks.OpenCdg = [this](const std::string& path) { cdg_->OpenCdg(path); };
+  songHooks.CloseCdg = [this] { cdg_->CloseCdg(); };
+  audioEngine_->hooks().RewindCdg = [this] { cdg_->RewindCdg(); };
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
     ThreadRoles::TimerCall call(midi_->threadRoles(), mode);
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.

@@ -353,6 +353,7 @@ class Mainw : public QWidget {
   // Display tick steps.
   void MidiDisplayTick();
   void CatchUpLyrics(int32_t snapshot);
+  void ShowCdgFrame(double positionMs);
   void RenderMainLyrics();
   void ShowMidiLevel();
   void ShowChannelProgramName(int channel);

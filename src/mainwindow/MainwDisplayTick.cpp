@@ -3,6 +3,7 @@
 // drawn by the chosen renderer. User-interface thread; it reads the sequencer's atomics once
 // each and never waits for the sequencer tick.
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
 #include <QTime>
 #include <algorithm>
@@ -99,6 +100,7 @@ void Mainw::MidiDisplayTick() {
   const double lastEvent = list.Time[static_cast<size_t>(list.Count)];
   if (lastEvent > 0) SliderTime->setValue(SongProgressPercent(clock, lastEvent));
   RenderMainLyrics();
+  if (app_.cdg().SongHasCdg) ShowCdgFrame(clock - app_.settings().CDGOffSet);
   LabelTsig->setText(QStringLiteral("%1 / %2").arg(sc.BeatsPerBar.load()).arg(sc.MeterDenominatorCode.load()));
   ShowMidiLevel();
 }
@@ -115,6 +117,14 @@ void Mainw::CatchUpLyrics(int32_t snapshot) {
   }
   for (int32_t i = lyrics.LastColouredEvent + 1; i <= snapshot; ++i) kar.AdvanceLyricEvent(i, 0);
   lyrics.LastColouredEvent = snapshot;
+}
+
+// The CD+G graphics decoded up to the song position and shown scaled over the lyric area;
+// they stand still while the idle logo shows or the song is paused.
+void Mainw::ShowCdgFrame(double positionMs) {
+  if (ImageLogo->isVisibleTo(this) || app_.playState().Paused) return;
+  app_.cdg().AdvanceCdg(positionMs);
+  if (app_.settings().ModalitaKaraoke != 4) ImageCDG->setPixmap(QPixmap::fromImage(app_.cdg().Frame()));
 }
 
 void Mainw::RenderMainLyrics() {
