@@ -100,14 +100,17 @@ void CdgScreen::TileBlock(const uint8_t* d, bool exclusiveOr) {
   const int top = (d[2] & 0x1F) * kTileRows;
   const int left = (d[3] & 0x3F) * kTileColumns;
   if (top > kCdgRows - kTileRows || left > kCdgColumns - kTileColumns) return;
+  // Columns pushed past the picture's right edge by the offset are not drawn.
+  const int drawn = std::min(kTileColumns, kCdgPictureWidth - hOffset_ - left);
   for (int i = 0; i < kTileRows; ++i) {
     const uint8_t bits = d[4 + i] & 0x3F;
     const int row = top + i;
+    uint8_t* entries = &memory_[Index(row, left)];
+    QRgb* out = Line(row + vOffset_ + kCdgPictureTop) + left + hOffset_;
     for (int j = 0; j < kTileColumns; ++j) {
       const uint8_t chosen = (bits >> (5 - j)) & 1 ? colour1 : colour0;
-      uint8_t& entry = memory_[Index(row, left + j)];
-      entry = exclusiveOr ? static_cast<uint8_t>(entry ^ chosen) : chosen;
-      DrawEntry(row, left + j);
+      entries[j] = exclusiveOr ? static_cast<uint8_t>(entries[j] ^ chosen) : chosen;
+      if (j < drawn) out[j] = colours_[entries[j]];
     }
   }
 }
@@ -160,12 +163,6 @@ void CdgScreen::LoadColourTable(const uint8_t* d, int half) {
         qRgb(Scaled(red, options.gainRed), Scaled(green, options.gainGreen), Scaled(blue, options.gainBlue));
   }
   if (options.customBackground) colours_[static_cast<size_t>(8 * half)] = FromSettingColour(options.background);
-}
-
-void CdgScreen::DrawEntry(int row, int column) {
-  const int x = column + hOffset_;
-  if (x >= kCdgPictureWidth) return;
-  Line(row + vOffset_ + kCdgPictureTop)[x] = colours_[memory_[Index(row, column)]];
 }
 
 void CdgScreen::DrawAll() {

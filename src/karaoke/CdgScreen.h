@@ -56,9 +56,6 @@ class CdgScreen {
   void TileBlock(const uint8_t* d, bool exclusiveOr);
   void Scroll(const uint8_t* d, bool preset);
   void LoadColourTable(const uint8_t* d, int half);
-  // Draws entry (row, column) at its place shifted by the offsets; a place outside the
-  // picture is skipped.
-  void DrawEntry(int row, int column);
   void DrawAll();
   QRgb* Line(int y) { return reinterpret_cast<QRgb*>(picture_.scanLine(y)); }
 
