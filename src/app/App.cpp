@@ -26,6 +26,7 @@
 #include "karaoke/LyricTags.h"
 #include "karaoke/LyricModel.h"
 #include "app/ViewFlags.h"
+#include "karaoke/StoreLyrics.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/SongListManager.h"
@@ -115,7 +116,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   dataBaseWData1_ = std::make_unique<platform::DataControl>();
   crossfade_ = std::make_unique<CrossfadeState>();
   audioEngine_ = std::make_unique<AudioEngine>(*this);
-  cdg_ = std::make_unique<mCDGFile>();
+  cdg_ = std::make_unique<mCDGFile>(&options_->settings());
   melodyBar_ = std::make_unique<MelodyBarState>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
@@ -140,10 +141,18 @@ App::App(std::string programFolder, PlatformLayers layers)
     const AudioSongState& song = *audioState_;
     karEngine_->ResetLyrics();
     lyricModel_->HasChords = false;
-    if (song.HasCdg || (song.IsWav && !settings().Wavkf)) return;
-    karEngine_->LoadAudioLyrics(path);
-    if (lyricModel_->CurrentLine < 5) liveMp3_->LoadLyrics3Lyrics(path);
-    lyricModel_->HasChords = syncro_->ReadChordTag(path);
+    // Side files made by the lyric-sync tool come before anything the file itself carries.
+    const std::string store = folders_->Store();
+    const bool storeLyrics = LoadStoreLyrics(StoredLyricPath(store, path, "ltl"), settings().OFFSETKAR,
+                                             karEngine_->AudioSyllables, *lyricModel_, karEngine_->MelodyBarMarks);
+    const bool storeChords = LoadStoreChords(StoredLyricPath(store, path, "lcl"), *chordTable_, *lyricModel_);
+    if (storeChords) lyricModel_->HasChords = true;
+    const bool mayCarryTags = !song.IsWav || settings().Wavkf;
+    if (!song.HasCdg && mayCarryTags && !storeLyrics) {
+      karEngine_->LoadAudioLyrics(path);
+      if (lyricModel_->CurrentLine < 5) liveMp3_->LoadLyrics3Lyrics(path);
+    }
+    if (mayCarryTags && !storeChords) lyricModel_->HasChords = syncro_->ReadChordTag(path);
   };
   audioEngine_->hooks().RewindAudioLyrics = [this](int32_t ms) { karEngine_->RewindAudioLyrics(ms); };
 
@@ -176,6 +185,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   songHooks.StopVideoSong = [this] { videoFiles_->StopVideoSong(); };
   songHooks.PauseVideo = [this](int) { videoFiles_->PauseVideo(); };
   audioEngine_->hooks().LoadAudioSongSettings = [this](const std::string&) { options_->LoadAudioSongSettings(); };
+  songHooks.OpenCdg = [this](const std::string& path) { cdg_->OpenCdg(path); };
+  songHooks.CloseCdg = [this] { cdg_->CloseCdg(); };
+  audioEngine_->hooks().RewindCdg = [this] { cdg_->RewindCdg(); };
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
     ThreadRoles::TimerCall call(midi_->threadRoles(), mode);
     // Mode 0 ticks as the main window's timer; without the window the tick runs all the same.

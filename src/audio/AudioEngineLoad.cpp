@@ -13,6 +13,7 @@
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/CdgCompanion.h"
 #include "karaoke/mCDGFile.h"
 #include "platform/Clock.h"
 #include "platform/HeldInputWait.h"
@@ -45,10 +46,6 @@ bool EndsWith(const std::string& path, const char* tail) {
   return path.size() >= t.size() && Upper(path.substr(path.size() - t.size())) == t;
 }
 
-// The path with its last three characters replaced: the companion of the same name.
-std::string WithType(const std::string& path, const char* type) {
-  return path.size() < 3 ? std::string() : path.substr(0, path.size() - 3) + type;
-}
 }  // namespace
 
 SongDisplay& AudioEngine::display() { return app_.midi().display(); }
@@ -145,7 +142,7 @@ void AudioEngine::PrepareForLoad(const std::string& path) {
   display().TextStandHidden();
   CallHook(app_.midi().hooks().HideMonitorTextStand);
   display().CdgHidden();
-  a.HasCdg = !a.IsUrl && app_.utility().FileExists(WithType(path, "cdg"));
+  a.HasCdg = !a.IsUrl && !FindCdgCompanion(path).empty();
   a.IsWav = EndsWith(path, "WAV");
 }
 
@@ -267,7 +264,7 @@ void AudioEngine::ShowStartedSong() {
   LyricModel& lyrics = app_.lyricModel();
   lyrics.BallSuppressed = false;
   if (!app_.playlist().KeepLogoFlag) display().PlayingLogoShown();
-  if (a.HasCdg && app_.cdg().OpenCdg(WithType(a.Path, "cdg"))) {
+  if (a.HasCdg && app_.cdg().OpenCdg(FindCdgCompanion(a.Path))) {
     display().CdgShown();
     lyrics.BallSuppressed = true;
     CallHook(hooks.HideMonitorLogo);

@@ -3,6 +3,7 @@
 // drawn by the chosen renderer. User-interface thread; it reads the sequencer's atomics once
 // each and never waits for the sequencer tick.
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
 #include <QTime>
 #include <algorithm>

@@ -3,7 +3,12 @@
 // video lyric strip and the melody bar. User-interface thread.
 #include "mainwindow/Mainw.h"
 
+#include <QLabel>
+#include <QPixmap>
+
 #include "app/App.h"
+#include "app/Settings.h"
+#include "karaoke/mCDGFile.h"
 #include "karaoke/KarEngine.h"
 
 // The audio song's timed syllables brought to the position (ms of song time).
@@ -11,7 +16,10 @@ void Mainw::AdvanceAudioLyricsTo(double positionMs) { app_.karEngine().AdvanceAu
 
 // The CD+G picture brought to the position (the user's offset already taken off) and shown
 // on ImageCDG, and on the monitor while it is shown.
-void Mainw::AdvanceCdgTo(double /*positionMs*/) {}
+void Mainw::AdvanceCdgTo(double positionMs) {
+  app_.cdg().AdvanceCdg(positionMs);
+  if (app_.settings().ModalitaKaraoke != 4) ImageCDG->setPixmap(QPixmap::fromImage(app_.cdg().Frame()));
+}
 
 // The audio song's chord bar brought to the position.
 void Mainw::AdvanceChordTo(double /*positionMs*/) {}

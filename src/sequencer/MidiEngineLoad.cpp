@@ -16,8 +16,10 @@
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
+#include "karaoke/CdgCompanion.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/mCDGFile.h"
 #include "platform/Clock.h"
 #include "platform/MidiFile.h"
 #include "playlist/SongCell.h"
@@ -37,8 +39,6 @@ constexpr int32_t kDefaultBpm = 120;
 constexpr int32_t kMixMidiToMidi = 1;
 
 bool IsNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -77,6 +77,7 @@ bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   // The clock's start may read 0 on a hand-moved clock; 0 would mean "no wait due".
   loadTimeStamp_ = std::max(app_.clock().NowMs(), 1.0);
   cdgPath_.clear();
+  app_.cdg().SongHasCdg = false;
   display_->CdgHidden();
   if (!keepOptions) app_.options().LoadMidiSongSettings();
   app_.lyricModel().HasChords = false;
@@ -196,31 +197,10 @@ void MidiEngine::ChooseStartAndEnd() {
   if (s.LastNote) eventList_->Count = LastNoteIndex();
 }
 
-// The CD+G file has the song's name with "cdg" for its last three characters, in any case:
-// songs copied from other systems come with .CDG as often as with .cdg.
+// The CD+G graphics beside the song, found whatever the case of the extensions.
 void MidiEngine::FindCdgCompanion(const std::string& path) {
-  namespace fs = std::filesystem;
-  const std::string stem = path.substr(0, path.size() - 3);
-  const std::string exact = stem + "cdg";
-  if (app_.utility().FileExists(exact)) {
-    cdgPath_ = exact;
-    return;
-  }
-  const fs::path songPath(path);
-  const fs::path folder = songPath.has_parent_path() ? songPath.parent_path() : fs::path(".");
-  const std::string name = songPath.filename().string();
-  const std::string nameStem = name.substr(0, name.size() - 3);
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (candidate.size() != name.size() || candidate.compare(0, nameStem.size(), nameStem) != 0) continue;
-    const std::string tail = candidate.substr(nameStem.size());
-    if (Lower(tail[0]) == 'c' && Lower(tail[1]) == 'd' && Lower(tail[2]) == 'g' &&
-        app_.utility().FileExists(it->path().string())) {
-      cdgPath_ = it->path().string();
-      return;
-    }
-  }
+  cdgPath_ = ::FindCdgCompanion(path);
+  app_.cdg().SongHasCdg = !cdgPath_.empty();
 }
 
 void MidiEngine::ShowNowPlaying(const std::string& path) {

@@ -48,14 +48,6 @@ bool IsTempoEvent(uint8_t status, uint8_t data1) { return status == 0xFF && data
 
 uint8_t Status(uint8_t kind, int channel) { return static_cast<uint8_t>(kind + channel - 1); }
 
-// The CD+G file beside a song: its path with the last three characters replaced.
-std::string CdgPathOf(const std::string& songPath) {
-  if (songPath.size() < 3) return {};
-  const std::string base = songPath.substr(0, songPath.size() - 3);
-  std::string path = base + "cdg";
-  if (!Utility::FileExistsByAttr(path) && Utility::FileExistsByAttr(base + "CDG")) path = base + "CDG";
-  return path;
-}
 
 }  // namespace
 
@@ -390,7 +382,7 @@ void MidiEngine::RewindTo(int32_t& position) {
     StepBeatsBefore(position);
     songClock_.Clock = position;
     // The graphics start again from their beginning and follow the clock.
-    if (app_.cdg().SongHasCdg) app_.cdg().OpenCdg(CdgPathOf(app_.playlist().CurrentSong.cell.path));
+    if (app_.cdg().SongHasCdg && !cdgPath_.empty()) app_.cdg().OpenCdg(cdgPath_);
   }
   ResetLyricDisplayAfterSeek();
   if (!app_.timer().state().Running) songClock_.PublishPosition(app_.clock().NowMs());

@@ -534,21 +534,26 @@ TEST_F(Seek, RewindSendsNothingOfTheSongAndSetsTheCounters) {
   }
 }
 
-TEST_F(Seek, RewindOpensTheCdgFileAgain) {
-  WriteFileBytes(home() + "/song.cdg", std::string(96, '\0'));
-  WriteFileBytes(home() + "/song.kar", "");
+TEST_F(Seek, RewindOpensTheCdgFileTheLoaderFound) {
   SmfBuilder smf(0, 480);
   smf.NoteOn(100, 1, 60, 100);
-  Load(smf.Bytes());
-  app().playlist().CurrentSong.cell.path = home() + "/song.kar";
-  for (bool hasCdg : {false, true}) {
-    SCOPED_TRACE(hasCdg);
+  WriteFileBytes(home() + "/song.kar", smf.Bytes());
+  WriteFileBytes(home() + "/plain.kar", smf.Bytes());
+  WriteFileBytes(home() + "/song.CDG", std::string(96, '\0'));
+  struct Case {
+    const char* song;
+    const char* cdg;  // "" for none
+  };
+  for (const Case& c : {Case{"plain.kar", ""}, Case{"song.kar", "song.CDG"}}) {
+    SCOPED_TRACE(c.song);
     app().cdg().CloseCdg();
-    app().cdg().SongHasCdg = hasCdg;
+    app().midi().OpenSong(home() + "/" + c.song, false, false);
+    const bool hasCdg = *c.cdg != '\0';
+    EXPECT_EQ(app().cdg().SongHasCdg, hasCdg);
     int32_t position = 50;
     app().midi().RewindTo(position);
     EXPECT_EQ(app().cdg().IsOpen(), hasCdg);
-    EXPECT_EQ(app().cdg().Path(), hasCdg ? home() + "/song.cdg" : "");
+    EXPECT_EQ(app().cdg().Path(), hasCdg ? home() + "/" + c.cdg : "");
   }
 }
 
