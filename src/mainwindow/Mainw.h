@@ -168,6 +168,7 @@ class Mainw : public QWidget {
   QLabel* Audiometer;
   QPushButton* CmdFrameMixerMove;  // raises and lowers the panel
   int16_t MixerRaised = 0;         // -1 while the panel is raised
+  int16_t ChannelKeysMode = 0;     // -1 while the digit and letter keys switch channels
   LineControl* Line2;  // right edge of the mixer
   // Never on screen; other parts of the program write and read these controls.
   QFrame* FrameUnused;
@@ -436,6 +437,7 @@ class Mainw : public QWidget {
   void vbkMic2_Click();
   void ComboCover_Click(int index);
   // Raises the mixer panel by 310 pixels, so that its sliders fit a low window, or lowers it.
+  void CheckMixer_Click();
   void CmdFrameMixerMove_Click();
 
  protected:

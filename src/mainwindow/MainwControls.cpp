@@ -177,6 +177,7 @@ void Mainw::BuildPanelControls() {
                          "color: rgb(0, 0, 255); text-decoration: underline;");
 
   CheckMixer = ToggleButton(FrameBottom, "CheckMixer", QRect(602, 6, 60, 22), QStringLiteral("Mixer"));
+  connect(CheckMixer, &QPushButton::clicked, this, &Mainw::CheckMixer_Click);
   Command8 = Named<QPushButton>(FrameBottom, "Command8", QRect(602, 29, 60, 22), true);
   Command8->setText(QStringLiteral("Folder"));
   Command8->setFocusPolicy(Qt::NoFocus);

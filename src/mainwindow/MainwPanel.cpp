@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "karaoke/KarEngine.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/Twips.h"
@@ -153,6 +154,16 @@ void Mainw::vbkMic2_Click() {
   flag = flag ? 0 : -1;
   vbkMic2->setChecked(flag != 0);
   GiveFocusBack();
+}
+
+// The mixer view: the channel keys go back to their other use while the panel is toggled.
+void Mainw::CheckMixer_Click() {
+  ChannelKeysMode = 0;
+  LabelUseKey->hide();
+  FrameMixer->setVisible(FrameMixer->isHidden());
+  CheckMixer->setChecked(!FrameMixer->isHidden());
+  app_.karEngine().LayoutSidePanes();
+  if (Picture1->isVisible()) Picture1->setFocus();
 }
 
 void Mainw::CmdFrameMixerMove_Click() {

@@ -257,6 +257,22 @@ TEST_F(MainWindowLayout, MixerPanelRisesBy310PixelsAndComesBackDown) {
   }
 }
 
+// The mixer button shows and hides the panel with the channel LEDs, and ends the channel keys.
+TEST_F(MainWindowLayout, MixerButtonTogglesThePanelAndEndsTheChannelKeys) {
+  Lay(1024, 600);
+  Mainw& m = Main();
+  ASSERT_TRUE(m.FrameMixer->isHidden());
+  m.ChannelKeysMode = -1;
+  m.LabelUseKey->show();
+  for (const bool shown : {true, false, true}) {
+    m.CheckMixer->click();
+    EXPECT_EQ(m.FrameMixer->isVisible(), shown);
+    EXPECT_EQ(m.CheckMixer->isChecked(), shown);
+    EXPECT_EQ(m.ChannelKeysMode, 0);
+    EXPECT_TRUE(m.LabelUseKey->isHidden());
+  }
+}
+
 TEST_F(MainWindowLayout, TitleBarElementsKeepTheirDistancesFromTheRightEdge) {
   Lay(1300, 800);  // 19500 twips
   struct Case {

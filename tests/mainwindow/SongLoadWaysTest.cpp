@@ -139,8 +139,9 @@ TEST_F(SongLoadWays, GridCellGoesToTheLoaderOfItsTypeAndBecomesTheCurrentSong) {
     EXPECT_EQ(calls[0].currentId, c.cell.id) << "the loader reads the chosen song's ID";
     EXPECT_EQ(current.id, c.cell.id);
     EXPECT_EQ(current.type, c.cell.type);
-    // Nothing is chosen after it until the booking code is in place; the label never stays empty.
-    EXPECT_EQ(Text(W().labelTitleNext), "STOP");
+    // The cell after the chosen one is booked.
+    EXPECT_EQ(Text(W().labelTitleNext), "After");
+    EXPECT_EQ(app().playlist().NextSong.cell.id, 20);
   }
 }
 
