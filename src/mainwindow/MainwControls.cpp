@@ -95,8 +95,8 @@ void Mainw::BuildLayoutControls() {
   Labelminimize->setStyleSheet(LabelClose->styleSheet());
   ImageStdNotify = Named<QLabel>(FrameStatus, "ImageStdNotify", QRect(0, 3, 24, 20), true);
   LabelTimeLine = Named<QLabel>(FrameStatus, "LabelTimeLine", QRect(620, 3, 60, 20), false);
-  labelTime = Named<QLabel>(FrameStatus, "labelTime", QRect(684, 3, 60, 20), false);
-  LabelCountDown = Named<QLabel>(FrameStatus, "LabelCountDown", QRect(748, 3, 60, 20), false);
+  labelTime = Named<QLabel>(FrameStatus, "labelTime", QRect(684, 3, 60, 20), true);
+  LabelCountDown = Named<QLabel>(FrameStatus, "LabelCountDown", QRect(748, 3, 60, 20), true);
   SliderTime = Named<QSlider>(FrameStatus, "SliderTime", QRect(812, 3, 160, 20), false);
   SliderTime->setOrientation(Qt::Horizontal);
   SliderTime->setRange(0, 100);
