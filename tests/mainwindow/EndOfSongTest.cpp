@@ -1,0 +1,229 @@
+// The end of the playing song and the key poll: what the poll does with a song that has
+// ended (the booked song, a stop, a cross-fade that holds it back, a lyric sync that takes it),
+// the stop guard that keeps the players' own end events after a stop from ending the next
+// song, the audio end event and the Next button, the polled keys, and a song list played from
+// one song into the booked one with every tick driven by hand.
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "WindowSong.h"
+#include "app/Settings.h"
+#include "app/SongLoaders.h"
+#include "audio/AudioSongState.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridFillers.h"
+#include "mainwindow/SongGridView.h"
+#include "playlist/Booking.h"
+#include "playlist/SongCell.h"
+#include "playlist/SongGridModel.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "support/SmfBuilder.h"
+
+namespace {
+
+using Kind = SongLoaders::Kind;
+
+SongCell Cell(const std::string& title, const std::string& path, const std::string& type, int32_t id) {
+  return SongCell{title, path, type, id, 0, ""};
+}
+
+std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+class EndOfSong : public WindowSong {
+ protected:
+  EndOfSong() {
+    // Every tick comes from the test.
+    W().TimerKey->stop();
+  }
+  PlayState& P() { return app().playState(); }
+  // Every loader records the path it was handed and takes the file.
+  void RecordLoaders() {
+    for (Kind kind : {Kind::Midi, Kind::Audio, Kind::Video, Kind::Text, Kind::Picture})
+      app().songLoaders().SetLoader(kind, [this](const std::string& path) {
+        loaded.push_back(path);
+        return true;
+      });
+  }
+  void Book(const SongCell& song) {
+    app().playlist().NextSong = {song, 0};
+    W().ShowBooking();
+  }
+  void BookNothing() { W().ShowNothingBooked(); }
+  // What happened to the playing song: "loaded <path>", "stopped" or "".
+  std::string Outcome() {
+    if (!loaded.empty()) return "loaded " + loaded.back();
+    return P().StopGuard ? "stopped" : "";
+  }
+  void Reset() {
+    loaded.clear();
+    P().SongEnded.Clear();
+    P().StopGuard.Clear();
+    P().CrossfadeRunning.Clear();
+    W().StopGuardCount = 0;
+    W().Panels = PanelFlags{};
+    S().StopAllaFine = false;
+    app().playlist().OptionsDialogOpen = 0;
+    app().audioState().AudioGrooveLoop = false;
+    W().DJControl1->hide();
+    W().DjDecks.Reverse = {false, false};
+  }
+
+  std::vector<std::string> loaded;
+};
+
+TEST_F(EndOfSong, KeyPollStartsTheBookedSongOrStops) {
+  RecordLoaders();
+  struct Case {
+    const char* name;
+    bool booked;
+    bool stopAtEnd;
+    bool lyricSync;
+    bool dialogOpen;
+    std::string outcome;
+    bool syncFinished;
+  };
+  const Case cases[] = {
+      {"booked song starts", true, false, false, false, "loaded /s/next.kar", false},
+      {"nothing booked stops", false, false, false, false, "stopped", false},
+      {"stop even if booked", true, true, false, false, "stopped", false},
+      {"an open dialog does not hold the end back", true, false, false, true, "loaded /s/next.kar", false},
+      {"a lyric sync stops and is finished", true, false, true, false, "stopped", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.booked)
+      Book(Cell("Next", "/s/next.kar", "KAR", 40));
+    else
+      BookNothing();
+    S().StopAllaFine = c.stopAtEnd;
+    W().Panels.LyricToolHoldsKeyboard = c.lyricSync;
+    app().playlist().OptionsDialogOpen = c.dialogOpen ? -1 : 0;
+    bool finished = false;
+    W().FinishSync = [&] { finished = true; };
+    P().SongEnded.Set();
+    W().TimerKey_Tick();
+    EXPECT_EQ(Outcome(), c.outcome);
+    EXPECT_FALSE(P().SongEnded);
+    EXPECT_EQ(finished, c.syncFinished);
+    // Stopping at the end leaves the booking shown for the next start.
+    if (c.booked && c.stopAtEnd) {
+      EXPECT_EQ(Text(W().labelTitleNext), "Next");
+      EXPECT_TRUE(booking::HasBooking(app().playlist()));
+    }
+    // The tick that finished a sync counts nothing of the guard it set.
+    if (c.lyricSync) EXPECT_EQ(W().StopGuardCount, 0);
+  }
+  W().FinishSync = nullptr;
+  // Without an end nothing happens.
+  Reset();
+  Book(Cell("Next", "/s/next.kar", "KAR", 40));
+  W().TimerKey_Tick();
+  EXPECT_EQ(Outcome(), "");
+}
+
+TEST_F(EndOfSong, EndDuringACrossfadeWaitsForTheFirstTickAfterIt) {
+  RecordLoaders();
+  Reset();
+  Book(Cell("Next", "/s/next.kar", "KAR", 40));
+  P().CrossfadeRunning.Set();
+  P().SongEnded.Set();
+  for (int i = 0; i < 5; ++i) W().TimerKey_Tick();
+  EXPECT_EQ(Outcome(), "");
+  EXPECT_TRUE(P().SongEnded);
+  P().CrossfadeRunning.Clear();
+  W().TimerKey_Tick();
+  EXPECT_EQ(Outcome(), "loaded /s/next.kar");
+  EXPECT_FALSE(P().SongEnded);
+}
+
+TEST_F(EndOfSong, StopGuardHidesThePlayersEndEventsFor100Ticks) {
+  RecordLoaders();
+  Reset();
+  Book(Cell("Next", "/s/next.kar", "KAR", 40));
+  W().vbkSTOP_Click();
+  ASSERT_TRUE(P().StopGuard);
+  for (int tick = 1; tick <= 100; ++tick) {
+    // A second stop inside the guard does not start its count again.
+    if (tick == 50) W().vbkSTOP_Click();
+    W().TimerKey_Tick();
+    W().Zaz3ov_PlaybackEnded(0);
+    ASSERT_FALSE(P().SongEnded) << "tick " << tick;
+  }
+  EXPECT_TRUE(P().StopGuard);
+  W().TimerKey_Tick();
+  EXPECT_FALSE(P().StopGuard);
+  EXPECT_EQ(W().StopGuardCount, 0);
+  W().Zaz3ov_PlaybackEnded(0);
+  EXPECT_TRUE(P().SongEnded);
+  W().TimerKey_Tick();
+  EXPECT_EQ(Outcome(), "loaded /s/next.kar");
+}
+
+TEST_F(EndOfSong, AudioEndEventEndsTheSongOfADeckOnly) {
+  RecordLoaders();
+  struct Case {
+    const char* name;
+    int16_t player;
+    bool crossfade;
+    bool djReverse;
+    bool groove;
+    bool booked;
+    bool stopAtEnd;
+    bool songEnded;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"deck 0 marks the end for the poll", 0, false, false, false, true, false, true, ""},
+      {"deck 1 marks the end for the poll", 1, false, false, false, true, false, true, ""},
+      {"ignored during a cross-fade", 0, true, false, false, true, false, false, ""},
+      {"a deck playing backwards reaches its start", 1, false, true, false, true, false, false, ""},
+      {"pre-listen player", 2, false, false, false, true, false, false, ""},
+      {"sample pad player", 5, false, false, false, true, false, false, ""},
+      {"groove starts the booked song at once, even stopping at the end", 0, false, false, true, true, true, false,
+       "loaded /s/next.kar"},
+      {"groove with nothing booked stops", 0, false, false, true, false, false, false, "stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.booked)
+      Book(Cell("Next", "/s/next.kar", "KAR", 40));
+    else
+      BookNothing();
+    if (c.crossfade) P().CrossfadeRunning.Set();
+    if (c.djReverse) {
+      W().DJControl1->show();
+      W().DjDecks.Reverse[size_t(c.player)] = true;
+    }
+    app().audioState().AudioGrooveLoop = c.groove;
+    S().StopAllaFine = c.stopAtEnd;
+    W().Zaz3ov_PlaybackEnded(c.player);
+    EXPECT_EQ(bool(P().SongEnded), c.songEnded);
+    EXPECT_EQ(Outcome(), c.outcome);
+  }
+}
+
+TEST_F(EndOfSong, NextButtonStartsTheBookedSongOrStops) {
+  RecordLoaders();
+  Reset();
+  BookNothing();
+  W().vbkNext->click();
+  EXPECT_EQ(Outcome(), "stopped");
+  // Neither stopping at the end nor a cross-fade holds the button back.
+  Reset();
+  Book(Cell("Next", "/s/next.kar", "KAR", 40));
+  S().StopAllaFine = true;
+  P().CrossfadeRunning.Set();
+  W().vbkNext->click();
+  EXPECT_EQ(Outcome(), "loaded /s/next.kar");
+}
+
+}  // namespace
