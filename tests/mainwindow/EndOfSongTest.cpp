@@ -24,6 +24,7 @@
 #include "playlist/SongGridModel.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -39,6 +40,7 @@ std::string Text(const QLabel* label) { return label->text().toStdString(); }
 class EndOfSong : public WindowSong {
  protected:
   EndOfSong() {
+    pollRunsFromTheStart = W().TimerKey->isActive() && W().TimerKey->interval() == 20;
     // Every tick comes from the test.
     W().TimerKey->stop();
   }
@@ -76,6 +78,7 @@ class EndOfSong : public WindowSong {
   }
 
   std::vector<std::string> loaded;
+  bool pollRunsFromTheStart = false;
 };
 
 TEST_F(EndOfSong, KeyPollStartsTheBookedSongOrStops) {
@@ -119,7 +122,9 @@ TEST_F(EndOfSong, KeyPollStartsTheBookedSongOrStops) {
       EXPECT_TRUE(booking::HasBooking(app().playlist()));
     }
     // The tick that finished a sync counts nothing of the guard it set.
-    if (c.lyricSync) EXPECT_EQ(W().StopGuardCount, 0);
+    if (c.lyricSync) {
+      EXPECT_EQ(W().StopGuardCount, 0);
+    }
   }
   W().FinishSync = nullptr;
   // Without an end nothing happens.
@@ -224,6 +229,61 @@ TEST_F(EndOfSong, NextButtonStartsTheBookedSongOrStops) {
   P().CrossfadeRunning.Set();
   W().vbkNext->click();
   EXPECT_EQ(Outcome(), "loaded /s/next.kar");
+}
+
+// A short karaoke song, one tick per millisecond: its words, then one note that ends at 600 ms.
+std::string ShortKar(int note) {
+  return SmfBuilder(0, 500)
+      .Text(0, "@KMIDI KARAOKE FILE")
+      .Text(0, "@TShort song")
+      .Text(100, "/La ")
+      .NoteOn(0, 1, note, 90)
+      .Text(200, "la")
+      .NoteOff(300, 1, note)
+      .Bytes();
+}
+
+TEST_F(EndOfSong, SongFromTheListPlaysIntoTheBookedOne) {
+  S().Autostart = 1;
+  S().DelayMS = 0;
+  S().AutoNext = true;
+  S().StopAllaFine = false;
+  PlaylistState& lists = app().playlist();
+  lists.SongListNumber = 1;
+  lists.SongListTable[1].stopAtEnd = false;
+  const std::string first = Song("first.kar", ShortKar(60));
+  const std::string second = Song("second.kar", ShortKar(64));
+  SongModelOf(app()).Refill({Cell("First", first, "KAR", 0), Cell("Second", second, "KAR", 0)}, 3, 1, 0);
+  W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(0, 0));
+
+  ASSERT_TRUE(pollRunsFromTheStart);
+  W().MSfilesGrid_DblClick();
+  ASSERT_EQ(lists.CurrentSong.cell.path, first);
+  ASSERT_EQ(Text(W().labelTitleNext), "Second");
+  ASSERT_TRUE(app().timer().state().Running);
+  ClearSent();
+  // The first song plays to its end; only the key poll acts on it.
+  ASSERT_LT(TickUntil([&] { return bool(P().SongEnded); }, 200), 200);
+  EXPECT_EQ(lists.CurrentSong.cell.path, first);
+  EXPECT_EQ(Port(0).empty(), false);
+
+  W().TimerKey_Tick();
+  EXPECT_EQ(lists.CurrentSong.cell.path, second);
+  EXPECT_FALSE(P().SongEnded);
+  // Nothing follows the last song of the list.
+  EXPECT_EQ(Text(W().labelTitleNext), "STOP");
+  ASSERT_TRUE(app().timer().state().Running);
+  ClearSent();
+  TickUntil([&] { return bool(P().SongEnded); }, 200);
+  std::vector<std::string> notes;
+  for (const std::string& m : Port(0))
+    if (m.rfind("90 ", 0) == 0 && m.substr(6) != "00") notes.push_back(m);
+  EXPECT_EQ(notes, std::vector<std::string>{"90 40 5A"});
+
+  // The booked song has played to its end too, with nothing booked after it: the poll stops.
+  W().TimerKey_Tick();
+  EXPECT_EQ(lists.CurrentSong.cell.path, second);
+  EXPECT_TRUE(P().StopGuard);
 }
 
 }  // namespace
