@@ -33,7 +33,11 @@ void SetGridRow(SongGridView& grid, int row) {
   QAbstractItemModel* model = grid.model();
   if (!model || row < 0 || row >= model->rowCount()) return;
   const int column = std::max(grid.currentIndex().column(), 0);
+  // The row moves, the view stays where the paging put it.
+  const bool autoScroll = grid.hasAutoScroll();
+  grid.setAutoScroll(false);
   grid.setCurrentIndex(model->index(row, column));
+  grid.setAutoScroll(autoScroll);
 }
 
 void SetGridTopRow(SongGridView& grid, int row) {

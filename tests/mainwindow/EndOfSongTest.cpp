@@ -231,6 +231,82 @@ TEST_F(EndOfSong, NextButtonStartsTheBookedSongOrStops) {
   EXPECT_EQ(Outcome(), "loaded /s/next.kar");
 }
 
+TEST_F(EndOfSong, TabRunsTheSearchOncePerPressAndNotWithAltOrADialog) {
+  int searches = 0;
+  W().RunTitleSearch = [&] { ++searches; };
+  auto press = [&](const std::vector<int>& keys) {
+    for (int key : keys) this->keys().Press(key);
+    W().TimerKey_Tick();
+    for (int key : keys) this->keys().Release(key);
+  };
+  // Armed only by a poll that finds Tab up.
+  press({Qt::Key_Tab});
+  EXPECT_EQ(searches, 0);
+  W().TimerKey_Tick();
+  press({Qt::Key_Tab});
+  EXPECT_EQ(searches, 1);
+  // Held down, it does not search again; a press and release between two polls still counts.
+  keys().Press(Qt::Key_Tab);
+  W().TimerKey_Tick();
+  W().TimerKey_Tick();
+  EXPECT_EQ(searches, 1);
+  keys().Release(Qt::Key_Tab);
+  W().TimerKey_Tick();
+  keys().Press(Qt::Key_Tab);
+  keys().Release(Qt::Key_Tab);
+  W().TimerKey_Tick();
+  EXPECT_EQ(searches, 2);
+  W().TimerKey_Tick();
+  // Task switching and an open dialog leave the search alone.
+  press({Qt::Key_Alt, Qt::Key_Tab});
+  app().playlist().OptionsDialogOpen = -1;
+  press({Qt::Key_Tab});
+  app().playlist().OptionsDialogOpen = 0;
+  EXPECT_EQ(searches, 2);
+  W().RunTitleSearch = nullptr;
+}
+
+TEST_F(EndOfSong, LeftAndRightPageASideListOncePerPress) {
+  S().PosSlist = 0;
+  S().RowsSlist = 5;
+  std::vector<SongCell> songs;
+  for (int i = 0; i < 200; ++i) songs.push_back(Cell("Song " + std::to_string(i), "/s/" + std::to_string(i) + ".kar", "KAR", i + 1));
+  SongModelOf(app()).Refill(std::move(songs), 201, 1, 0);
+  W().show();
+  W().FrameList->show();
+  W().MSfilesGrid->resize(200, 200);
+  W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(0, 0));
+  ASSERT_TRUE(W().FrameList->isVisible());
+  auto top = [&] { return W().MSfilesGrid->rowAt(0); };
+  auto row = [&] { return W().MSfilesGrid->currentIndex().row(); };
+  keys().Press(Qt::Key_Right);
+  W().TimerKey_Tick();
+  EXPECT_EQ(top(), 5);
+  EXPECT_EQ(row(), 4);
+  W().TimerKey_Tick();  // still held
+  EXPECT_EQ(top(), 5);
+  keys().Release(Qt::Key_Right);
+  W().TimerKey_Tick();
+  keys().Press(Qt::Key_Right);
+  W().TimerKey_Tick();
+  EXPECT_EQ(top(), 10);
+  EXPECT_EQ(row(), 9);
+  keys().Release(Qt::Key_Right);
+  keys().Press(Qt::Key_Left);
+  W().TimerKey_Tick();
+  W().TimerKey_Tick();
+  EXPECT_EQ(top(), 5);
+  EXPECT_EQ(row(), 5);
+  keys().Release(Qt::Key_Left);
+  W().TimerKey_Tick();
+  // The bottom layout pages by itself.
+  S().PosSlist = 1;
+  keys().Press(Qt::Key_Left);
+  W().TimerKey_Tick();
+  EXPECT_EQ(top(), 5);
+  keys().Release(Qt::Key_Left);
+}
+
 // A short karaoke song, one tick per millisecond: its words, then one note that ends at 600 ms.
 std::string ShortKar(int note) {
   return SmfBuilder(0, 500)
