@@ -58,6 +58,12 @@ class EndOfSong : public WindowSong {
     W().ShowBooking();
   }
   void BookNothing() { W().ShowNothingBooked(); }
+  void BookNextOrNothing(bool booked) {
+    if (booked)
+      Book(Cell("Next", "/s/next.kar", "KAR", 40));
+    else
+      BookNothing();
+  }
   // What happened to the playing song: "loaded <path>", "stopped" or "".
   std::string Outcome() {
     if (!loaded.empty()) return "loaded " + loaded.back();
@@ -102,10 +108,7 @@ TEST_F(EndOfSong, KeyPollStartsTheBookedSongOrStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    if (c.booked)
-      Book(Cell("Next", "/s/next.kar", "KAR", 40));
-    else
-      BookNothing();
+    BookNextOrNothing(c.booked);
     S().StopAllaFine = c.stopAtEnd;
     W().Panels.LyricToolHoldsKeyboard = c.lyricSync;
     app().playlist().OptionsDialogOpen = c.dialogOpen ? -1 : 0;
@@ -199,10 +202,7 @@ TEST_F(EndOfSong, AudioEndEventEndsTheSongOfADeckOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    if (c.booked)
-      Book(Cell("Next", "/s/next.kar", "KAR", 40));
-    else
-      BookNothing();
+    BookNextOrNothing(c.booked);
     if (c.crossfade) P().CrossfadeRunning.Set();
     if (c.djReverse) {
       W().DJControl1->show();
