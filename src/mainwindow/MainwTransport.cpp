@@ -79,7 +79,8 @@ void Mainw::BuildTransportControls() {
   vbkFF = TransportButton(FrameBottom, "vbkFF", ">>", top(4), "Fast forward");
   vbkMix = TransportButton(FrameBottom, "vbkMix", "Mix", top(5), "Mix into the next song");
   ButtonSongOnline = TransportButton(FrameBottom, "ButtonSongOnline", "Web", top(6), "Online songs");
-  vbkNext = TransportButton(FrameBottom, "vbkNext", "Next", top(7), "Next song");
+  // The bar has no room left beside the quick buttons; Enter runs it (the shortcut dispatcher).
+  vbkNext = TransportButton(FrameUnused, "vbkNext", "Next", QRect(0, 104, 60, 20), "Next song");
   ButtonSongOnline->setCheckable(true);
   TempoDown = TransportButton(FrameBottom, "TempoDown", "T-", low(0), "Tempo down");
   TempoUp = TransportButton(FrameBottom, "TempoUp", "T+", low(1), "Tempo up");

@@ -343,9 +343,13 @@ TEST_F(EndOfSong, SongFromTheListPlaysIntoTheBookedOne) {
   EXPECT_EQ(lists.CurrentSong.cell.path, first);
   EXPECT_EQ(Port(0).empty(), false);
 
+  ASSERT_TRUE(W().ImageLogo->isHidden());
   W().TimerKey_Tick();
   EXPECT_EQ(lists.CurrentSong.cell.path, second);
   EXPECT_FALSE(P().SongEnded);
+  // One song's screen into the next, with no idle logo between them.
+  EXPECT_TRUE(W().ImageLogo->isHidden());
+  EXPECT_FALSE(W().Logo2->isHidden());
   // Nothing follows the last song of the list.
   EXPECT_EQ(Text(W().labelTitleNext), "STOP");
   ASSERT_TRUE(app().timer().state().Running);
@@ -360,6 +364,7 @@ TEST_F(EndOfSong, SongFromTheListPlaysIntoTheBookedOne) {
   W().TimerKey_Tick();
   EXPECT_EQ(lists.CurrentSong.cell.path, second);
   EXPECT_TRUE(P().StopGuard);
+  EXPECT_FALSE(W().ImageLogo->isHidden());
 }
 
 }  // namespace
