@@ -26,6 +26,8 @@ struct DjDeckState {
   std::array<int32_t, 2> WaveformPercent{100, 100};
   // -1: the panel's timer shows the deck's waveform again and starts a new analysis.
   std::array<int16_t, 2> NewWaveform{};
+  // True while the deck plays backwards: its end event then marks its start, not the song's end.
+  std::array<bool, 2> Reverse{};
 };
 
 // What the export's end and the small main-window handlers ask of subsystems built elsewhere;

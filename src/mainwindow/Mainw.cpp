@@ -258,6 +258,9 @@ void Mainw::CreateSongControls() {
   connect(TimerNotify, &QTimer::timeout, this, &Mainw::TimerNotify_Tick);
   MixingTimer = NamedTimer(this, "MixingTimer", 100);
   FadeOutTimer = NamedTimer(this, "FadeOutTimer", 50);
+  TimerKey = NamedTimer(this, "TimerKey", 20);
+  connect(TimerKey, &QTimer::timeout, this, &Mainw::TimerKey_Tick);
+  TimerKey->start();
 }
 
 // The synthesizer, when it is the sound engine; the start-up goes on whatever happens there.

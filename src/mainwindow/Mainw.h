@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "audio/ExportJob.h"
 #include "mainwindow/DisplayTick.h"
+#include "mainwindow/PanelFlags.h"
 #include "mainwindow/ProgramNames.h"
 
 class App;
@@ -408,6 +410,26 @@ class Mainw : public QWidget {
   ExportHooks TransportHooks;
   QPushButton* ButtonSongOnline = nullptr;  // pressed: the online catalogue, else the performance view
   QPushButton* CmdWebSearch = nullptr;
+
+  // End of the song and the key poll (MainwEndOfSong.cpp). Whoever notices the end of a song
+  // only sets the song-ended flag; the key poll acts on it, every 20 ms, and polls Tab for the
+  // search box and Left and Right to page a side song list.
+  void TimerKey_Tick();
+  // The audio component's end of playback: decks 0 and 1 and the pre-listen player 2.
+  void Zaz3ov_PlaybackEnded(int16_t player);
+  // The booked song now, or a stop when nothing is booked.
+  void vbkNext_Click();
+  QTimer* TimerKey = nullptr;  // 20 ms, running for the window's whole life
+  QPushButton* vbkNext = nullptr;
+  PanelFlags Panels;
+  // Set by the lyric sync tool: ends the timing of the song that has just stopped.
+  std::function<void()> FinishSync;
+  // Set by the search box: runs its title search (Tab).
+  std::function<void()> RunTitleSearch;
+  int16_t TabLatch = 0;    // -1: the next Tab runs the search; armed again once Tab is up
+  int16_t LeftLatch = 0;   // -1 while Left is held after it paged
+  int16_t RightLatch = 0;  // -1 while Right is held after it paged
+  uint8_t StopGuardCount = 0;  // key-poll ticks since the stop guard was set
 
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }

@@ -79,6 +79,8 @@ void Mainw::BuildTransportControls() {
   vbkFF = TransportButton(FrameBottom, "vbkFF", ">>", top(4), "Fast forward");
   vbkMix = TransportButton(FrameBottom, "vbkMix", "Mix", top(5), "Mix into the next song");
   ButtonSongOnline = TransportButton(FrameBottom, "ButtonSongOnline", "Web", top(6), "Online songs");
+  // The bar has no room left beside the quick buttons; Enter runs it (the shortcut dispatcher).
+  vbkNext = TransportButton(FrameUnused, "vbkNext", "Next", QRect(0, 104, 60, 20), "Next song");
   ButtonSongOnline->setCheckable(true);
   TempoDown = TransportButton(FrameBottom, "TempoDown", "T-", low(0), "Tempo down");
   TempoUp = TransportButton(FrameBottom, "TempoUp", "T+", low(1), "Tempo up");
@@ -96,6 +98,7 @@ void Mainw::BuildTransportControls() {
   connect(vbkFF, &QPushButton::clicked, this, &Mainw::vbkFF_Click);
   connect(vbkRw, &QPushButton::clicked, this, &Mainw::vbkRw_Click);
   connect(vbkMix, &QPushButton::clicked, this, &Mainw::vbkMix_Click);
+  connect(vbkNext, &QPushButton::clicked, this, &Mainw::vbkNext_Click);
   connect(TempoDown, &QPushButton::clicked, this, &Mainw::TempoDown_Click);
   connect(TempoUp, &QPushButton::clicked, this, &Mainw::TempoUp_Click);
   connect(TempoDown2, &QPushButton::clicked, this, &Mainw::TempoDown2_Click);

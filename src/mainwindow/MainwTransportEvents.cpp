@@ -63,6 +63,7 @@ void RemoveIfThere(const std::string& path) {
 // finished one does.
 void Mainw::ConnectAudioEvents() {
   audio::AudioEvents& events = app_.audioComponent().events();
+  connect(&events, &audio::AudioEvents::PlaybackEnded, this, [this](int p) { Zaz3ov_PlaybackEnded(int16_t(p)); });
   connect(&events, &audio::AudioEvents::LoadFinished, this, [this](int p) { Zaz3ov_LoadFinished(int16_t(p)); });
   connect(&events, &audio::AudioEvents::LoadFailed, this,
           [this](int p, const QString&) { Zaz3ov_LoadFinished2(int16_t(p)); });

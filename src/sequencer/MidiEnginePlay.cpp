@@ -316,6 +316,7 @@ void MidiEngine::ClearLyricLines() {
 
 // After a song stops: the idle logo instead of the song's pictures, and no load in progress.
 void MidiEngine::RestoreIdleScreen() {
-  display_->IdleScreenShown();
+  // The booked song replacing a playing one keeps the song's screen: no idle logo between them.
+  if (!app_.playlist().KeepLogoFlag) display_->IdleScreenShown();
   songLoading_ = false;
 }

@@ -1,0 +1,143 @@
+// The end of the playing song and the key poll. The sequencer ticks, the display tick and the
+// audio end event only mark that the song has ended; the 20 ms key poll acts on the mark (the
+// booked song, or a stop), so a song end is acted on once, on this thread, whatever noticed
+// it. The same tick polls Tab for the search box and Left and Right to page a side song list.
+// User-interface thread.
+#include <QAbstractItemModel>
+#include <QFrame>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/App.h"
+#include "app/Settings.h"
+#include "audio/AudioSongState.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridView.h"
+#include "platform/Keyboard.h"
+#include "playlist/Booking.h"
+#include "playlist/SongCell.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+
+namespace {
+
+constexpr uint8_t kStopGuardTicks = 100;  // about two seconds of 20 ms ticks
+
+bool Down(uint16_t state) { return (state & platform::kKeyDownBit) != 0; }
+bool Touched(uint16_t state) { return state != 0; }
+bool Released(uint16_t state) { return state == 0; }
+
+// Row `row` of the grid's current column becomes its current cell; a row the grid does not
+// hold is left alone.
+void SetGridRow(SongGridView& grid, int row) {
+  QAbstractItemModel* model = grid.model();
+  if (!model || row < 0 || row >= model->rowCount()) return;
+  const int column = std::max(grid.currentIndex().column(), 0);
+  // The row moves, the view stays where the paging put it.
+  const bool autoScroll = grid.hasAutoScroll();
+  grid.setAutoScroll(false);
+  grid.setCurrentIndex(model->index(row, column));
+  grid.setAutoScroll(autoScroll);
+}
+
+void SetGridTopRow(SongGridView& grid, int row) {
+  QAbstractItemModel* model = grid.model();
+  if (!model || row < 0 || row >= model->rowCount()) return;
+  const int column = std::max(grid.currentIndex().column(), 0);
+  grid.scrollTo(model->index(row, column), QAbstractItemView::PositionAtTop);
+}
+
+int GridTopRow(const SongGridView& grid) { return std::max(grid.rowAt(0), 0); }
+
+}  // namespace
+
+void Mainw::TimerKey_Tick() {
+  platform::Keyboard& keys = app_.keyboard();
+  const Settings& s = app_.settings();
+  PlayState& play = app_.playState();
+  const bool dialogOpen = app_.playlist().OptionsDialogOpen != 0;
+  const bool lyricSync = Panels.LyricToolHoldsKeyboard;
+
+  const bool gated = Touched(keys.KeyState(Qt::Key_Alt)) || Panels.MediaExplorerShown || lyricSync ||
+                     Panels.SoundEditorOpen || dialogOpen || Panels.CatalogueShown;
+  if (!gated) {
+    const uint16_t tab = keys.KeyState(Qt::Key_Tab);
+    if (Touched(tab) && TabLatch != 0) {
+      if (RunTitleSearch) RunTitleSearch();
+      TabLatch = 0;
+      if (FrameList->isVisible()) MSfilesGrid->setFocus();
+    }
+    if (Released(tab)) TabLatch = -1;
+
+    // A side list is one long column: Left and Right page it by "RowsSlist" rows.
+    if (FrameList->isVisible() && s.PosSlist != 1) {
+      const uint16_t left = keys.KeyState(Qt::Key_Left);
+      if (Down(left) && LeftLatch == 0) {
+        LeftLatch = -1;
+        const int v = std::max(GridTopRow(*MSfilesGrid) - int(s.RowsSlist), 0);
+        SetGridRow(*MSfilesGrid, v);
+        SetGridTopRow(*MSfilesGrid, v);
+      } else if (Released(left)) {
+        LeftLatch = 0;
+      }
+      const uint16_t right = keys.KeyState(Qt::Key_Right);
+      if (Down(right) && RightLatch == 0) {
+        RightLatch = -1;
+        const int v = GridTopRow(*MSfilesGrid) + int(s.RowsSlist);
+        SetGridTopRow(*MSfilesGrid, v);
+        SetGridRow(*MSfilesGrid, v - 1);
+      } else if (Released(right)) {
+        RightLatch = 0;
+      }
+    }
+  } else if (Panels.MediaExplorerShown && !lyricSync && !Panels.SoundEditorOpen && !dialogOpen) {
+    if (Released(keys.KeyState(Qt::Key_Tab))) TabLatch = -1;
+  }
+
+  // A song end during a cross-fade waits for the first tick after it.
+  if (play.SongEnded && !play.CrossfadeRunning) {
+    play.SongEnded.Clear();
+    if (lyricSync) {
+      app_.midi().StopAll();
+      if (FinishSync) FinishSync();
+      return;
+    }
+    if (booking::HasBooking(app_.playlist()) && !s.StopAllaFine)
+      LoadNextInList();
+    else
+      app_.midi().StopAll();
+  }
+
+  // The stop guard lasts a fixed count of ticks from when it was first set.
+  if (play.StopGuard) {
+    if (++StopGuardCount > kStopGuardTicks) {
+      StopGuardCount = 0;
+      play.StopGuard.Clear();
+    }
+  }
+}
+
+void Mainw::Zaz3ov_PlaybackEnded(int16_t player) {
+  // The pre-listen player 2 plays no song of the show: its end ends nothing. Other players
+  // (pads, synthesizer streams, metronome, second track) are not songs either.
+  if (player != 0 && player != 1) return;
+  PlayState& play = app_.playState();
+  // Stopping the players ends them too; that is no song end.
+  if (play.CrossfadeRunning || play.StopGuard) return;
+  if (!DJControl1->isHidden() && DjDecks.Reverse[size_t(player)]) return;
+  if (app_.audioState().AudioGrooveLoop) {
+    if (booking::HasBooking(app_.playlist()))
+      LoadNextInList();
+    else
+      app_.midi().StopAll();
+    return;
+  }
+  play.SongEnded.Set();
+}
+
+void Mainw::vbkNext_Click() {
+  if (booking::HasBooking(app_.playlist()))
+    LoadNextInList();
+  else
+    app_.midi().StopAll();
+}

@@ -1,0 +1,18 @@
+// Which panel or tool holds the main window's keyboard or screen. Each panel sets its flag
+// when it shows and clears it when it hides; the key dispatcher, the mouse wheel and the key
+// poll read them. User-interface thread.
+#pragma once
+
+struct PanelFlags {
+  bool EditView = false;
+  bool MediaExplorerShown = false;
+  bool CatalogueShown = false;
+  bool DrummerShown = false;
+  bool SamplePadsShown = false;
+  bool SoundEditorOpen = false;
+  bool ListLockedOpen = false;
+  bool LyricToolHoldsKeyboard = false;  // a lyric sync is timing the playing song
+  bool EditorOpen = false;
+  bool DigitalPianoShown = false;
+  bool PreListeningShown = false;
+};
