@@ -224,7 +224,10 @@ void Mainw::ShowMediaTimes(double positionMs) {
 // The picture follows the song less the user's offset, only while the song plays with the
 // idle logo gone.
 void Mainw::ShowCdgAt(double positionMs) {
-  if (!app_.cdg().SongHasCdg || !ImageLogo->isHidden() || app_.playState().Paused) return;
+  // A MIDI song's loader finds its CD+G file, an audio song's load its own.
+  const bool hasCdg =
+      app_.playlist().CurrentSong.kind == kAudioSong ? app_.audioState().HasCdg : app_.cdg().SongHasCdg;
+  if (!hasCdg || !ImageLogo->isHidden() || app_.playState().Paused) return;
   AdvanceCdgTo(std::nearbyint(positionMs - app_.settings().CDGOffSet));
 }
 
