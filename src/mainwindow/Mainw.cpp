@@ -193,8 +193,9 @@ void Mainw::BuildPanes() {
   ImageCDG = Named<QLabel>(this, "ImageCDG");
   ImageCDG->setAlignment(Qt::AlignCenter);
   ImageCDG->setScaledContents(true);
-  // Mouse input falls through the full-window picture to the window.
-  ImageCDG->setEnabled(false);
+  // Mouse input falls through the full-window picture to the window; a disabled label would
+  // draw the graphics in grey.
+  ImageCDG->setAttribute(Qt::WA_TransparentForMouseEvents);
   ImageCDG->hide();
 
   FrameList = Frame(this, "FrameList", QRect(0, 0, 929, 183), "background: black;");
