@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
 #include "audio/AudioEngine.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
@@ -97,6 +98,8 @@ void Mainw::PrenotaSong(int16_t& M_D_FILE) {
   if (Picture1->focusPolicy() != Qt::NoFocus) Picture1->setFocus();
   Move_barraAccordi();
   app_.options().LoadBookedSongHeader();
+  // The booked title and its badge take the new song's colour; the playing title's stays.
+  app_.utility().ColourTitlesByType("");
 }
 
 // The random or the sequential choice; false when nothing was booked.

@@ -209,6 +209,7 @@ TEST_F(Booking, BookingByHandTakesTheCurrentCellAndPreloadsAnAudioSong) {
     Main().PrenotaSong(fromMediaExplorer);
     EXPECT_EQ(Shown(), "Audio");
     EXPECT_EQ(Lists().NextSong.kind, 2);
+    EXPECT_EQ(Main().LabelType[1]->text(), "WAV") << "the booked song's badge follows the booking";
     AudioSongState& a = app().audioState();
     EXPECT_EQ(a.NextAudioPreloaded, preload ? -1 : 0);
     EXPECT_EQ(a.PreloadedPath, preload ? wav : "");
@@ -221,6 +222,7 @@ TEST_F(Booking, BookingByHandTakesTheCurrentCellAndPreloadsAnAudioSong) {
   Main().PrenotaSong(fromMediaExplorer);
   EXPECT_EQ(Shown(), "From the explorer");
   EXPECT_EQ(Lists().NextSong.kind, 1);
+  EXPECT_EQ(Main().LabelType[1]->text(), "MID");
 
   // An empty cell is booked as it is: the label is empty and nothing follows.
   fromMediaExplorer = 0;
