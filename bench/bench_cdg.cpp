@@ -4,18 +4,27 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "karaoke/mCDGFile.h"
 
 namespace {
 
-constexpr const char* kFile = LYRAVOX_TEST_DATA_DIR "/cdg/sample_project_04.cdg";
+// The 60-second sample among the real test files, wherever it lies below their cdg folder.
+std::string SampleFile() {
+  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "cdg";
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+    if (it->path().filename() == "sample_project_04.cdg") return it->path().string();
+  return {};
+}
 constexpr int64_t kPackets = 18000;
 constexpr double kLengthMs = 60000;
 
 void BM_DecodeWholeFile(benchmark::State& state) {
   mCDGFile cdg;
-  if (!cdg.OpenCdg(kFile)) {
+  if (!cdg.OpenCdg(SampleFile())) {
     state.SkipWithError("the CD+G file cannot be read");
     return;
   }

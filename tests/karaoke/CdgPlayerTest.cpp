@@ -2,6 +2,8 @@
 // advanced in step with the song position.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QColor>
 #include <QImage>
 #include <QSet>
@@ -338,9 +340,16 @@ TEST_F(CdgFile, IdleHookRunsAfterEveryAdvance) {
   EXPECT_EQ(idles - afterOpen, 2);
 }
 
+// A real file this project did not write (see the MANIFEST.md beside the test data).
 TEST(CdgSample, ARealFileDecodesToItsEndWithMovingGraphics) {
+  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "cdg";
+  std::filesystem::path file;
+  if (std::filesystem::exists(dir))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+      if (entry.path().filename() == "sample_project_04.cdg") file = entry.path();
+  if (file.empty()) GTEST_SKIP() << "no test data under " << dir;
   mCDGFile cdg;
-  ASSERT_TRUE(cdg.OpenCdg(LYRAVOX_TEST_DATA_DIR "/cdg/sample_project_04.cdg"));
+  ASSERT_TRUE(cdg.OpenCdg(file.string()));
   cdg.AdvanceCdg(10000);
   QSet<QRgb> colours;
   const QImage at10s = cdg.Frame();
