@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/SongLoaders.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -42,7 +43,7 @@ struct BookedHeader {
 // tempo (or a file tempo of 0) plays the song at its own tempo.
 double BookedTempoFactor(const std::string& type, int32_t baseTempo, std::optional<double> chosen) {
   if (!chosen) return 1.0;
-  if (booking::SongKindOfType(type) == kMidiSong) {
+  if (SongLoaders::SongKindOf(type) == kMidiSong) {
     if (baseTempo <= 0) return 1.0;
     return static_cast<float>(*chosen / baseTempo);
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/App.h"
+#include "app/SongLoaders.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -35,7 +36,7 @@ bool AutomaticBookingOn(App& app) {
 
 // A type the table does not name leaves the kind as it was.
 void SetNextKind(KindedSong& next) {
-  if (const uint8_t kind = booking::SongKindOfType(next.cell.type)) next.kind = kind;
+  if (const uint8_t kind = SongLoaders::SongKindOf(next.cell.type)) next.kind = kind;
 }
 
 }  // namespace

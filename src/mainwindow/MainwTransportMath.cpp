@@ -75,11 +75,6 @@ int32_t FourQuartersFrom(double clockMs, double quarterMs, bool forward) {
 
 int32_t SliderTarget(int value, double lengthMs) { return ToInt32(std::floor(value / 100.0 * lengthMs)); }
 
-int PercentOf(int32_t positionMs, int32_t lengthMs) {
-  if (lengthMs <= 0) return 0;
-  return std::clamp(static_cast<int>(std::floor(double(positionMs) / lengthMs * 100)), 0, 100);
-}
-
 std::string TransposeChordName(const std::string& name, int semitones) {
   size_t length = 0;
   const int root = NoteAt(name, 0, length);

@@ -1,7 +1,6 @@
 // The choice of the booked song in the song grid. User-interface thread.
 #include "playlist/Booking.h"
 
-#include <cctype>
 #include <string>
 
 #include "playlist/SongCell.h"
@@ -31,20 +30,6 @@ int32_t CountSongCells(const SongGridArray& grid, int32_t rowsPerColumn) {
     for (int32_t row = 0; row < rowsPerColumn; ++row)
       if (grid.At(row, column).path.size() > 3) ++count;
   return count;
-}
-
-uint8_t SongKindOfType(std::string_view type) {
-  std::string code(type);
-  for (char& c : code) c = char(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* t : {"MID", "KAR", "MGV"})
-    if (code == t) return 1;
-  for (const char* t : {"MP3", "CDG", "WAV", "AGV"})
-    if (code == t) return 2;
-  for (const char* t : {"MPG", "AVI", "FLV", "MP4", "WMV"})
-    if (code == t) return 3;
-  for (const char* t : {"TXT", "RTF", "BMP", "JPG", "GIF"})
-    if (code == t) return 4;
-  return 0;
 }
 
 void ClearBooking(PlaylistState& lists) {

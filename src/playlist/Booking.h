@@ -35,10 +35,6 @@ GridCell RandomCell(std::mt19937& random, int32_t songCells, int32_t rowsPerColu
 // `rowsPerColumn` rows of every column the grid holds.
 int32_t CountSongCells(const SongGridArray& grid, int32_t rowsPerColumn);
 
-// 1 MIDI ("MID", "KAR", "MGV"), 2 audio ("MP3", "CDG", "WAV", "AGV"), 3 video ("MPG", "AVI",
-// "FLV", "MP4", "WMV"), 4 text or picture ("TXT", "RTF", "BMP", "JPG", "GIF"), in any letter
-// case; 0 for any other type.
-uint8_t SongKindOfType(std::string_view type);
 
 // Nothing booked: the end of the song stops. The booking is the next song's kind, so a song
 // whatever its title (even "STOP") stays booked.

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/App.h"
+#include "app/SongLoaders.h"
 #include "app/ProgramFolder.h"
 #include "app/SUB_MAIN.h"
 #include "app/Settings.h"
@@ -71,7 +72,7 @@ TEST(BookingChoice, KindOfEveryBookedType) {
   } cases[] = {{"MID", 1}, {"kar", 1}, {"MGV", 1}, {"mp3", 2}, {"CDG", 2}, {"WAV", 2}, {"AGV", 2}, {"MPG", 3},
                {"avi", 3}, {"FLV", 3}, {"MP4", 3}, {"WMV", 3}, {"TXT", 4}, {"RTF", 4}, {"bmp", 4}, {"JPG", 4},
                {"GIF", 4}, {"OGG", 0}, {"", 0}};
-  for (const auto& c : cases) EXPECT_EQ(booking::SongKindOfType(c.type), c.kind) << c.type;
+  for (const auto& c : cases) EXPECT_EQ(SongLoaders::SongKindOf(c.type), c.kind) << c.type;
 }
 
 // Songs `first` to `last` of list 1, IDs and titles numbered alike.
