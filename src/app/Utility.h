@@ -221,6 +221,19 @@ class Utility {
   // time is left and "Auto-Mix" allows the two kinds of song.
   void StartAutoMixWhenDue();
 
+  // Performance keys (src/mainwindow/UtilityPerformanceKeys.cpp), user-interface thread.
+  void ToggleMixerFrame(bool withChannelKeys);
+  void DigitKeyAction(int16_t keyCode, int16_t shift);
+  void StepSongVolume(int32_t step);
+  void ToggleVocalRemover();
+  void StepBookedTranspose(int32_t step);
+  void StepLyricLine(int32_t step);
+  void CancelBooking();
+  void RequestLoopExit();
+  void ToggleDrumKitGroups();
+  void TogglePercussionGroups();
+  void ToggleSecondTrack();
+
  private:
   std::string FavouritesFile() const;
   void FollowKeyMidi(int32_t transposition);
