@@ -25,9 +25,10 @@ struct SongHooks {
   std::function<void()> LoadMonitorBackground;
   // The same document on the monitor's own music stand, in the stand's font and colours.
   std::function<void(const std::string& path)> ShowMonitorTextStand;
-  // The monitor's idle look after a stop: its video picture goes; unless the look keeps the
-  // screen or the monitor is fixed, its logo comes back and (unless a sample pad keeps it)
-  // its background goes; its CD+G picture is emptied and its ball hidden as the look says.
+  // The monitor's idle look after a stop, while it is shown. Unless the look keeps the screen,
+  // its video picture goes and, unless the monitor is fixed, its logo comes back and (unless a
+  // sample pad keeps it) its background goes; its CD+G picture is emptied and its ball hidden
+  // as the look says.
   std::function<void(const IdleLook& look)> ShowMonitorIdleScreen;
   std::function<void()> LayoutMonitorLyricBox;
 

@@ -16,16 +16,7 @@
 
 namespace {
 
-std::string Digits(size_t value, int width) {
-  std::string s = std::to_string(value);
-  return std::string(size_t(width) - s.size(), '0') + s;
-}
-
-// A Lyrics3 v2 block with an indication field and one LYR field.
-std::string Lyrics3Block(const std::string& lyr) {
-  const std::string fields = "IND0000210LYR" + Digits(lyr.size(), 5) + lyr;
-  return "LYRICSBEGIN" + fields + Digits(11 + fields.size(), 6) + "LYRICS200";
-}
+using id3::Lyrics3Block;
 
 class Lyrics3 : public AudioLyricSong {
  protected:
