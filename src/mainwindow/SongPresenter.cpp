@@ -156,7 +156,7 @@ void SongPresenter::IdleScreenShown(const IdleLook& look) {
 
 void SongPresenter::MusicBarsPlaced() {
   w_.Move_barraAccordi();
-  w_.MelodyBarPICALL->move(0, w_.MelodyBarPICALL->y());
+  if (w_.MelodyBarPICALL) w_.MelodyBarPICALL->move(0, w_.MelodyBarPICALL->y());
 }
 
 void SongPresenter::SongStopped() {

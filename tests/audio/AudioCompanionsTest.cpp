@@ -180,4 +180,20 @@ TEST_F(AudioCompanions, AStartedSongShowsItsStoredLyricsAndChords) {
   EXPECT_EQ(Chord(), "");
 }
 
+// The exit frees the two song decks; any other player plays on.
+TEST_F(AudioCompanions, ClosingTheDecksSilencesAndFreesOnlyTheSongDecks) {
+  for (audio::AudioPlayerNumber player : {0, 1, 18}) {
+    ASSERT_TRUE(ac().Open(player, ConstantWav("p" + std::to_string(player) + ".wav", 44100, 0.1f)));
+    ac().Play(player);
+  }
+  const float all = Pull(882).back();
+  ASSERT_NEAR(all, 0.3f, 1e-3);
+  E().CloseAudioDecks();
+  EXPECT_FALSE(ac().IsLoaded(0));
+  EXPECT_FALSE(ac().IsLoaded(1));
+  EXPECT_TRUE(ac().IsLoaded(18));
+  EXPECT_EQ(ac().State(18), audio::AudioPlayerState::Playing);
+  EXPECT_NEAR(Pull(882).back(), 0.1f, 1e-3);
+}
+
 }  // namespace
