@@ -108,7 +108,7 @@ void AudioEngine::RestoreIdleScreen() {
     app_.utility().ShowBackgroundPicture();
     CallHook(hooks.LoadMonitorBackground);
     app_.karEngine().RelayoutLyricArea();
-    if (view.monitorShown) CallHook(hooks.LayoutMonitorLyricBox);
+    CallHook(hooks.LayoutMonitorLyricBox);
   }
 }
 

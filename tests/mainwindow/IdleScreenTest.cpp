@@ -157,7 +157,7 @@ TEST_F(IdleScreen, TheKaraokeMonitorGetsItsIdleLookWhileShown) {
   app().viewFlags().padOnStand = true;
   M().StopAll();
   EXPECT_TRUE(looks.empty());
-  EXPECT_EQ(relayouts, 0);
+  EXPECT_EQ(relayouts, 1) << "the sample pad's lyric boxes are laid out again";
 
   app().viewFlags().monitorShown = true;
   S().FixedKmon = true;
@@ -167,7 +167,13 @@ TEST_F(IdleScreen, TheKaraokeMonitorGetsItsIdleLookWhileShown) {
   EXPECT_TRUE(looks[0].fixedMonitor);
   EXPECT_FALSE(looks[0].showLogo);
   EXPECT_TRUE(looks[0].keepBackground);
-  EXPECT_EQ(relayouts, 1);
+  EXPECT_EQ(relayouts, 2);
+
+  app().viewFlags().padOnStand = false;
+  M().StopAll();
+  ASSERT_EQ(looks.size(), 2u);
+  EXPECT_FALSE(looks[1].keepBackground);
+  EXPECT_EQ(relayouts, 2) << "without a sample pad nothing is laid out again";
 }
 
 TEST_F(IdleScreen, OnlyATxtOrRtfSheetGoesOnTheTextStand) {
