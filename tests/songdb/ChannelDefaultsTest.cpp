@@ -110,7 +110,7 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
     S().BaseMidiVol = 75;
     S().FadeOutTime = 2500;
     app().mainw().CheckLock->setChecked(c.lock);
-    app().playState().CrossfadeRunning.Set(c.crossfade);
+    app().crossfade().MixingActive.Set(c.crossfade);
     app().options().ResetChannelState();
     for (int n = 1; n <= 16; ++n) {
       SCOPED_TRACE(n);
@@ -130,9 +130,9 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
       EXPECT_EQ(o.BankMsb, 8);
       EXPECT_EQ(o.BankLsb, 2);
       EXPECT_EQ(app().midi().channelRuntime().Channel(n).KeyOffset, 0);
-      EXPECT_EQ(app().crossfade().ChannelLevelScale[size_t(n - 1)], c.scale);
+      EXPECT_EQ(app().crossfade().ChannelFadeScale[size_t(n - 1)], c.scale);
     }
-    EXPECT_EQ(app().crossfade().RemainingMs, 2500);
+    EXPECT_EQ(app().crossfade().MixRemainingMs, 2500);
   }
 }
 
