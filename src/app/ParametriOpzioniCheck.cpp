@@ -12,15 +12,10 @@
 // |                     | sizes the song grid                             | 120000         |       |
 // | "MainCols"          | divides the list's width into columns           | 0              | 5     |
 // | "Fps"               | an index into the display rates (0 to 3)        | outside 0..3   | 1     |
-// | "FadeOutTime"       | divides the time left of a fade; 0 or less      | outside        | the   |
-// |                     | would never end one                             | 1000..10000    | range's nearest end |
-// | "MixI", "MixO"      | attenuation percents that set the decks' and    | outside 0..100 | the   |
-// |                     | channels' levels                                |                | nearest end |
 //
 // Every other number stays as stored: where it is used it only picks a branch, is clamped by
 // the library it goes to (polyphony, gains), or is a port or a wait that already takes nothing
 // when out of reach.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <variant>
@@ -28,7 +23,6 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/SettingsRecords.h"
-#include "audio/Mixing.h"
 
 namespace {
 
@@ -59,7 +53,4 @@ void ParametriOpzioni::CheckSettings(Settings& s) {
   Check(s, s.RowsSlist, [](int32_t v) { return v < 1 || v > kListCells; });
   Check(s, s.MainCols, [](uint8_t v) { return v == 0; });
   Check(s, s.Fps, [](int32_t v) { return v < 0 || v >= kDisplayRates; });
-  s.FadeOutTime = Mixing::FadeTime(s);
-  for (auto* curve : {&s.MixI, &s.MixO})
-    for (int32_t& point : *curve) point = std::clamp(point, 0, 100);
 }
