@@ -129,11 +129,11 @@ class Crossfade : public WindowSong {
     audio().pull(4410);
     W().MixingTimerTick();
   }
-  // Note-ons with a velocity above 0 that the port got since the last ClearSent.
+  // Note-ons (any channel) with a velocity above 0 that the port got since the last ClearSent.
   std::vector<std::string> NotesOn() {
     std::vector<std::string> notes;
     for (const std::string& m : Port(0))
-      if (m.rfind("90 ", 0) == 0 && m.substr(6) != "00") notes.push_back(m);
+      if (m.size() == 8 && m[0] == '9' && m.substr(6) != "00") notes.push_back(m);
     return notes;
   }
   bool AllScalesAt(double scale) {
@@ -247,7 +247,39 @@ TEST_F(Crossfade, MidiToAudioScalesTheNotesAndBringsTheSongsMidiTrackInAfterTheO
   Tick(20);
   const std::vector<std::string> companionNotes = NotesOn();
   ASSERT_FALSE(companionNotes.empty());
-  for (const std::string& n : companionNotes) EXPECT_EQ(n, "90 48 64");
+  EXPECT_NE(std::find(companionNotes.begin(), companionNotes.end(), "90 48 64"), companionNotes.end());
+  for (const std::string& n : companionNotes) EXPECT_EQ(n.substr(6), "64") << n;
+}
+
+TEST_F(Crossfade, MidiToMidiLoadsTheBookedSongAtTheEndAtFullVelocity) {
+  const std::string first = Song("first.kar", NotesEvery100Ms(8, 0x3C));
+  const std::string second = Song("second.kar", NotesEvery100Ms(8, 0x40));
+  PlayList({Cell("First", first, "KAR"), Cell("Second", second, "KAR")});
+  W().Mix_now(false);
+  ASSERT_EQ(X().MixCase, Mixing::kMidiToMidi);
+  for (int step = 1; step <= 15; ++step) Step();
+  EXPECT_EQ(app().playlist().CurrentSong.cell.path, first) << "one event list: the booked song waits";
+  ClearSent();
+  Tick(10);
+  for (const std::string& n : NotesOn()) EXPECT_EQ(n, "90 3C 32");
+  for (int step = 16; step <= 30; ++step) {
+    if (step == 30) ClearSent();
+    Step();
+  }
+  EXPECT_EQ(app().playlist().CurrentSong.cell.path, second);
+  EXPECT_FALSE(W().MixingTimer->isActive());
+  Settle(2);
+  EXPECT_EQ(Text(W().LabelSave), "Mixed!");
+  // The new song's notes, its first ones too, go out as the song has them, never at the fade's
+  // scale 0: the first tick after the load is the one that sends them.
+  ASSERT_TRUE(app().timer().state().Running);
+  Tick(20);
+  std::vector<std::string> notes;
+  for (const std::string& n : NotesOn())
+    if (n.rfind("91 30", 0) == 0 || n.rfind("90 40", 0) == 0) notes.push_back(n);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.front(), "91 30 64");
+  for (const std::string& n : notes) EXPECT_EQ(n.substr(6), "64") << n;
 }
 
 TEST_F(Crossfade, AVideoEitherSideFadesOutAndIntoStopTheLevelsComeBack) {
