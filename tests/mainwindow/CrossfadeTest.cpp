@@ -28,6 +28,7 @@
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/SongHooks.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
@@ -255,6 +256,9 @@ TEST_F(Crossfade, MidiToMidiLoadsTheBookedSongAtTheEndAtFullVelocity) {
   const std::string first = Song("first.kar", NotesEvery100Ms(8, 0x3C));
   const std::string second = Song("second.kar", NotesEvery100Ms(8, 0x40));
   PlayList({Cell("First", first, "KAR"), Cell("Second", second, "KAR")});
+  // What a tick on its own thread would multiply by once the new song's timer runs.
+  double scaleOnceStarted = -1;
+  M().hooks().AppendSiaeLine = [&] { scaleOnceStarted = X().ChannelFadeScale[0].load(); };
   W().Mix_now(false);
   ASSERT_EQ(X().MixCase, Mixing::kMidiToMidi);
   for (int step = 1; step <= 15; ++step) Step();
@@ -267,6 +271,7 @@ TEST_F(Crossfade, MidiToMidiLoadsTheBookedSongAtTheEndAtFullVelocity) {
     Step();
   }
   EXPECT_EQ(app().playlist().CurrentSong.cell.path, second);
+  EXPECT_EQ(scaleOnceStarted, 1.0);
   EXPECT_FALSE(W().MixingTimer->isActive());
   Settle(2);
   EXPECT_EQ(Text(W().LabelSave), "Mixed!");
