@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "sequencer/SequencerState.h"
 #include "sequencer/SongHooks.h"
 #include "sequencer/modMultimediaTimer.h"
+#include "songdb/SongSettings.h"
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
 
@@ -200,6 +202,51 @@ TEST_F(Crossfade, AudioToAudioRunsThirtyStepsThenSettlesBeforeMixed) {
   EXPECT_EQ(Text(W().LabelSave), "Mixed!");
   EXPECT_TRUE(W().TimerLed->isActive());
   EXPECT_EQ(X().MixRemainingMs, 3000);
+}
+
+TEST_F(Crossfade, MixNowRefusesSilentlyOrOnlyEndsAGroove) {
+  const std::string first = Wav("first.wav", 20);
+  const std::string second = Wav("second.wav", 20);
+  struct Case {
+    const char* name;
+    std::function<void(App&, Mainw&)> set;
+    std::string status;  // what the status label then shows; "" for any text but a mix
+  };
+  const Case cases[] = {
+      {"a text plays", [](App& a, Mainw& w) { a.playlist().CurrentSong.kind = 4; }, ""},
+      {"a preload is under way", [](App& a, Mainw& w) { a.audioState().PreloadInProgress = true; }, ""},
+      {"the song has a companion video", [](App& a, Mainw& w) { a.songSettings().BackgroundVideo = true; }, ""},
+      {"a fade-out runs", [](App& a, Mainw& w) { w.FadeOutTimer->start(); }, ""},
+      {"the song is paused", [](App& a, Mainw& w) { a.playState().Paused.Set(); }, ""},
+      {"a text is booked",
+       [](App& a, Mainw& w) {
+         a.playlist().NextSong = {Cell("Words", "/s/words.txt", "TXT"), 0};
+         w.ShowBooking();
+       },
+       ""},
+      {"nothing is booked", [](App& a, Mainw& w) { w.ShowNothingBooked(); }, ""},
+      {"an audio groove loops", [](App& a, Mainw& w) { a.audioState().AudioGrooveLoop = true; },
+       "EXIT Groove --> Next"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayList({Cell("First", first, "WAV"), Cell("Second", second, "WAV")});
+    const int deck = Active();
+    const float volume = Ac().Volume(deck);
+    c.set(app(), W());
+    W().Mix_now(false);
+    EXPECT_FALSE(X().MixingActive);
+    EXPECT_FALSE(W().MixingTimer->isActive());
+    EXPECT_EQ(app().playlist().CurrentSong.cell.path, first);
+    EXPECT_EQ(Active(), deck);
+    EXPECT_EQ(Ac().Volume(deck), volume);
+    if (!c.status.empty()) EXPECT_EQ(Text(W().LabelSave), c.status);
+    W().FadeOutTimer->stop();
+    app().playState().Paused.Clear();
+    app().audioState().PreloadInProgress = false;
+    app().songSettings().BackgroundVideo = false;
+    app().audioState().AudioGrooveLoop = false;
+  }
 }
 
 TEST_F(Crossfade, MidiToAudioScalesTheNotesAndBringsTheSongsMidiTrackInAfterTheOldSongStops) {
