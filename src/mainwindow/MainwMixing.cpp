@@ -200,6 +200,8 @@ void Mainw::EndCrossfade() {
 }
 
 void Mainw::EndStep(uint8_t mixCase, bool booked) {
+  // A case this engine did not start has no songs of its own to end or book.
+  if (mixCase < Mixing::kMidiToMidi || mixCase > Mixing::kAudioToMidi) return;
   CrossfadeState& x = app_.crossfade();
   AudioSongState& a = app_.audioState();
   MidiEngine& midi = app_.midi();
