@@ -18,6 +18,7 @@
 #include "audio/Mixing.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
+#include "playlist/Booking.h"
 #include "playlist/SongCell.h"
 #include "platform/Clock.h"
 #include "sequencer/MidiEngine.h"
@@ -59,7 +60,8 @@ void Mainw::ConnectMixing() {
   app_.midi().hooks().MixNow = [this](bool manual) { Mix_now(manual); };
 }
 
-bool Mainw::NothingBooked() const { return labelTitleNext->text() == QStringLiteral("STOP"); }
+// The booking, not the label's text: a song titled "STOP" can be booked and plays.
+bool Mainw::NothingBooked() const { return !booking::HasBooking(app_.playlist()); }
 
 // ---- Starting a cross-fade ----
 
