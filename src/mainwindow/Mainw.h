@@ -431,6 +431,13 @@ class Mainw : public QWidget {
   int16_t RightLatch = 0;  // -1 while Right is held after it paged
   uint8_t StopGuardCount = 0;  // key-poll ticks since the stop guard was set
 
+  // Keys and the wheel (MainwKeys.cpp). The window sees every key press of its controls
+  // before the control with the focus does, and hands the shortcut dispatcher those whose
+  // modifiers it takes. The wheel over the song grid, while the grid has the focus, scrolls it
+  // by the list's layout.
+  void Form_KeyDown(int16_t keyCode, int16_t shift);
+  void MouseWheel(int32_t keys, int32_t rotation, int32_t x, int32_t y);
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 
@@ -539,6 +546,7 @@ class Mainw : public QWidget {
   void ColourChordGrid();
   void CreateSongControls();
   void BuildLocatorButtons();
+  void InstallKeyHandlers();
 
   App& app_;
   QImage picture_;
