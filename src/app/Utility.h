@@ -271,4 +271,7 @@ class Utility {
   shortcutkeys::KeyTable keyTable_;
   ShortcutSeams shortcutSeams_;
   QPointer<QWidget> measureWindow_;
+  // The second track's level before the performer's mute (audio or MIDI), restored by the
+  // next toggle; kept for the whole run, 0 until the first mute.
+  int16_t secondTrackLevel_ = 0;
 };

@@ -426,6 +426,10 @@ class Mainw : public QWidget {
   std::function<void()> FinishSync;
   // Set by the search box: runs its title search (Tab).
   std::function<void()> RunTitleSearch;
+  // Set by the drummer panel (ctrZodadEdudido1): performs one of its commands as its buttons
+  // would (0 style sync, 1 intro, 2 and 3 variations, 4 and 5 fills, 6 ending, 7 percussion,
+  // 9 MIDI sync, 11 start/stop, 99 clears the song sync). Unset: the keys send nothing.
+  std::function<void(uint8_t command)> METRO_COMMAND;
   int16_t TabLatch = 0;    // -1: the next Tab runs the search; armed again once Tab is up
   int16_t LeftLatch = 0;   // -1 while Left is held after it paged
   int16_t RightLatch = 0;  // -1 while Right is held after it paged
@@ -462,6 +466,8 @@ class Mainw : public QWidget {
   void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
   // Left toggles the booked song's start slot, right its end slot.
   void CmdLoc2_MouseDown(int index, Qt::MouseButton button);
+  // Mutes channel 1..16 or lets it sound again; channel 4 also sets vbkMic.
+  void ChVol_Click(int channel);
   void vbkMic_Click();
   void vbkMic2_Click();
   void ComboCover_Click(int index);

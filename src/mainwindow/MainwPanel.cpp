@@ -99,7 +99,7 @@ bool Mainw::eventFilter(QObject* watched, QEvent* event) {
     const bool shown = event->type() == QEvent::ShowToParent;
     ViewFlags& view = app_.viewFlags();
     if (watched == ctrCatalogue) view.catalogueShown = shown;
-    if (watched == ctrZodadEdudido1) view.drummerShown = shown;
+    if (watched == ctrZodadEdudido1) view.drummerShown = Panels.DrummerShown = shown;
     if (watched == DJControl1) view.djPanelShown = shown;
   }
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
@@ -142,15 +142,21 @@ void Mainw::CmdLoc2_MouseDown(int index, Qt::MouseButton button) {
   GiveFocusBack();
 }
 
-void Mainw::vbkMic_Click() {
+// A muted channel's sounding notes end at once, not at their own note-off.
+void Mainw::ChVol_Click(int channel) {
+  if (channel < 1 || channel > 16) return;
   MidiEngine& midi = app_.midi();
-  if (app_.channelOverrides().Channel(4).Mute) {
-    midi.UnmuteChannel(4);
+  if (app_.channelOverrides().Channel(channel).Mute) {
+    midi.UnmuteChannel(channel);
   } else {
-    midi.MuteChannel(4);
-    midi.ReleaseChannelNotes(4);
+    midi.MuteChannel(channel);
+    midi.ReleaseChannelNotes(channel);
   }
-  vbkMic->setChecked(app_.channelOverrides().Channel(4).Mute != 0);
+  if (channel == 4) vbkMic->setChecked(app_.channelOverrides().Channel(4).Mute != 0);
+}
+
+void Mainw::vbkMic_Click() {
+  ChVol_Click(4);
   GiveFocusBack();
 }
 
@@ -163,11 +169,7 @@ void Mainw::vbkMic2_Click() {
 
 // The mixer view: the channel keys go back to their other use while the panel is toggled.
 void Mainw::CheckMixer_Click() {
-  ChannelKeysMode = 0;
-  LabelUseKey->hide();
-  FrameMixer->setVisible(FrameMixer->isHidden());
-  CheckMixer->setChecked(!FrameMixer->isHidden());
-  app_.karEngine().LayoutSidePanes();
+  app_.utility().ToggleMixerFrame(false);
   if (Picture1->isVisible()) Picture1->setFocus();
 }
 

@@ -353,14 +353,7 @@ void Mainw::ButtonToneP_Click() {
 }
 
 void Mainw::StepBookedTone(int step) {
-  int32_t& booked = app_.songSettings().BookedTransposition;
-  const int32_t next = booked + step;
-  if (next >= -kMaxTransposition && next <= kMaxTransposition) {
-    booked = next;
-    Labeltonalita2->setText(QString::number(next));
-    LabelKey2->setText(
-        QString::fromStdString(transport::TransposeChordName(LabelKey2->text().toStdString(), step)));
-  }
+  app_.utility().StepBookedTranspose(step);
   GiveFocusBack();
 }
 
