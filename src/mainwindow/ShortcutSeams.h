@@ -12,8 +12,6 @@ struct ShortcutSeams {
   // The online catalogue: a key while it is shown, and a wheel turn over it.
   std::function<void(int16_t keyCode, int16_t shift)> CatalogueKey;
   std::function<void(int32_t rotation)> CatalogueWheel;
-  // The drummer panel's command (11 start/stop, 0..9 the digit keys).
-  std::function<void(int32_t command)> DrummerCommand;
   // The karaoke monitor's text stand while it is shown, else null.
   std::function<QAbstractScrollArea*()> MonitorTextStand;
   // The search box over the song list opened (the search button's command).

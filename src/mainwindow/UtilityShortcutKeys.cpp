@@ -63,7 +63,7 @@ class WindowShortcuts final : public ShortcutHost {
   }
 
   void Run(ShortcutAction action, int32_t a, int32_t b) override {
-    if (RunWindow(action, a) || RunEngine(action, a) || RunMenu(action)) return;
+    if (RunWindow(action, a) || RunPerformance(action, a, b) || RunEngine(action, a) || RunMenu(action)) return;
     RunSeam(action, a, b);
   }
 
@@ -118,6 +118,34 @@ class WindowShortcuts final : public ShortcutHost {
     return true;
   }
 
+  // The mix and performance keys.
+  bool RunPerformance(ShortcutAction action, int32_t a, int32_t b) {
+    Utility& u = app_.utility();
+    switch (action) {
+      case A::DigitKey: u.DigitKeyAction(int16_t(a), int16_t(b)); break;
+      case A::ToggleChannel: w_.ChVol_Click(a); break;
+      // The channel strip is not built: while it is hidden its key is the channel's toggle.
+      case A::ChannelStrip:
+        if (w_.ChannelDetailInterface->isHidden()) w_.ChVol_Click(a);
+        break;
+      case A::StepSongVolume: u.StepSongVolume(a); break;
+      case A::ToggleVocalRemover: u.ToggleVocalRemover(); break;
+      case A::StepBookedTranspose: u.StepBookedTranspose(a); break;
+      case A::StepLyricLine: u.StepLyricLine(a); break;
+      case A::CancelBooking: u.CancelBooking(); break;
+      case A::RequestLoopExit: u.RequestLoopExit(); break;
+      case A::ToggleDrumKit: u.ToggleDrumKitGroups(); break;
+      case A::TogglePercussion: u.TogglePercussionGroups(); break;
+      case A::ToggleSecondTrack: u.ToggleSecondTrack(); break;
+      case A::ToggleMixerFrame: u.ToggleMixerFrame(a != 0); break;
+      case A::DrummerCommand:
+        if (w_.METRO_COMMAND) w_.METRO_COMMAND(uint8_t(a));
+        break;
+      default: return false;
+    }
+    return true;
+  }
+
   bool RunEngine(ShortcutAction action, int32_t a) {
     MidiEngine& midi = app_.midi();
     KarEngine& kar = app_.karEngine();
@@ -159,7 +187,6 @@ class WindowShortcuts final : public ShortcutHost {
     const ShortcutSeams& seams = app_.utility().shortcutSeams();
     switch (action) {
       case A::CatalogueKey: Call(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
-      case A::DrummerCommand: Call(seams.DrummerCommand, a); break;
       case A::OpenSearchBox: Call(seams.OpenSearchBox); break;
       case A::SetSearchMode: Call(seams.SetSearchMode, a); break;
       case A::ToggleMelodyBar: Call(seams.ToggleMelodyBar); break;
