@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QWheelEvent>
@@ -28,6 +29,9 @@
 #include "playlist/SongCell.h"
 #include "playlist/SongGridModel.h"
 #include "sequencer/SequencerState.h"
+#include "songdb/ChannelOverrides.h"
+#include "songdb/SongSettings.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 
@@ -123,6 +127,38 @@ TEST_F(ShortcutWindow, TheExtraKeyTogglesTheStatusBar) {
   EXPECT_TRUE(W().FrameStatus->isHidden());
   W().Form_KeyDown(kOem102, kAlt);
   EXPECT_FALSE(W().FrameStatus->isHidden());
+}
+
+// A MIDI song through the program's loader, played by keys alone.
+TEST_F(ShortcutWindow, KeysDriveTheMixOfALoadedSong) {
+  SmfBuilder smf(0, 500);
+  smf.NoteOn(0, 1, 60, 100);
+  Open(Song("song.mid", smf.Bytes()));
+  app().playlist().CurrentSong.kind = 1;
+  const auto muted = [&](int channel) { return app().channelOverrides().Channel(channel).Mute != 0; };
+
+  Key(Qt::Key_I);
+  EXPECT_FALSE(W().FrameMixer->isHidden());
+  Key(Qt::Key_1);
+  Key(Qt::Key_Q);
+  EXPECT_TRUE(muted(1));
+  EXPECT_TRUE(muted(11)) << "Q is channel 11 in channel-keys mode";
+  Key(Qt::Key_X);
+  EXPECT_TRUE(W().FrameMixer->isHidden());
+  Key(Qt::Key_M);
+  EXPECT_TRUE(muted(4)) << "M on a MIDI song is the melody channel";
+  EXPECT_TRUE(W().vbkMic->isChecked());
+  Key(Qt::Key_V);
+  EXPECT_TRUE(muted(16));
+
+  app().songSettings().SongVolume = 99;
+  Key(Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(int{uint8_t{app().songSettings().SongVolume}}, 100);
+  EXPECT_EQ(Status(), "Song volume set: 100%");
+
+  W().labelTitleNext->setText(QStringLiteral("Next"));
+  Key(Qt::Key_End);
+  EXPECT_EQ(W().labelTitleNext->text().toStdString(), "STOP");
 }
 
 class SongGridWheel : public ShortcutWindow {
