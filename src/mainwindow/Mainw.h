@@ -441,6 +441,9 @@ class Mainw : public QWidget {
   // by the list's layout.
   void Form_KeyDown(int16_t keyCode, int16_t shift);
   void MouseWheel(int32_t keys, int32_t rotation, int32_t x, int32_t y);
+  // A character key in the song grid, after the dispatcher saw it: Enter loads the selected
+  // song unless a cross-fade runs; Enter and Space end the typed search text.
+  void MSfilesGrid_KeyPress(int16_t keyAscii);
 
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include "app/App.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutKeyTable.h"
 #include "mainwindow/SongGridView.h"
+#include "sequencer/SequencerState.h"
 
 namespace {
 
@@ -28,7 +30,11 @@ class KeyAndWheelHook final : public QObject {
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) Preview(watched, static_cast<QKeyEvent&>(*event));
+    if (event->type() == QEvent::KeyPress) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      Preview(watched, key);
+      if (watched == w_.MSfilesGrid) GridCharacter(key);
+    }
     if (event->type() == QEvent::Wheel && watched == w_.MSfilesGrid->viewport() && w_.MSfilesGrid->hasFocus()) {
       const auto& wheel = static_cast<const QWheelEvent&>(*event);
       const QPoint at = wheel.position().toPoint();
@@ -51,6 +57,11 @@ class KeyAndWheelHook final : public QObject {
                     shortcutkeys::ModifierState(key.modifiers()));
   }
 
+  void GridCharacter(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) w_.MSfilesGrid_KeyPress(shortcutkeys::kEnter);
+    else if (key.key() == Qt::Key_Space) w_.MSfilesGrid_KeyPress(shortcutkeys::kSpace);
+  }
+
   App& app_;
   Mainw& w_;
 };
@@ -70,6 +81,14 @@ void Mainw::InstallKeyHandlers() { new KeyAndWheelHook(app_, *this); }
 void Mainw::Form_KeyDown(int16_t keyCode, int16_t shift) {
   if (keyCode == 0 || !shortcutkeys::PassesModifierFilter(keyCode, shift)) return;
   app_.utility().DispatchShortcutKey(keyCode, shift);
+}
+
+void Mainw::MSfilesGrid_KeyPress(int16_t keyAscii) {
+  if (keyAscii == shortcutkeys::kEnter && !app_.playState().CrossfadeRunning) loadFromList();
+  if (keyAscii == shortcutkeys::kEnter || keyAscii == shortcutkeys::kSpace) {
+    TextRS->clear();
+    TextRS->hide();
+  }
 }
 
 // keys, x and y are not used.

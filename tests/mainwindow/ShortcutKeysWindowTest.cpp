@@ -19,6 +19,7 @@
 #include "WindowSong.h"
 #include "support/EventLoop.h"
 #include "app/Settings.h"
+#include "app/SongLoaders.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "mainwindow/BrowseW.h"
@@ -260,6 +261,26 @@ TEST_F(ShortcutWindow, PageDownScrollsBothTextStandsByAPage) {
             W().LeggioRTF->verticalScrollBar()->pageStep() - W().LeggioRTF->verticalScrollBar()->singleStep());
   EXPECT_EQ(monitor.verticalScrollBar()->value(), monitor.verticalScrollBar()->pageStep()) << "hidden: left alone";
   app().utility().shortcutSeams().MonitorTextStand = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SongGridWheel, EnterInTheGridLoadsTheSelectedSongUnlessACrossFadeRuns) {
+  std::vector<std::string> loaded;
+  app().songLoaders().SetLoader(SongLoaders::Kind::Midi, [&](const std::string& path) {
+    loaded.push_back(path);
+    return true;
+  });
+  Fill(200, 1);
+  W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(3, 0));
+  app().playState().CrossfadeRunning.Set();
+  Key(Qt::Key_Return, Qt::NoModifier, W().MSfilesGrid);
+  EXPECT_TRUE(loaded.empty());
+  app().playState().CrossfadeRunning.Clear();
+  Key(Qt::Key_Return, Qt::NoModifier, W().MSfilesGrid);
+  EXPECT_EQ(loaded, std::vector<std::string>{"/s/3.kar"});
 }
 
 }  // namespace
