@@ -49,6 +49,14 @@ class RecordingHost final : public ShortcutHost {
   }
 };
 
+// One key in one state and the actions it must ask for.
+struct KeyCase {
+  const char* name;
+  int16_t key, shift;
+  std::function<void(ShortcutView&)> set;
+  Calls expected;
+};
+
 class Dispatcher : public ::testing::Test {
  protected:
   RecordingHost host;
@@ -62,6 +70,15 @@ class Dispatcher : public ::testing::Test {
     return host.calls;
   }
   void ListShown(bool shown) { host.view.listShown = shown; }
+  // Each case from a fresh view, the list shown or not.
+  void Check(const std::vector<KeyCase>& cases, bool listShown) {
+    for (const KeyCase& c : cases) {
+      host.view = {};
+      host.view.listShown = listShown;
+      c.set(host.view);
+      EXPECT_EQ(Press(c.key, c.shift), c.expected) << c.name;
+    }
+  }
 };
 
 constexpr int16_t kOKey = Letter('O');
@@ -151,29 +168,20 @@ TEST_F(Dispatcher, TwoStageEscStopsOnlyOnTwoEscPressesWithNothingBetween) {
 }
 
 TEST_F(Dispatcher, EscByWhatIsShown) {
-  struct Row {
-    const char* name;
-    std::function<void(ShortcutView&)> set;
-    Calls expected;
-  };
-  const Row rows[] = {
-      {"search box, even while a song plays", [](ShortcutView& v) { v.listShown = v.searchBoxShown = true; },
+  const std::vector<KeyCase> cases = {
+      {"search box, even while a song plays", kEsc, 0, [](ShortcutView& v) { v.listShown = v.searchBoxShown = true; },
        {{A::HideSearchBox}}},
-      {"pre-listening panel", [](ShortcutView& v) { v.panels.PreListeningShown = true; }, {}},
-      {"list shown", [](ShortcutView& v) { v.listShown = true; },
+      {"pre-listening panel", kEsc, 0, [](ShortcutView& v) { v.panels.PreListeningShown = true; }, {}},
+      {"list shown", kEsc, 0, [](ShortcutView& v) { v.listShown = true; },
        {{A::HideList}, {A::FocusLyricPicture}, {A::PlaceChordBar}, {A::CheckSidePaneFit}}},
-      {"list locked open: it stays, playback stops",
+      {"list locked open: it stays, playback stops", kEsc, 0,
        [](ShortcutView& v) { v.listShown = v.listLockedOpen = true; }, {{A::StopAll}, {A::CheckSidePaneFit}}},
-      {"media explorer: stop without the normal view", [](ShortcutView& v) { v.panels.MediaExplorerShown = true; },
+      {"media explorer: stop without the normal view", kEsc, 0, [](ShortcutView& v) { v.panels.MediaExplorerShown = true; },
        {{A::StopAll}}},
-      {"sound editor: the strip goes", [](ShortcutView& v) { v.panels.SoundEditorOpen = true; },
+      {"sound editor: the strip goes", kEsc, 0, [](ShortcutView& v) { v.panels.SoundEditorOpen = true; },
        {{A::HideChannelStrip}, {A::LayoutSidePanes}}},
   };
-  for (const Row& row : rows) {
-    host.view = {};
-    row.set(host.view);
-    EXPECT_EQ(Press(kEsc), row.expected) << row.name;
-  }
+  Check(cases, false);
 }
 
 TEST_F(Dispatcher, PanelsThatOwnTheKeyboardTakeEveryKeyButCtrlAltAndAltF4) {
@@ -195,46 +203,31 @@ TEST_F(Dispatcher, PanelsThatOwnTheKeyboardTakeEveryKeyButCtrlAltAndAltF4) {
 }
 
 TEST_F(Dispatcher, SpaceBooksWithTheListShownAndPlaysByOptionWithItHidden) {
-  struct Row {
-    const char* name;
-    std::function<void(ShortcutView&)> set;
-    Calls expected;
-  };
-  const Row rows[] = {
-      {"list shown", [](ShortcutView& v) { v.listShown = true; },
+  const std::vector<KeyCase> cases = {
+      {"list shown", kSpace, 0, [](ShortcutView& v) { v.listShown = true; },
        {{A::HideList}, {A::BookCurrentCell}, {A::CheckSidePaneFit}}},
-      {"list locked by its button", [](ShortcutView& v) { v.listShown = v.listLockButton = true; },
+      {"list locked by its button", kSpace, 0, [](ShortcutView& v) { v.listShown = v.listLockButton = true; },
        {{A::BookCurrentCell}, {A::CheckSidePaneFit}}},
-      {"search box active", [](ShortcutView& v) { v.listShown = v.searchBoxShown = v.searchActive = true; }, {}},
-      {"cross-fade running", [](ShortcutView& v) { v.listShown = v.crossFadeRunning = true; }, {}},
-      {"hidden, option 0", [](ShortcutView&) {}, {{A::PauseResume}}},
-      {"hidden, option 1, paused", [](ShortcutView& v) { v.spaceFn = 1, v.paused = true; }, {{A::Play}}},
-      {"hidden, option 1, playing", [](ShortcutView& v) { v.spaceFn = 1; }, {{A::PauseResume}}},
-      {"hidden, option 2", [](ShortcutView& v) { v.spaceFn = 2, v.songListNumber = 7; }, {{A::OpenSongList, 7}}},
-      {"hidden, editor open", [](ShortcutView& v) { v.panels.EditorOpen = true; }, {}},
-      {"hidden, pre-listening", [](ShortcutView& v) { v.panels.PreListeningShown = true; }, {}},
+      {"search box active", kSpace, 0, [](ShortcutView& v) { v.listShown = v.searchBoxShown = v.searchActive = true; }, {}},
+      {"cross-fade running", kSpace, 0, [](ShortcutView& v) { v.listShown = v.crossFadeRunning = true; }, {}},
+      {"hidden, option 0", kSpace, 0, [](ShortcutView&) {}, {{A::PauseResume}}},
+      {"hidden, option 1, paused", kSpace, 0, [](ShortcutView& v) { v.spaceFn = 1, v.paused = true; }, {{A::Play}}},
+      {"hidden, option 1, playing", kSpace, 0, [](ShortcutView& v) { v.spaceFn = 1; }, {{A::PauseResume}}},
+      {"hidden, option 2", kSpace, 0, [](ShortcutView& v) { v.spaceFn = 2, v.songListNumber = 7; }, {{A::OpenSongList, 7}}},
+      {"hidden, editor open", kSpace, 0, [](ShortcutView& v) { v.panels.EditorOpen = true; }, {}},
+      {"hidden, pre-listening", kSpace, 0, [](ShortcutView& v) { v.panels.PreListeningShown = true; }, {}},
   };
-  for (const Row& row : rows) {
-    host.view = {};
-    row.set(host.view);
-    EXPECT_EQ(Press(kSpace), row.expected) << row.name;
-  }
+  Check(cases, false);
 }
 
 // Keys whose action depends on the modifiers, the channel keys and the song, list hidden.
 TEST_F(Dispatcher, PerformanceKeysByModifierChannelKeysAndSong) {
-  struct Row {
-    const char* name;
-    int16_t key, shift;
-    std::function<void(ShortcutView&)> set;
-    Calls expected;
-  };
   const auto none = [](ShortcutView&) {};
   const auto channelKeys = [](ShortcutView& v) { v.channelKeys = true; };
   const auto audio = [](ShortcutView& v) { v.songKind = 2; };
   const auto cc31 = [](ShortcutView& v) { v.lyricsCc31 = true; };
   const auto textStand = [](ShortcutView& v) { v.textStandVisible = true; };
-  const Row rows[] = {
+  const std::vector<KeyCase> cases = {
       {"R rewinds", Letter('R'), 0, none, {{A::Rewind}}},
       {"R channel 14", Letter('R'), 0, channelKeys, {{A::ToggleChannel, 14}}},
       {"Q channel 11", Letter('Q'), 0, channelKeys, {{A::ToggleChannel, 11}}},
@@ -283,24 +276,14 @@ TEST_F(Dispatcher, PerformanceKeysByModifierChannelKeysAndSong) {
       {"Shift+Ctrl+D console", Letter('D'), kShift | kCtrl, none, {{A::DebugConsole}}},
       {"G has no action", Letter('G'), 0, none, {}},
   };
-  for (const Row& row : rows) {
-    host.view = {};
-    row.set(host.view);
-    EXPECT_EQ(Press(row.key, row.shift), row.expected) << row.name;
-  }
+  Check(cases, false);
 }
 
 // With the list shown the same letters search, work on the queue or do nothing.
 TEST_F(Dispatcher, ListKeysWithTheListShown) {
-  struct Row {
-    const char* name;
-    int16_t key, shift;
-    std::function<void(ShortcutView&)> set;
-    Calls expected;
-  };
   const auto none = [](ShortcutView&) {};
   const auto search = [](ShortcutView& v) { v.searchBoxShown = true; };
-  const Row rows[] = {
+  const std::vector<KeyCase> cases = {
       {"Ctrl+A clears the filter", Letter('A'), kCtrl, search, {{A::SetSearchMode, 0}}},
       {"Ctrl+T by title", Letter('T'), kCtrl, search, {{A::SetSearchMode, 4}}},
       {"Ctrl+D", Letter('D'), kCtrl, search, {{A::SetSearchMode, 5}}},
@@ -313,12 +296,7 @@ TEST_F(Dispatcher, ListKeysWithTheListShown) {
       {"Z", Letter('Z'), 0, none, {}},
       {"Pause", kPause, 0, none, {{A::PauseResume}}},
   };
-  for (const Row& row : rows) {
-    host.view = {};
-    host.view.listShown = true;
-    row.set(host.view);
-    EXPECT_EQ(Press(row.key, row.shift), row.expected) << row.name;
-  }
+  Check(cases, true);
 }
 
 TEST_F(Dispatcher, BackspaceOpensTheShownListAndThenItsSearchBox) {
