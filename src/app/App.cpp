@@ -26,7 +26,6 @@
 #include "karaoke/LyricTags.h"
 #include "karaoke/LyricModel.h"
 #include "app/ViewFlags.h"
-#include "karaoke/StoreLyrics.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/SongListManager.h"
@@ -135,25 +134,6 @@ App::App(std::string programFolder, PlatformLayers layers)
   midi_->hooks().BuildLyricsFromMidi = [this] { karEngine_->BuildLyricsFromMidi(); };
   liveMp3_ = std::make_unique<M_liveTESTOMp3>(*this);
   syncro_ = std::make_unique<SyncroKaraoke>(*this);
-  // The lyric sources inside an audio song's file, read at its start. A CD+G song shows its
-  // graphics instead, and a WAV is searched only with "wavkf" on.
-  audioEngine_->hooks().LoadAudioCompanions = [this](const std::string& path) {
-    const AudioSongState& song = *audioState_;
-    karEngine_->ResetLyrics();
-    lyricModel_->HasChords = false;
-    // Side files made by the lyric-sync tool come before anything the file itself carries.
-    const std::string store = folders_->Store();
-    const bool storeLyrics = LoadStoreLyrics(StoredLyricPath(store, path, "ltl"), settings().OFFSETKAR,
-                                             karEngine_->AudioSyllables, *lyricModel_, karEngine_->MelodyBarMarks);
-    const bool storeChords = LoadStoreChords(StoredLyricPath(store, path, "lcl"), *chordTable_, *lyricModel_);
-    if (storeChords) lyricModel_->HasChords = true;
-    const bool mayCarryTags = !song.IsWav || settings().Wavkf;
-    if (!song.HasCdg && mayCarryTags && !storeLyrics) {
-      karEngine_->LoadAudioLyrics(path);
-      if (lyricModel_->CurrentLine < 5) liveMp3_->LoadLyrics3Lyrics(path);
-    }
-    if (mayCarryTags && !storeChords) lyricModel_->HasChords = syncro_->ReadChordTag(path);
-  };
   audioEngine_->hooks().RewindAudioLyrics = [this](int32_t ms) { karEngine_->RewindAudioLyrics(ms); };
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
@@ -184,6 +164,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   songHooks.PlayBackgroundVideo = [this](const std::string& path) { videoFiles_->PlayBackgroundVideo(path); };
   songHooks.StopVideoSong = [this] { videoFiles_->StopVideoSong(); };
   songHooks.PauseVideo = [this](int) { videoFiles_->PauseVideo(); };
+  songHooks.OpenLyricSheetFile = [this] { audioEngine_->OpenLyricSheetFile(); };
   audioEngine_->hooks().LoadAudioSongSettings = [this](const std::string&) { options_->LoadAudioSongSettings(); };
   songHooks.OpenCdg = [this](const std::string& path) { cdg_->OpenCdg(path); };
   songHooks.CloseCdg = [this] { cdg_->CloseCdg(); };

@@ -12,4 +12,5 @@ struct ViewFlags {
   bool drummerShown = false;    // the drummer and metronome
   bool djPanelShown = false;    // the DJ panel
   bool monitorShown = false;    // the karaoke monitor window
+  bool padOnStand = false;      // a sample pad shows its picture or text on the stands
 };

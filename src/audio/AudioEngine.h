@@ -1,6 +1,7 @@
 // The audio engine: audio songs on the audio component's decks. Loading and starting a song
-// (AudioEngineLoad.cpp), and the transport and levels of the playing one
-// (AudioEngineTransport.cpp). It changes its own state and leaves notices on the sequencer's
+// (AudioEngineLoad.cpp), the transport and levels of the playing one
+// (AudioEngineTransport.cpp), and what surrounds a song: its lyric and chord companions, its
+// text sheet, the idle screen after a stop and the decks' release (AudioEngineCompanions.cpp). It changes its own state and leaves notices on the sequencer's
 // SongDisplay; it never reads a widget. User-interface thread.
 #pragma once
 
@@ -18,7 +19,7 @@ struct AudioHooks {
   // The song's stored settings (volume, transposition, gain, effects, second track). Unset:
   // the song plays with none, at its recorded tempo and key.
   std::function<void(const std::string& path)> LoadAudioSongSettings;
-  // Timed lyrics and chords of the song. Unset: it has none.
+  // Timed lyrics and chords of the song. Unset: the engine's own LoadAudioCompanions.
   std::function<void(const std::string& path)> LoadAudioCompanions;
   // Brings the timed lyrics to the song position (ms). Unset: only the position is kept.
   std::function<void(int32_t ms)> RewindAudioLyrics;
@@ -84,6 +85,22 @@ class AudioEngine {
   // The pitch asked of a player, in semitones.
   void SetPlayerPitch(int16_t player, float semitones);
   float PlayerPitch(int16_t player) const;
+
+  // Around the song (AudioEngineCompanions.cpp)
+  // The timed lyrics and chords of the audio file `path`, into an emptied lyric model: the
+  // side files in STORE first, else what the file itself carries (never lyrics for a CD+G
+  // song; a WAV only with "wavkf" on); then the chords in the chosen notation.
+  void LoadAudioCompanions(const std::string& path);
+  // The song's text file on the text stand, when it is a TXT or RTF file.
+  void OpenLyricSheetFile();
+  // The idle look of the main window and the karaoke monitor after a stop.
+  void RestoreIdleScreen();
+  // Decks 0 and 1 stop, then let their files go.
+  void CloseAudioDecks();
+
+  // Set by each LoadAudioCompanions: the song has a STORE lyric (.ltl) or chord (.lcl) file.
+  bool HasStoreLyrics = false;
+  bool HasStoreChords = false;
 
  private:
   SongDisplay& display();

@@ -272,11 +272,13 @@ void AudioEngine::ShowStartedSong() {
   lyrics.ClearRows();
   lyrics.AudioLyricsPresent = false;
   a.PlayLengthMs = app_.audioComponent().Length(a.ActiveDeck);
-  if (!a.IsUrl && !(play.CrossfadeRunning && app_.settings().Frameskip))
-    CallHook(hooks_.LoadAudioCompanions, a.Path);
+  if (!a.IsUrl && !(play.CrossfadeRunning && app_.settings().Frameskip)) {
+    if (hooks_.LoadAudioCompanions) hooks_.LoadAudioCompanions(a.Path);
+    else LoadAudioCompanions(a.Path);
+  }
   SongSettings& song = app_.songSettings();
   if (!app_.utility().FileExists(song.TextFilePath)) song.TextFilePath.clear();
-  if (!song.TextFilePath.empty()) CallHook(hooks.OpenLyricSheetFile);
+  if (!song.TextFilePath.empty()) OpenLyricSheetFile();
   lyrics.AudioLyricPosition = 0;
   lyrics.AudioLyricSubPosition = 0;
   lyrics.CurrentLine = 0;

@@ -547,7 +547,6 @@ class Mainw : public QWidget {
   void WriteFirstStartDate();
   void LoadCommandLineSong();
   void StartSoundEngine();
-  void CloseAudioDecks();
   void StopSoundBeforeUnload();
   void PlaceTitleBar();
   void PlaceCurrentSongLine();

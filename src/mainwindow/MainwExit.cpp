@@ -13,7 +13,7 @@
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "audio/AudioComponent.h"
+#include "audio/AudioEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuStyle.h"
 #include "platform/MidiFile.h"
@@ -58,7 +58,7 @@ void Mainw::ExitPrg_Click() {
   app_.options().SaveOptions();
   if (app_.timer().state().Running) app_.timer().StopSequencerTimer();
   app_.midi().CloseMidiOutputs();
-  CloseAudioDecks();
+  app_.audioEngine().CloseAudioDecks();
   app_.midi().midiFile().Clear();
   app_.UnloadWindowsExceptMain();
   unloaded_ = true;
@@ -70,15 +70,6 @@ void Mainw::Form_Unload() {
   unloaded_ = true;
   app_.receiveMessage().UnhookMainWindow();
   QCoreApplication::quit();
-}
-
-// The two song decks stop and let their files go.
-void Mainw::CloseAudioDecks() {
-  audio::AudioComponent& audio = app_.audioComponent();
-  for (audio::AudioPlayerNumber deck : {0, 1}) {
-    audio.Stop(deck);
-    audio.Close(deck);
-  }
 }
 
 void Mainw::StopSoundBeforeUnload() {

@@ -139,11 +139,24 @@ void SongPresenter::WaitLeft() { w_.TimerNotify->start(); }
 
 void SongPresenter::FadeOutStopped() { w_.FadeOutTimer->stop(); }
 
-void SongPresenter::IdleScreenShown() {
+void SongPresenter::IdleScreenShown(const IdleLook& look) {
+  if (!look.keepSongList && Mainw::ButtonValue(*w_.CheckLockList) != 1) w_.FrameList->hide();
+  // Hidden and shown again, so it comes back over the song's pictures.
+  if (w_.FrameMixer->isVisible()) {
+    w_.FrameMixer->hide();
+    w_.FrameMixer->show();
+  }
+  if (look.showLogo) {
+    w_.ImageLogo->show();
+    w_.Logo2->hide();
+    if (!look.keepBackground) w_.SetPicture(QImage());
+  }
   w_.ImageCDG->hide();
-  w_.Logo2->hide();
-  w_.ImageLogo->show();
-  w_.SetPicture(QImage());
+}
+
+void SongPresenter::MusicBarsPlaced() {
+  w_.Move_barraAccordi();
+  if (w_.MelodyBarPICALL) w_.MelodyBarPICALL->move(0, w_.MelodyBarPICALL->y());
 }
 
 void SongPresenter::SongStopped() {

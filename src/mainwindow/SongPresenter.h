@@ -54,7 +54,8 @@ class SongPresenter : public SongDisplay {
   void WaitHidden() override;
   void WaitLeft() override;
   void FadeOutStopped() override;
-  void IdleScreenShown() override;
+  void IdleScreenShown(const IdleLook& look) override;
+  void MusicBarsPlaced() override;
   void SongStopped() override;
 
   // Channels, tempo and key

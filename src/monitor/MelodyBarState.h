@@ -14,4 +14,6 @@ struct MelodyBarState {
   std::vector<std::string> Lines;  // UTF-8
   int32_t ShownChars = 0;          // characters of the current line shown so far
   std::array<std::string, kLyricRows> RowText{};
+  // Where the chord bar's running text stands; a newly loaded song with chords starts it at 0.
+  int32_t ChordCharPos = 0;
 };

@@ -319,7 +319,6 @@ class MidiEngine {
   void ShowCdg();
   void ShowSongPicture();
   void OpenSongTextFile();
-  void RestoreIdleScreen();
   void Pause(double ms);
   void ClickCountInBeat(bool firstBeat);
   bool starting_ = false;  // PlaySong is inside its waits

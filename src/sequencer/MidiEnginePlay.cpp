@@ -16,6 +16,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "audio/AudioComponent.h"
+#include "audio/AudioEngine.h"
 #include "platform/Clock.h"
 #include "platform/HeldInputWait.h"
 #include "playlist/SongCell.h"
@@ -273,7 +274,7 @@ void MidiEngine::StopAll() {
   lyrics.FirstLineMark = false;
   songClock_.EventIndex = 0;
   songClock_.Clock = 0;
-  RestoreIdleScreen();
+  app_.audioEngine().RestoreIdleScreen();
   songClock_.Bar = 0;
   songClock_.BeatInBar = 0;
   songClock_.NextBeatTime = 0;
@@ -312,11 +313,4 @@ void MidiEngine::StopAudioPlayers() {
 void MidiEngine::ClearLyricLines() {
   LyricModel& lyrics = app_.lyricModel();
   lyrics.ClearRows(lyrics.RowsPerPage);
-}
-
-// After a song stops: the idle logo instead of the song's pictures, and no load in progress.
-void MidiEngine::RestoreIdleScreen() {
-  // The booked song replacing a playing one keeps the song's screen: no idle logo between them.
-  if (!app_.playlist().KeepLogoFlag) display_->IdleScreenShown();
-  songLoading_ = false;
 }

@@ -20,6 +20,17 @@ struct NowPlaying {
   int64_t seconds = 0;  // the length, to the nearest second
 };
 
+// How a stop leaves a song window. The engine decides what the settings and the song say; the
+// window adds what its own controls say (the song-list lock, whether the mixer is shown).
+struct IdleLook {
+  bool keepSongList = false;    // "Lslist": the song list stays open
+  bool showLogo = true;         // false while the next song keeps the screen
+  bool fixedMonitor = false;    // "FixedKmon": the monitor keeps its logo and picture
+  bool keepBackground = false;  // a sample pad shows its picture or text on the stands
+  bool clearCdg = false;        // the song had CD+G graphics: their picture is emptied
+  bool hideBall = false;        // "BallBnc": the ball is hidden
+};
+
 class SongDisplay {
  public:
   virtual ~SongDisplay() = default;
@@ -59,8 +70,11 @@ class SongDisplay {
   virtual void WaitHidden() {}
   virtual void WaitLeft() {}
   virtual void FadeOutStopped() {}
-  // The idle logo instead of the song's pictures.
-  virtual void IdleScreenShown() {}
+  // After a stop: the song list goes unless kept or locked, the mixer frame is shown afresh,
+  // the idle logo comes back instead of the song's pictures, the CD+G picture goes.
+  virtual void IdleScreenShown(const IdleLook& /*look*/) {}
+  // The chord grid placed for the layout, the melody bar back at the left edge.
+  virtual void MusicBarsPlaced() {}
   // Bars back at "0 : 0", the keyboard back on the list or the window.
   virtual void SongStopped() {}
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+struct IdleLook;
+
 struct SongHooks {
   // Karaoke lyrics: lines from the lyric or text events, once the list is sorted and cut.
   std::function<void()> BuildLyricsFromMidi;
@@ -23,6 +25,12 @@ struct SongHooks {
   std::function<void()> LoadMonitorBackground;
   // The same document on the monitor's own music stand, in the stand's font and colours.
   std::function<void(const std::string& path)> ShowMonitorTextStand;
+  // The monitor's idle look after a stop, while it is shown. Unless the look keeps the screen,
+  // its video picture goes and, unless the monitor is fixed, its logo comes back and (unless a
+  // sample pad keeps it) its background goes; its CD+G picture is emptied and its ball hidden
+  // as the look says.
+  std::function<void(const IdleLook& look)> ShowMonitorIdleScreen;
+  std::function<void()> LayoutMonitorLyricBox;
 
   // CD+G graphics of the song.
   std::function<void(const std::string& path)> OpenCdg;

@@ -16,16 +16,7 @@
 
 namespace {
 
-std::string Digits(size_t value, int width) {
-  std::string s = std::to_string(value);
-  return std::string(size_t(width) - s.size(), '0') + s;
-}
-
-// A Lyrics3 v2 block with an indication field and one LYR field.
-std::string Lyrics3Block(const std::string& lyr) {
-  const std::string fields = "IND0000210LYR" + Digits(lyr.size(), 5) + lyr;
-  return "LYRICSBEGIN" + fields + Digits(11 + fields.size(), 6) + "LYRICS200";
-}
+using id3::Lyrics3Block;
 
 class Lyrics3 : public AudioLyricSong {
  protected:
@@ -82,7 +73,7 @@ TEST_F(Lyrics3, TakesOverFromAShortSyncedLyricsReadWithoutMixing) {
       "SYLT", id3::SyltBody(id3::Latin1, {{100, "\nAaa"}, {200, "\nBbb"}, {300, "\nCcc"}, {400, "\nDdd"}}));
   const std::string lyr = "[00:01]Hello world\r\n[00:02]Second line";
   const std::string path = Write("both.mp3", id3::Tag(frames) + kMp3Audio + Lyrics3Block(lyr));
-  app().audioEngine().hooks().LoadAudioCompanions(path);
+  app().audioEngine().LoadAudioCompanions(path);
   EXPECT_TRUE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 2);
   EXPECT_EQ(Syllables(0, 4), (Syls{{0, ""}, {1000, "\nHello world"}, {2000, "\nSecond line"}, {0, ""}, {0, ""}}));
@@ -95,7 +86,7 @@ TEST_F(Lyrics3, TakesOverFromAShortSyncedLyricsReadWithoutMixing) {
 // Without a Lyrics3 block the few synchronised lines still show.
 TEST_F(Lyrics3, ShortSyncedLyricsStayWithoutALyrics3Block) {
   const std::string frames = id3::Frame("SYLT", id3::SyltBody(id3::Latin1, {{100, "\nAaa"}, {200, "\nBbb"}}));
-  app().audioEngine().hooks().LoadAudioCompanions(Write("few.mp3", id3::Tag(frames) + kMp3Audio));
+  app().audioEngine().LoadAudioCompanions(Write("few.mp3", id3::Tag(frames) + kMp3Audio));
   EXPECT_TRUE(M().AudioLyricsPresent);
   EXPECT_EQ(T().Count, 2);
   EXPECT_EQ(M().Line(2), "Bbb");

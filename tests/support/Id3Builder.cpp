@@ -97,4 +97,13 @@ std::string Tag(const std::string& frames, int version, size_t padding, bool uns
   return header + Syncsafe(uint32_t(content.size())) + content;
 }
 
+std::string Lyrics3Block(const std::string& lyr) {
+  auto digits = [](size_t value, size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(width - text.size(), '0') + text;
+  };
+  const std::string fields = "IND0000210LYR" + digits(lyr.size(), 5) + lyr;
+  return "LYRICSBEGIN" + fields + digits(11 + fields.size(), 6) + "LYRICS200";
+}
+
 }  // namespace id3

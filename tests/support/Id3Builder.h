@@ -1,5 +1,5 @@
 // ID3v2 tags built byte by byte for tests: frames, synchronised lyrics in every text encoding,
-// v2.3 and v2.4 headers, unsynchronisation.
+// v2.3 and v2.4 headers, unsynchronisation; and Lyrics3 v2 blocks.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,9 @@ std::string Frame(const std::string& id, const std::string& body, int version = 
 // A tag of this version around the frames, `padding` zero bytes after them; with `unsync`
 // every 0xFF is followed by a zero byte and the header says so.
 std::string Tag(const std::string& frames, int version = 3, size_t padding = 0, bool unsync = false);
+
+// A Lyrics3 v2 block (appended after an MP3's audio) with an indication field and one LYR
+// field holding `lyr`.
+std::string Lyrics3Block(const std::string& lyr);
 
 }  // namespace id3

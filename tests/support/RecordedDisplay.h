@@ -47,6 +47,8 @@ class RecordedDisplay : public SongDisplay {
   bool statusTimer = true;  // the status label's hide timer may run
   bool fadeOutStopped = false;
   int idleScreens = 0;
+  IdleLook idleLook;  // the last idle screen's
+  int musicBarsPlaced = 0;
   int stops = 0;
   std::array<std::optional<bool>, 17> muted{};
   std::optional<bool> melodyMuted;
@@ -90,13 +92,17 @@ class RecordedDisplay : public SongDisplay {
   void WaitHidden() override { waitVisible = false; }
   void WaitLeft() override { statusTimer = true; }
   void FadeOutStopped() override { fadeOutStopped = true; }
-  void IdleScreenShown() override {
+  void IdleScreenShown(const IdleLook& look) override {
     ++idleScreens;
+    idleLook = look;
     cdg = false;
-    playingLogo = false;
-    idleLogo = true;
-    songPicture = std::string();
+    if (look.showLogo) {
+      playingLogo = false;
+      idleLogo = true;
+      if (!look.keepBackground) songPicture = std::string();
+    }
   }
+  void MusicBarsPlaced() override { ++musicBarsPlaced; }
   void SongStopped() override { ++stops; }
   void ChannelMuteShown(int channel, bool on) override {
     if (channel >= 1 && channel <= 16) muted[static_cast<size_t>(channel)] = on;
