@@ -51,6 +51,8 @@ class WindowShortcuts final : public ShortcutHost {
     const PlayState& play = app_.playState();
     v.crossFadeRunning = static_cast<bool>(play.CrossfadeRunning);
     v.paused = static_cast<bool>(play.Paused);
+    const ShortcutSeams& seams = app_.utility().shortcutSeams();
+    v.manualMixRunning = seams.ManualMixRunning && seams.ManualMixRunning();
     v.lyricsCc31 = app_.lyricModel().Cc31TimingMode;
     v.channelKeys = w_.ChannelKeysMode != 0;
     const Settings& s = app_.settings();
@@ -191,6 +193,9 @@ class WindowShortcuts final : public ShortcutHost {
       case A::SetSearchMode: Call(seams.SetSearchMode, a); break;
       case A::ToggleMelodyBar: Call(seams.ToggleMelodyBar); break;
       case A::DebugConsole: Call(seams.ShowDebugConsole); break;
+      case A::FadeOut: Call(seams.FadeOut); break;
+      case A::MixNow: Call(seams.MixNow, a != 0); break;
+      case A::ManualMix: Call(seams.ManualMix); break;
       default: break;
     }
   }
