@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
@@ -130,7 +131,7 @@ void ParametriOpzioni::ApplyAudioDefaults() {
   }
   if (s.CanGain) engine.SetPlayerGain(a.ActiveDeck, 100);
   if (app.MainwLoaded()) app.mainw().SliderCHGain->setValue(100);
-  if (!app.playState().CrossfadeRunning) engine.SetPlayerVolume(a.ActiveDeck, int16_t(s.AudioVol));
+  if (!app.crossfade().MixingActive) engine.SetPlayerVolume(a.ActiveDeck, int16_t(s.AudioVol));
   songEqBands_.Gain = {0, 0, 0};
   a.VocalRemoverLevel = 0;
   a.Gain = 100;
@@ -171,7 +172,7 @@ void ParametriOpzioni::ApplyAudioSongRow(const platform::RecordSet& row) {
     fader.setValue(volume);
     volume = fader.value();
   }
-  if (!app.playState().CrossfadeRunning) engine.SetPlayerVolume(a.ActiveDeck, int16_t(volume));
+  if (!app.crossfade().MixingActive) engine.SetPlayerVolume(a.ActiveDeck, int16_t(volume));
   ApplyAudioEffects(Bytes(field("DrumEx1")).value_or(std::string()));
   if (gain == 0) gain = 100;
   a.Gain = gain;

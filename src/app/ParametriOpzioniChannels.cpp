@@ -11,6 +11,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 #include "songdb/ChannelOverrides.h"
@@ -26,8 +27,7 @@ void ParametriOpzioni::ResetChannelState() {
   ChannelOverrides& overrides = app_.channelOverrides();
   ChannelRuntimeState& runtime = app_.midi().channelRuntime();
   CrossfadeState& crossfade = app_.crossfade();
-  // A song whose settings are reset during a cross-fade comes in silent; the fade raises it.
-  const double scale = app_.playState().CrossfadeRunning ? 0.0 : 1.0;
+  const double scale = Mixing::LoadedSongScale(app_);
   // The main window's device lock keeps the channels' output ports as the user set them.
   const bool deviceLock = app_.MainwLoaded() && Mainw::ButtonValue(*app_.mainw().CheckLock) == 1;
   for (int channel = 1; channel <= 16; ++channel) {
@@ -49,10 +49,10 @@ void ParametriOpzioni::ResetChannelState() {
     r.KeyOffset = 0;
     r.LastVolume = 127;
     r.NoTranspose = 0;
-    crossfade.ChannelLevelScale[size_t(channel - 1)] = scale;
+    crossfade.ChannelFadeScale[size_t(channel - 1)] = scale;
   }
   app_.midi().UnmuteAllChannels();
-  crossfade.RemainingMs = s.FadeOutTime;
+  crossfade.MixRemainingMs = Mixing::FadeTime(s);
   InitDrumKitTable();
   InitNoteTables();
   SongSettings& song = app_.songSettings();

@@ -19,6 +19,7 @@
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "mainwindow/Mainw.h"
 #include "platform/DataControl.h"
 #include "platform/SqlDatabase.h"
@@ -67,7 +68,7 @@ void ParametriOpzioni::LoadMidiSongSettings() {
   song.BaseTransposition = 0;
   song.LocatorsLoaded = false;
   song.BaseTempo = 0;
-  app.crossfade().RemainingMs = s.FadeOutTime;
+  app.crossfade().MixRemainingMs = Mixing::FadeTime(s);
   ResetChannelSounds();
   InitDrumPads();
   InitDrumKitTable();
@@ -124,10 +125,10 @@ void ParametriOpzioni::ClearSecondTrack() {
 void ParametriOpzioni::ResetChannelSounds() {
   ChannelOverrides& overrides = app_.channelOverrides();
   ChannelRuntimeState& runtime = app_.midi().channelRuntime();
-  const double scale = app_.playState().CrossfadeRunning ? 0.0 : 1.0;
+  const double scale = Mixing::LoadedSongScale(app_);
   for (int channel = 1; channel <= 16; ++channel) {
     ChannelOverride& o = overrides.Channel(channel);
-    app_.crossfade().ChannelLevelScale[size_t(channel - 1)] = scale;
+    app_.crossfade().ChannelFadeScale[size_t(channel - 1)] = scale;
     o.Program = kNoProgram;
     o.Pan = 64;
     o.Reverb = 0;
@@ -191,7 +192,7 @@ std::string ParametriOpzioni::ApplySongRow(const platform::RecordSet& row) {
     level = static_cast<uint8_t>(fader.value());
   }
   song.SongVolume = level;
-  app_.crossfade().RemainingMs = s.FadeOutTime;
+  app_.crossfade().MixRemainingMs = Mixing::FadeTime(s);
   return muteList;
 }
 

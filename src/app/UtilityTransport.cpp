@@ -4,7 +4,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
-#include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "mainwindow/Mainw.h"
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
@@ -70,5 +70,5 @@ void Utility::StartAutoMixWhenDue() {
   }
   if (!allowed || !app_.MainwLoaded()) return;
   const Mainw& w = app_.mainw();
-  if (w.isVisible() && w.RemainingTime > -app_.crossfade().FadeTimeMs) CallHook(app_.midi().hooks().MixNow, false);
+  if (w.isVisible() && w.RemainingTime > -Mixing::FadeTime(app_.settings())) CallHook(app_.midi().hooks().MixNow, false);
 }

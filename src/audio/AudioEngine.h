@@ -53,6 +53,9 @@ class AudioEngine {
   void LoadSecondAudioTrack(int16_t pitchSource);
   // The second track as a MIDI song on the sequencer.
   void LoadSecondMidiTrack();
+  // The MIDI second track a cross-fade held back, loaded now that the outgoing MIDI song has
+  // stopped, and started where the deck plays.
+  void StartWaitingSecondMidiTrack();
   // Opens the booked song on the idle deck ahead of its load.
   void PreloadNextAudio(const std::string& path);
   // Every load path but the one after a booking forgets the preloaded song.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/StartupFlags.h"
@@ -83,9 +85,17 @@ bool AudioEngine::LoadAudioSong(const std::string& path) {
     ApplyAudioPitch();
   }
   OpenOnActiveDeck(path);
-  if (a.SecondAudioTrack) LoadSecondAudioTrack(0);
-  else if (app_.playState().CompanionMidi) LoadSecondMidiTrack();
-  if (!app_.playState().CrossfadeRunning) {
+  a.SecondMidiTrackWaiting = false;
+  if (a.SecondAudioTrack) {
+    LoadSecondAudioTrack(0);
+  } else if (app_.playState().CompanionMidi) {
+    // The outgoing song of a cross-fade from MIDI plays from the event list the track would
+    // rebuild: the track comes in when the fade has stopped that song.
+    const CrossfadeState& x = app_.crossfade();
+    if (x.MixingActive && x.MixCase == Mixing::kMidiToAudio) a.SecondMidiTrackWaiting = true;
+    else LoadSecondMidiTrack();
+  }
+  if (!app_.crossfade().MixingActive) {
     SetPlayerVolume(a.ActiveDeck, int16_t(app_.settings().AudioVol));
     SongClock& clock = app_.songClock();
     clock.Clock = 0;
@@ -138,7 +148,7 @@ void AudioEngine::PrepareForLoad(const std::string& path) {
   app_.playState().MgvSong.Clear();
   // Never 0, which means that no start delay is due.
   a.LoadTick = std::max(app_.clock().NowMs(), 1.0);
-  if (!app_.playState().CrossfadeRunning) app_.midi().StopAll();
+  if (!app_.crossfade().MixingActive) app_.midi().StopAll();
   display().TextStandHidden();
   CallHook(app_.midi().hooks().HideMonitorTextStand);
   display().CdgHidden();
@@ -252,7 +262,7 @@ void AudioEngine::StartPlayers() {
     else ac.Play(a.ActiveDeck);
   }
   if (a.SecondAudioTrack && ac.State(kSecondTrack) != AudioPlayerState::Playing) ac.Play(kSecondTrack);
-  if (app_.playState().CompanionMidi) app_.timer().StartSequencerTimer();
+  if (app_.playState().CompanionMidi && !a.SecondMidiTrackWaiting) app_.timer().StartSequencerTimer();
 }
 
 void AudioEngine::ShowStartedSong() {
@@ -272,7 +282,7 @@ void AudioEngine::ShowStartedSong() {
   lyrics.ClearRows();
   lyrics.AudioLyricsPresent = false;
   a.PlayLengthMs = app_.audioComponent().Length(a.ActiveDeck);
-  if (!a.IsUrl && !(play.CrossfadeRunning && app_.settings().Frameskip)) {
+  if (!a.IsUrl && !(app_.crossfade().MixingActive && app_.settings().Frameskip)) {
     if (hooks_.LoadAudioCompanions) hooks_.LoadAudioCompanions(a.Path);
     else LoadAudioCompanions(a.Path);
   }
@@ -325,6 +335,19 @@ void AudioEngine::LoadSecondMidiTrack() {
   const MidiEventList& events = midi.eventList();
   a.LengthMs[1] = events.Count > 0 ? int32_t(events.Time[size_t(events.Count)]) : 0;
   display().SecondTrackShown(a.MidiSecondTrackVolume, a.MidiSecondTrackVolume < 2);
+}
+
+void AudioEngine::StartWaitingSecondMidiTrack() {
+  AudioSongState& a = app_.audioState();
+  if (!a.SecondMidiTrackWaiting) return;
+  a.SecondMidiTrackWaiting = false;
+  if (!app_.playState().CompanionMidi) return;
+  LoadSecondMidiTrack();
+  AudioComponent& ac = app_.audioComponent();
+  const double factor = a.TempoFactor > 0 ? double(a.TempoFactor) : 1.0;
+  int32_t position = int32_t(std::floor(ac.Position(a.ActiveDeck) / factor));
+  app_.midi().SeekTo(position, false);
+  if (ac.State(a.ActiveDeck) == AudioPlayerState::Playing) app_.timer().StartSequencerTimer();
 }
 
 // ---- Preload of the booked song ----

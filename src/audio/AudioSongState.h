@@ -24,7 +24,6 @@ struct AudioSongState {
   // The active deck's length read at each start; the timed lyrics stop at it.
   int32_t PlayLengthMs = 0;
   bool AudioGrooveLoop = false;  // an audio groove plays in a loop
-  bool FadeOutRunning = false;
   // The song's tempo, 1.0 as recorded.
   float TempoFactor = 1.0f;
   // The file's own sample rate, read in safe mode.
@@ -32,6 +31,9 @@ struct AudioSongState {
   // -1: the song has a second audio track on player 17.
   std::atomic<int16_t> SecondAudioTrack{0};
   std::string SecondTrackPath;
+  // The song's MIDI second track waits for the end of a cross-fade whose outgoing MIDI song
+  // still plays from the one event list.
+  bool SecondMidiTrackWaiting = false;
   uint8_t SecondTrackVolume = 101;     // percent + 1; 1 = silent
   uint8_t MidiSecondTrackVolume = 100;  // percent
   // The vocal remover: 0 off, 1 to 100 on.

@@ -1,5 +1,6 @@
 // Video songs and companion videos: output set-up, load, start, stop, steps and seek, and the
 // pictures that follow deck 0. User-interface thread.
+#include "audio/CrossfadeState.h"
 #include "audio/Video_Files.h"
 
 #include <QTimer>
@@ -256,7 +257,7 @@ void Video_Files::StartFollowing() {
 }
 
 void Video_Files::StopVideoSong() {
-  if (app_.playState().CrossfadeRunning) return;
+  if (app_.crossfade().MixingActive) return;
   follow_->stop();
   if (app_.settings().VideoOnDx) {
     dx_.StopVideoGraphs(true, true);

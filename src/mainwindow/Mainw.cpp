@@ -28,6 +28,7 @@
 #include "sequencer/EventList.h"
 #include "mainwindow/SongPresenter.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
@@ -114,6 +115,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
 
 // A window that is gone can no longer take hand-offs.
 Mainw::~Mainw() {
+  app_.midi().hooks().MixNow = nullptr;
   app_.karEngine().RepaintLyricArea = nullptr;
   app_.karEngine().Window = {};
   presenter_.reset();
@@ -263,6 +265,7 @@ void Mainw::CreateSongControls() {
   TimerKey = NamedTimer(this, "TimerKey", 20);
   connect(TimerKey, &QTimer::timeout, this, &Mainw::TimerKey_Tick);
   TimerKey->start();
+  ConnectMixing();
 }
 
 // The synthesizer, when it is the sound engine; the start-up goes on whatever happens there.

@@ -445,6 +445,23 @@ class Mainw : public QWidget {
   // song unless a cross-fade runs; Enter and Space end the typed search text.
   void MSfilesGrid_KeyPress(int16_t keyAscii);
 
+  // Cross-fade and fade-out (MainwMixing.cpp). Refusals are silent.
+  // Starts a cross-fade from the playing song into the booked one; with `manual` each step comes
+  // from Manual_MIX instead of MixingTimer.
+  void Mix_now(bool manual);
+  // One cross-fade step, starting a manual cross-fade first when none runs.
+  void Manual_MIX();
+  // One cross-fade step: the tick of MixingTimer.
+  void MixingTimerTick();
+  // Starts the fade-out of the playing song into the booked one, or into a stop.
+  void Fade_now();
+  // One fade-out step: the tick of FadeOutTimer.
+  void FadeOutTimerTick();
+  // The end of the settle pause after a cross-fade's end step: "Mixed!" once the App clock has
+  // passed it. The tick of MixSettleTimer, a single shot.
+  void MixSettleTick();
+  QTimer* MixSettleTimer = nullptr;
+
   // What the engine shows of the song goes through the presenter, made by the load.
   SongPresenter& presenter() { return *presenter_; }
 
@@ -532,6 +549,17 @@ class Mainw : public QWidget {
   void RenderMonitor(uint8_t monitorMode);
   void RenderVideoStrip(bool monitorShown);
   void ScrollMelodyBar();
+
+  // Steps of the cross-fade and the fade-out.
+  void ConnectMixing();
+  bool NothingBooked() const;
+  bool ExitGroove();
+  bool StartCrossfade(uint8_t mixCase);
+  void ApplyMixLevels(uint8_t mixCase, float in, float out);
+  void EndCrossfade();
+  void EndStep(uint8_t mixCase, bool booked);
+  void CompleteCrossfade();
+  void FinishFadeOut();
 
   // Steps of the load
   void Announce(int progress, const char* caption = nullptr);

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <chrono>
 
+#include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/SongLoaders.h"
 #include "app/ParametriOpzioni.h"
@@ -81,7 +82,7 @@ void Mainw::ShowBooking() {
 }
 
 void Mainw::PrenotaSong(int16_t& M_D_FILE) {
-  if (app_.playState().CrossfadeRunning) return;
+  if (app_.crossfade().MixingActive) return;
   PlaylistState& lists = app_.playlist();
   KindedSong& next = lists.NextSong;
   if (M_D_FILE) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/ConstLang.h"
 #include "app/Settings.h"
@@ -126,7 +127,7 @@ void Mainw::MidiDisplayTick() {
   LabelCountDown->setText(QString::fromStdString(CountdownText()));
   if (app_.playState().HasLocators) app_.utility().ShowLocatorMedia(kMidiSong);
   if (!app_.cdg().SongHasCdg) CatchUpLyrics(snapshot);
-  if (!app_.playState().CrossfadeRunning) app_.utility().StartAutoMixWhenDue();
+  if (!app_.crossfade().MixingActive) app_.utility().StartAutoMixWhenDue();
   const MidiEventList& list = app_.midi().eventList();
   const double lastEvent = list.Time[static_cast<size_t>(list.Count)];
   if (lastEvent > 0 && !SliderTime->isSliderDown()) SliderTime->setValue(SongProgressPercent(clock, lastEvent));
@@ -184,7 +185,7 @@ bool Mainw::AudioDisplayTick() {
   audio.AudioPosition = position;
   ShowMediaTimes(position);
   PlayState& play = app_.playState();
-  const bool mixing = static_cast<bool>(play.CrossfadeRunning);
+  const bool mixing = static_cast<bool>(app_.crossfade().MixingActive);
   if (play.HasLocators) {
     Utility& utility = app_.utility();
     utility.ShowLocatorMedia(kAudioSong);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "audio/AudioSongState.h"
@@ -95,7 +96,7 @@ void Mainw::TimerKey_Tick() {
   }
 
   // A song end during a cross-fade waits for the first tick after it.
-  if (play.SongEnded && !play.CrossfadeRunning) {
+  if (play.SongEnded && !app_.crossfade().MixingActive) {
     play.SongEnded.Clear();
     if (lyricSync) {
       app_.midi().StopAll();
@@ -123,7 +124,7 @@ void Mainw::Zaz3ov_PlaybackEnded(int16_t player) {
   if (player != 0 && player != 1) return;
   PlayState& play = app_.playState();
   // Stopping the players ends them too; that is no song end.
-  if (play.CrossfadeRunning || play.StopGuard) return;
+  if (app_.crossfade().MixingActive || play.StopGuard) return;
   if (!DJControl1->isHidden() && DjDecks.Reverse[size_t(player)]) return;
   if (app_.audioState().AudioGrooveLoop) {
     if (booking::HasBooking(app_.playlist()))

@@ -15,7 +15,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutKeyTable.h"
 #include "mainwindow/SongGridView.h"
-#include "sequencer/SequencerState.h"
+#include "audio/CrossfadeState.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void Mainw::Form_KeyDown(int16_t keyCode, int16_t shift) {
 }
 
 void Mainw::MSfilesGrid_KeyPress(int16_t keyAscii) {
-  if (keyAscii == shortcutkeys::kEnter && !app_.playState().CrossfadeRunning) loadFromList();
+  if (keyAscii == shortcutkeys::kEnter && !app_.crossfade().MixingActive) loadFromList();
   if (keyAscii == shortcutkeys::kEnter || keyAscii == shortcutkeys::kSpace) {
     TextRS->clear();
     TextRS->hide();

@@ -11,7 +11,6 @@
 #include "app/App.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
-#include "karaoke/KarEngine.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/Twips.h"

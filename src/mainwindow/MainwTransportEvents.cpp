@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
@@ -117,7 +118,7 @@ void Mainw::Zaz3ov_LevelMeter(int16_t player, int16_t left, int16_t right) {
   if (player != song.ActiveDeck) return;
   song.AudioMeter = AudioMeterValue(left, right);
   const PlayState& play = app_.playState();
-  if (play.CrossfadeRunning) return;
+  if (app_.crossfade().MixingActive) return;
   if (play.EditorPlay && song.AudioPosition > song.PlayLengthMs - kEditorStopBeforeEndMs) pause_resume();
 }
 

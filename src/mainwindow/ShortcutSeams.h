@@ -20,13 +20,6 @@ struct ShortcutSeams {
   std::function<void(int32_t mode)> SetSearchMode;
   // The melody bar shown or hidden.
   std::function<void()> ToggleMelodyBar;
-  // The cross-fade and the fade-out: a fade-out of the playing song now, a cross-fade to the
-  // booked song (manual: stepped by hand), the next step of a manual one, and whether a
-  // manual one runs.
-  std::function<void()> FadeOut;
-  std::function<void(bool manual)> MixNow;
-  std::function<void()> ManualMix;
-  std::function<bool()> ManualMixRunning;
   // The debug console loaded and shown.
   std::function<void()> ShowDebugConsole;
 };

@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "audio/CrossfadeState.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
@@ -49,10 +50,10 @@ class WindowShortcuts final : public ShortcutHost {
     v.searchActive = v.searchBoxShown && focus && (focus == w_.SearchCtl || w_.SearchCtl->isAncestorOf(focus));
     v.textStandVisible = !w_.LeggioRTF->isHidden();
     const PlayState& play = app_.playState();
-    v.crossFadeRunning = static_cast<bool>(play.CrossfadeRunning);
+    const CrossfadeState& mix = app_.crossfade();
+    v.crossFadeRunning = static_cast<bool>(mix.MixingActive);
+    v.manualMixRunning = mix.ManualMixActive;
     v.paused = static_cast<bool>(play.Paused);
-    const ShortcutSeams& seams = app_.utility().shortcutSeams();
-    v.manualMixRunning = seams.ManualMixRunning && seams.ManualMixRunning();
     v.lyricsCc31 = app_.lyricModel().Cc31TimingMode;
     v.channelKeys = w_.ChannelKeysMode != 0;
     const Settings& s = app_.settings();
@@ -111,6 +112,9 @@ class WindowShortcuts final : public ShortcutHost {
       case A::ResetTone: w_.ResetTone(); break;
       case A::SaveSongSettings: app_.utility().SaveSongSettings(); break;
       case A::BookedWithoutMelody: w_.vbkMic2_Click(); break;
+      case A::FadeOut: w_.Fade_now(); break;
+      case A::MixNow: w_.Mix_now(a != 0); break;
+      case A::ManualMix: w_.Manual_MIX(); break;
       case A::ToggleFullScreen: w_.ToggleFullScreen(); break;
       case A::ToggleStatusBar: app_.utility().ToggleStatusBar(); break;
       // The karaoke monitor's menu command does nothing.
@@ -193,9 +197,7 @@ class WindowShortcuts final : public ShortcutHost {
       case A::SetSearchMode: Call(seams.SetSearchMode, a); break;
       case A::ToggleMelodyBar: Call(seams.ToggleMelodyBar); break;
       case A::DebugConsole: Call(seams.ShowDebugConsole); break;
-      case A::FadeOut: Call(seams.FadeOut); break;
-      case A::MixNow: Call(seams.MixNow, a != 0); break;
-      case A::ManualMix: Call(seams.ManualMix); break;
+
       default: break;
     }
   }

@@ -97,7 +97,7 @@ class EventStep {
     if (overrides_.Channel(ch).Mute) return;
     const auto note = NoteNumber(ch, data1);
     if (!note) return;
-    auto v = ToByte(data2 * in_.crossfade.ChannelLevelScale[ch - 1].load());
+    auto v = ToByte(data2 * in_.crossfade.ChannelFadeScale[ch - 1].load());
     if (!v) return;
     v = OffsetAndCompress(ch, std::min<uint8_t>(*v, 127));
     if (!v) return;
@@ -143,7 +143,7 @@ class EventStep {
   // Fade, drum-part level, the user kit's note volume, offset and compressor, drum group.
   std::optional<uint8_t> DrumVelocity(uint8_t data1, uint8_t data2, uint8_t mapped) {
     const double level = in_.drumParts.level[data1];
-    auto v = ToByte(data2 * in_.crossfade.ChannelLevelScale[kDrumChannel - 1].load() * (level / 100));
+    auto v = ToByte(data2 * in_.crossfade.ChannelFadeScale[kDrumChannel - 1].load() * (level / 100));
     if (!v) return v;
     if (overrides_.Channel(kDrumChannel).Program > 127) {
       v = ToByte(in_.userSounds.liveVolume[mapped] / 100.0 * *v);

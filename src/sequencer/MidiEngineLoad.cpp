@@ -16,6 +16,7 @@
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "karaoke/CdgCompanion.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -36,7 +37,6 @@ constexpr int kFileNotFound = 135;
 constexpr uint32_t kDefaultTempo = 500000;  // us per quarter: 120 BPM
 constexpr int kDefaultTicksPerQuarter = 480;
 constexpr int32_t kDefaultBpm = 120;
-constexpr int32_t kMixMidiToMidi = 1;
 
 bool IsNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
 
@@ -69,7 +69,7 @@ bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   // The playing song stops before the new song's settings are loaded: its tick reads the
   // locator record they rewrite and the event list the load rebuilds. A cross-fade plays an old
   // song out, but a MIDI song's tick cannot outlive the one event list, so its timer stops too.
-  if (playState_.CrossfadeRunning) StopSequencer();
+  if (app_.crossfade().MixingActive) StopSequencer();
   else StopAll();
   // A song that reached its end stopped its timer from inside its last tick, which may still
   // be sending the notes-off; the load waits for it to leave before it rewrites anything.
@@ -108,7 +108,7 @@ bool MidiEngine::LoadSteps(const std::string& path, std::unique_ptr<platform::Mi
   ResetForBuild();
   midiFile_ = std::move(file);
   TakeFileTiming();
-  if (app_.crossfade().MixCase == kMixMidiToMidi) display_->CrossfadeStepStopped();
+  if (app_.crossfade().MixCase == Mixing::kMidiToMidi) display_->CrossfadeStepStopped();
   BuildEventList();
   SortEventList();
   if (eventList_->MultiTrack) ConvertTickTimes();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -205,7 +207,7 @@ void MidiEngine::OpenSongTextFile() {
 void MidiEngine::Pause(double ms) { HeldInputWait::For(app_.clock(), ms); }
 
 void MidiEngine::CountIn(uint8_t& bars, float& bpm) {
-  if (playState_.CrossfadeRunning) return;
+  if (app_.crossfade().MixingActive) return;
   const double beatMs = std::nearbyint(60.0 / bpm * 1000.0 * songClock_.MeterFactor);
   const int32_t beatsPerBar = songClock_.BeatsPerBar;
   // A beat that does not fit, or a bar without beats, gives no count-in.
@@ -259,15 +261,24 @@ void MidiEngine::ClickCountInBeat(bool firstBeat) {
 void MidiEngine::StopAll() {
   AssertUiThreadOrTick();
   playState_.StopGuard.Set();
-  if (app_.audioState().FadeOutRunning) display_->FadeOutStopped();
+  CrossfadeState& crossfade = app_.crossfade();
+  const bool fadeCut = crossfade.FadingOut;
+  if (fadeCut) display_->FadeOutStopped();
   // The cross-fade finishes the old song itself.
-  if (playState_.CrossfadeRunning) return;
+  if (crossfade.MixingActive) return;
   LyricModel& lyrics = app_.lyricModel();
   lyrics.AudioLyricsPresent = false;
   display_->TextStandHidden();
   CallHook(hooks_->HideMonitorTextStand);
   StopAudioPlayers();
   StopSequencer();
+  if (fadeCut) {
+    // A fade cut short gives the song its levels back once it is silent, so Play on it is heard
+    // and the next fade counts from the full time.
+    Mixing::RestoreFadedLevels(app_);
+    crossfade.FadingOut = false;
+    crossfade.MixRemainingMs = Mixing::FadeTime(app_.settings());
+  }
   CallHook(hooks_->StopVideoSong);
   lyrics.CurrentLine = 0;
   lyrics.ClearRows();
@@ -300,7 +311,7 @@ void MidiEngine::StopSequencer() {
 }
 
 void MidiEngine::StopAudioPlayers() {
-  if (playState_.CrossfadeRunning) return;
+  if (app_.crossfade().MixingActive) return;
   audio::AudioComponent& audio = app_.audioComponent();
   const audio::AudioPlayerNumber deck = app_.audioState().ActiveDeck;
   if (audio.State(deck) != AudioPlayerState::Stopped) {

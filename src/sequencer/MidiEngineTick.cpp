@@ -5,6 +5,7 @@
 // which the user-interface thread carries out. Outside the engine it reaches only its inputs.
 #include <algorithm>
 
+#include "audio/CrossfadeState.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "platform/Clock.h"
@@ -62,7 +63,7 @@ bool MidiEngine::PlayOnOrEnd() {
 
   // A cross-fade, the song editor or the audio song decides what follows; the events at the
   // very end still play.
-  if (ps.CrossfadeRunning || ps.EditorPlay || ps.CompanionMidi) {
+  if (in.crossfade.MixingActive || ps.EditorPlay || ps.CompanionMidi) {
     if (clock <= lastTime) return true;
     in.timer.StopSequencerTimer();
     AllNotesOff();
@@ -79,7 +80,7 @@ bool MidiEngine::PlayOnOrEnd() {
       }
       in.timer.StopSequencerTimer();
       AllNotesOff();
-      if (!ps.CrossfadeRunning) ps.SongEnded.Set();
+      if (!in.crossfade.MixingActive) ps.SongEnded.Set();
       return false;
     }
   } else if (clock > locators.Slots[endSlot].Position - period) {

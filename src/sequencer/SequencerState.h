@@ -104,7 +104,6 @@ struct PlayState {
   SharedFlag SongEnded;         // the key poll must act on the end of the song
   SharedFlag StopGuard;         // the audio player's ended event is to be ignored
   SharedFlag Paused;
-  SharedFlag CrossfadeRunning;
   SharedFlag EditorPlay;        // the song editor plays the song
   SharedFlag CompanionMidi;     // the MIDI companion of an audio song plays
   SharedFlag MgvSong;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/CrossfadeState.h"
 #include "WindowSong.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -73,7 +74,7 @@ class EndOfSong : public WindowSong {
     loaded.clear();
     P().SongEnded.Clear();
     P().StopGuard.Clear();
-    P().CrossfadeRunning.Clear();
+    app().crossfade().MixingActive.Clear();
     W().StopGuardCount = 0;
     W().Panels = PanelFlags{};
     S().StopAllaFine = false;
@@ -141,12 +142,12 @@ TEST_F(EndOfSong, EndDuringACrossfadeWaitsForTheFirstTickAfterIt) {
   RecordLoaders();
   Reset();
   Book(Cell("Next", "/s/next.kar", "KAR", 40));
-  P().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   P().SongEnded.Set();
   for (int i = 0; i < 5; ++i) W().TimerKey_Tick();
   EXPECT_EQ(Outcome(), "");
   EXPECT_TRUE(P().SongEnded);
-  P().CrossfadeRunning.Clear();
+  app().crossfade().MixingActive.Clear();
   W().TimerKey_Tick();
   EXPECT_EQ(Outcome(), "loaded /s/next.kar");
   EXPECT_FALSE(P().SongEnded);
@@ -203,7 +204,7 @@ TEST_F(EndOfSong, AudioEndEventEndsTheSongOfADeckOnly) {
     SCOPED_TRACE(c.name);
     Reset();
     BookNextOrNothing(c.booked);
-    if (c.crossfade) P().CrossfadeRunning.Set();
+    if (c.crossfade) app().crossfade().MixingActive.Set();
     if (c.djReverse) {
       W().DJControl1->show();
       W().DjDecks.Reverse[size_t(c.player)] = true;
@@ -226,7 +227,7 @@ TEST_F(EndOfSong, NextButtonStartsTheBookedSongOrStops) {
   Reset();
   Book(Cell("Next", "/s/next.kar", "KAR", 40));
   S().StopAllaFine = true;
-  P().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   W().vbkNext->click();
   EXPECT_EQ(Outcome(), "loaded /s/next.kar");
 }

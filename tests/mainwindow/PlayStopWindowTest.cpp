@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/CrossfadeState.h"
 #include "WindowSong.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -144,9 +145,9 @@ TEST_F(PlayStopWindow, StartShowsThePlayingLogoAndStopTheIdleScreen) {
 TEST_F(PlayStopWindow, StopDuringACrossfadeStopsTheFadeOutTimer) {
   Load();
   M().PlaySong();
-  app().audioState().FadeOutRunning = true;
+  app().crossfade().FadingOut = true;
   W().FadeOutTimer->start();
-  P().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   M().StopAll();
   EXPECT_FALSE(W().FadeOutTimer->isActive());
   EXPECT_TRUE(Running()) << "the cross-fade ends the old song itself";

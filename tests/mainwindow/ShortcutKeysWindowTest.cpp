@@ -22,6 +22,7 @@
 #include "app/SongLoaders.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "audio/CrossfadeState.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutKeyTable.h"
@@ -275,10 +276,10 @@ TEST_F(SongGridWheel, EnterInTheGridLoadsTheSelectedSongUnlessACrossFadeRuns) {
   });
   Fill(200, 1);
   W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(3, 0));
-  app().playState().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   Key(Qt::Key_Return, Qt::NoModifier, W().MSfilesGrid);
   EXPECT_TRUE(loaded.empty());
-  app().playState().CrossfadeRunning.Clear();
+  app().crossfade().MixingActive.Clear();
   Key(Qt::Key_Return, Qt::NoModifier, W().MSfilesGrid);
   EXPECT_EQ(loaded, std::vector<std::string>{"/s/3.kar"});
 }

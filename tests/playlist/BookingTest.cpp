@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/SongLoaders.h"
 #include "app/ProgramFolder.h"
@@ -242,7 +243,7 @@ TEST_F(Booking, BookingByHandIsRefusedDuringACrossfade) {
   Select(0, 0);
   Main().BookFollowingSong();
   ASSERT_EQ(Shown(), "Audio");
-  app().playState().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   Select(0, 0);
   int16_t fromMediaExplorer = 0;
   Main().PrenotaSong(fromMediaExplorer);

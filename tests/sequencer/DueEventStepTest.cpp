@@ -41,7 +41,7 @@ const std::string kGsReset = ByteString({0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x0
 ChannelOverride& Ch(App& app, int channel) { return app.channelOverrides().Channel(channel); }
 ChannelRuntime& Run(App& app, int channel) { return app.midi().channelRuntime().Channel(channel); }
 bool IsOn(App& app, int channel, int note) { return app.midi().noteOnTable().IsOn(channel, note); }
-void Fade(App& app, int channel, double scale) { app.crossfade().ChannelLevelScale[channel - 1] = scale; }
+void Fade(App& app, int channel, double scale) { app.crossfade().ChannelFadeScale[channel - 1] = scale; }
 
 std::vector<DueEventCase> Cases() {
   return {

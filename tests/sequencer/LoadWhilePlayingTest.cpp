@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/CrossfadeState.h"
 #include "ThreadedTicks.h"
 #include "app/App.h"
 #include "app/Settings.h"
@@ -68,7 +69,7 @@ TEST_F(LoadWhilePlaying, TheLoadStopsTheOldSongBeforeItsLocatorsAreRewritten) {
   // event list that the load rebuilds.
   for (const bool crossfade : {false, true}) {
     SCOPED_TRACE(crossfade ? "during a cross-fade" : "alone");
-    app().playState().CrossfadeRunning.Set(crossfade);
+    app().crossfade().MixingActive.Set(crossfade);
     engine().OpenSong(songList[0].path, false, false);
     for (size_t load = 1; load <= 4; ++load) {
       SCOPED_TRACE("load " + std::to_string(load));

@@ -294,7 +294,7 @@ TEST_F(PlayStop, CountInLeavesTheMetronomeOnWhileItsButtonIsPressedAndSkipsDurin
 
   ClearSent();
   const double before = clock().NowMs();
-  P().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   M().CountIn(bars, bpm);
   EXPECT_TRUE(SentSince().empty());
   EXPECT_EQ(clock().NowMs(), before);
@@ -356,8 +356,8 @@ TEST_F(PlayStop, StopDuringACrossfadeOnlySetsTheGuard) {
   Load();
   M().PlaySong();
   M().noteOnTable().At(1, 60) = -1;
-  app().audioState().FadeOutRunning = true;
-  P().CrossfadeRunning.Set();
+  app().crossfade().FadingOut = true;
+  app().crossfade().MixingActive.Set();
   ClearSent();
   shown.stops = shown.idleScreens = 0;
   shown.fadeOutStopped = false;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "audio/CrossfadeState.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/AppFixture.h"
@@ -15,9 +16,9 @@ class SequencerState : public AppFixture {};
 TEST_F(SequencerState, EveryFlagIsClearAtStart) {
   const PlayState& p = app().midi().playState();
   const SharedFlag* flags[] = {&p.Busy,       &p.SongEnded,   &p.StopGuard,     &p.Paused,
-                               &p.CrossfadeRunning, &p.EditorPlay, &p.CompanionMidi, &p.MgvSong,
+                               &p.EditorPlay, &p.CompanionMidi, &p.MgvSong,
                                &p.MgvLoop,    &p.MetronomeOn, &p.BeatToggle,    &p.PendingJump,
-                               &p.HasLocators, &app().timer().state().Running};
+                               &p.HasLocators, &app().timer().state().Running, &app().crossfade().MixingActive};
   for (const SharedFlag* f : flags) EXPECT_FALSE(*f);
   EXPECT_EQ(p.PendingJumpSlot, 0);
   EXPECT_EQ(p.MetronomeBars, 0);

@@ -8,6 +8,7 @@
 #include "LoadedSong.h"
 #include "app/Settings.h"
 #include "audio/AudioComponent.h"
+#include "audio/CrossfadeState.h"
 #include "playlist/SongCell.h"
 #include "sequencer/TickNotices.h"
 #include "support/RecordedDisplay.h"
@@ -169,18 +170,19 @@ TEST_F(SequencerTick, AnMgvSongLoopsFromItsStartUntilTheMixClearsTheLoop) {
 
 struct SideEndCase {
   const char* name;
-  SharedFlag PlayState::*flag;
+  SharedFlag& (*flag)(App&);
 };
 
 TEST_F(SequencerTick, ACrossfadeOrAnotherPlayerDecidesWhatFollowsTheEnd) {
-  const SideEndCase cases[] = {{"cross-fade", &PlayState::CrossfadeRunning},
-                               {"song editor", &PlayState::EditorPlay},
-                               {"companion of an audio song", &PlayState::CompanionMidi}};
+  const SideEndCase cases[] = {
+      {"cross-fade", [](App& a) -> SharedFlag& { return a.crossfade().MixingActive; }},
+      {"song editor", [](App& a) -> SharedFlag& { return a.playState().EditorPlay; }},
+      {"companion of an audio song", [](App& a) -> SharedFlag& { return a.playState().CompanionMidi; }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartTimer(10);
     LoadAtStart(SongEndingAt1000());
-    (State().*c.flag).Set();
+    c.flag(app()).Set();
     // Ignored meanwhile.
     app().songLocators().Slots[2].Position = 300;
     app().songLocators().EndSlot = 2;
@@ -195,7 +197,7 @@ TEST_F(SequencerTick, ACrossfadeOrAnotherPlayerDecidesWhatFollowsTheEnd) {
     ASSERT_EQ(sent.size(), 4u + 16u);
     EXPECT_EQ(sent[3], (Sent{1000, 0, "90 3C 00"}));
     EXPECT_EQ(sent[4], (Sent{1010, 0, "B0 78 00"}));
-    (State().*c.flag).Clear();
+    c.flag(app()).Clear();
     app().songLocators().EndSlot = 0;
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "audio/CrossfadeState.h"
 #include "support/SongFixture.h"
 #include "app/App.h"
 #include "app/Settings.h"
@@ -210,7 +211,7 @@ TEST_F(SongLoading, OnlyAnMgvSongRestartsAtItsEnd) {
 TEST_F(SongLoading, ALoadThatFindsTheLastOneUnfinishedOnlyRenewsTheComponent) {
   // During a cross-fade the old song is left to the cross-fade, so the load stays flagged
   // through its steps; a load started from inside them finds the flag.
-  app().playState().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   const std::string first = Song("first.mid", NoteAt2350());
   const std::string second = Song("second.mid", MsSong().NoteOn(0, 2, 64, 90).NoteOff(700, 2, 64).Bytes());
   const platform::MidiFile* componentBefore = nullptr;

@@ -93,15 +93,19 @@ struct LockCase {
   const char* name;
   bool lock;
   bool crossfade;
+  uint8_t mixCase;
   uint8_t port;
   double scale;
 };
 
 TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
   const LockCase cases[] = {
-      {"lock off", false, false, 1, 1.0},
-      {"lock on", true, false, 3, 1.0},
-      {"during a cross-fade", false, true, 1, 0.0},
+      {"lock off", false, false, 0, 1, 1.0},
+      {"lock on", true, false, 0, 3, 1.0},
+      // A MIDI song faded in from an audio song starts silent; one that follows a MIDI song is
+      // loaded at the end of the fade and starts at full velocity.
+      {"during a cross-fade from audio", false, true, 4, 1, 0.0},
+      {"at the end of a cross-fade from MIDI", false, true, 1, 1, 1.0},
   };
   for (const LockCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +114,8 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
     S().BaseMidiVol = 75;
     S().FadeOutTime = 2500;
     app().mainw().CheckLock->setChecked(c.lock);
-    app().playState().CrossfadeRunning.Set(c.crossfade);
+    app().crossfade().MixingActive.Set(c.crossfade);
+    app().crossfade().MixCase = c.mixCase;
     app().options().ResetChannelState();
     for (int n = 1; n <= 16; ++n) {
       SCOPED_TRACE(n);
@@ -130,9 +135,9 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
       EXPECT_EQ(o.BankMsb, 8);
       EXPECT_EQ(o.BankLsb, 2);
       EXPECT_EQ(app().midi().channelRuntime().Channel(n).KeyOffset, 0);
-      EXPECT_EQ(app().crossfade().ChannelLevelScale[size_t(n - 1)], c.scale);
+      EXPECT_EQ(app().crossfade().ChannelFadeScale[size_t(n - 1)], c.scale);
     }
-    EXPECT_EQ(app().crossfade().RemainingMs, 2500);
+    EXPECT_EQ(app().crossfade().MixRemainingMs, 2500);
   }
 }
 

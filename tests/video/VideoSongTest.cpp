@@ -2,6 +2,7 @@
 // video, and the sound and volume that are deck 0's.
 #include <gtest/gtest.h>
 
+#include "audio/CrossfadeState.h"
 #include "audio/AudioEngine.h"
 #include "songdb/SongSettings.h"
 #include "video/VideoFixture.h"
@@ -106,12 +107,12 @@ TEST_F(VideoSongs, AStartLocatorStartsTheVideoAtItsPosition) {
 TEST_F(VideoSongs, StopClosesTheVideoUnlessACrossFadeRuns) {
   SKIP_WITHOUT_FFMPEG();
   V().LoadVideoSong(Video());
-  app().playState().CrossfadeRunning.Set();
+  app().crossfade().MixingActive.Set();
   V().StopVideoSong();
   EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
   EXPECT_TRUE(Dx().state().main.open);
   EXPECT_TRUE(view.pictureShown);
-  app().playState().CrossfadeRunning.Clear();
+  app().crossfade().MixingActive.Clear();
   V().StopVideoSong();
   EXPECT_FALSE(ac().IsLoaded(0));
   EXPECT_FALSE(Dx().state().main.open);
