@@ -9,10 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "mainwindow/ShortcutKeyTable.h"
+#include "mainwindow/ShortcutSeams.h"
 #include "sequencer/KeyNameTable.h"
 
 class App;
 struct MidiEventList;
+class QAbstractScrollArea;
 class QComboBox;
 class QListWidget;
 class QWidget;
@@ -234,6 +237,28 @@ class Utility {
   void TogglePercussionGroups();
   void ToggleSecondTrack();
 
+  // Keyboard shortcuts (src/mainwindow/UtilityShortcutKeys.cpp), user-interface thread.
+  // Every key of the main window, and those the menu window and the media explorer hand on:
+  // the key code (Windows virtual-key numbering) and the modifier state (1 Shift, 2 Ctrl,
+  // 4 Alt). Never fails to its caller.
+  void DispatchShortcutKey(int16_t keyCode, int16_t shift);
+  // Ctrl+S and the menu's lock command: the keyboard locked, with the locked message.
+  void LockKeyboard();
+  // Qt's keys and key positions to the dispatcher's key codes; a keyboard layout adjusts it.
+  shortcutkeys::KeyTable& keyTable() { return keyTable_; }
+  // What the dispatcher reaches of panels that are not part of the main window's shell.
+  ShortcutSeams& shortcutSeams() { return shortcutSeams_; }
+  // Scrolling (src/mainwindow/UtilityScrolling.cpp). Requests: 0 line up (left), 1 line down
+  // (right), 2 page up, 3 page down; sent `count` times, a failing one passed over.
+  static void ScrollControlLines(QAbstractScrollArea* control, int32_t request, uint8_t count);
+  static void ScrollControlColumns(QAbstractScrollArea* control, int32_t request, uint8_t count);
+  // The main window's text stand and the karaoke monitor's, while it is shown: a page or a
+  // line.
+  void ScrollTextStandDown(bool page);
+  void ScrollTextStandUp(bool page);
+  // The status bar shown when hidden, hidden when shown.
+  void ToggleStatusBar();
+
  private:
   std::string FavouritesFile() const;
   void FollowKeyMidi(int32_t transposition);
@@ -243,6 +268,8 @@ class Utility {
   FolderScanFlags scanFlags_;
   FavouritePaths favourites_;
   KeyNameTable keyNames_;
+  shortcutkeys::KeyTable keyTable_;
+  ShortcutSeams shortcutSeams_;
   QPointer<QWidget> measureWindow_;
   // The second track's level before the performer's mute (audio or MIDI), restored by the
   // next toggle; kept for the whole run, 0 until the first mute.

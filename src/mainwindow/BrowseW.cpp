@@ -40,6 +40,9 @@ BrowseW::BrowseW(App& app) : app_(app) {
   BuildMenuTree();
   WireCommands();
   app_.midi().hooks().ListDeviceItems = [this] { ListDeviceItems(); };
+  DispatchShortcutKey = [this](int keyCode, int shift) {
+    app_.utility().DispatchShortcutKey(static_cast<int16_t>(keyCode), static_cast<int16_t>(shift));
+  };
 }
 
 BrowseW::~BrowseW() { app_.midi().hooks().ListDeviceItems = nullptr; }
@@ -119,7 +122,8 @@ void BrowseW::SongListEditor_Click() { app_.songListManager().Open(Qt::Applicati
 // Whatever modifiers are held, the dispatcher sees a plain key: the menus' own keys are not
 // the main window's shortcuts.
 void BrowseW::keyPressEvent(QKeyEvent* event) {
-  if (DispatchShortcutKey) DispatchShortcutKey(event->key(), 0);
+  const int16_t keyCode = app_.utility().keyTable().CodeOf(shortcutkeys::PressOf(*event));
+  if (DispatchShortcutKey && keyCode != 0) DispatchShortcutKey(keyCode, 0);
   event->accept();
 }
 

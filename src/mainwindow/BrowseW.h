@@ -115,7 +115,7 @@ class BrowseW : public QWidget {
   void ListFavouriteItems();
 
   // The main window's shortcut dispatcher, handed every key that reaches this window with no
-  // modifier (key code, modifier state); set by the dispatcher's owner.
+  // modifier (key code, modifier state); the window's construction sets it.
   std::function<void(int keyCode, int shift)> DispatchShortcutKey;
 
  public slots:

@@ -7,6 +7,8 @@
 
 #include "app/App.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
+#include "app/ViewFlags.h"
 #include "dbwindow/DataBaseW.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -86,6 +88,24 @@ void BrowseW::WireCommands() {
       flipWindowFlag(QStringLiteral("PopSuoundBankInfo"), [](Mainw& w) -> int16_t& { return w.ShowProgramNumbers; });
   commands_[QStringLiteral("popAutoLockK")] =
       flipWindowFlag(QStringLiteral("popAutoLockK"), [](Mainw& w) -> int16_t& { return w.AutoLock.Option; });
+  commands_[QStringLiteral("PopBloccaTasti")] = [this](int) { app_.utility().LockKeyboard(); };
+  // Full screen: no status bar, the bottom bar below the window's lower edge. The normal view
+  // leaves the window's full-screen flag as it is, so the next toggle shows the normal view.
+  commands_[QStringLiteral("PopFullScreen")] = [this](int) {
+    if (!app_.MainwLoaded()) return;
+    Mainw& w = app_.mainw();
+    w.FullScreenFlag = -1;
+    app_.viewFlags().fullScreen = true;
+    w.FrameStatus->hide();
+    w.FrameBottom->move(w.FrameBottom->x(), w.height());
+  };
+  commands_[QStringLiteral("PopNormal")] = [this](int) {
+    if (!app_.MainwLoaded()) return;
+    Mainw& w = app_.mainw();
+    app_.viewFlags().fullScreen = false;
+    w.FrameStatus->show();
+    w.FrameBottom->move(w.FrameBottom->x(), w.height() - w.FrameBottom->height());
+  };
 }
 
 void BrowseW::RunCommand(const QString& name, int index) {

@@ -35,6 +35,7 @@ struct KeyboardAutoLock {
   int16_t Option = 0;     // -1: lock by itself (the "Autolock keyboard" menu item)
   int16_t Locked = 0;     // -1 while locked; an arrow or function key unlocks it
   int32_t IdleTicks = 0;  // 0 at every key the dispatcher handles
+  int16_t EscArmed = 0;   // -1 after the first Esc of a two-stage stop; any other key clears it
   // One display tick; true when the keyboard locked on this tick.
   bool Tick();
 };

@@ -108,6 +108,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   BuildLyricArea();
   BuildTransportControls();
   ConnectFrameHandlers();
+  InstallKeyHandlers();
   // Song files dropped on the window play (Form_OLEDragDrop).
   setAcceptDrops(true);
 }

@@ -435,6 +435,16 @@ class Mainw : public QWidget {
   int16_t RightLatch = 0;  // -1 while Right is held after it paged
   uint8_t StopGuardCount = 0;  // key-poll ticks since the stop guard was set
 
+  // Keys and the wheel (MainwKeys.cpp). The window sees every key press of its controls
+  // before the control with the focus does, and hands the shortcut dispatcher those whose
+  // modifiers it takes. The wheel over the song grid, while the grid has the focus, scrolls it
+  // by the list's layout.
+  void Form_KeyDown(int16_t keyCode, int16_t shift);
+  void MouseWheel(int32_t keys, int32_t rotation, int32_t x, int32_t y);
+  // A character key in the song grid, after the dispatcher saw it: Enter loads the selected
+  // song unless a cross-fade runs; Enter and Space end the typed search text.
+  void MSfilesGrid_KeyPress(int16_t keyAscii);
+
   // Cross-fade and fade-out (MainwMixing.cpp). Refusals are silent.
   // Starts a cross-fade from the playing song into the booked one; with `manual` each step comes
   // from Manual_MIX instead of MixingTimer.
@@ -572,6 +582,7 @@ class Mainw : public QWidget {
   void ColourChordGrid();
   void CreateSongControls();
   void BuildLocatorButtons();
+  void InstallKeyHandlers();
 
   App& app_;
   QImage picture_;

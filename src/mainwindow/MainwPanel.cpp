@@ -124,6 +124,7 @@ void Mainw::CmdLoc1_MouseDown(int index, Qt::MouseButton button) {
   const auto slot = static_cast<uint8_t>(index + 1);
   if (button == Qt::LeftButton) app_.utility().GoToLocator(slot, false);
   else if (button == Qt::RightButton) app_.utility().QueueLocatorJump(slot);
+  GiveFocusBack();
 }
 
 void Mainw::CmdLoc2_MouseDown(int index, Qt::MouseButton button) {
@@ -131,9 +132,13 @@ void Mainw::CmdLoc2_MouseDown(int index, Qt::MouseButton button) {
   const auto slot = static_cast<uint8_t>(index + 1);
   if (button == Qt::LeftButton) loc.NextStartSlot = loc.NextStartSlot == slot ? 0 : slot;
   else if (button == Qt::RightButton) loc.NextEndSlot = loc.NextEndSlot == slot ? 0 : slot;
-  else return;
-  if (loc.NextStartSlot == loc.NextEndSlot) loc.NextStartSlot = loc.NextEndSlot = 0;
-  app_.utility().RefreshNextSongLocatorButtons();
+  if (button == Qt::LeftButton || button == Qt::RightButton) app_.utility().RefreshNextSongLocatorButtons();
+  // A start and an end at the same slot are no range.
+  if (loc.NextStartSlot == loc.NextEndSlot) {
+    loc.NextStartSlot = loc.NextEndSlot = 0;
+    app_.utility().RefreshNextSongLocatorButtons();
+  }
+  GiveFocusBack();
 }
 
 // A muted channel's sounding notes end at once, not at their own note-off.

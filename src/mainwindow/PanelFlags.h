@@ -3,6 +3,8 @@
 // poll read them. User-interface thread.
 #pragma once
 
+struct ViewFlags;
+
 struct PanelFlags {
   bool EditView = false;
   bool MediaExplorerShown = false;
@@ -16,3 +18,7 @@ struct PanelFlags {
   bool DigitalPianoShown = false;
   bool PreListeningShown = false;
 };
+
+// The flags with those that the view flags also follow (edit view, media explorer, catalogue,
+// drummer) counted as set by either.
+PanelFlags WithViewFlags(PanelFlags panels, const ViewFlags& view);

@@ -421,7 +421,7 @@ TEST_F(MenuWindow, HiddenItemNeverShowsYetItsActionRunsItsCommand) {
 TEST_F(MenuWindow, ItemsOfLaterCommandsShowTheirCaptionInTheStatusLabel) {
   StartIn("EN");
   const std::pair<const char*, const char*> cases[] = {
-      {"PopTuner", "Guitar tuner"}, {"PopFullScreen", "FullScreen"}, {"popExtraPro", "Lyravox Pro"}};
+      {"PopTuner", "Guitar tuner"}, {"KaraMon", "Karaoke Monitor"}, {"popExtraPro", "Lyravox Pro"}};
   for (const auto& [item, caption] : cases) {
     Main().LabelSave->hide();
     Menus().Item(item)->trigger();
@@ -494,7 +494,8 @@ TEST_F(MenuWindow, KeysReachTheDispatcherWithoutModifiers) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(&Menus(), &press);
   }
-  EXPECT_EQ(dispatched, (std::vector<std::pair<int, int>>{{Qt::Key_P, 0}, {Qt::Key_F3, 0}, {Qt::Key_Z, 0}}));
+  // The dispatcher's key codes: P, F3, Z.
+  EXPECT_EQ(dispatched, (std::vector<std::pair<int, int>>{{80, 0}, {114, 0}, {90, 0}}));
 }
 
 TEST(FileListBox, ListsTheSongTypesWhateverTheirCase) {

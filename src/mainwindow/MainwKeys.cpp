@@ -1,0 +1,108 @@
+// The main window's keys and wheel: every key press of the window and its controls is seen
+// here before the focused control handles it, and handed to the shortcut dispatcher; the
+// wheel over the song grid scrolls it by the list's layout while the grid has the focus.
+// User-interface thread.
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+#include "app/App.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "app/ViewFlags.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/ShortcutKeyTable.h"
+#include "mainwindow/SongGridView.h"
+#include "audio/CrossfadeState.h"
+
+namespace {
+
+constexpr int32_t kLinesPerNotch = 5;
+
+// Watches the application's events for the window's key presses and the grid's wheel.
+class KeyAndWheelHook final : public QObject {
+ public:
+  KeyAndWheelHook(App& app, Mainw& w) : QObject(&w), app_(app), w_(w) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      Preview(watched, key);
+      if (watched == w_.MSfilesGrid) GridCharacter(key);
+    }
+    if (event->type() == QEvent::Wheel && watched == w_.MSfilesGrid->viewport() && w_.MSfilesGrid->hasFocus()) {
+      const auto& wheel = static_cast<const QWheelEvent&>(*event);
+      const QPoint at = wheel.position().toPoint();
+      w_.MouseWheel(static_cast<int32_t>(wheel.buttons()), wheel.angleDelta().y(), at.x(), at.y());
+      return true;
+    }
+    return false;
+  }
+
+  // A key press travels from the focused control up to the window: it is taken once, where
+  // it starts, and still goes on to the control.
+  void Preview(QObject* watched, const QKeyEvent& key) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != &w_) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* first = focus && focus->window() == &w_ ? focus : &w_;
+    if (widget != first) return;
+    Utility& utility = app_.utility();
+    w_.Form_KeyDown(utility.keyTable().CodeOf(shortcutkeys::PressOf(key)),
+                    shortcutkeys::ModifierState(key.modifiers()));
+  }
+
+  void GridCharacter(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) w_.MSfilesGrid_KeyPress(shortcutkeys::kEnter);
+    else if (key.key() == Qt::Key_Space) w_.MSfilesGrid_KeyPress(shortcutkeys::kSpace);
+  }
+
+  App& app_;
+  Mainw& w_;
+};
+
+}  // namespace
+
+PanelFlags WithViewFlags(PanelFlags panels, const ViewFlags& view) {
+  panels.EditView = panels.EditView || view.editView;
+  panels.MediaExplorerShown = panels.MediaExplorerShown || view.explorerShown;
+  panels.CatalogueShown = panels.CatalogueShown || view.catalogueShown;
+  panels.DrummerShown = panels.DrummerShown || view.drummerShown;
+  return panels;
+}
+
+void Mainw::InstallKeyHandlers() { new KeyAndWheelHook(app_, *this); }
+
+void Mainw::Form_KeyDown(int16_t keyCode, int16_t shift) {
+  if (keyCode == 0 || !shortcutkeys::PassesModifierFilter(keyCode, shift)) return;
+  app_.utility().DispatchShortcutKey(keyCode, shift);
+}
+
+void Mainw::MSfilesGrid_KeyPress(int16_t keyAscii) {
+  if (keyAscii == shortcutkeys::kEnter && !app_.crossfade().MixingActive) loadFromList();
+  if (keyAscii == shortcutkeys::kEnter || keyAscii == shortcutkeys::kSpace) {
+    TextRS->clear();
+    TextRS->hide();
+  }
+}
+
+// keys, x and y are not used.
+void Mainw::MouseWheel(int32_t, int32_t rotation, int32_t, int32_t) {
+  const PanelFlags panels = WithViewFlags(Panels, app_.viewFlags());
+  if (panels.MediaExplorerShown) return;
+  if (panels.CatalogueShown) {
+    if (const auto& wheel = app_.utility().shortcutSeams().CatalogueWheel) wheel(rotation);
+    return;
+  }
+  if (!MSfilesGrid->isVisibleTo(this) || rotation == 0) return;
+  const uint8_t layout = app_.settings().PosSlist;
+  // A turn away from the user (a positive rotation) goes up, or left in the column layout.
+  const int32_t request = rotation > 0 ? 0 : 1;
+  if (layout == 0 || layout == 2) Utility::ScrollControlLines(MSfilesGrid, request, kLinesPerNotch);
+  else if (layout == 1) Utility::ScrollControlColumns(MSfilesGrid, request, 1);
+}
