@@ -187,12 +187,13 @@ void Mainw::ApplyMixLevels(uint8_t mixCase, float in, float out) {
 void Mainw::EndCrossfade() {
   CrossfadeState& x = app_.crossfade();
   const uint8_t mixCase = x.MixCase;
+  // Set before the loads of the end step, so a step queued meanwhile finds the fade finishing.
+  x.MixFinishing = true;
+  MixingTimer->stop();
   try {
     EndStep(mixCase, !NothingBooked());
   } catch (const std::exception&) {
   }
-  x.MixFinishing = true;
-  MixingTimer->stop();
   x.MixRemainingMs = Mixing::FadeTime(app_.settings());
   // The song that now plays is heard at the velocities it has.
   Mixing::SetChannelScales(app_, 1.0);
@@ -204,7 +205,6 @@ void Mainw::EndCrossfade() {
 void Mainw::EndStep(uint8_t mixCase, bool booked) {
   // A case this engine did not start has no songs of its own to end or book.
   if (mixCase < Mixing::kMidiToMidi || mixCase > Mixing::kAudioToMidi) return;
-  CrossfadeState& x = app_.crossfade();
   AudioSongState& a = app_.audioState();
   MidiEngine& midi = app_.midi();
   audio::AudioComponent& ac = app_.audioComponent();
@@ -221,8 +221,6 @@ void Mainw::EndStep(uint8_t mixCase, bool booked) {
     }
     return;
   }
-  x.MixFinishing = true;
-  MixingTimer->stop();
   if (!booked) midi.StopAll();
   app_.lyricModel().BallSuppressed = false;
   if (mixCase == Mixing::kAudioToAudio) ac.Stop(int16_t(1 - a.ActiveDeck));

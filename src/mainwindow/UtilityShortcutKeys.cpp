@@ -22,6 +22,7 @@
 #include "songdb/SongSettings.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/SongHooks.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ constexpr int kKeyboardLockedText = 579;
 constexpr int kKeyboardUnlockedText = 580;
 
 using A = ShortcutAction;
-
-template <typename F, typename... Args>
-void Call(const F& seam, Args... args) {
-  if (seam) seam(args...);
-}
 
 class WindowShortcuts final : public ShortcutHost {
  public:
@@ -192,12 +188,11 @@ class WindowShortcuts final : public ShortcutHost {
   void RunSeam(ShortcutAction action, int32_t a, int32_t b) {
     const ShortcutSeams& seams = app_.utility().shortcutSeams();
     switch (action) {
-      case A::CatalogueKey: Call(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
-      case A::OpenSearchBox: Call(seams.OpenSearchBox); break;
-      case A::SetSearchMode: Call(seams.SetSearchMode, a); break;
-      case A::ToggleMelodyBar: Call(seams.ToggleMelodyBar); break;
-      case A::DebugConsole: Call(seams.ShowDebugConsole); break;
-
+      case A::CatalogueKey: CallHook(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
+      case A::OpenSearchBox: CallHook(seams.OpenSearchBox); break;
+      case A::SetSearchMode: CallHook(seams.SetSearchMode, a); break;
+      case A::ToggleMelodyBar: CallHook(seams.ToggleMelodyBar); break;
+      case A::DebugConsole: CallHook(seams.ShowDebugConsole); break;
       default: break;
     }
   }
