@@ -1,18 +1,24 @@
 // It has its own main (no BENCHMARK_MAIN): text drawing needs the GUI application.
 // Time of one modern-renderer pass that draws a whole page of four lines at 1600 x 1000, the
-// costliest drawing a display tick does, and of a pass that colours only the sung parts.
+// costliest drawing a display tick does, and of a pass that colours only the sung parts; and
+// of a whole display tick of the main window at 1600 x 1000 that colours one more syllable and
+// puts its row on screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include <memory>
 #include <string>
 
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
+#include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "mainwindow/Mainw.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
@@ -63,10 +69,51 @@ void BM_ModernSungPartsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ModernSungPartsOnly)->Unit(benchmark::kMicrosecond);
 
+// The sung part moves on by one letter a tick, as a song of short syllables sings.
+void BM_TickColoursASyllableOnScreen(benchmark::State& state) {
+  TempFolder folder;
+  ProgramFolders(folder.path()).Prepare();
+  PlatformLayers layers;
+  layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
+  layers.clock = std::make_unique<platform::ManualClock>();
+  App app(folder.path(), std::move(layers));
+  app.options().SetDefaultOptions();
+  app.options().SaveOptions();
+  if (!SUB_MAIN::StartUp(app)) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
+  app.settings().ModalitaKaraoke = 0;
+  Mainw& w = app.mainw();
+  w.setWindowState(Qt::WindowNoState);
+  w.show();
+  w.resize(1600, 1000);
+  w.Form_Resize();
+  w.ImageLogo->hide();
+  app.playlist().CurrentSong.kind = 1;
+  LyricModel& m = app.lyricModel();
+  const std::string line = "Twinkle twinkle little star, how I wonder what you are";
+  m.Lines[0] = line;
+  m.Lines[1] = "Up above the world so high";
+  m.CurrentLine = 0;
+  m.RowRedraw[0] = -1;
+  w.TimerLed_Tick();
+  size_t sung = 0;
+  for (auto _ : state) {
+    sung = sung < line.size() ? sung + 1 : 1;
+    m.SungPart = line.substr(0, sung);
+    m.RowText[0][kRowSung] = m.SungPart;
+    w.TimerLed_Tick();
+  }
+}
+BENCHMARK(BM_TickColoursASyllableOnScreen)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // Text drawing needs the GUI application, not only the event machinery.
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

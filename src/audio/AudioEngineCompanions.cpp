@@ -90,6 +90,8 @@ void AudioEngine::RestoreIdleScreen() {
   look.clearCdg = app_.audioState().HasCdg;
   look.hideBall = s.BallBnc;
   display().IdleScreenShown(look);
+  // The logo covers only its own place: the last song's lyrics would show around it.
+  if (look.showLogo) app_.karEngine().ClearLyricArea();
   if (look.clearCdg) app_.cdg().Screen().ClearPicture();
   if (look.hideBall) {
     KarEngine& kar = app_.karEngine();

@@ -223,6 +223,8 @@ void Video_Files::PlayVideoSong(int16_t loop) {
   if (view_) view_->MakeRoomForVideo();
   if (!app_.playlist().KeepLogoFlag) display().PlayingLogoShown();
   if (!companion) ClearSongLyrics();
+  // The picture lies under the lyric area: the last song's lyrics would stand on it.
+  app_.karEngine().RelayoutLyricArea();
   const SongLocators& locators = app_.songLocators();
   if (locators.StartSlot >= 1 && locators.StartSlot < kLocatorSlots) SeekVideo(locators.Slots[locators.StartSlot].Position);
   if (!s.VideoOnDx && view_) PlacePicture(0, BandedPlace(view_->MainPictureSize()));

@@ -27,7 +27,16 @@ LyricCanvas::LyricCanvas() { Resize(1, 1); }
 void LyricCanvas::Resize(int32_t width, int32_t height) {
   image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
   image_.fill(Qt::transparent);
+  changed_ = QRegion(image_.rect());
 }
+
+QRegion LyricCanvas::TakeChanged() {
+  QRegion changed;
+  changed.swap(changed_);
+  return changed;
+}
+
+void LyricCanvas::Changed(const QRect& rect) { changed_ += rect.intersected(image_.rect()); }
 
 void LyricCanvas::SetFace(const std::string& face, bool bold, bool italic) {
   face_ = QString::fromStdString(face);
@@ -73,7 +82,12 @@ void LyricCanvas::TextOut(int32_t x, int32_t y, const std::string& text, int32_t
   const QFont font = Font();
   painter.setFont(font);
   painter.setPen(ColourOf(bgr));
-  painter.drawText(QPointF(x, y + QFontMetrics(font).ascent()), QString::fromStdString(text));
+  const QFontMetrics metrics(font);
+  const QString shown = QString::fromStdString(text);
+  painter.drawText(QPointF(x, y + metrics.ascent()), shown);
+  // Glyphs may reach past their advance (italics, overhangs): a margin of one average letter.
+  const int margin = metrics.averageCharWidth() + 2;
+  Changed(QRect(x - margin, y - 2, metrics.horizontalAdvance(shown) + 2 * margin, metrics.height() + 4));
 }
 
 void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap) {
@@ -82,12 +96,17 @@ void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, i
   painter.setFont(Font());
   painter.setPen(ColourOf(bgr));
   const int flags = Qt::AlignHCenter | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextDontClip);
+  QRect drawn;
   painter.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), flags,
-                   QString::fromStdString(text));
+                   QString::fromStdString(text), &drawn);
+  const int margin = painter.fontMetrics().averageCharWidth() + 2;
+  Changed(drawn.adjusted(-margin, -2, margin, 2));
 }
 
 void LyricCanvas::Clear(const RowRect& rect) {
   QPainter painter(&image_);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), Qt::transparent);
+  const QRect area(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+  painter.fillRect(area, Qt::transparent);
+  Changed(area);
 }

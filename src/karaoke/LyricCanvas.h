@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <cstdint>
 #include <string>
 
@@ -40,11 +41,16 @@ class LyricCanvas {
   // The rectangle back to the window's background.
   void Clear(const RowRect& rect);
 
+  // What was drawn or cleared since the last call: the window shows the picture only where
+  // it is told it changed.
+  QRegion TakeChanged();
+
   // The font in force, as drawn.
   QFont Font() const;
 
  private:
   QFont WindowFont() const;
+  void Changed(const QRect& rect);
 
   QImage image_;
   QString face_ = QStringLiteral("Tahoma");
@@ -52,4 +58,5 @@ class LyricCanvas {
   double points_ = 36;
   bool fitted_ = false;
   QFont fittedFont_;
+  QRegion changed_;
 };

@@ -49,6 +49,12 @@ void BallShape::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
+// Only the changed rows: the whole window would cost a frame's time at every tick.
+void Mainw::FlushLyricArea() {
+  const QRegion changed = app_.karEngine().Canvas().TakeChanged();
+  if (!changed.isEmpty() && LyricAreaView) LyricAreaView->repaint(changed);
+}
+
 namespace {
 
 std::string CellText(const QTableWidget& grid, int32_t cell) {
@@ -65,7 +71,7 @@ void Mainw::BuildLyricArea() {
   LyricAreaView->setGeometry(rect());
   LyricAreaView->lower();
   circleText = new BallShape(this);
-  kar.RepaintLyricArea = [this] { LyricAreaView->update(); };
+  kar.RepaintLyricArea = [this] { LyricAreaView->update(app_.karEngine().Canvas().TakeChanged()); };
   KarEngine::MainWindowView& view = kar.Window;
   view.ballChanged = [this, &kar] {
     const LyricBall& ball = kar.Ball;

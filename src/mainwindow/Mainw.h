@@ -519,6 +519,8 @@ class Mainw : public QWidget {
   void BuildPanelControls();
   // The lyric area and the ball, and the karaoke engine's view of this window (LyricArea.cpp).
   void BuildLyricArea();
+  // Shows on screen, before it returns, what the renderers changed in the lyric picture.
+  void FlushLyricArea();
   // The transport buttons and the slider's user gestures (MainwTransport.cpp).
   void BuildTransportControls();
   void ConnectAudioEvents();

@@ -89,6 +89,11 @@ bool KeyboardAutoLock::Tick() {
 // One handler for the whole tick: a failure darkens the meter, zeroes the slider and leaves
 // the rest of this tick to the next one.
 void Mainw::TimerLed_Tick() {
+  // What this tick drew reaches the screen with this tick, whichever way the tick ends.
+  struct Flush {
+    Mainw& w;
+    ~Flush() { w.FlushLyricArea(); }
+  } flush{*this};
   try {
     AutoLockKeyboard();
     const uint8_t kind = app_.playlist().CurrentSong.kind;
