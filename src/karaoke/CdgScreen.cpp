@@ -50,7 +50,16 @@ void CdgScreen::ClearMemory() {
   vOffset_ = 0;
 }
 
-void CdgScreen::ClearPicture() { picture_.fill(qRgb(0, 0, 0)); }
+void CdgScreen::ClearPicture() {
+  plane_.fill(kUnindexed);
+  picture_.fill(qRgb(0, 0, 0));
+  recolour_ = false;
+}
+
+const QImage& CdgScreen::Picture() const {
+  if (recolour_) Recolour();
+  return picture_;
+}
 
 void CdgScreen::DecodePacket(const uint8_t* packet) {
   if ((packet[0] & 0x3F) != kGraphicsCommand) return;
@@ -82,6 +91,7 @@ void CdgScreen::BorderPreset(const uint8_t* d) {
   const QRgb rgb = Colour(colour);
   const auto set = [&](int r, int c) {
     memory_[Index(r, c)] = colour;
+    PlaneLine(r + kCdgPictureTop)[c] = colour;
     Line(r + kCdgPictureTop)[c] = rgb;
   };
   for (int r = 0; r < kCdgRows; ++r) {
@@ -106,11 +116,16 @@ void CdgScreen::TileBlock(const uint8_t* d, bool exclusiveOr) {
     const uint8_t bits = d[4 + i] & 0x3F;
     const int row = top + i;
     uint8_t* entries = &memory_[Index(row, left)];
-    QRgb* out = Line(row + vOffset_ + kCdgPictureTop) + left + hOffset_;
+    const int y = row + vOffset_ + kCdgPictureTop;
+    QRgb* out = Line(y) + left + hOffset_;
+    uint8_t* indexes = PlaneLine(y) + left + hOffset_;
     for (int j = 0; j < kTileColumns; ++j) {
       const uint8_t chosen = (bits >> (5 - j)) & 1 ? colour1 : colour0;
       entries[j] = exclusiveOr ? static_cast<uint8_t>(entries[j] ^ chosen) : chosen;
-      if (j < drawn) out[j] = colours_[entries[j]];
+      if (j < drawn) {
+        indexes[j] = entries[j];
+        out[j] = colours_[entries[j]];
+      }
     }
   }
 }
@@ -153,23 +168,40 @@ void CdgScreen::Scroll(const uint8_t* d, bool preset) {
 }
 
 void CdgScreen::LoadColourTable(const uint8_t* d, int half) {
+  std::array<QRgb, 8> loaded;
   for (int i = 0; i < 8; ++i) {
     const uint8_t a = d[2 * i];
     const uint8_t b = d[2 * i + 1];
     const int red = (a & 0x3F) >> 2;
     const int green = ((a & 3) << 2) | ((b & 0x3F) >> 4);
     const int blue = b & 0x0F;
-    colours_[static_cast<size_t>(8 * half + i)] =
+    loaded[static_cast<size_t>(i)] =
         qRgb(Scaled(red, options.gainRed), Scaled(green, options.gainGreen), Scaled(blue, options.gainBlue));
   }
-  if (options.customBackground) colours_[static_cast<size_t>(8 * half)] = FromSettingColour(options.background);
+  if (options.customBackground) loaded[0] = FromSettingColour(options.background);
+  QRgb* first = &colours_[static_cast<size_t>(8 * half)];
+  // Discs send the same table again and again; only a real change repaints the picture.
+  if (std::equal(loaded.begin(), loaded.end(), first)) return;
+  std::copy(loaded.begin(), loaded.end(), first);
+  recolour_ = true;
+}
+
+void CdgScreen::Recolour() const {
+  for (int y = 0; y < kCdgPictureHeight; ++y) {
+    QRgb* out = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+    const uint8_t* in = &plane_[static_cast<size_t>(y * kCdgPictureWidth)];
+    for (int x = 0; x < kCdgPictureWidth; ++x) out[x] = colours_[in[x]];
+  }
+  recolour_ = false;
 }
 
 void CdgScreen::DrawAll() {
   const int width = std::min(kCdgColumns, kCdgPictureWidth - hOffset_);
   for (int r = 0; r < kCdgRows; ++r) {
-    QRgb* out = Line(r + vOffset_ + kCdgPictureTop) + hOffset_;
+    const int y = r + vOffset_ + kCdgPictureTop;
+    QRgb* out = Line(y) + hOffset_;
     const uint8_t* in = &memory_[Index(r, 0)];
+    std::memcpy(PlaneLine(y) + hOffset_, in, static_cast<size_t>(width));
     for (int c = 0; c < width; ++c) out[c] = colours_[in[c]];
   }
 }

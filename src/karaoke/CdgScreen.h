@@ -1,6 +1,8 @@
 // The CD+G screen: 216 rows of 300 colour indexes, the 16-colour table and the picture they
 // are drawn into, and the decoder of the graphics packets that change them. The picture is
-// true colour: a pixel keeps the colour it was drawn with when the table changes later.
+// shown through the table: it remembers which index each pixel was drawn with, so a new table
+// recolours every pixel of a changed index at once (discs reveal and fade lines that way).
+// A pixel painted black by ClearPicture belongs to no index and stays black.
 // User-interface thread.
 #pragma once
 
@@ -44,8 +46,8 @@ class CdgScreen {
   QRgb Colour(int index) const { return colours_[static_cast<size_t>(index & 0x0F)]; }
   int HorizontalOffset() const { return hOffset_; }
   int VerticalOffset() const { return vOffset_; }
-  // kCdgPictureWidth x kCdgPictureHeight, Format_RGB32.
-  const QImage& Picture() const { return picture_; }
+  // kCdgPictureWidth x kCdgPictureHeight, Format_RGB32, in the colours of the current table.
+  const QImage& Picture() const;
 
   CdgOptions options;
 
@@ -58,10 +60,22 @@ class CdgScreen {
   void LoadColourTable(const uint8_t* d, int half);
   void DrawAll();
   QRgb* Line(int y) { return reinterpret_cast<QRgb*>(picture_.scanLine(y)); }
+  uint8_t* PlaneLine(int y) { return &plane_[static_cast<size_t>(y * kCdgPictureWidth)]; }
+  // Paints every picture pixel again from its index.
+  void Recolour() const;
+
+  // The plane's mark for a pixel painted black outside the table.
+  static constexpr uint8_t kUnindexed = 16;
 
   std::array<uint8_t, kCdgRows * kCdgColumns> memory_{};
-  std::array<QRgb, 16> colours_{};
+  // The table, and black for kUnindexed.
+  std::array<QRgb, 17> colours_{};
+  // The index each picture pixel was last drawn with.
+  std::array<uint8_t, kCdgPictureWidth * kCdgPictureHeight> plane_{};
   int hOffset_ = 0;
   int vOffset_ = 0;
-  QImage picture_;
+  // Repainted from the plane when next looked at after a table change: discs load tables in
+  // runs, and only what is shown needs the new colours.
+  mutable QImage picture_;
+  mutable bool recolour_ = false;
 };

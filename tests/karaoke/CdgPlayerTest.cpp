@@ -1,5 +1,5 @@
-// The CD+G player: packets decoded into the screen and the true-colour picture, and the file
-// advanced in step with the song position.
+// The CD+G player: packets decoded into the screen and the picture shown through the colour
+// table, and the file advanced in step with the song position.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Settings.h"
 #include "karaoke/CdgScreen.h"
 #include "karaoke/mCDGFile.h"
 #include "support/TempFolder.h"
@@ -165,7 +166,7 @@ TEST(CdgPackets, ScrollOffsetsAreLimitedToTheScreenMargins) {
   EXPECT_EQ(CountEntries(s, 0), kCdgRows * kCdgColumns) << "no move, no fill";
 }
 
-TEST(CdgPackets, ColourTableScalesByTheGainsAndKeepsDrawnPixels) {
+TEST(CdgPackets, ColourTableScalesByTheGains) {
   CdgScreen s;
   Decode(s, {Colours(1, {{15, 8, 1}, {1, 2, 3}})});
   EXPECT_EQ(s.Colour(8), qRgb(255, 136, 17));
@@ -176,14 +177,6 @@ TEST(CdgPackets, ColourTableScalesByTheGainsAndKeepsDrawnPixels) {
   Decode(s, {Colours(1, {{15, 8, 1}, {1, 2, 3}})});
   EXPECT_EQ(s.Colour(8), qRgb(255, 56, 8));
   EXPECT_EQ(s.Colour(9), qRgb(27, 14, 24));
-
-  // A new table recolours nothing already drawn; the next drawing uses it.
-  s.options = CdgOptions{};
-  Decode(s, {kPrimaries, Tile(0, 1, 0, 0)});
-  Decode(s, {Colours(0, {{0, 0, 0}, {0, 0, 15}})});
-  EXPECT_EQ(PixelOf(s, 0, 0), qRgb(255, 0, 0));
-  Decode(s, {Tile(0, 1, 0, 1)});
-  EXPECT_EQ(PixelOf(s, 0, 6), qRgb(0, 0, 255));
 }
 
 TEST(CdgPackets, CustomBackgroundReplacesColoursZeroAndEight) {
@@ -338,6 +331,63 @@ TEST_F(CdgFile, IdleHookRunsAfterEveryAdvance) {
   cdg.AdvanceCdg(10);
   cdg.AdvanceCdg(10);
   EXPECT_EQ(idles - afterOpen, 2);
+}
+
+// Discs reveal and fade lines by loading new colours: every pixel already drawn with a changed
+// index takes its new colour at once, the border's too; pixels of other indexes, and the
+// picture cleared black for a new song, keep theirs.
+TEST(CdgColours, ANewTableRecoloursThePixelsAlreadyDrawnWithItsIndexes) {
+  struct Case {
+    bool customBackground;
+    QRgb before, after;  // the background (colour 0) under the first and the second table
+  };
+  const QRgb custom = qRgb(0x11, 0x22, 0x33);
+  for (const Case& c : {Case{false, qRgb(0, 0, 0), qRgb(0, 0, 255)}, Case{true, custom, custom}}) {
+    SCOPED_TRACE(c.customBackground);
+    Settings settings;
+    settings.CDGBorder = true;
+    settings.CDGcustBK = c.customBackground;
+    settings.BGcl = 0x00332211;
+    settings.CdgCl1 = settings.CdgCl2 = settings.CdgCl3 = 10;
+    TempFolder folder;
+    const std::string song = folder.file("song.cdg");
+    // Three packets per 10 ms: colour 1 red and 5 black, the screen in colour 0; the offsets,
+    // a tile half 5 and half 1, the border in 5; colour 0 blue and 5 white, colour 1 kept.
+    WriteFileBytes(song, FileOf({Colours(0, {{0, 0, 0}, {15, 0, 0}}), MemoryPreset(0, 0), Graphics(0, {}),
+                                 Scroll(false, 0, 2, 4), Tile(1, 5, 2, 5, 0b111000), BorderPreset(5),
+                                 Colours(0, {{0, 0, 15}, {15, 0, 0}, {}, {}, {}, {15, 15, 15}})}));
+    mCDGFile cdg(&settings);
+    ASSERT_TRUE(cdg.OpenCdg(song));
+    const CdgScreen& s = cdg.Screen();
+    const auto border = [&] { return cdg.Frame().pixel(0, kCdgPictureTop); };
+    const auto aboveScreen = [&] { return cdg.Frame().pixel(150, 5); };
+
+    cdg.AdvanceCdg(20);
+    ASSERT_EQ(s.Entry(24, 30), 5);
+    ASSERT_EQ(s.Entry(24, 33), 1);
+    EXPECT_EQ(PixelOf(s, 24, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(PixelOf(s, 35, 32), qRgb(0, 0, 0));
+    EXPECT_EQ(border(), qRgb(0, 0, 0));
+    EXPECT_EQ(PixelOf(s, 24, 33), qRgb(255, 0, 0));
+    EXPECT_EQ(PixelOf(s, 100, 100), c.before);
+
+    cdg.AdvanceCdg(30);
+    EXPECT_EQ(PixelOf(s, 24, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(PixelOf(s, 35, 32), qRgb(255, 255, 255));
+    EXPECT_EQ(border(), qRgb(255, 255, 255));
+    EXPECT_EQ(PixelOf(s, 24, 33), qRgb(255, 0, 0));
+    EXPECT_EQ(PixelOf(s, 100, 100), c.after);
+    EXPECT_EQ(aboveScreen(), qRgb(0, 0, 0)) << "never drawn, so no colour of the table";
+
+    // The next song starts on a black picture, and its first table brings none of this back.
+    const std::string next = folder.file("next.cdg");
+    WriteFileBytes(next, FileOf({Colours(0, {{15, 15, 0}, {15, 15, 0}, {}, {}, {}, {15, 15, 0}})}));
+    ASSERT_TRUE(cdg.OpenCdg(next));
+    cdg.AdvanceCdg(10);
+    EXPECT_EQ(s.Colour(5), qRgb(255, 255, 0));
+    for (const auto& [x, y] : {std::pair{32, 44}, std::pair{0, kCdgPictureTop}, std::pair{150, 120}})
+      EXPECT_EQ(cdg.Frame().pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+  }
 }
 
 // A real file this project did not write (see the MANIFEST.md beside the test data).
