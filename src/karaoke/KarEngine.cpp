@@ -62,8 +62,8 @@ void KarEngine::FlagRedraw(int32_t row) {
 void KarEngine::NormalizeSyllable(int32_t eventIndex) {
   MidiEventList& l = events();
   if (eventIndex < 0 || static_cast<size_t>(eventIndex) >= l.Text.size()) return;
+  // A line end in an event of its own (LF, CR or both) ends the line like any other break.
   std::string& text = l.Text[static_cast<size_t>(eventIndex)];
-  if (text == "\n") text.clear();
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

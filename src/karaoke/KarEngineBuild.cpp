@@ -40,6 +40,7 @@ void KarEngine::BuildLyricsFromMidi() {
 
   int32_t line = 0;
   int32_t n = 0;
+  bool lyricSyllables = false;
   for (int32_t i = 1; i <= count; ++i) {
     if (l.Status[i] != kMeta) continue;
     const std::string& text = l.Text[i];
@@ -47,6 +48,7 @@ void KarEngine::BuildLyricsFromMidi() {
       if (!StartsWith(text, '%')) {
         NormalizeSyllable(i);
         AppendSyllable(i, line, true);
+        lyricSyllables = lyricSyllables || !l.Text[i].empty();
       } else {
         AddChord(text.substr(1), l.Time[i], line, n);
         if (n == 1) m.HasChords = true;
@@ -81,7 +83,12 @@ void KarEngine::BuildLyricsFromMidi() {
       AddChord(l.Text[i].substr(1), l.Time[i], line, n);
     }
   }
-  if (line >= kEnoughLines) m.LyricsFromTextEvents = true;
+  // Too few lines from the text events as well: the lyric events, when there are any, are
+  // the ones sung.
+  if (line >= kEnoughLines)
+    m.LyricsFromTextEvents = true;
+  else if (lyricSyllables)
+    m.LyricsFromTextEvents = false;
   CloseChordTable(n);
   if (n > 0) m.HasChords = true;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/App.h"
@@ -267,16 +268,25 @@ class EventListBuilder {
   }
 
   // Lyrics, texts, controller 31 on channel 1 and M-Live page marks are timed with the karaoke
-  // offset and kept strictly after the track's previous one.
+  // offset and kept strictly after the track's previous one. A text at the same file time as
+  // texts of earlier tracks goes no earlier than the last of them: the stable sort then keeps
+  // the tracks' order, and a title on one track stays out of the lyrics of another.
   void TimeLyric(int32_t slot) {
     const uint8_t status = list_.Status[slot];
     const uint8_t data1 = list_.Data1[slot];
     const bool pageMark = status == 0xF0 && data1 == 0 && list_.Text[slot] == kPageMark;
     const bool cc31 = status == 0xB0 && data1 == 31;
-    if (!(status == 0xFF && (data1 == 5 || data1 == 1)) && !cc31 && !pageMark) return;
+    const bool text = status == 0xFF && (data1 == 5 || data1 == 1);
+    if (!text && !cc31 && !pageMark) return;
     if (pageMark) ++pageMarks_;
-    int32_t t = RoundToInt32(running_ + offsetKar_);
+    const int32_t fileTime = RoundToInt32(running_ + offsetKar_);
+    int32_t t = fileTime;
     if (t <= lastLyric_) t = OneLater(lastLyric_);
+    if (text && list_.MultiTrack) {
+      int32_t& lastAtFileTime = textsAt_[fileTime];
+      t = std::max(t, lastAtFileTime);
+      lastAtFileTime = t;
+    }
     list_.Time[slot] = t;
     lastLyric_ = t;
     if (cc31 && list_.Data2[slot] == 127) lyrics_.Cc31Seen127 = true;
@@ -348,6 +358,7 @@ class EventListBuilder {
   int32_t slot_ = 0;
   double running_ = 0;    // the track's running time, ms (one track) or ticks (several)
   int32_t lastLyric_ = 0;
+  std::unordered_map<int32_t, int32_t> textsAt_;  // file time of texts -> the last time given
   int textCount_ = 0;
   bool noMoreTexts_ = false;
   int lyricLines_ = 0;

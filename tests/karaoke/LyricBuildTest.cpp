@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,17 +128,121 @@ TEST_F(LyricBuild, ALongLineBreaksAtASyllableWithASpaceAtOneEnd) {
 
 TEST_F(LyricBuild, LineBreakMarksOfLyricEvents) {
   SmfBuilder s = MsSong();
-  s.Lyric(10, "\n").Lyric(10, "One\ttwo").Lyric(10, "/three").Lyric(10, "\\four").Lyric(10, "five|six")
-      .Lyric(10, "<seven").Lyric(10, "eight>").Lyric(10, std::string("ni\0ne", 5)).Lyric(10, "\nten")
-      .Lyric(10, "%Am\r\n").Lyric(10, "@eleven");
+  s.Lyric(10, "zero").Lyric(10, "\n").Lyric(10, "One\ttwo").Lyric(10, "/three").Lyric(10, "\\four")
+      .Lyric(10, "five|six").Lyric(10, "<seven").Lyric(10, "eight>").Lyric(10, std::string("ni\0ne", 5))
+      .Lyric(10, "\nten").Lyric(10, "%Am\r\n").Lyric(10, "@eleven");
   Open(s.Bytes());
-  EXPECT_EQ(TextsOf(5), (Strings{"", "One two", "\rthree", "\rfour", "five\rsix", "\rseven", "eight\r", "nine", "\rten",
-                                 "%Am\r\n", "@eleven"}));
-  EXPECT_EQ(Lines(8), (Strings{"One two", "three", "fourfivesix", "", "seveneight", "nine", "ten@eleven", ""}))
+  EXPECT_EQ(TextsOf(5), (Strings{"zero", "\r", "One two", "\rthree", "\rfour", "five\rsix", "\rseven", "eight\r",
+                                 "nine", "\rten", "%Am\r\n", "@eleven"}));
+  EXPECT_EQ(Lines(9), (Strings{"zero", "One two", "three", "fourfivesix", "", "seveneight", "nine", "ten@eleven", ""}))
       << "the first CR of a syllable counts, later ones do not";
   EXPECT_FALSE(Lyrics().LyricsFromTextEvents);
-  EXPECT_EQ(ChordList(), (std::vector<std::pair<std::string, int>>{{"Am", 100}})) << "CR and LF leave the name";
+  EXPECT_EQ(ChordList(), (std::vector<std::pair<std::string, int>>{{"Am", 110}})) << "CR and LF leave the name";
   EXPECT_TRUE(Lyrics().HasChords);
+}
+
+// Many files end each line with a lyric event of its own that holds only the line end.
+TEST_F(LyricBuild, ALineEndInItsOwnEventEndsTheLineThere) {
+  const std::vector<Strings> verses{
+      {"Twin", "kle", " twin", "kle", " lit", "tle", " star"}, {"How", " I", " won", "der", " what", " you", " are"},
+      {"Up", " a", "bove", " the", " world", " so", " high"},   {"Like", " a", " dia", "mond", " in", " the", " sky"},
+      {"Twin", "kle", " twin", "kle", " lit", "tle", " star"}, {"How", " I", " won", "der", " what", " you", " are"}};
+  Strings lines;
+  for (const Strings& verse : verses) {
+    lines.emplace_back();
+    for (const std::string& syllable : verse) lines.back() += syllable;
+  }
+  lines.emplace_back();
+  struct Case {
+    const char* name;
+    std::string end;
+    std::string rewritten;  // the line end's event text after the build
+  };
+  const Case cases[] = {{"a line feed", "\n", "\r"}, {"a carriage return", "\r", "\r"}, {"CR LF", "\r\n", "\r\r"}};
+  for (const Case& c : cases) {
+    SmfBuilder s = MsSong();
+    for (const Strings& verse : verses) {
+      for (const std::string& syllable : verse) s.Lyric(100, syllable);
+      s.Lyric(100, c.end);
+    }
+    Open(s.Bytes());
+    EXPECT_EQ(Lines(7), lines) << c.name;
+    EXPECT_FALSE(Lyrics().LyricsFromTextEvents) << c.name;
+    const int firstEnd = static_cast<int>(verses[0].size()) + 1;
+    ASSERT_EQ(Events().Time[firstEnd], firstEnd * 100) << c.name;
+    EXPECT_EQ(Events().Text[firstEnd], c.rewritten) << c.name;
+
+    LyricModel& m = Lyrics();
+    m.RowRedraw.fill(0);
+    for (int i = 1; i < firstEnd; ++i) Kar().AdvanceLyricEvent(i, 0);
+    EXPECT_EQ(m.CurrentLine, 0) << c.name;
+    EXPECT_EQ(m.SungPart, lines[0]) << c.name;
+    Kar().AdvanceLyricEvent(firstEnd, 0);
+    EXPECT_EQ(m.CurrentLine, 1) << c.name << ": the line end moves on";
+    EXPECT_EQ(m.SungPart, "") << c.name;
+    EXPECT_EQ(m.RowRedraw[1], -1) << c.name;
+    EXPECT_EQ(m.RowText[0][kRowSung], lines[0]) << c.name;
+    EXPECT_EQ(m.RowText[2][kRowWhole], lines[2]) << c.name;
+    Kar().AdvanceLyricEvent(firstEnd + 1, 0);
+    EXPECT_EQ(m.SungPart, "How") << c.name;
+    for (int i = firstEnd + 2; i <= Events().Count; ++i) Kar().AdvanceLyricEvent(i, 0);
+    EXPECT_EQ(m.CurrentLine, 6) << c.name << ": one line on for each line the build made";
+  }
+}
+
+// The text events are tried for lines when the lyric events give too few; when they give too
+// few as well, whichever events were sung go on colouring.
+TEST_F(LyricBuild, TooFewLinesFromTextEventsAsWellLeaveTheSungEventsColouring) {
+  struct Case {
+    const char* name;
+    std::function<void(SmfBuilder&)> events;  // each falls 10 ms after the one before
+    bool fromTextEvents;
+  };
+  const Case cases[] = {
+      {"lyric events with a header",
+       [](SmfBuilder& s) {
+         s.Text(10, "@TShort song").Lyric(10, "Hel").Lyric(10, "lo").Lyric(10, "/world").Lyric(10, "/bye");
+       },
+       false},
+      {"lyric events alone",
+       [](SmfBuilder& s) { s.Lyric(10, "Hel").Lyric(10, "lo").Lyric(10, "/world").Lyric(10, "/bye"); }, false},
+      {"text events only",
+       [](SmfBuilder& s) {
+         s.Text(10, "@TShort song").Text(10, "Hel").Text(10, "lo").Text(10, "/world").Text(10, "/bye");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Open(LittleStar());
+    ASSERT_TRUE(Lyrics().LyricsFromTextEvents) << "the song before";
+    SmfBuilder s = MsSong();
+    c.events(s);
+    Open(s.Bytes());
+    ASSERT_EQ(Lines(4), (Strings{"Hello", "world", "bye", ""})) << c.name;
+    LyricModel& m = Lyrics();
+    EXPECT_EQ(m.LyricsFromTextEvents, c.fromTextEvents) << c.name;
+    for (int i = 1; i <= Events().Count; ++i) Kar().AdvanceLyricEvent(i, 0);
+    EXPECT_EQ(m.CurrentLine, 2) << c.name;
+    EXPECT_EQ(m.SungPart, "bye") << c.name;
+    EXPECT_EQ(m.RowText[0][kRowSung], "Hello") << c.name;
+    EXPECT_EQ(m.RowText[1][kRowSung], "world") << c.name;
+  }
+}
+
+// A title on one track and the lyrics on another, both from the song's very start.
+TEST_F(LyricBuild, TextsOfSeveralTracksAtOneTimeStayInTrackOrder) {
+  SmfBuilder s(1, 480);
+  s.Text(0, "@KMIDI KARAOKE FILE").Text(0, "Little star").Text(0, "/Jane Taylor");
+  s.Track().Text(0, "\\Twin").Text(0, "kle").Text(0, " twin").Text(0, "kle").Text(240, " lit").Text(240, "tle")
+      .Text(240, " star");
+  for (const char* line : {"/How I wonder", "/what you are", "/Up above the world", "/so high"}) s.Text(240, line);
+  Open(s.Bytes(), "two tracks.kar");
+  EXPECT_EQ(TextsOf(1), (Strings{"@KMIDI KARAOKE FILE", "Little star", "\rJane Taylor", "\rTwin", "kle", " twin", "kle",
+                                 " lit", "tle", " star", "\rHow I wonder", "\rwhat you are", "\rUp above the world",
+                                 "\rso high"}));
+  EXPECT_EQ(Lines(8), (Strings{"Little star", "Jane Taylor", "Twinkle twinkle little star", "How I wonder",
+                               "what you are", "Up above the world", "so high", ""}));
+  EXPECT_TRUE(Lyrics().LyricsFromTextEvents);
 }
 
 TEST_F(LyricBuild, TextEventsAreAppendedToTooFewLyricLines) {

@@ -72,6 +72,23 @@ TEST_F(KaraokeEvents, EachTrackTimesItsOwnLyrics) {
   EXPECT_EQ(TimesOf(0xFF, 5), (std::vector<int32_t>{1, 10, 1, 10})) << "ticks, before the conversion";
 }
 
+// Texts and lyrics of several tracks at one time: none of a later track comes before those of
+// an earlier one.
+TEST_F(KaraokeEvents, SimultaneousTextsOfSeveralTracksKeepTheTracksOrder) {
+  SmfBuilder smf(1, 480);
+  smf.Text(0, "@KMIDI KARAOKE FILE").Text(0, "@TTitle").NoteOn(0, 1, 60, 100);
+  smf.Track().Text(0, "Words").Text(0, "by me").Lyric(0, "Hel");
+  smf.Track().Lyric(0, "lo").Lyric(0, " you").Lyric(480, "/Next").Text(0, "later");
+  Load(smf.Bytes());
+  std::vector<std::string> texts;
+  for (const Row& r : Rows())
+    if (r.status == 0xFF && (r.data1 == 1 || r.data1 == 5)) texts.push_back(r.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"@KMIDI KARAOKE FILE", "@TTitle", "Words", "by me", "Hel", "lo", " you",
+                                             "/Next", "later"}));
+  EXPECT_EQ(TimesOf(0xFF, 5).back(), 500) << "a later lyric keeps its time";
+  EXPECT_EQ(RowsOf(0x90).at(0).time, 0) << "other events keep their time";
+}
+
 TEST_F(KaraokeEvents, Controller31At127IsNoted) {
   for (int channel : {2, 1}) {
     Load(SmfBuilder(0).Controller(10, channel, 31, 127).Bytes());
