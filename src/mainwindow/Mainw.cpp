@@ -161,8 +161,10 @@ void Mainw::BuildBottomBar() {
     LabelType[size_t(i)]->setAlignment(Qt::AlignCenter);
     LabelType[size_t(i)]->setProperty("index", i);
   }
-  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(304, 6, 150, 20), kLightText);
-  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(304, 30, 80, 20), kLightText);
+  // The length is the playing song's: it stands on that song's row, never beside the booked
+  // title.
+  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(304, 6, 80, 20), kLightText);
+  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(304, 30, 150, 20), kLightText);
   vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(460, 6, 70, 22));
   connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
   vbkMic2 = Toggle(FrameBottom, "vbkMic2", "Mic next", QRect(460, 29, 70, 22));

@@ -134,8 +134,9 @@ void Mainw::BuildLayoutControls() {
   EasyInstrument = Named<QWidget>(this, "EasyInstrument", QRect(0, 0, 119, 212), false);
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);
   picCDG = Named<QWidget>(this, "picCDG", QRect(0, 0, 300, 248), false);
-  // Their showing and hiding keep the view flags.
-  for (QWidget* pane : {ctrCatalogue, ctrZodadEdudido1, DJControl1}) pane->installEventFilter(this);
+  // Their showing and hiding keep the view flags; the mixer panel's moves the song list.
+  for (QWidget* pane : {ctrCatalogue, ctrZodadEdudido1, DJControl1, static_cast<QWidget*>(FrameMixer)})
+    pane->installEventFilter(this);
 
   // Never on screen: their frame stays hidden.
   ChordFlex = Named<QTableWidget>(FrameUnused, "ChordFlex", QRect(0, 0, 573, 24), true);

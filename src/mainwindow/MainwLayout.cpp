@@ -164,23 +164,27 @@ void Mainw::Dim_FINESTRE() {
   Resilient("focus target", [&] { Picture1->move(-2000, Picture1->y()); });
 }
 
-// The song-list frame and search box in pixels, the grid inside the frame in twips.
+// The song-list frame and search box in pixels, the grid inside the frame in twips. What
+// starts at the left edge starts beside the mixer panel while that is shown, so the panel
+// covers none of the songs.
 void Mainw::PlaceSongList() {
   const Settings& s = app_.settings();
   if (s.PosSlist > 2) return;
   const int sw = width(), sh = height();
   const double tppx = TwipsPerPixelX(*this), tppy = TwipsPerPixelY(*this);
+  const int left = FrameMixer->isHidden() ? 0 : FrameMixer->x() + FrameMixer->width();
   double gridWidth = 0, gridHeight = 0;
   if (s.PosSlist == 1) {
-    FrameList->setGeometry(0, sh - FrameList->height(), sw, FrameList->height());
-    SearchCtl->move(0, sh - FrameList->height() - SearchCtl->height());
+    FrameList->setGeometry(left, sh - FrameList->height(), std::max(0, sw - left), FrameList->height());
+    SearchCtl->move(left, sh - FrameList->height() - SearchCtl->height());
     gridWidth = (FrameList->width() + 6) * tppx;
     gridHeight = (FrameList->height() + 6) * tppx - FrameBottom->height() * tppy;
   } else {
     const int listWidth = int(std::lround(s.SlistWidth / kTwipsPerPixel + 15));
     FrameList->resize(listWidth, sh - FrameStatus->height());
-    FrameList->move(s.PosSlist == 0 ? 0 : sw - FrameList->width(), FrameStatus->height());
-    SearchCtl->move(s.PosSlist == 0 ? FrameList->width() : 0, sh - FrameBottom->height() - SearchCtl->height());
+    FrameList->move(s.PosSlist == 0 ? left : sw - FrameList->width(), FrameStatus->height());
+    SearchCtl->move(s.PosSlist == 0 ? FrameList->x() + FrameList->width() : left,
+                    sh - FrameBottom->height() - SearchCtl->height());
     gridWidth = FrameList->width() * tppx;
     gridHeight = FrameList->height() * tppx - FrameBottom->height() * tppy;
   }

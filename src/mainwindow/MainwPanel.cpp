@@ -100,6 +100,7 @@ bool Mainw::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ctrCatalogue) view.catalogueShown = shown;
     if (watched == ctrZodadEdudido1) view.drummerShown = Panels.DrummerShown = shown;
     if (watched == DJControl1) view.djPanelShown = shown;
+    if (watched == FrameMixer) PlaceSongList();
   }
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 
 #include "app/App.h"
@@ -22,9 +23,14 @@
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
+#include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "songdb/SongSettings.h"
 
 namespace {
+
+constexpr uint8_t kMidiSong = 1;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -68,6 +74,18 @@ void SongPresenter::NowPlayingShown(const NowPlaying& song) {
   w_.LabelInterpreter->setText(Text(song.interpreter));
   w_.TotMillsc->setText(Text(LengthText(song.seconds)));
   w_.LabelCurrent->setText(w_.LabelTitle->text() + QStringLiteral(" - ") + w_.LabelInterpreter->text());
+  if (app_.playlist().CurrentSong.kind == kMidiSong) ShowMidiSongTempo();
+}
+
+// A MIDI song's tempo is known only once its file is read, after its settings have filled the
+// tempo labels from the tempo shown then, the previous song's. Without a stored base tempo the
+// effective tempo is worked out again from the song's own; "-" (the file's tempo) stays.
+void SongPresenter::ShowMidiSongTempo() {
+  const int32_t bpm = app_.songClock().SongBpm;
+  w_.LblTempo->setText(QString::number(bpm));
+  const SongSettings& song = app_.songSettings();
+  if (song.BaseTempo == 0 && w_.LbLtempo2->text() != QStringLiteral("-"))
+    w_.LbLtempo2->setText(QString::number(static_cast<int64_t>(std::floor(bpm * song.TempoFactor))));
 }
 
 // The guard keeps the list's own handler from applying the preset a second time.

@@ -77,6 +77,8 @@ class SongPresenter : public SongDisplay {
   static std::string LengthText(int64_t seconds);
 
  private:
+  void ShowMidiSongTempo();
+
   App& app_;
   Mainw& w_;
 };

@@ -146,6 +146,8 @@ bool StartDocumentSong(App& app, const std::string& path) {
   if (app.MainwLoaded()) {
     Mainw& w = app.mainw();
     w.LblTempo->setText(QStringLiteral("N/D"));
+    // A document has no length; the one shown was the previous song's.
+    w.TotMillsc->clear();
     w.LabelTitle->setText(Text(Utility::FileNameFromPath(path, false)));
     w.LabelCurrent->setText(w.LabelTitle->text() + QStringLiteral(" - ") + w.LabelInterpreter->text());
     w.CmdSaveVirtually->setEnabled(false);
