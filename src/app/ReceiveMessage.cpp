@@ -30,6 +30,8 @@ void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
   // The handed-off song replaces whatever was booked: nothing follows it until the user books.
   if (window_) window_->ShowNothingBooked();
   app_.songLoaders().LoadFile(Way::HandOff, path);
+  // The titles and badges show the handed-off song's own type, not the last song's.
+  app_.utility().ColourTitlesByType(path);
   // The song's start clears the window's picture when the song has none of its own; as after
   // a start with a song on the command line, the background picture comes back over it.
   app_.utility().ShowBackgroundPicture();

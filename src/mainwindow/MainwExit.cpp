@@ -42,6 +42,7 @@ void Mainw::LoadCommandLineSong() {
   if (line.empty() || line == "p") return;
   const std::string path = SongLoaders::WithoutQuotes(line);
   app_.songLoaders().LoadFile(SongLoaders::Way::HandOff, path);
+  app_.utility().ColourTitlesByType(path);
 }
 
 void Mainw::ExitPrg_Click() {

@@ -18,6 +18,7 @@
 #include "support/EventLoop.h"
 #include "video/VideoFixture.h"
 #include "app/App.h"
+#include "app/ReceiveMessage.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
 #include "audio/AudioComponent.h"
@@ -41,6 +42,18 @@ struct Renderer {
 constexpr Renderer kRenderers[] = {{0, "classic"}, {1, "modern"}, {6, "compact"}};
 
 class LyricColouring : public WindowSong {
+ public:
+  // As the user opens a file from the window.
+  void Load(const std::string& path) {
+    dialogs().AnswerOpenFile(path);
+    W().CmdLOADFILE_Click();
+    ClearSent();
+  }
+
+  // As a later start of the program hands a file over.
+  void HandOff(const std::string& path) { app().receiveMessage().ReadHandOff(path); }
+
+
  protected:
   void SetUp() override {
     S().SysExSleep = 5;
@@ -55,13 +68,6 @@ class LyricColouring : public WindowSong {
   }
 
   std::string Demo(const std::string& name) { return home() + "/demosongs/" + name; }
-
-  // As the user opens a file from the window.
-  void Load(const std::string& path) {
-    dialogs().AnswerOpenFile(path);
-    W().CmdLOADFILE_Click();
-    ClearSent();
-  }
 
   // The window as the screen shows it: what the last paints left in its backing store.
   // (QWidget::grab would paint the window afresh and show what the screen does not.)
@@ -233,18 +239,32 @@ TEST_F(LyricColouring, AfterTheSongStopsTheIdleScreenShowsNoLyrics) {
   }
 }
 
-// A video lies under the lyric area: it starts on a clear one, with its own type on the badge.
+// A video lies under the lyric area: it starts on a clear one, with its own type on the
+// badge, whether it is opened from the window or handed over by a later start.
 TEST_F(LyricColouring, AVideoAfterAKaraokeSongShowsNoneOfItsLyricsAndItsOwnType) {
   SKIP_WITHOUT_FFMPEG();
   const std::string video = songs.file("clip.mp4");
   ASSERT_TRUE(MakeVideo(video, 2.0, VideoFormats().front().codecs));
-  SingFirstSyllables();
-  ASSERT_EQ(W().LabelType[0]->text().toStdString(), "KAR");
-  Load(video);
-  ASSERT_EQ(app().playlist().CurrentSong.kind, 3);
-  W().TimerLed_Tick();
-  EXPECT_EQ(TextPixels(), 0) << "the last song's lyrics stand on the video";
-  EXPECT_EQ(W().LabelType[0]->text().toStdString(), "MP4");
+  struct Case {
+    const char* way;
+    std::function<void(LyricColouring&, const std::string&)> open;
+  };
+  const Case cases[] = {
+      {"the open-file dialog", [](LyricColouring& t, const std::string& path) { t.Load(path); }},
+      {"a hand-off", [](LyricColouring& t, const std::string& path) { t.HandOff(path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    SingFirstSyllables();
+    ASSERT_EQ(W().LabelType[0]->text().toStdString(), "KAR");
+    c.open(*this, video);
+    ASSERT_EQ(app().playlist().CurrentSong.kind, 3);
+    W().TimerLed_Tick();
+    EXPECT_EQ(TextPixels(), 0) << "the last song's lyrics stand on the video";
+    EXPECT_EQ(W().LabelType[0]->text().toStdString(), "MP4");
+    c.open(*this, Demo("Frere Jacques.kar"));
+    EXPECT_EQ(W().LabelType[0]->text().toStdString(), "KAR");
+  }
 }
 
 }  // namespace
