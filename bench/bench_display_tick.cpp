@@ -21,6 +21,8 @@
 #include "mainwindow/Mainw.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/NullAudioDevice.h"
+#include "platform/SingleInstance.h"
 #include "playlist/SongCell.h"
 #include "support/TempFolder.h"
 
@@ -71,11 +73,16 @@ BENCHMARK(BM_ModernSungPartsOnly)->Unit(benchmark::kMicrosecond);
 
 // The sung part moves on by one letter a tick, as a song of short syllables sings.
 void BM_TickColoursASyllableOnScreen(benchmark::State& state) {
-  TempFolder folder;
+  TempFolder folder, runtime;
   ProgramFolders(folder.path()).Prepare();
   PlatformLayers layers;
   layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
   layers.clock = std::make_unique<platform::ManualClock>();
+  layers.audio = std::make_unique<platform::NullAudioDevice>();
+  // A program already running for this user must not take the start over.
+  platform::SingleInstance::Options instance;
+  instance.folder = runtime.path();
+  layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
   App app(folder.path(), std::move(layers));
   app.options().SetDefaultOptions();
   app.options().SaveOptions();
