@@ -157,7 +157,8 @@ void AudioEngine::PrepareForLoad(const std::string& path) {
 }
 
 // A stream always opens afresh; a song preloaded on this very deck by the booking is there
-// already.
+// already, once its preload has finished: until then the deck holds the song before, and an
+// open of our own makes the unfinished preload give way.
 void AudioEngine::OpenOnActiveDeck(const std::string& path) {
   AudioSongState& a = app_.audioState();
   AudioComponent& ac = app_.audioComponent();
@@ -165,7 +166,8 @@ void AudioEngine::OpenOnActiveDeck(const std::string& path) {
   bool opened = true;
   if (a.IsUrl) {
     opened = ac.OpenStream(a.ActiveDeck, path, &error);
-  } else if (a.NextAudioPreloaded && a.PreloadedPath == path && a.PreloadedDeck == a.ActiveDeck) {
+  } else if (a.NextAudioPreloaded && a.PreloadedPath == path && a.PreloadedDeck == a.ActiveDeck &&
+             !a.PreloadInProgress) {
     return;
   } else if (app_.settings().AudioFastLoad) {
     opened = ac.OpenFast(a.ActiveDeck, path, &error);

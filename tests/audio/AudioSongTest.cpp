@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sndfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -477,6 +479,39 @@ TEST_F(AudioSongs, APreloadIsUsedOnlyForItsOwnSongOnItsOwnDeck) {
   ASSERT_TRUE(WaitFor("failed"));
   EXPECT_FALSE(A().PreloadInProgress);
   EXPECT_EQ(A().NextAudioPreloaded, 0);
+}
+
+// The file loader is one thread: a load stuck on a pipe that nobody writes holds every later
+// asynchronous open back, so the booked song's preload is surely still under way.
+TEST_F(AudioSongs, ABookedSongWhosePreloadIsStillUnderWayIsOpenedAgain) {
+  const std::string first = ConstantWav("first.wav", 44100 * 3, 0.1f);
+  const std::string booked = ConstantWav("booked.wav", 44100 * 2, 0.4f);
+  const std::string pipe = File("stuck.wav");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  S().Autostart = 1;
+  S().AsyncPreload = true;
+  E().LoadAudioSong(first);
+  ASSERT_TRUE(ac().OpenAsync(6, pipe));
+  E().PreloadNextAudio(booked);
+  ASSERT_TRUE(A().PreloadInProgress);
+  E().LoadAudioSong(booked);
+  EXPECT_EQ(A().LengthMs[0], 2000) << "the length of the song the deck held before";
+  EXPECT_EQ(shown.nowPlaying->seconds, 2);
+  const auto out = Pull(4410);
+  EXPECT_NEAR(out[2000], 0.4f, 1e-4) << "the deck plays the booked song";
+  // Each open of the pipe for writing lets a reader of it see its end, until the stuck load
+  // has given up.
+  std::atomic<bool> given{false};
+  std::thread writer([&] {
+    while (!given) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_TRUE(WaitFor("failed"));
+  given = true;
+  writer.join();
 }
 
 TEST_F(AudioSongs, ResetEqFlattensBothDecks) {
