@@ -121,6 +121,11 @@ const SongLoaders::Loader* SongLoaders::Find(Kind kind) const {
   return loader && *loader ? loader : nullptr;
 }
 
+bool SongLoaders::HasLoader(Kind kind) const {
+  const Loader* loader = Find(kind);
+  return loader && *loader;
+}
+
 bool SongLoaders::Load(Kind kind, const std::string& path) const {
   const Loader* loader = Find(kind);
   return loader && (*loader)(path);

@@ -75,6 +75,8 @@ class SongLoaders {
   template <typename F>
   void SetPictureLoader(F loader) { SetLoader(Kind::Picture, std::move(loader)); }
 
+  // Whether a loader of the kind is set.
+  bool HasLoader(Kind kind) const;
   // Hands the path to the loader of its kind; false when there is none or it refused the file.
   bool Load(Kind kind, const std::string& path) const;
   bool Load(const Route& route) const { return Load(route.kind, route.path); }

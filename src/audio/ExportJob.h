@@ -35,8 +35,6 @@ struct DjDeckState {
 struct ExportHooks {
   // The lyric sync copies the rendered MIDI song's syllables and times into the exported file.
   std::function<void(const std::string& tempMidiPath)> CarryLyricsToAudio;
-  // The grid colours the titles of the song at the path by its type.
-  std::function<void(const std::string& path)> ColourTitlesByType;
   // The web search for the current song.
   std::function<void()> WebSearchSong;
   // The DJ panel's action: 1 hides deck 0's scrolling waveform, 2 deck 1's, 0 syncs tempos.

@@ -116,6 +116,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
 // A window that is gone can no longer take hand-offs.
 Mainw::~Mainw() {
   app_.midi().hooks().MixNow = nullptr;
+  app_.midi().hooks().ClearChordGrid = nullptr;
   app_.karEngine().RepaintLyricArea = nullptr;
   app_.karEngine().Window = {};
   presenter_.reset();

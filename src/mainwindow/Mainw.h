@@ -430,6 +430,15 @@ class Mainw : public QWidget {
   // would (0 style sync, 1 intro, 2 and 3 variations, 4 and 5 fills, 6 ending, 7 percussion,
   // 9 MIDI sync, 11 start/stop, 99 clears the song sync). Unset: the keys send nothing.
   std::function<void(uint8_t command)> METRO_COMMAND;
+  // Where the display tick hands the song on to engines outside the window's shell; each sets
+  // its entry when it is built, and an empty entry leaves that step out.
+  struct DisplayTickSeams {
+    std::function<void(double positionMs)> AdvanceChord;      // the audio song's chord bar
+    std::function<void(uint8_t monitorMode)> RenderMonitor;   // the karaoke monitor's lyrics
+    std::function<void(bool monitorShown)> RenderVideoStrip;  // the lyric strip over a video
+    std::function<void()> ScrollMelodyBar;                    // while the melody bar is shown
+  };
+  DisplayTickSeams TickSeams;
   int16_t TabLatch = 0;    // -1: the next Tab runs the search; armed again once Tab is up
   int16_t LeftLatch = 0;   // -1 while Left is held after it paged
   int16_t RightLatch = 0;  // -1 while Right is held after it paged
@@ -547,10 +556,6 @@ class Mainw : public QWidget {
   // Where the other engines take over (MainwTickSeams.cpp).
   void AdvanceAudioLyricsTo(double positionMs);
   void AdvanceCdgTo(double positionMs);
-  void AdvanceChordTo(double positionMs);
-  void RenderMonitor(uint8_t monitorMode);
-  void RenderVideoStrip(bool monitorShown);
-  void ScrollMelodyBar();
 
   // Steps of the cross-fade and the fade-out.
   void ConnectMixing();

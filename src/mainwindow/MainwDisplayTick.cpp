@@ -27,6 +27,7 @@
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/SongHooks.h"
 #include "songdb/SongSettings.h"
 
 namespace {
@@ -104,7 +105,7 @@ void Mainw::TimerLed_Tick() {
     } else if (kind == kVideoSong) {
       VideoDisplayTick();
     }
-    if (MelodyBarPICALL && MelodyBarPICALL->isVisible()) ScrollMelodyBar();
+    if (MelodyBarPICALL && MelodyBarPICALL->isVisible()) CallHook(TickSeams.ScrollMelodyBar);
     if (app_.settings().Watch) {
       const QTime now = QTime::currentTime();
       LabelWatch->setText(QStringLiteral("%1.%2").arg(now.hour()).arg(now.minute(), 2, 10, QLatin1Char('0')));
@@ -202,7 +203,7 @@ bool Mainw::AudioDisplayTick() {
   if (!SliderTime->isSliderDown()) SliderTime->setValue(SongProgressPercent(position, component.Length(audio.ActiveDeck)));
   ShowCdgAt(position);
   if (app_.lyricModel().AudioLyricsPresent) AdvanceAudioLyricsTo(position);
-  if (app_.lyricModel().HasChords) AdvanceChordTo(position);
+  if (app_.lyricModel().HasChords) CallHook(TickSeams.AdvanceChord, double(position));
   ShowMonitorAndLyrics();
   EndAtEndLocator(position);
   ShowAudioLevel();
@@ -240,8 +241,8 @@ void Mainw::ShowCdgAt(double positionMs) {
 void Mainw::ShowMonitorAndLyrics() {
   const bool companionVideo = app_.songSettings().BackgroundVideo;
   const bool monitorShown = app_.viewFlags().monitorShown;
-  if (monitorShown && !companionVideo) RenderMonitor(app_.settings().KaraokeMonitorMode);
-  if (companionVideo) RenderVideoStrip(monitorShown);
+  if (monitorShown && !companionVideo) CallHook(TickSeams.RenderMonitor, app_.settings().KaraokeMonitorMode);
+  if (companionVideo) CallHook(TickSeams.RenderVideoStrip, monitorShown);
   if (!companionVideo || app_.settings().OnlyEXTvideo) RenderMainLyrics();
 }
 

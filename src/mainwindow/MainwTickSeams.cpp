@@ -1,6 +1,6 @@
 // Where the display tick hands the song's position to engines that draw on their own: the
-// timed lyrics of audio songs, the CD+G picture, the chord bar, the karaoke monitor, the
-// video lyric strip and the melody bar. User-interface thread.
+// timed lyrics of audio songs and the CD+G picture (the chord bar, the karaoke monitor, the
+// video lyric strip and the melody bar come through Mainw::TickSeams). User-interface thread.
 #include "mainwindow/Mainw.h"
 
 #include <QLabel>
@@ -20,15 +20,3 @@ void Mainw::AdvanceCdgTo(double positionMs) {
   app_.cdg().AdvanceCdg(positionMs);
   if (app_.settings().ModalitaKaraoke != 4) ImageCDG->setPixmap(QPixmap::fromImage(app_.cdg().Frame()));
 }
-
-// The audio song's chord bar brought to the position.
-void Mainw::AdvanceChordTo(double /*positionMs*/) {}
-
-// The karaoke monitor draws its lyrics in its own mode (1..4; 5 draws nothing).
-void Mainw::RenderMonitor(uint8_t /*monitorMode*/) {}
-
-// The lyric strip over a companion video, on the monitor too while it is shown.
-void Mainw::RenderVideoStrip(bool /*monitorShown*/) {}
-
-// The melody bar scrolls one step with the song.
-void Mainw::ScrollMelodyBar() {}

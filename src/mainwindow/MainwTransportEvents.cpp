@@ -188,7 +188,7 @@ void Mainw::Zaz3ov_ExportFinished(int16_t player) {
     autostart = kept;
     CallHook(TransportHooks.CarryLyricsToAudio, Export.TempMidiPath);
     RemoveIfThere(Export.TempMidiPath);
-    CallHook(TransportHooks.ColourTitlesByType, Export.TargetPath);
+    app_.utility().ColourTitlesByType(Export.TargetPath);
   }
   if (player == kExportPlayer && !Export.Batch) {
     app_.utility().ShowWaitingWindow("", "", -1);

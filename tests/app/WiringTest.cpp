@@ -1,0 +1,196 @@
+// The program as `main` starts it (its App, its start-up steps, the main window loaded; only
+// the platform's doubles in place of devices) leaves no hook or seam empty that a caller uses,
+// except those whose subsystem is still to be built, each named in one table with what will
+// fill it. An entry of that table that the program has come to fill fails too, so the table
+// shrinks as the subsystems arrive.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/ProgramFolder.h"
+#include "app/SUB_MAIN.h"
+#include "app/SongLoaders.h"
+#include "app/Utility.h"
+#include "audio/AudioEngine.h"
+#include "audio/ExportJob.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/mCDGFile.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/ShortcutSeams.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+// Every entry is a std::function, all of one size: a record that gains an entry not listed
+// below no longer matches its count.
+constexpr size_t kEntry = sizeof(std::function<void()>);
+static_assert(sizeof(SongHooks) == 22 * kEntry, "list the new SongHooks entry below");
+static_assert(sizeof(AudioHooks) == 7 * kEntry, "list the new AudioHooks entry below");
+static_assert(sizeof(ShortcutSeams) == 7 * kEntry, "list the new ShortcutSeams entry below");
+static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
+static_assert(sizeof(Mainw::DisplayTickSeams) == 4 * kEntry, "list the new tick seam below");
+static_assert(sizeof(KarEngine::MainWindowView) == 17 * kEntry, "list the new window view entry below");
+
+struct Seam {
+  std::string name;
+  bool set;
+};
+
+template <typename F>
+Seam Entry(const char* record, const char* name, const F& fn) {
+  return {std::string(record) + "." + name, static_cast<bool>(fn)};
+}
+
+#define SEAM(record, object, field) Entry(record, #field, (object).field)
+
+std::vector<Seam> SeamsOf(App& app) {
+  const SongHooks& song = app.midi().hooks();
+  const AudioHooks& audio = app.audioEngine().hooks();
+  const ShortcutSeams& keys = app.utility().shortcutSeams();
+  Mainw& w = app.mainw();
+  const ExportHooks& transport = w.TransportHooks;
+  const Mainw::DisplayTickSeams& tick = w.TickSeams;
+  const KarEngine::MainWindowView& view = app.karEngine().Window;
+  return {
+      SEAM("SongHooks", song, BuildLyricsFromMidi),
+      SEAM("SongHooks", song, ConvertChordNotation),
+      SEAM("SongHooks", song, ClearChordGrid),
+      SEAM("SongHooks", song, BuildMelodyBar),
+      SEAM("SongHooks", song, HideMonitorTextStand),
+      SEAM("SongHooks", song, HideMonitorLogo),
+      SEAM("SongHooks", song, LoadMonitorBackground),
+      SEAM("SongHooks", song, ShowMonitorTextStand),
+      SEAM("SongHooks", song, ShowMonitorIdleScreen),
+      SEAM("SongHooks", song, LayoutMonitorLyricBox),
+      SEAM("SongHooks", song, OpenCdg),
+      SEAM("SongHooks", song, CloseCdg),
+      SEAM("SongHooks", song, LoadSecondAudioTrack),
+      SEAM("SongHooks", song, PlayBackgroundVideo),
+      SEAM("SongHooks", song, StopVideoSong),
+      SEAM("SongHooks", song, PauseVideo),
+      SEAM("SongHooks", song, OpenLyricSheetFile),
+      SEAM("SongHooks", song, MixNow),
+      SEAM("SongHooks", song, HideChannelStrip),
+      SEAM("SongHooks", song, ShowChannelDevices),
+      SEAM("SongHooks", song, ListDeviceItems),
+      SEAM("SongHooks", song, AppendSiaeLine),
+      SEAM("AudioHooks", audio, LoadAudioSongSettings),
+      SEAM("AudioHooks", audio, LoadAudioCompanions),
+      SEAM("AudioHooks", audio, RewindAudioLyrics),
+      SEAM("AudioHooks", audio, RewindCdg),
+      SEAM("AudioHooks", audio, ApplyEqSettings),
+      SEAM("AudioHooks", audio, ApplyEchoPreset),
+      SEAM("AudioHooks", audio, ApplyReverbPreset),
+      SEAM("ShortcutSeams", keys, CatalogueKey),
+      SEAM("ShortcutSeams", keys, CatalogueWheel),
+      SEAM("ShortcutSeams", keys, MonitorTextStand),
+      SEAM("ShortcutSeams", keys, OpenSearchBox),
+      SEAM("ShortcutSeams", keys, SetSearchMode),
+      SEAM("ShortcutSeams", keys, ToggleMelodyBar),
+      SEAM("ShortcutSeams", keys, ShowDebugConsole),
+      SEAM("TransportHooks", transport, CarryLyricsToAudio),
+      SEAM("TransportHooks", transport, WebSearchSong),
+      SEAM("TransportHooks", transport, DjAction),
+      SEAM("TransportHooks", transport, DiscardWaveform),
+      SEAM("TransportHooks", transport, ResetWaveform),
+      SEAM("TickSeams", tick, AdvanceChord),
+      SEAM("TickSeams", tick, RenderMonitor),
+      SEAM("TickSeams", tick, RenderVideoStrip),
+      SEAM("TickSeams", tick, ScrollMelodyBar),
+      SEAM("KarEngine.Window", view, ballChanged),
+      SEAM("KarEngine.Window", view, logoShown),
+      SEAM("KarEngine.Window", view, mixerShown),
+      SEAM("KarEngine.Window", view, channelStripWidth),
+      SEAM("KarEngine.Window", view, marginMarker),
+      SEAM("KarEngine.Window", view, songListTop),
+      SEAM("KarEngine.Window", view, chordGridHeight),
+      SEAM("KarEngine.Window", view, nowPlaying),
+      SEAM("KarEngine.Window", view, showStatus),
+      SEAM("KarEngine.Window", view, placeCdgImage),
+      SEAM("KarEngine.Window", view, placeTextStandAndChordGrid),
+      SEAM("KarEngine.Window", view, focusKeys),
+      SEAM("KarEngine.Window", view, repaintVideoStrip),
+      SEAM("KarEngine.Window", view, chordCellText),
+      SEAM("KarEngine.Window", view, setChordCell),
+      SEAM("KarEngine.Window", view, chordColumn),
+      SEAM("KarEngine.Window", view, selectChordColumn),
+      Entry("KarEngine", "RepaintLyricArea", app.karEngine().RepaintLyricArea),
+      Entry("Mainw", "FinishSync", w.FinishSync),
+      Entry("Mainw", "RunTitleSearch", w.RunTitleSearch),
+      Entry("Mainw", "METRO_COMMAND", w.METRO_COMMAND),
+      Entry("BrowseW", "DispatchShortcutKey", app.browseW().DispatchShortcutKey),
+      {"SongLoaders.Midi", app.songLoaders().HasLoader(SongLoaders::Kind::Midi)},
+      {"SongLoaders.Audio", app.songLoaders().HasLoader(SongLoaders::Kind::Audio)},
+      {"SongLoaders.Video", app.songLoaders().HasLoader(SongLoaders::Kind::Video)},
+      {"SongLoaders.Text", app.songLoaders().HasLoader(SongLoaders::Kind::Text)},
+      {"SongLoaders.Picture", app.songLoaders().HasLoader(SongLoaders::Kind::Picture)},
+  };
+}
+
+// Seams no built subsystem fills yet, with what will fill them.
+const std::map<std::string, std::string>& Waiting() {
+  static const std::map<std::string, std::string> waiting = {
+      {"SongHooks.ConvertChordNotation", "Chord names"},
+      {"SongHooks.BuildMelodyBar", "Melody and chord bar"},
+      {"SongHooks.HideMonitorTextStand", "Karaoke monitor window"},
+      {"SongHooks.HideMonitorLogo", "Karaoke monitor window"},
+      {"SongHooks.LoadMonitorBackground", "Karaoke monitor window"},
+      {"SongHooks.ShowMonitorTextStand", "Karaoke monitor window"},
+      {"SongHooks.ShowMonitorIdleScreen", "Karaoke monitor window"},
+      {"SongHooks.LayoutMonitorLyricBox", "Monitor renderer frame"},
+      {"SongHooks.HideChannelStrip", "Channel strip"},
+      {"SongHooks.ShowChannelDevices", "16-channel panel"},
+      {"SongHooks.AppendSiaeLine", "Played-songs log"},
+      {"AudioHooks.ApplyEchoPreset", "Audio effects"},
+      {"AudioHooks.ApplyReverbPreset", "Audio effects"},
+      {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
+      {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
+      {"ShortcutSeams.MonitorTextStand", "Karaoke monitor window"},
+      {"ShortcutSeams.OpenSearchBox", "Search box control"},
+      {"ShortcutSeams.SetSearchMode", "Search box control"},
+      {"ShortcutSeams.ToggleMelodyBar", "Melody and chord bar"},
+      {"ShortcutSeams.ShowDebugConsole", "Debug window"},
+      {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
+      {"TransportHooks.WebSearchSong", "Song shop links and web search"},
+      {"TransportHooks.DjAction", "DJ panel"},
+      {"TransportHooks.DiscardWaveform", "DJ deck functions"},
+      {"TransportHooks.ResetWaveform", "DJ deck functions"},
+      {"TickSeams.AdvanceChord", "Melody and chord bar"},
+      {"TickSeams.RenderMonitor", "Classic and modern monitor modes"},
+      {"TickSeams.RenderVideoStrip", "Video lyric strip"},
+      {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
+      {"Mainw.FinishSync", "Lyric sync window"},
+      {"Mainw.RunTitleSearch", "Search box control"},
+      {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
+  };
+  return waiting;
+}
+
+class Wiring : public AppFixture {};
+
+TEST_F(Wiring, TheRunningProgramFillsEverySeamButThoseWaitingForTheirSubsystem) {
+  ASSERT_TRUE(ProgramFolders(home()).Prepare());
+  ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  ASSERT_TRUE(app().MainwLoaded());
+  for (const Seam& seam : SeamsOf(app())) {
+    const auto waiting = Waiting().find(seam.name);
+    if (waiting == Waiting().end()) {
+      EXPECT_TRUE(seam.set) << seam.name << " is empty in the running program";
+    } else {
+      EXPECT_FALSE(seam.set) << seam.name << " is filled now: take its row (" << waiting->second
+                             << ") out of the waiting table";
+    }
+  }
+  std::map<std::string, bool> listed;
+  for (const Seam& seam : SeamsOf(app())) listed[seam.name] = true;
+  for (const auto& [name, filler] : Waiting()) EXPECT_TRUE(listed.count(name)) << name << " is no seam";
+}
+
+}  // namespace
