@@ -447,12 +447,6 @@ TEST_F(LyricAreaDrawing, RealSongInClassicAndCompact) {
     render();
     Sing(3, 7);
     render();
-    const std::string dir = std::string("/tmp/i23");
-    std::filesystem::create_directories(dir);
-    QImage onWindow(Picture().size(), QImage::Format_RGB32);
-    onWindow.fill(Qt::black);  // the window's background under the lyric area
-    QPainter(&onWindow).drawImage(0, 0, Picture());
-    onWindow.save(QString::fromStdString(dir + "/Negra_Sombra_" + name + ".png"));
     const QRect all = Painted();
     EXPECT_GT(all.left(), 0) << name << ": nothing clipped";
     EXPECT_LT(all.right(), kWidth - 1) << name;
