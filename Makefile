@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
-.PHONY: setup run build test build-test build-tsan bench clean
+.PHONY: setup run build test build-test build-tsan run-tests-asan run-tests-tsan ci-time bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -40,11 +40,22 @@ build-tsan: setup
 	$(TSAN_ENV) cmake --build build-tsan --target $(TSAN_TARGETS) -j $(JOBS)
 
 test: build-test build-tsan
+	@$(MAKE) --no-print-directory run-tests-asan run-tests-tsan
+
+# The two test passes alone, on what the builds left.
+run-tests-asan:
 	@mkdir -p -m 0700 /tmp/lyravox-runtime-$$(id -u)
 	cd build-test && XDG_RUNTIME_DIR=/tmp/lyravox-runtime-$$(id -u) QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run-tests-tsan:
+	@mkdir -p -m 0700 /tmp/lyravox-runtime-$$(id -u)
 	cd build-tsan && XDG_RUNTIME_DIR=/tmp/lyravox-runtime-$$(id -u) QT_QPA_PLATFORM=offscreen \
 	  $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -E '$(TSAN_SKIP)'
+
+# The time of each phase of `make test` and its slowest tests (JOBS as for make test).
+ci-time:
+	@bash scripts/ci-time.sh $(JOBS)
 
 bench: setup
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLYRAVOX_TESTS=ON
