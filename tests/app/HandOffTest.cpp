@@ -248,8 +248,11 @@ TEST_F(HandOffOfSongFiles, NameThatIsNotUtf8ReachesTheLoaderAsTheSystemGaveIt) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return current.cell.path == song; }));
 
     EXPECT_EQ(current.kind, c.kind);
-    if (c.kind == 1) EXPECT_GT(app().midi().eventList().Count, 100);
-    else EXPECT_GT(app().audioState().LengthMs[0], 1000);
+    if (c.kind == 1) {
+      EXPECT_GT(app().midi().eventList().Count, 100);
+    } else {
+      EXPECT_GT(app().audioState().LengthMs[0], 1000);
+    }
     // The title shows the name as the system decodes it for the screen.
     EXPECT_EQ(main.LabelTitle->text(), QFile::decodeName(QByteArray::fromStdString(fs::path(song).stem().string())));
     EXPECT_EQ(main.LabelType[0]->text().toStdString(), SongLoaders::TypeOfPath(song));
