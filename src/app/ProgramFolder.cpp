@@ -5,9 +5,11 @@
 #include <QFile>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/Cp1252.h"
 #include "songdb/SongDatabase.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +76,20 @@ namespace {
 // Where the files a new program folder is filled from sit inside the program.
 constexpr char kResourceRoot[] = ":/resources";
 
+// The settings file a new folder starts with holds the program's defaults, so that a first
+// start has nothing to report. Its folder settings name the program folder, which the
+// carried file marks and which is written in as the settings file writes a text.
+constexpr char kSettingsFile[] = "lxopt.ini";
+constexpr std::string_view kProgramFolderMark = "@HOME@";
+
+std::string WithProgramFolder(std::string text, const std::string& root) {
+  std::string folder = cp1252::EncodeFileText(root);
+  std::erase_if(folder, [](char c) { return c == '"' || c == '\r' || c == '\n'; });
+  for (size_t at = 0; (at = text.find(kProgramFolderMark, at)) != std::string::npos; at += folder.size())
+    text.replace(at, kProgramFolderMark.size(), folder);
+  return text;
+}
+
 bool IsNewFolder(const std::string& path) {
   std::error_code ec;
   return !fs::exists(path, ec) || fs::is_empty(path, ec);
@@ -84,14 +100,16 @@ void FillFromResources(const std::string& root) {
   QDirIterator it(QString::fromLatin1(kResourceRoot), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString source = it.next();
-    const std::string target = JoinPath(root, source.mid(base.size()).toStdString());
+    const std::string name = QFile::encodeName(source.mid(base.size())).toStdString();
+    const std::string target = JoinPath(root, name);
     std::error_code ec;
     if (fs::exists(target, ec)) continue;
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray bytes = file.readAll();
+    std::string bytes = file.readAll().toStdString();
+    if (name == kSettingsFile) bytes = WithProgramFolder(std::move(bytes), root);
     EnsureFolder(fs::path(target).parent_path().string());
-    platform::WriteFileAtomic(target, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    platform::WriteFileAtomic(target, bytes);
   }
 }
 

@@ -38,8 +38,8 @@ class ProgramFolders {
 
   // Makes the folder and every subfolder that is missing. A folder that did not exist or
   // was empty is first filled with what the program carries (pictures, samples, the
-  // language file); files already there are never replaced. False when the folder itself
-  // cannot be made.
+  // language file, the settings file with the defaults); files already there are never
+  // replaced. False when the folder itself cannot be made.
   bool Prepare() const;
 
  private:

@@ -2,6 +2,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
@@ -14,8 +15,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-
-#include "platform/Cp1252.h"
 
 namespace platform {
 
@@ -47,8 +46,9 @@ FrameState DecodeHandOffFrame(std::string_view bytes, std::string* text) {
   if (n > kHandOffMaxBytes) return FrameState::Malformed;
   if (bytes.size() < kHeaderBytes + n) return FrameState::Incomplete;
   if (bytes.size() > kHeaderBytes + n) return FrameState::Malformed;
+  // A file's name is bytes, whatever they decode to; only a zero byte can be in no path.
   const std::string_view payload = bytes.substr(kHeaderBytes);
-  if (payload.find('\0') != std::string_view::npos || !cp1252::IsUtf8(payload)) return FrameState::Malformed;
+  if (payload.find('\0') != std::string_view::npos) return FrameState::Malformed;
   if (text) *text = std::string(payload);
   return FrameState::Complete;
 }
@@ -142,7 +142,7 @@ SingleInstance::Claim SingleInstance::ClaimInstance(MessageHandler onMessage) {
 
   // Holding the lock means no live server owns the socket path: whatever is there was left
   // by a run that ended without cleaning up.
-  const QString path = QString::fromStdString(SocketPath());
+  const QString path = QFile::decodeName(QByteArray::fromStdString(SocketPath()));
   QLocalServer::removeServer(path);
   d_->server = std::make_unique<QLocalServer>();
   d_->server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -159,7 +159,7 @@ SingleInstance::Claim SingleInstance::ClaimInstance(MessageHandler onMessage) {
 
 bool SingleInstance::Send(std::string_view text) {
   if (text.size() > kHandOffMaxBytes) return false;
-  const QString path = QString::fromStdString(SocketPath());
+  const QString path = QFile::decodeName(QByteArray::fromStdString(SocketPath()));
   QDeadlineTimer deadline(std::max(0, d_->options.sendWaitMs));
   QLocalSocket socket;
   for (;;) {

@@ -1,5 +1,6 @@
 // One running instance per user. A lock file decides which process serves; a later start
-// hands its command line to it over a local socket, as one length-prefixed UTF-8 frame.
+// hands its command line to it over a local socket, as one length-prefixed frame that holds
+// the command line's bytes as the system gave them (a file's name need not be UTF-8).
 // User-interface thread: messages are delivered from its event loop.
 #pragma once
 
@@ -17,14 +18,13 @@ namespace platform {
 // The longest text a hand-off carries, in bytes: the longest path the system takes.
 inline constexpr size_t kHandOffMaxBytes = 4096;
 
-// A frame is a 4-byte big-endian length followed by that many bytes of UTF-8 text.
+// A frame is a 4-byte big-endian length followed by that many bytes of text.
 std::string EncodeHandOffFrame(std::string_view text);
 
 enum class FrameState { Incomplete, Complete, Malformed };
 
 // Judges the bytes one connection has sent so far. Complete puts the text into `text`.
-// Malformed: a length above kHandOffMaxBytes, bytes after the frame, a zero byte or text
-// that is not UTF-8.
+// Malformed: a length above kHandOffMaxBytes, bytes after the frame or a zero byte.
 FrameState DecodeHandOffFrame(std::string_view bytes, std::string* text);
 
 // The user id of the process at the other end of a connected local socket.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <filesystem>
 #include <memory>
@@ -19,8 +20,11 @@
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 #include "playlist/SongCell.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +41,29 @@ std::ostream& operator<<(std::ostream& os, const Load& l) {
   return os << kind << l.path;
 }
 
+// Later starts of the program on the same program folder and user as the fixture's App.
+class LaterStarts : public AppFixture {
+ protected:
+  struct LaterStart {
+    std::unique_ptr<App> app;
+    platform::ScriptedDialogs* dialogs;
+  };
+  LaterStart MakeLaterStart(const std::string& commandText) {
+    PlatformLayers layers;
+    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
+    LaterStart later{nullptr, dialogs.get()};
+    layers.dialogs = std::move(dialogs);
+    platform::SingleInstance::Options instance;
+    instance.folder = runtimeFolder();
+    layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
+    later.app = std::make_unique<App>(home(), std::move(layers));
+    later.app->SetCommandText(commandText);
+    return later;
+  }
+};
+
 // The running instance, started as the program starts, with its loaders observed.
-class HandOff : public AppFixture {
+class HandOff : public LaterStarts {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ProgramFolders(home()).Prepare());
@@ -66,24 +91,6 @@ class HandOff : public AppFixture {
            main.LabelAuthor2->text().isEmpty() && app().playlist().FollowOnFlag == 0 &&
            app().audioState().NextAudioPreloaded == 0 && app().playlist().CurrentSong.cell.id == 0 &&
            app().playlist().CurrentSong.cell.type == "   ";
-  }
-
-  // A later start of the program on the same program folder and user.
-  struct LaterStart {
-    std::unique_ptr<App> app;
-    platform::ScriptedDialogs* dialogs;
-  };
-  LaterStart MakeLaterStart(const std::string& commandText) {
-    PlatformLayers layers;
-    auto dialogs = std::make_unique<platform::ScriptedDialogs>();
-    LaterStart later{nullptr, dialogs.get()};
-    layers.dialogs = std::move(dialogs);
-    platform::SingleInstance::Options instance;
-    instance.folder = runtimeFolder();
-    layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
-    later.app = std::make_unique<App>(home(), std::move(layers));
-    later.app->SetCommandText(commandText);
-    return later;
   }
 
   std::vector<Load> loads;
@@ -196,6 +203,60 @@ TEST_F(HandOff, IgnoredOnceTheMainWindowNoLongerTakesIt) {
   app().receiveMessage().UnhookMainWindow();
   app().receiveMessage().ReadHandOff("/songs/late.mid");
   EXPECT_TRUE(loads.empty());
+}
+
+// Songs whose file names are bytes that are not UTF-8, as a file copied from an old system
+// or a memory card keeps them, opened by the program's own loaders.
+struct ByteNameCase {
+  const char* name;
+  std::string fileName;
+  const char* demo;  // the song the file holds
+  bool quoted;
+  bool commandLine;  // else handed over by a later start
+  uint8_t kind;
+};
+
+class HandOffOfSongFiles : public LaterStarts {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ProgramFolders(home()).Prepare()); }
+  TempFolder songs;
+};
+
+TEST_F(HandOffOfSongFiles, NameThatIsNotUtf8ReachesTheLoaderAsTheSystemGaveIt) {
+  const std::vector<ByteNameCase> cases = {
+      {"KAR handed over", "\xFF\xFE.kar", "Frere Jacques.kar", false, false, 1},
+      {"Latin-1 KAR handed over in quotes", "Fr\xE8re Jacques.kar", "Row Row Row Your Boat.kar", true, false, 1},
+      {"MIDI handed over", "\xFF\xFE.mid", "Mary Had a Little Lamb.kar", false, false, 1},
+      {"MP3 handed over", "\xFF\xFE.mp3", "Mary Had a Little Lamb (audio).mp3", false, false, 2},
+      {"KAR on the command line", "\xFE\xFF.kar", "Twinkle Twinkle Little Star.kar", false, true, 1},
+  };
+  for (const ByteNameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    const std::string song = songs.file(c.fileName);
+    fs::copy_file(home() + "/demosongs/" + c.demo, song, fs::copy_options::overwrite_existing);
+    const std::string text = c.quoted ? "\"" + song + "\"" : song;
+    if (c.commandLine) app().SetCommandText(text);
+    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    Mainw& main = app().mainw();
+    main.Form_Activate();
+    if (!c.commandLine) {
+      LaterStart later = MakeLaterStart(text);
+      EXPECT_FALSE(SUB_MAIN::StartUp(*later.app));
+    }
+    const KindedSong& current = app().playlist().CurrentSong;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return current.cell.path == song; }));
+
+    EXPECT_EQ(current.kind, c.kind);
+    if (c.kind == 1) {
+      EXPECT_GT(app().midi().eventList().Count, 100);
+    } else {
+      EXPECT_GT(app().audioState().LengthMs[0], 1000);
+    }
+    // The title shows the name as the system decodes it for the screen.
+    EXPECT_EQ(main.LabelTitle->text(), QFile::decodeName(QByteArray::fromStdString(fs::path(song).stem().string())));
+    EXPECT_EQ(main.LabelType[0]->text().toStdString(), SongLoaders::TypeOfPath(song));
+  }
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <QImage>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/App.h"
+#include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "platform/Dialogs.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +31,22 @@ TEST(ProgramFolders, MissingFolderIsMadeAndFilledFromWhatTheProgramCarries) {
   EXPECT_EQ(ReadFileBytes(folders.Root() + "/bank.lbk"), std::string(96, '\0'));
 }
 
+// The settings file a new folder gets is the one the program writes for its defaults there,
+// so the two never disagree, whatever the folder is called.
+TEST(ProgramFolders, NewFolderGetsTheSettingsFileOfTheProgramsDefaults) {
+  for (const std::string name : {"lyravox", "M\u00FCller's songs", "\u266A karaoke", "\xFF\xFE"}) {
+    SCOPED_TRACE(name);
+    TempFolder tmp;
+    const ProgramFolders folders(tmp.file(name));
+    ASSERT_TRUE(folders.Prepare());
+    PlatformLayers layers;
+    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
+    App app(folders.Root(), std::move(layers));
+    app.options().SetDefaultOptions();
+    EXPECT_EQ(ReadFileBytes(folders.Root() + "/lxopt.ini"), ParametriOpzioni::FormatFile(app.settings()));
+  }
+}
+
 TEST(ProgramFolders, FolderInUseKeepsTheUsersFiles) {
   TempFolder tmp;
   WriteFileBytes(tmp.file("lang.def"), "DE\r\n");
@@ -34,6 +54,7 @@ TEST(ProgramFolders, FolderInUseKeepsTheUsersFiles) {
   ASSERT_TRUE(folders.Prepare());
   EXPECT_EQ(ReadFileBytes(tmp.file("lang.def")), "DE\r\n");
   EXPECT_FALSE(fs::exists(tmp.file("bank.lbk")));
+  EXPECT_FALSE(fs::exists(tmp.file("lxopt.ini")));
   // Its missing subfolders are made all the same, for the files written there later.
   for (const char* sub : kSubfolders) EXPECT_TRUE(fs::is_directory(tmp.file(sub))) << sub;
 }

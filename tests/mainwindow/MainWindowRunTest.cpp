@@ -171,6 +171,23 @@ TEST_F(MainWindowRun, FirstStartWritesTheDateAndLaterStartsKeepIt) {
   EXPECT_EQ(ReadFileBytes(File("mdat.dat")), first);
 }
 
+TEST_F(MainWindowRun, NewFolderStartsWithoutAQuestionAndASettingsFileLostLaterIsSaid) {
+  // SetUp prepared the fixture's new folder, as the program prepares its folder on a first start.
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(app().mainw().isVisible());
+  for (const auto& d : dialogs().shown()) ADD_FAILURE() << "dialog on a first start: " << d.title << " / " << d.text;
+  EXPECT_EQ(SettingsFile(), GoldenDefaults(home()));
+
+  // Once the folder is in use, a missing settings file is said and written with the defaults.
+  Restart();
+  fs::remove(File("lxopt.ini"));
+  PrepareFolder();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(app().mainw().isVisible());
+  EXPECT_TRUE(ShowedDialog("Info-First Time in Use", "Option not found use default settings."));
+  EXPECT_EQ(SettingsFile(), GoldenDefaults(home()));
+}
+
 TEST_F(MainWindowRun, DateFileThatCannotBeWrittenIsSaidAndTheStartGoesOn) {
   fs::create_directory(File("mdat.dat"));
   ASSERT_TRUE(Start());
@@ -342,7 +359,9 @@ TEST_F(MainWindowRun, ActivationShowsTheBackgroundPictureAtTheWindowsSize) {
     app().mainw().Form_Activate();
     const QImage& picture = app().mainw().Picture();
     EXPECT_EQ(picture.isNull(), !c.shown);
-    if (c.shown) EXPECT_EQ(picture.size(), QSize(1024, 600));
+    if (c.shown) {
+      EXPECT_EQ(picture.size(), QSize(1024, 600));
+    }
   }
 }
 

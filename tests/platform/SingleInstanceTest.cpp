@@ -44,10 +44,12 @@ TEST(HandOffFrame, JudgesWhatAConnectionSent) {
       {"huge length", Header(0xFFFFFFFF) + "x", FrameState::Malformed, ""},
       {"bytes after the frame", EncodeHandOffFrame("/a.mid") + "!", FrameState::Malformed, ""},
       {"zero byte inside", Header(7) + std::string("/a\0.mid", 7), FrameState::Malformed, ""},
-      {"not UTF-8", Header(6) + "/\xFF.mid", FrameState::Malformed, ""},
-      {"overlong form", Header(7) + "/\xC0\xAF.mid", FrameState::Malformed, ""},
-      {"surrogate", Header(8) + "/\xED\xA0\x80.mid", FrameState::Malformed, ""},
-      {"cut multi-byte character", Header(2) + "\xE2\x82", FrameState::Malformed, ""},
+      // A file's name is bytes: whatever they decode to, they arrive as they were sent.
+      {"name that is not UTF-8", Header(6) + "/\xFF.mid", FrameState::Complete, "/\xFF.mid"},
+      {"Latin-1 name", Header(12) + "/Fr\xE8re J.kar", FrameState::Complete, "/Fr\xE8re J.kar"},
+      {"overlong form", Header(7) + "/\xC0\xAF.mid", FrameState::Complete, "/\xC0\xAF.mid"},
+      {"surrogate", Header(8) + "/\xED\xA0\x80.mid", FrameState::Complete, "/\xED\xA0\x80.mid"},
+      {"cut multi-byte character", Header(2) + "\xE2\x82", FrameState::Complete, "\xE2\x82"},
   };
   for (const FrameCase& c : cases) {
     std::string text;
@@ -118,6 +120,7 @@ TEST_F(InstanceChannel, LaterStartHandsItsTextToTheServingOne) {
       "/" + std::string(299, 'x') + ".mid",
       "/" + std::string(4091, 'y') + ".mid",
       "/música/canción.mp3",
+      "/songs/\xFF\xFE.kar",
   };
   for (const std::string& text : texts) {
     auto later = Make();
@@ -142,7 +145,6 @@ TEST_F(InstanceChannel, MalformedFramesAreDroppedAndServingGoesOn) {
   const std::vector<std::string> bad = {
       Header(100) + "/cut short.mid",       // hangs up before the text is whole
       Header(5000),                         // longer than any path
-      Header(6) + "/\xFF.mid",              // not UTF-8
       EncodeHandOffFrame("/a.mid") + "junk",  // more than one frame
       std::string(1, '\0'),
   };
