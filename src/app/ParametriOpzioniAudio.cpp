@@ -244,4 +244,5 @@ void ParametriOpzioni::TakeAudioSongMedia() {
   song.SecondTrackIsMidi = false;
   app_.playState().CompanionMidi.Clear();
   song.BackgroundVideoOn = false;
+  song.BookedVideoFlag = song.BackgroundVideo;
 }

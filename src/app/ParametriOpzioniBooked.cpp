@@ -1,7 +1,6 @@
 // The booked song's stored header: what the next-song area shows of the song that follows,
 // and the values the song loaders take over when it starts through the next-song path.
-// User-interface thread; it runs while the current song plays and touches none of its state
-// but the related-video flag.
+// User-interface thread; it runs while the current song plays and touches none of its state.
 #include <QLabel>
 #include <cmath>
 #include <optional>
@@ -81,7 +80,7 @@ void ParametriOpzioni::LoadBookedSongHeader() {
   song.BookedTempoFactor = h.tempoFactor;
   song.BookedTransposition = h.transpose + song.MasterTranspose;
   app.utility().RefreshNextSongLocatorButtons();
-  song.BackgroundVideo = IsVideoType(UpperExtension(h.media)) && settings_->VideoASSt != kVideoAssNoRelatedVideos;
+  song.BookedVideoFlag = IsVideoType(UpperExtension(h.media)) && settings_->VideoASSt != kVideoAssNoRelatedVideos;
   if (!app.MainwLoaded()) return;
   Mainw& w = app.mainw();
   w.LabelAuthor2->setText(QString::fromStdString(h.author));

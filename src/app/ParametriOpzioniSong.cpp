@@ -329,4 +329,5 @@ void ParametriOpzioni::TakeSongMedia() {
   }
   song.BackgroundVideoOn = false;
   app_.audioState().SecondAudioTrack = 0;
+  song.BookedVideoFlag = song.BackgroundVideo;
 }

@@ -272,7 +272,7 @@ void AudioEngine::ShowStartedSong() {
   PlayState& play = app_.playState();
   SongHooks& hooks = app_.midi().hooks();
   play.Paused.Clear();
-  app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell.id);
+  app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell);
   LyricModel& lyrics = app_.lyricModel();
   lyrics.BallSuppressed = false;
   if (!app_.playlist().KeepLogoFlag) display().PlayingLogoShown();

@@ -218,7 +218,7 @@ void Video_Files::PlayVideoSong(int16_t loop) {
     if (ComponentPlaying()) ComponentSeek(0);
     else ComponentPlay(false);
   }
-  app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell.id);
+  app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell);
   play.Paused.Clear();
   if (view_) view_->MakeRoomForVideo();
   if (!app_.playlist().KeepLogoFlag) display().PlayingLogoShown();

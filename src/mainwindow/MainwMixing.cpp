@@ -71,9 +71,10 @@ void Mainw::Mix_now(bool manual) {
   PlaylistState& lists = app_.playlist();
   const uint8_t current = lists.CurrentSong.kind;
   const uint8_t next = lists.NextSong.kind;
+  const SongSettings& song = app_.songSettings();
   // The settle pause keeps MixingActive, so a new cross-fade waits for "Mixed!".
   if (current == kTextOrPicture || x.MixingActive || FadeOutTimer->isActive() || a.PreloadInProgress ||
-      app_.songSettings().BackgroundVideo)
+      song.BackgroundVideo || song.BookedVideoFlag)
     return;
   if (current == kVideoSong || next == kVideoSong) {
     Fade_now();
@@ -281,7 +282,9 @@ void Mainw::Manual_MIX() {
 void Mainw::Fade_now() {
   CrossfadeState& x = app_.crossfade();
   const uint8_t kind = app_.playlist().CurrentSong.kind;
-  if (kind == kTextOrPicture || x.MixingActive || FadeOutTimer->isActive()) return;
+  // A booked song with its own video is not faded into either.
+  if (kind == kTextOrPicture || x.MixingActive || FadeOutTimer->isActive() || app_.songSettings().BookedVideoFlag)
+    return;
   x.MixRemainingMs = Mixing::FadeTime(app_.settings());
   // The deck's level is kept to be given back should the fade end in a stop.
   const bool onDeck = kind == kAudioSong || kind == kVideoSong;

@@ -100,7 +100,9 @@ void Mainw::OpenSongList(uint8_t n) {
 }
 
 void Mainw::MarkPlayedSongs() {
-  if (app_.playlist().CurrentSong.cell.id == 0) return;
+  // A song without an ID is marked by its path; with neither, no song has played yet.
+  const SongCell& current = app_.playlist().CurrentSong.cell;
+  if (current.id == 0 && current.path.empty()) return;
   SongGridModel& model = SongModelOf(app_);
   model.MarkPlayedBackground(app_.settings().COloraexe);
 }

@@ -68,17 +68,28 @@ struct SongListEntry {
   uint8_t order = 0;
 };
 
-// The songs started since the program started, as a set of database IDs: any ID can be
-// marked and asked for, and the set costs only what was played.
+// The songs started since the program started: a database song by its ID (any ID can be
+// marked), a song without one (a folder, demo or opened file, all of ID 0) by its path. The
+// sets cost only what was played.
 class PlayedSongMarks {
  public:
-  void Mark(int32_t id) { marks_.insert(id); }
-  bool IsMarked(int32_t id) const { return marks_.count(id) != 0; }
-  bool Empty() const { return marks_.empty(); }
-  void Clear() { marks_.clear(); }
+  void Mark(const SongCell& song) {
+    if (song.id != 0) ids_.insert(song.id);
+    else if (!song.path.empty()) paths_.insert(song.path);
+  }
+  bool IsMarked(const SongCell& song) const {
+    return song.id != 0 ? IsMarked(song.id) : !song.path.empty() && paths_.count(song.path) != 0;
+  }
+  bool IsMarked(int32_t id) const { return ids_.count(id) != 0; }
+  bool Empty() const { return ids_.empty() && paths_.empty(); }
+  void Clear() {
+    ids_.clear();
+    paths_.clear();
+  }
 
  private:
-  std::unordered_set<int32_t> marks_;
+  std::unordered_set<int32_t> ids_;
+  std::unordered_set<std::string> paths_;
 };
 
 // The songs of lists 1 to 40 held in memory while "PushSlists" is on: one compact vector per

@@ -57,17 +57,17 @@ QVariant SongGridModel::data(const QModelIndex& index, int role) const {
       if ((cell.karaoke == -1 || look_.iconOnEveryCell) && settings_.KarIcon && !karaokeIcon_.isNull()) return karaokeIcon_;
       return {};
     case Qt::FontRole:
-      if (playlist_.PlayedSongs.IsMarked(cell.id)) {
+      if (playlist_.PlayedSongs.IsMarked(cell)) {
         QFont underlined;  // only the underline is set: the rest comes from the view's font
         underlined.setUnderline(true);
         return underlined;
       }
       return {};
     case Qt::BackgroundRole:
-      if (playedBackground_ && settings_.COloraexe && playlist_.PlayedSongs.IsMarked(cell.id)) return Bgr(settings_.ExecColor);
+      if (playedBackground_ && settings_.COloraexe && playlist_.PlayedSongs.IsMarked(cell)) return Bgr(settings_.ExecColor);
       return {};
     case PlayedRole:
-      return playlist_.PlayedSongs.IsMarked(cell.id);
+      return playlist_.PlayedSongs.IsMarked(cell);
     default:
       return {};
   }

@@ -91,7 +91,7 @@ void MidiEngine::PlaySong() {
   audio::AudioComponent& audio = app_.audioComponent();
   if (app_.audioState().SecondAudioTrack && audio.State(kSecondTrackPlayer) != AudioPlayerState::Playing)
     audio.Play(kSecondTrackPlayer);
-  app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell.id);
+  app_.playlist().PlayedSongs.Mark(app_.playlist().CurrentSong.cell);
   playState_.Paused.Clear();
   LyricModel& lyrics = app_.lyricModel();
   lyrics.RowRedraw.fill(-1);

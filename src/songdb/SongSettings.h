@@ -85,6 +85,10 @@ struct SongSettings {
   double BookedTempoFactor = 1.0;
   int32_t BookedTransposition = 0;
   int16_t TakeOver = 0;
+  // The booked song's media is a video: it is never cross-faded or faded into. Kept apart
+  // from BackgroundVideo, which belongs to the song that plays. The loaders set it with
+  // BackgroundVideo; a booking sets it from the booked row.
+  bool BookedVideoFlag = false;
 };
 
 struct LocatorSlot {

@@ -1,9 +1,11 @@
 // The cross-fade and the fade-out driven by hand through the main window: the curve levels and
 // the progress of the steps, audio to audio and MIDI to audio with what the decks and the MIDI
 // port get at each step, the settle pause on the App clock, the fade-out a video gives and the
-// levels a stop gives back, a mixing time of 0, and two real MP3s mixed on the null device.
+// levels a stop gives back, a booked song's own video that nothing mixes into, a mixing time
+// of 0, and two real MP3s mixed on the null device.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "WindowSong.h"
+#include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
 #include "audio/AudioComponent.h"
@@ -21,9 +24,13 @@
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
 #include "audio/Mixing.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricCanvas.h"
+#include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
+#include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
 #include "playlist/SongGridModel.h"
 #include "sequencer/EventList.h"
@@ -31,9 +38,11 @@
 #include "sequencer/SequencerState.h"
 #include "sequencer/SongHooks.h"
 #include "sequencer/modMultimediaTimer.h"
+#include "songdb/SongDatabase.h"
 #include "songdb/SongSettings.h"
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -143,6 +152,23 @@ class Crossfade : public WindowSong {
     return std::all_of(X().ChannelFadeScale.begin(), X().ChannelFadeScale.end(),
                        [scale](const auto& s) { return s.load() == scale; });
   }
+  // A row of the working database whose Media column names `media`; its ID.
+  int32_t AddSongRow(const std::string& title, const std::string& path, const std::string& media) {
+    auto db = platform::SqlDatabase::Open(JoinPath(app().folders().Database(), SongDatabase::kWorkingFileName),
+                                          platform::SqlDatabase::Mode::Existing, nullptr);
+    EXPECT_TRUE(db && db->Execute("INSERT INTO Songs (Title, File, Type, Media) VALUES (?, ?, ?, ?)",
+                                  {title, path, std::string("KAR"), media}));
+    return db ? int32_t(db->LastInsertId()) : 0;
+  }
+  std::string Demo(const std::string& name) { return home() + "/demosongs/" + name; }
+  // Whether the display tick draws the song's lyrics into the cleared lyric picture.
+  bool TickDrawsLyrics() {
+    app().karEngine().ClearLyricArea();
+    app().lyricModel().RowRedraw.fill(-1);
+    const QImage cleared = app().karEngine().Canvas().Image();
+    W().TimerLed_Tick();
+    return app().karEngine().Canvas().Image() != cleared;
+  }
   void Settle(int seconds) {
     clock().advance(seconds * 1000.0 - 1);
     W().MixSettleTick();
@@ -240,12 +266,65 @@ TEST_F(Crossfade, MixNowRefusesSilentlyOrOnlyEndsAGroove) {
     EXPECT_EQ(app().playlist().CurrentSong.cell.path, first);
     EXPECT_EQ(Active(), deck);
     EXPECT_EQ(Ac().Volume(deck), volume);
-    if (!c.status.empty()) EXPECT_EQ(Text(W().LabelSave), c.status);
+    if (!c.status.empty()) {
+      EXPECT_EQ(Text(W().LabelSave), c.status);
+    }
     W().FadeOutTimer->stop();
     app().playState().Paused.Clear();
     app().audioState().PreloadInProgress = false;
     app().songSettings().BackgroundVideo = false;
     app().audioState().AudioGrooveLoop = false;
+  }
+}
+
+// The video of a booked song's row belongs to that song: while it waits, the playing song
+// keeps its lyrics on screen, and neither a cross-fade nor a fade-out brings the video in.
+// A song then started by hand with nothing booked fades out as any other.
+TEST_F(Crossfade, ABookedSongsVideoLeavesThePlayingSongsLyricsAndIsNotMixedInto) {
+  const std::string clip = songs.path() + "/clip.mp4";
+  WriteFileBytes(clip, "video");
+  const std::string bookedFile = Demo("Twinkle Twinkle Little Star.kar");
+  const int32_t bookedId = AddSongRow("Booked", bookedFile, clip);
+  S().ModalitaKaraoke = 0;
+  W().show();
+  const struct {
+    const char* name;
+    SongCell playing;
+    int32_t atMs;
+  } cases[] = {
+      {"a karaoke song", Cell("Playing", Demo("Frere Jacques.kar"), "KAR"), 0},
+      {"an MP3 with timed lyrics", Cell("Playing", Demo("Mary Had a Little Lamb (audio).mp3"), "MP3"), 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    S().AutoNext = true;
+    PlayList({c.playing, SongCell{"Booked", bookedFile, "KAR", bookedId, 0, ""}});
+    ASSERT_EQ(Text(W().labelTitleNext), "Booked");
+    ASSERT_TRUE(W().ImageLogo->isHidden());
+    if (app().playlist().CurrentSong.kind == 1) {
+      Tick(400);
+    } else {
+      Ac().Seek(Active(), c.atMs);
+    }
+    EXPECT_FALSE(app().songSettings().BackgroundVideo);
+    EXPECT_TRUE(TickDrawsLyrics());
+
+    W().Mix_now(false);
+    EXPECT_FALSE(X().MixingActive);
+    EXPECT_FALSE(W().FadeOutTimer->isActive());
+    W().Fade_now();
+    EXPECT_FALSE(W().FadeOutTimer->isActive());
+    EXPECT_EQ(app().playlist().CurrentSong.cell.path, c.playing.path);
+    EXPECT_TRUE(TickDrawsLyrics());
+
+    S().AutoNext = false;
+    W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(0, 0));
+    W().MSfilesGrid_DblClick();
+    ASSERT_EQ(Text(W().labelTitleNext), "STOP");
+    W().Fade_now();
+    EXPECT_TRUE(W().FadeOutTimer->isActive());
+    W().FadeOutTimer->stop();
+    app().midi().StopAll();
   }
 }
 
@@ -376,7 +455,9 @@ TEST_F(Crossfade, AVideoEitherSideFadesOutAndIntoStopTheLevelsComeBack) {
     while (W().FadeOutTimer->isActive() && steps < 100) {
       W().FadeOutTimerTick();
       ++steps;
-      if (steps == 10) EXPECT_EQ(Ac().Volume(deck), 50);
+      if (steps == 10) {
+        EXPECT_EQ(Ac().Volume(deck), 50);
+      }
     }
     EXPECT_EQ(steps, 20);
     EXPECT_EQ(Text(W().LabelSave), "Faded!");
@@ -415,7 +496,9 @@ TEST_F(Crossfade, AMidiFadeIntoStopOrCutByStopGivesTheScalesBack) {
     for (int step = 1; W().FadeOutTimer->isActive() && step <= 100; ++step) {
       W().FadeOutTimerTick();
       if (step == c.stepsBeforeStop) {
-        if (c.song.type == "KAR") EXPECT_DOUBLE_EQ(X().ChannelFadeScale[0].load(), 1 - 0.2);
+        if (c.song.type == "KAR") {
+          EXPECT_DOUBLE_EQ(X().ChannelFadeScale[0].load(), 1 - 0.2);
+        }
         W().vbkSTOP_Click();
       }
     }
@@ -535,7 +618,9 @@ TEST_F(Crossfade, TwoRealMp3sMixWithoutAGapOrAClick) {
     const double expected =
         std::hypot(rms(a, from, to) * std::floor(Mixing::OutgoingLevel(S(), p)) / 100,
                    rms(b, inB, inB + size_t(kBlock) * 2) * std::floor(Mixing::IncomingLevel(S(), p)) / 100);
-    if (expected > 0.005) EXPECT_GT(rms(mix, from, to), expected * 0.5);
+    if (expected > 0.005) {
+      EXPECT_GT(rms(mix, from, to), expected * 0.5);
+    }
   }
 }
 

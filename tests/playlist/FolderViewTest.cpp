@@ -4,9 +4,13 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFrame>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
@@ -17,12 +21,14 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
+#include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
 #include "playlist/SongGridFill.h"
 #include "playlist/SongGridModel.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "support/AppFixture.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
@@ -308,6 +314,54 @@ TEST_F(FolderView, DemoSongsShowWithTheIconAndPlayToTheirEnd) {
     app().playState().SongEnded.Clear();
   }
   EXPECT_GE(karaoke, 4);
+}
+
+// Songs outside the database all have ID 0, so each is marked played by its own file: from
+// the grid or from the open-file dialog, a song underlines its own cell and no other.
+TEST_F(FolderView, APlayedDemoSongMarksItsOwnCellOnly) {
+  Fill(other.path(), {"outside.kar"});
+  Start([](Settings& s) { s.COloraexe = true; });
+  Main().OpenSongList(44);
+  ASSERT_EQ(Lists().SongListNumber, 44);
+  Main().CheckLockList->setChecked(true);
+  std::map<std::string, QModelIndex> cells;
+  for (int column = 0; column < Model().columnCount(); ++column)
+    for (int row = 0; row < Model().rowCount(); ++row)
+      if (!Lists().SongGrid.At(row, column).title.empty())
+        cells[Lists().SongGrid.At(row, column).title] = Model().index(row, column);
+  ASSERT_TRUE(cells.count("Frere Jacques") && cells.count("Twinkle Twinkle Little Star"));
+  ASSERT_GE(cells.size(), 4u);
+  const QColor execColour(205, 205, 205);
+  const auto expectPlayed = [&](std::set<std::string> played) {
+    for (const auto& [title, at] : cells) {
+      SCOPED_TRACE(title);
+      const bool marked = played.count(title) != 0;
+      EXPECT_EQ(at.data(SongGridModel::PlayedRole).toBool(), marked);
+      EXPECT_EQ(at.data(Qt::FontRole).value<QFont>().underline(), marked);
+      EXPECT_EQ(at.data(Qt::BackgroundRole).value<QColor>() == execColour, marked);
+    }
+  };
+  const auto openFile = [&](const std::string& path) {
+    dialogs().AnswerOpenFile(path);
+    Main().CmdLOADFILE_Click();
+    ASSERT_EQ(Lists().CurrentSong.cell.path, path);
+    ASSERT_TRUE(app().timer().state().Running);
+    // Showing the list again marks what was played meanwhile.
+    Main().OpenSongList(44);
+  };
+
+  openFile(JoinPath(other.path(), "outside.kar"));
+  expectPlayed({});
+
+  Main().MSfilesGrid->setCurrentIndex(cells["Frere Jacques"]);
+  Main().MSfilesGrid_DblClick();
+  ASSERT_EQ(Lists().CurrentSong.cell.title, "Frere Jacques");
+  ASSERT_TRUE(app().timer().state().Running);
+  expectPlayed({"Frere Jacques"});
+
+  openFile(Lists().SongGrid.At(cells["Twinkle Twinkle Little Star"].row(),
+                               cells["Twinkle Twinkle Little Star"].column()).path);
+  expectPlayed({"Frere Jacques", "Twinkle Twinkle Little Star"});
 }
 
 // The audio demo song carries its words as a timing tag block in front of the file's last

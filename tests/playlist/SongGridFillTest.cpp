@@ -116,9 +116,12 @@ TEST_F(SongGridQuery, SearchTextsMatchAnywhereAndLiterally) {
       {"title and interpreter together", {"alpha", "", "o", {}}, {}, {3, 5}},
       {"ID", {"", "", "", 4}, {}, {4}},
       {"apostrophe", {"O'Brien", "", "", {}}, {{20, 1, "Song", "Pat O'Brien", "", "/x.kar"}}, {20}},
-      {"percent is a percent", {"", "", "100%", {}}, {{21, 1, "100% Live"}, {22, 1, "1000 Live"}}, {21}},
-      {"underscore is an underscore", {"", "", "a_b", {}}, {{23, 1, "a_b"}, {24, 1, "axb"}}, {23}},
-      {"backslash is a backslash", {"", "", "\\n", {}}, {{25, 1, "line\\n"}, {26, 1, "line n"}}, {25}},
+      {"percent is a percent", {"", "", "100%", {}},
+       {{21, 1, "100% Live", "", "", ""}, {22, 1, "1000 Live", "", "", ""}}, {21}},
+      {"underscore is an underscore", {"", "", "a_b", {}},
+       {{23, 1, "a_b", "", "", ""}, {24, 1, "axb", "", "", ""}}, {23}},
+      {"backslash is a backslash", {"", "", "\\n", {}},
+       {{25, 1, "line\\n", "", "", ""}, {26, 1, "line n", "", "", ""}}, {25}},
       {"quotes end nothing", {"", "", "' OR 1=1 --", {}}, {}, {}},
   };
   for (const FilterCase& c : cases) {
@@ -237,7 +240,7 @@ TEST(SongGridArrayPlacement, SongsRunDownEachColumnAndStopAtTheCapacity) {
   SongGridArray grid;
   grid.Redim(5, 2);  // rows 0..5, columns 0..2: 15 songs when placed 5 to a column
   std::vector<SongCell> songs(17);
-  for (size_t i = 0; i < songs.size(); ++i) songs[i] = {"S" + std::to_string(i), "", "KAR", int32_t(i + 1)};
+  for (size_t i = 0; i < songs.size(); ++i) songs[i] = {"S" + std::to_string(i), "", "KAR", int32_t(i + 1), 0, ""};
   grid.Place(std::move(songs), 5);
   EXPECT_EQ(grid.Songs.size(), 15u);
   EXPECT_EQ(grid.At(0, 0).id, 1);
@@ -249,16 +252,37 @@ TEST(SongGridArrayPlacement, SongsRunDownEachColumnAndStopAtTheCapacity) {
   EXPECT_TRUE(grid.At(-1, 0).title.empty());
 }
 
-TEST(PlayedSongs, AnyIdIsMarkedAndAskedFor) {
-  PlayedSongMarks marks;
-  for (int32_t id : {0, 7, 1999999, 2000000, 2147483647}) {
-    EXPECT_FALSE(marks.IsMarked(id)) << id;
-    marks.Mark(id);
-    EXPECT_TRUE(marks.IsMarked(id)) << id;
+// Songs without a database ID all share ID 0, so they are told apart by their paths.
+TEST(PlayedSongs, DatabaseSongsByTheirIdOthersByTheirPath) {
+  const auto song = [](int32_t id, std::string path) { return SongCell{"Song", std::move(path), "KAR", id, 0, ""}; };
+  const struct {
+    const char* name;
+    SongCell played;
+    SongCell asked;
+    bool marked;
+  } cases[] = {
+      {"an ID", song(7, "/s/a.kar"), song(7, "/s/other.kar"), true},
+      {"the last ID the grid once held", song(1999999, ""), song(1999999, ""), true},
+      {"an ID past it", song(2000000, ""), song(2000000, ""), true},
+      {"the largest ID", song(2147483647, ""), song(2147483647, ""), true},
+      {"another ID with the same file", song(7, "/s/a.kar"), song(8, "/s/a.kar"), false},
+      {"a folder song", song(0, "/demo/a.kar"), song(0, "/demo/a.kar"), true},
+      {"another folder song", song(0, "/demo/a.kar"), song(0, "/demo/b.kar"), false},
+      {"a folder song with a database song's file", song(7, "/s/a.kar"), song(0, "/s/a.kar"), false},
+      {"a database song with a folder song's file", song(0, "/s/a.kar"), song(7, "/s/a.kar"), false},
+      {"an empty cell after a song without a path", song(0, ""), song(0, ""), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayedSongMarks marks;
+    EXPECT_FALSE(marks.IsMarked(c.asked));
+    marks.Mark(c.played);
+    EXPECT_EQ(marks.IsMarked(c.asked), c.marked);
+    EXPECT_TRUE(marks.IsMarked(c.played) || c.played.path.empty());
+    marks.Clear();
+    EXPECT_FALSE(marks.IsMarked(c.played));
+    EXPECT_TRUE(marks.Empty());
   }
-  EXPECT_FALSE(marks.IsMarked(8));
-  marks.Clear();
-  EXPECT_FALSE(marks.IsMarked(7));
 }
 
 }  // namespace

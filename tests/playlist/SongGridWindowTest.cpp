@@ -119,10 +119,10 @@ TEST_F(SongGridWindow, ShownListIsFilledAgainOnlyAfterTheNumberIsCleared) {
 }
 
 TEST_F(SongGridWindow, PlayedSongsAreUnderlinedWhateverTheirId) {
-  Add({{7, 1, "Seven"}, {2500000, 1, "Far"}, {9, 1, "Nine"}});
+  Add({{7, 1, "Seven", "", "", ""}, {2500000, 1, "Far", "", "", ""}, {9, 1, "Nine", "", "", ""}});
   Start([](Settings& s) { s.COloraexe = true; });
-  Lists().PlayedSongs.Mark(2500000);
-  Lists().PlayedSongs.Mark(9);
+  Lists().PlayedSongs.Mark(SongCell{"Far", "", "KAR", 2500000, 0, ""});
+  Lists().PlayedSongs.Mark(SongCell{"Nine", "", "KAR", 9, 0, ""});
   Lists().SongListNumber = 0;
   Main().OpenSongList(1);
   EXPECT_EQ(Lists().SongListEmpty, 0);

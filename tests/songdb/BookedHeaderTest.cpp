@@ -1,5 +1,5 @@
 // The booked song's stored header: the next-song labels, the tempo factor and transposition
-// the loaders take over, the melody flag, the key name and the related-video flag.
+// the loaders take over, the melody flag, the key name and the booked song's video flag.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -131,7 +131,8 @@ TEST_F(BookedHeader, KeyNameFollowsTheTranspositionAndTheNoteNames) {
   }
 }
 
-TEST_F(BookedHeader, BookedMediaDecidesTheRelatedVideoFlag) {
+// The booked song's video is its own: the playing song's companion video stays as it was.
+TEST_F(BookedHeader, BookedMediaDecidesTheBookedVideoFlagOnly) {
   const struct {
     const char* media;
     uint8_t videoSetting;
@@ -139,11 +140,15 @@ TEST_F(BookedHeader, BookedMediaDecidesTheRelatedVideoFlag) {
   } cases[] = {{"/v/clip.mp4", 0, true}, {"/v/clip.WMV", 1, true}, {"/v/clip.mp4", 4, false},
                {"/p/picture.jpg", 0, false}, {"", 0, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.media);
-    S().VideoASSt = c.videoSetting;
-    Song().BackgroundVideo = !c.related;
-    Book(AddSong({{"Media", std::string(c.media)}}), "Booked", "/s/a.mid", "MID");
-    EXPECT_EQ(Song().BackgroundVideo, c.related);
+    for (const bool playingVideo : {false, true}) {
+      SCOPED_TRACE(std::string(c.media) + (playingVideo ? " over a song with a video" : ""));
+      S().VideoASSt = c.videoSetting;
+      Song().BackgroundVideo = playingVideo;
+      Song().BookedVideoFlag = !c.related;
+      Book(AddSong({{"Media", std::string(c.media)}}), "Booked", "/s/a.mid", "MID");
+      EXPECT_EQ(Song().BookedVideoFlag, c.related);
+      EXPECT_EQ(Song().BackgroundVideo, playingVideo);
+    }
   }
 }
 
