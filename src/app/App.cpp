@@ -165,6 +165,9 @@ App::App(std::string programFolder, PlatformLayers layers)
   songHooks.StopVideoSong = [this] { videoFiles_->StopVideoSong(); };
   songHooks.PauseVideo = [this](int) { videoFiles_->PauseVideo(); };
   songHooks.OpenLyricSheetFile = [this] { audioEngine_->OpenLyricSheetFile(); };
+  songHooks.LoadSecondAudioTrack = [this](bool midiTransposition) {
+    audioEngine_->LoadSecondAudioTrack(midiTransposition ? -1 : 0);
+  };
   audioEngine_->hooks().LoadAudioSongSettings = [this](const std::string&) { options_->LoadAudioSongSettings(); };
   songHooks.OpenCdg = [this](const std::string& path) { cdg_->OpenCdg(path); };
   songHooks.CloseCdg = [this] { cdg_->CloseCdg(); };

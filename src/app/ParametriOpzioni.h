@@ -117,6 +117,7 @@ class ParametriOpzioni {
   void ShowSongTempo();
   void ApplyBookedSettings(int32_t baseTempo);
   void TakeSongMedia();
+  void TakeSecondTrack(const std::string& path, bool midi);
   // Steps of the audio song's load
   void ResetAudioSongSettings();
   void ApplyAudioDefaults();

@@ -154,7 +154,8 @@ void ParametriOpzioni::ApplyAudioSongRow(const platform::RecordSet& row) {
   if (auto t = Text(field("Media"))) song.MediaPath = *t;
   const int32_t transpose = ClampToInt32(Whole(field("Transpose")).value_or(0));
   if (auto tempo = Real(field("TempoP"))) a.TempoFactor = static_cast<float>(*tempo / 100.0);
-  int32_t volume = locked ? s.AudioVol : ClampToInt32(Whole(field("Volume")).value_or(0));
+  // A row without a volume plays at full volume, as a MIDI song's does, not silent.
+  int32_t volume = locked ? s.AudioVol : ClampToInt32(Whole(field("Volume")).value_or(100));
   const std::optional<std::string> keyName = Bytes(field("Extra1"));
   song.KeyName = keyName ? (IsUnsetKeyName(*keyName) ? "-" : *keyName) : "";
   a.KeyName = song.KeyName;
@@ -226,23 +227,33 @@ void ParametriOpzioni::ApplyAudioEffects(const std::string& header) {
   a.EffectsLoading = false;
 }
 
-// The song's media: a related video, a second track, or the background picture. The second
-// track is only remembered: the loaders start neither it nor the video strip from here.
+// The song's media: a related video, a second track, or the background picture. A related
+// video keeps its path, for the song's start to play behind it; a second track plays with the
+// song, on player 17 (WAV, MP3) or on the sequencer (MID, KAR).
 void ParametriOpzioni::TakeAudioSongMedia() {
   SongSettings& song = app_.songSettings();
   const std::string ext = UpperExtension(song.MediaPath);
   if (IsVideoType(ext)) {
     song.BackgroundVideo = settings_->VideoASSt != kVideoAssNoRelatedVideos;
-    song.MediaPath.clear();
+    if (!song.BackgroundVideo) song.MediaPath.clear();
   } else if (ext == "WAV" || ext == "MP3" || ext == "MID" || ext == "KAR") {
-    if (app_.utility().FileExists(song.MediaPath)) song.SecondTrackPath = song.MediaPath;
+    if (app_.utility().FileExists(song.MediaPath)) TakeSecondTrack(song.MediaPath, ext == "MID" || ext == "KAR");
     song.MediaPath.clear();
   } else {
     song.BackgroundVideo = false;
   }
-  app_.audioState().SecondAudioTrack = 0;
-  song.SecondTrackIsMidi = false;
-  app_.playState().CompanionMidi.Clear();
   song.BackgroundVideoOn = false;
   song.BookedVideoFlag = song.BackgroundVideo;
+}
+
+// The loaders open it: the audio loader on player 17 or the sequencer, the MIDI loader on
+// player 17.
+void ParametriOpzioni::TakeSecondTrack(const std::string& path, bool midi) {
+  SongSettings& song = app_.songSettings();
+  AudioSongState& a = app_.audioState();
+  song.SecondTrackPath = path;
+  a.SecondTrackPath = path;
+  song.SecondTrackIsMidi = midi;
+  if (midi) app_.playState().CompanionMidi.Set();
+  else a.SecondAudioTrack = -1;
 }

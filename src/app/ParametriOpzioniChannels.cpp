@@ -39,6 +39,7 @@ void ParametriOpzioni::ResetChannelState() {
     for (auto* sound : {&o.Resonance, &o.Cutoff, &o.Attack, &o.Release, &o.Decay, &o.VibratoDepth, &o.VibratoRate, &o.Mdl})
       sound->store(kNeutral);
     if (!deviceLock) o.OutputPort = static_cast<uint8_t>(s.MidiDevice);
+    o.PortOverride = 0;
     o.PanOverride = 0;
     o.ReverbOverride = 0;
     o.ChorusOverride = 0;

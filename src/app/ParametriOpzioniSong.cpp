@@ -114,6 +114,7 @@ std::optional<platform::RecordSet> ParametriOpzioni::ReadSongRow(int32_t id) {
 void ParametriOpzioni::ClearSecondTrack() {
   SongSettings& song = app_.songSettings();
   app_.audioState().SecondAudioTrack = 0;
+  app_.audioState().SecondTrackPath.clear();
   song.SecondTrackPath.clear();
   song.SecondTrackIsMidi = false;
   song.SecondTrackVolume = 100;
@@ -310,8 +311,9 @@ void ParametriOpzioni::ApplyBookedSettings(int32_t baseTempo) {
   loc.EndSlot = loc.NextEndSlot;
 }
 
-// The song's media: a related video, a second audio track or a picture. A MIDI song starts
-// neither the video strip nor a second track from its row.
+// The song's media: a related video, a second audio track or a picture. A related video keeps
+// its path, for the song's start to play behind it; a second audio track plays on player 17
+// with the song. A MIDI song starts no video strip from its row.
 void ParametriOpzioni::TakeSongMedia() {
   SongSettings& song = app_.songSettings();
   const std::string ext = UpperExtension(song.MediaPath);
@@ -319,15 +321,14 @@ void ParametriOpzioni::TakeSongMedia() {
     const bool shown = settings_->VideoASSt != kVideoAssNoRelatedVideos;
     song.BackgroundVideo = shown;
     song.BackgroundVideoOn = shown;
-    song.MediaPath.clear();
+    if (!shown) song.MediaPath.clear();
   } else if (ext == "WAV" || ext == "MP3") {
-    if (app_.utility().FileExists(song.MediaPath)) song.SecondTrackPath = song.MediaPath;
+    if (app_.utility().FileExists(song.MediaPath)) TakeSecondTrack(song.MediaPath, false);
     song.MediaPath.clear();
   } else {
     song.BackgroundVideo = false;
     song.BackgroundVideoOn = false;
   }
   song.BackgroundVideoOn = false;
-  app_.audioState().SecondAudioTrack = 0;
   song.BookedVideoFlag = song.BackgroundVideo;
 }

@@ -138,7 +138,8 @@ class AudioComponent {
   void SetPlayerDevice(AudioPlayerNumber player, int device);
   // Closes every output, then opens the main one again.
   void ReleaseDevices();
-  // True while the main output plays on the null device.
+  // True while the main output has no device of its own: it plays on the null device, or
+  // nowhere when even that could not be opened.
   bool OnNullDevice() const;
   // Runs every 200 ms: an output whose device went away moves to the null device (the main
   // one) or into the main output (the others), and the user is told.

@@ -43,8 +43,9 @@ class AudioEngine {
 
   // Loading and starting
   // Loads an audio song on the idle deck, which becomes the active one, and shows it; starts
-  // it when "Autostart" is 1. A missing file changes nothing but the status text, and gives
-  // false; true once the load has begun replacing the playing song.
+  // it when "Autostart" is 1. A missing file, or one that cannot be decoded, changes nothing
+  // but the status text, and gives false; true once the load has begun replacing the playing
+  // song.
   bool LoadAudioSong(const std::string& path);
   // Starts the loaded song on the active deck from its start position, after the start delay
   // of a fresh load; restarts a playing one from there.
@@ -60,6 +61,8 @@ class AudioEngine {
   void PreloadNextAudio(const std::string& path);
   // Every load path but the one after a booking forgets the preloaded song.
   void ForgetPreload();
+  // Once a run, when no output device plays: the status label says that sound goes nowhere.
+  void TellWhenNoOutput();
 
   // Transport
   // Moves the current song to `ms` of song time; the second track, a MIDI second track and
@@ -109,6 +112,7 @@ class AudioEngine {
   SongDisplay& display();
   // Steps of the load
   bool RefuseMissingFile(const std::string& path);
+  bool RefuseUnplayableFile(const std::string& path);
   void PrepareForLoad(const std::string& path);
   void OpenOnActiveDeck(const std::string& path);
   void ShowLoadedSong(const std::string& path);
@@ -125,4 +129,5 @@ class AudioEngine {
   AudioHooks hooks_;
   bool starting_ = false;  // inside PlayAudioSong's wait
   bool loadEventsConnected_ = false;
+  bool noOutputTold_ = false;
 };

@@ -1,5 +1,6 @@
 // Loading and starting an audio song: LoadAudioSong, PlayAudioSong, the second tracks and the
 // preload of the booked song. User-interface thread.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -14,9 +15,11 @@
 #include "audio/AudioEngine.h"
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/CdgCompanion.h"
 #include "karaoke/mCDGFile.h"
+#include "platform/AudioFileReader.h"
 #include "platform/Clock.h"
 #include "platform/HeldInputWait.h"
 #include "playlist/SongCell.h"
@@ -57,7 +60,7 @@ SongDisplay& AudioEngine::display() { return app_.midi().display(); }
 bool AudioEngine::LoadAudioSong(const std::string& path) {
   AudioSongState& a = app_.audioState();
   const bool url = Upper(path.substr(0, 4)) == "HTTP";
-  if (!url && RefuseMissingFile(path)) return false;
+  if (!url && (RefuseMissingFile(path) || RefuseUnplayableFile(path))) return false;
   a.IsUrl = url;
   PrepareForLoad(path);
   // The flip comes before the song's settings: they apply to the deck the song lands on.
@@ -123,13 +126,35 @@ bool AudioEngine::LoadAudioSong(const std::string& path) {
   display().LocatorsChanged();
   display().SavableShown(app_.playlist().CurrentSong.cell.id != 0);
   display().DisplayTickStarted();
+  TellWhenNoOutput();
   return true;
+}
+
+// Without an output device the songs play on in silence; the user is told once, at the first
+// song that should be heard.
+void AudioEngine::TellWhenNoOutput() {
+  if (noOutputTold_ || !app_.audioComponent().OnNullDevice()) return;
+  noOutputTold_ = true;
+  display().StatusShown("No audio output: sound is not heard");
 }
 
 // A missing file leaves everything as it was and says so for the status period.
 bool AudioEngine::RefuseMissingFile(const std::string& path) {
   if (app_.utility().FileExists(path)) return false;
   display().StatusShown(app_.LangText(kFileNotFound) + " -" + path);
+  return true;
+}
+
+// A file that cannot be decoded is found out before anything of the playing song is touched,
+// so that song plays on and the notice says which file failed and why.
+bool AudioEngine::RefuseUnplayableFile(const std::string& path) {
+  std::string why;
+  if (auto reader = platform::AudioFileReader::Open(path, false, why)) {
+    std::array<float, 2 * 256> block{};
+    if (reader->read(block.data(), 256) > 0) return false;
+    why = "The file holds no sound that can be played.";
+  }
+  display().StatusShown(path + " - " + why);
   return true;
 }
 
@@ -281,7 +306,9 @@ void AudioEngine::ShowStartedSong() {
     lyrics.BallSuppressed = true;
     CallHook(hooks.HideMonitorLogo);
   }
-  lyrics.ClearRows();
+  // The last song's lines and chords go whether or not this one brings its own: a stream
+  // brings none.
+  app_.karEngine().ResetLyrics();
   lyrics.AudioLyricsPresent = false;
   a.PlayLengthMs = app_.audioComponent().Length(a.ActiveDeck);
   if (!a.IsUrl && !(app_.crossfade().MixingActive && app_.settings().Frameskip)) {

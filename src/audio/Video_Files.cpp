@@ -136,6 +136,9 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
     if (!ComponentOpen(path, true)) throw std::runtime_error("not supported");
     AudioEngine& engine = app_.audioEngine();
     CallHook(engine.hooks().LoadAudioSongSettings, path);
+    // The video's own sound is the song's: no second track plays with it.
+    a.SecondAudioTrack = 0;
+    app_.playState().CompanionMidi.Clear();
     engine.SetPlayerVolume(kDeck, int16_t(app_.settings().AudioVol));
     CallHook(engine.hooks().ApplyEqSettings);
     if (view_) {
@@ -148,6 +151,7 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
     engine.SetVocalRemover(a.ActiveDeck, a.VocalRemoverLevel);
     display().LocatorsChanged();
     display().SavableShown(app_.playlist().CurrentSong.cell.id != 0);
+    engine.TellWhenNoOutput();
   } catch (const std::exception&) {
     // What the steps before changed stays: the previous song is stopped either way.
     if (view_) view_->ShowBusy(false);

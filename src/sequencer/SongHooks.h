@@ -37,7 +37,9 @@ struct SongHooks {
   std::function<void()> CloseCdg;
 
   // Audio and video.
-  std::function<void(bool show)> LoadSecondAudioTrack;
+  // The song's second audio track on player 17, at the MIDI transposition (true) or the
+  // audio one.
+  std::function<void(bool midiTransposition)> LoadSecondAudioTrack;
   std::function<void(const std::string& path)> PlayBackgroundVideo;
   std::function<void()> StopVideoSong;
   std::function<void(int deck)> PauseVideo;

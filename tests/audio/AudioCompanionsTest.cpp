@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "AudioFixture.h"
+#include "LocalHttpServer.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
+#include "app/SongLoaders.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/AudioLyricSong.h"
@@ -178,6 +180,28 @@ TEST_F(AudioCompanions, AStartedSongShowsItsStoredLyricsAndChords) {
   EXPECT_FALSE(E().HasStoreLyrics);
   EXPECT_EQ(Lines(), "");
   EXPECT_EQ(Chord(), "");
+}
+
+// A stream brings no lyrics of its own: nothing of the karaoke song before it stays.
+TEST_F(AudioCompanions, AStreamAfterAKaraokeSongShowsNoneOfItsLines) {
+  const std::string song = ConstantWav("duet.wav", 44100, 0.1f);
+  Store("duet.wav", true, true);
+  LocalHttpServer server(ReadFileBytes(ConstantWav("served.wav", 22050, 0.3f)));
+  S().Autostart = 1;
+  S().DelayMS = 0;
+  SongLoaders& loaders = app().songLoaders();
+  ASSERT_TRUE(loaders.LoadFile(SongLoaders::Way::Dialog, song));
+  ASSERT_EQ(Lines(), "Stored words");
+  ASSERT_EQ(Chord(), "Dm");
+
+  const std::string stream = "http://127.0.0.1:" + std::to_string(server.port()) + "/radio.wav";
+  ASSERT_TRUE(loaders.LoadFile(SongLoaders::Way::HandOff, stream));
+  ASSERT_TRUE(app().audioState().IsUrl);
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(Lines(), "");
+  EXPECT_EQ(Chord(), "");
+  EXPECT_FALSE(M().AudioLyricsPresent);
+  for (const auto& row : M().RowText) EXPECT_EQ(row[kRowWhole] + row[kRowSung], "");
 }
 
 // The exit frees the two song decks; any other player plays on.

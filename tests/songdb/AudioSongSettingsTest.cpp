@@ -85,7 +85,7 @@ TEST_F(AudioSongSettings, VolumeLockKeepsTheCurrentVolume) {
     std::optional<int64_t> stored;
     int32_t volume;
     int slider;
-  } cases[] = {{"lock off", false, 70, 70, 70}, {"lock off, no volume", false, std::nullopt, 0, 0},
+  } cases[] = {{"lock off", false, 70, 70, 70}, {"lock off, no volume", false, std::nullopt, 100, 100},
                {"lock on", true, 70, 55, 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,26 +189,33 @@ TEST_F(AudioSongSettings, SongsWithoutARowGetTheDefaults) {
 TEST_F(AudioSongSettings, MediaColumnGivesVideoSecondTrackOrBackground) {
   const std::string secondTrack = JoinPath(home(), "second.wav");
   WriteConstantWav(secondTrack, 4410, 0.1f);
+  const std::string secondMidi = JoinPath(home(), "second.kar");
+  WriteFileBytes(secondMidi, "MThd");
   const struct {
     std::string media;
     uint8_t videoSetting;
     bool related;
-    std::string background;
+    std::string mediaPath;
     std::string second;
-  } cases[] = {{"/v/clip.mp4", 0, true, "", ""},
-               {"/v/clip.mp4", 4, false, "", ""},
-               {"/p/picture.jpg", 0, false, "/p/picture.jpg", ""},
-               {secondTrack, 0, false, "", secondTrack},
-               {"/missing/track.mp3", 0, false, "", ""}};
+    bool secondAudio, secondMidi;
+  } cases[] = {{"/v/clip.mp4", 0, true, "/v/clip.mp4", "", false, false},
+               {"/v/clip.mp4", 4, false, "", "", false, false},
+               {"/p/picture.jpg", 0, false, "/p/picture.jpg", "", false, false},
+               {secondTrack, 0, false, "", secondTrack, true, false},
+               {secondMidi, 0, false, "", secondMidi, false, true},
+               {"/missing/track.mp3", 0, false, "", "", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.media);
     S().VideoASSt = c.videoSetting;
     Song().BackgroundVideo = false;
     Load(AddAudio({{"Media", c.media}}));
     EXPECT_EQ(Song().BackgroundVideo, c.related);
-    EXPECT_EQ(Song().MediaPath, c.background);
+    EXPECT_EQ(Song().MediaPath, c.mediaPath);
     EXPECT_EQ(Song().SecondTrackPath, c.second);
-    EXPECT_EQ(A().SecondAudioTrack, 0);
+    EXPECT_EQ(A().SecondTrackPath, c.second);
+    EXPECT_EQ(A().SecondAudioTrack != 0, c.secondAudio);
+    EXPECT_EQ(bool(app().playState().CompanionMidi), c.secondMidi);
+    EXPECT_EQ(Song().SecondTrackIsMidi, c.secondMidi);
   }
 }
 

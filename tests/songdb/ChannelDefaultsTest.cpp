@@ -84,6 +84,7 @@ class ChannelDefaults : public AppFixture {
       ChannelOverride& o = Ch(n);
       o.OutputPort = 3, o.Pan = 10, o.Reverb = 90, o.Chorus = 80, o.VolumeLevel = 20, o.Mdl = 90, o.Cutoff = 1;
       o.Program = 17, o.BankMsb = 8, o.BankLsb = 2, o.ProgramOverride = -1, o.PanOverride = -1, o.Mute = -1;
+      o.PortOverride = -1, o.ReverbOverride = -1, o.ChorusOverride = -1;
       app().midi().channelRuntime().Channel(n).KeyOffset = 5;
     }
   }
@@ -129,6 +130,9 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
       EXPECT_EQ(o.Cutoff, 64);
       EXPECT_EQ(o.Mute, 0);
       EXPECT_EQ(o.PanOverride, 0);
+      EXPECT_EQ(o.PortOverride, 0) << "the port is the settings' again, not the song's";
+      EXPECT_EQ(o.ReverbOverride, 0);
+      EXPECT_EQ(o.ChorusOverride, 0);
       // No program is sent; the banks stay as they were.
       EXPECT_EQ(o.ProgramOverride, 0);
       EXPECT_EQ(o.Program, 254);

@@ -163,7 +163,9 @@ TEST_F(SongSettingsLoad, DamagedRowsLoadWithSafeValues) {
     EXPECT_EQ(O(1).Program, c.program1);
     EXPECT_EQ(O(1).ProgramOverride != 0, c.programFlag1);
     EXPECT_EQ(O(1).BankMsb, 0);
-    if (!c.emptyRow) EXPECT_EQ(W().Comboefxa->currentIndex(), c.echoPresetIndex);
+    if (!c.emptyRow) {
+      EXPECT_EQ(W().Comboefxa->currentIndex(), c.echoPresetIndex);
+    }
     EXPECT_EQ(int(Song().SongVolume), c.songVolume);
     EXPECT_EQ(S().ShTrack, (std::array<uint8_t, 2>{4, 4}));
   }
@@ -280,11 +282,12 @@ TEST_F(SongSettingsLoad, MediaIsAPictureARelatedVideoOrASecondTrack) {
     std::string media;
     uint8_t videoAssSt;
     bool relatedVideo;
-    std::string secondTrack, picture;
+    std::string secondTrack, mediaPath;
   };
+  // A related video keeps its path for the start to play; a second track is played.
   const Case cases[] = {
       {"/pics/cover.jpg", 0, false, "", "/pics/cover.jpg"},
-      {"/videos/clip.avi", 0, true, "", ""},
+      {"/videos/clip.avi", 0, true, "", "/videos/clip.avi"},
       {"/videos/clip.MP4", 4, false, "", ""},
       {mp3, 0, false, mp3, ""},
       {media.file("missing.wav"), 0, false, "", ""},
@@ -296,8 +299,9 @@ TEST_F(SongSettingsLoad, MediaIsAPictureARelatedVideoOrASecondTrack) {
     EXPECT_EQ(Song().BackgroundVideo, c.relatedVideo);
     EXPECT_FALSE(Song().BackgroundVideoOn);
     EXPECT_EQ(Song().SecondTrackPath, c.secondTrack);
-    EXPECT_EQ(Song().MediaPath, c.picture);
-    EXPECT_EQ(app().audioState().SecondAudioTrack.load(), 0);
+    EXPECT_EQ(app().audioState().SecondTrackPath, c.secondTrack);
+    EXPECT_EQ(Song().MediaPath, c.mediaPath);
+    EXPECT_EQ(app().audioState().SecondAudioTrack.load() != 0, !c.secondTrack.empty());
   }
 }
 

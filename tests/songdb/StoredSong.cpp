@@ -11,7 +11,7 @@
 using platform::DbBytes;
 using platform::DbValue;
 
-StoredSong::StoredSong() {
+StoredSong::StoredSong(LayerChange change) : SongFixture(std::move(change)) {
   S().Autostart = 0;
   app().mainw();
   const std::string path = JoinPath(app().folders().Database(), SongDatabase::kWorkingFileName);

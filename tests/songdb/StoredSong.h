@@ -17,7 +17,7 @@ class StoredSong : public SongFixture {
  protected:
   using Columns = std::vector<std::pair<std::string, platform::DbValue>>;
 
-  StoredSong();
+  explicit StoredSong(LayerChange change = nullptr);
 
   Mainw& W();
   platform::SqlDatabase& Db() { return *db_; }

@@ -5,7 +5,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 
-SongFixture::SongFixture() {
+SongFixture::SongFixture(LayerChange change) : AppFixture(std::move(change)) {
   InstallProgramFolders();
   app().options().SetDefaultOptions();
   app().settings().SoundFonts = false;  // the MIDI outputs play, not the synthesizer

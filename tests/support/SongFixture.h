@@ -17,7 +17,8 @@ class MidiEngine;
 
 class SongFixture : public AppFixture {
  protected:
-  SongFixture();
+  // `change` alters the platform layers before the App is built (a video double, say).
+  explicit SongFixture(LayerChange change = nullptr);
 
   MidiEngine& M();
 
