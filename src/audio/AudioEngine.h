@@ -19,8 +19,6 @@ struct AudioHooks {
   // The song's stored settings (volume, transposition, gain, effects, second track). Unset:
   // the song plays with none, at its recorded tempo and key.
   std::function<void(const std::string& path)> LoadAudioSongSettings;
-  // Timed lyrics and chords of the song. Unset: the engine's own LoadAudioCompanions.
-  std::function<void(const std::string& path)> LoadAudioCompanions;
   // Brings the timed lyrics to the song position (ms). Unset: only the position is kept.
   std::function<void(int32_t ms)> RewindAudioLyrics;
   // The CD+G graphics start again from their beginning and catch up with the song. Unset: the

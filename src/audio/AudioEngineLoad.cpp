@@ -312,8 +312,7 @@ void AudioEngine::ShowStartedSong() {
   lyrics.AudioLyricsPresent = false;
   a.PlayLengthMs = app_.audioComponent().Length(a.ActiveDeck);
   if (!a.IsUrl && !(app_.crossfade().MixingActive && app_.settings().Frameskip)) {
-    if (hooks_.LoadAudioCompanions) hooks_.LoadAudioCompanions(a.Path);
-    else LoadAudioCompanions(a.Path);
+    LoadAudioCompanions(a.Path);
   }
   SongSettings& song = app_.songSettings();
   if (!app_.utility().FileExists(song.TextFilePath)) song.TextFilePath.clear();

@@ -32,7 +32,7 @@ namespace {
 // below no longer matches its count.
 constexpr size_t kEntry = sizeof(std::function<void()>);
 static_assert(sizeof(SongHooks) == 22 * kEntry, "list the new SongHooks entry below");
-static_assert(sizeof(AudioHooks) == 7 * kEntry, "list the new AudioHooks entry below");
+static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry below");
 static_assert(sizeof(ShortcutSeams) == 7 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
 static_assert(sizeof(Mainw::DisplayTickSeams) == 4 * kEntry, "list the new tick seam below");
@@ -82,7 +82,6 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("SongHooks", song, ListDeviceItems),
       SEAM("SongHooks", song, AppendSiaeLine),
       SEAM("AudioHooks", audio, LoadAudioSongSettings),
-      SEAM("AudioHooks", audio, LoadAudioCompanions),
       SEAM("AudioHooks", audio, RewindAudioLyrics),
       SEAM("AudioHooks", audio, RewindCdg),
       SEAM("AudioHooks", audio, ApplyEqSettings),

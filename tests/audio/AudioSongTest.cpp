@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 #include "AudioFixture.h"
 #include "LocalHttpServer.h"
+#include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
 #include "app/Utility.h"
@@ -130,8 +132,10 @@ TEST_F(AudioSongs, AMissingFileChangesNothingButTheStatus) {
 TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
   const std::string body = ReadAll(ConstantWav("served.wav", 22050, 0.3f));
   LocalHttpServer server(body);
-  int companions = 0;
-  E().hooks().LoadAudioCompanions = [&](const std::string&) { ++companions; };
+  // Side files that the companions step would find for either song.
+  std::filesystem::create_directories(app().folders().Store());
+  for (const char* name : {"song.wav.ltl", "served.wav.ltl"})
+    std::ofstream(app().folders().Store() + "/" + name) << "x";
   // A preload of the same address on the same deck still opens the stream afresh.
   A().NextAudioPreloaded = -1;
   const std::string url = "hTTp://127.0.0.1:" + std::to_string(server.port()) + "/song.wav";
@@ -143,14 +147,14 @@ TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
   EXPECT_EQ(server.requests(), 1);
   EXPECT_EQ(ac().Length(A().ActiveDeck), 500);
   EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
-  EXPECT_EQ(companions, 0);
+  EXPECT_FALSE(E().HasStoreLyrics) << "a stream looked for companions";
   const auto out = Pull(441);
   EXPECT_NEAR(out[200], 0.3f, 1e-4);
 
   // A file on disk gets them.
   E().LoadAudioSong(File("served.wav"));
   EXPECT_FALSE(A().IsUrl);
-  EXPECT_EQ(companions, 1);
+  EXPECT_TRUE(E().HasStoreLyrics);
 }
 
 TEST_F(AudioSongs, WithoutAutostartTheSongWaitsTitledAndThePlayWaitsTheDelayOnce) {
