@@ -240,7 +240,9 @@ TEST_F(Crossfade, MixNowRefusesSilentlyOrOnlyEndsAGroove) {
     EXPECT_EQ(app().playlist().CurrentSong.cell.path, first);
     EXPECT_EQ(Active(), deck);
     EXPECT_EQ(Ac().Volume(deck), volume);
-    if (!c.status.empty()) EXPECT_EQ(Text(W().LabelSave), c.status);
+    if (!c.status.empty()) {
+      EXPECT_EQ(Text(W().LabelSave), c.status);
+    }
     W().FadeOutTimer->stop();
     app().playState().Paused.Clear();
     app().audioState().PreloadInProgress = false;
@@ -376,7 +378,9 @@ TEST_F(Crossfade, AVideoEitherSideFadesOutAndIntoStopTheLevelsComeBack) {
     while (W().FadeOutTimer->isActive() && steps < 100) {
       W().FadeOutTimerTick();
       ++steps;
-      if (steps == 10) EXPECT_EQ(Ac().Volume(deck), 50);
+      if (steps == 10) {
+        EXPECT_EQ(Ac().Volume(deck), 50);
+      }
     }
     EXPECT_EQ(steps, 20);
     EXPECT_EQ(Text(W().LabelSave), "Faded!");
@@ -415,7 +419,9 @@ TEST_F(Crossfade, AMidiFadeIntoStopOrCutByStopGivesTheScalesBack) {
     for (int step = 1; W().FadeOutTimer->isActive() && step <= 100; ++step) {
       W().FadeOutTimerTick();
       if (step == c.stepsBeforeStop) {
-        if (c.song.type == "KAR") EXPECT_DOUBLE_EQ(X().ChannelFadeScale[0].load(), 1 - 0.2);
+        if (c.song.type == "KAR") {
+          EXPECT_DOUBLE_EQ(X().ChannelFadeScale[0].load(), 1 - 0.2);
+        }
         W().vbkSTOP_Click();
       }
     }
@@ -535,7 +541,9 @@ TEST_F(Crossfade, TwoRealMp3sMixWithoutAGapOrAClick) {
     const double expected =
         std::hypot(rms(a, from, to) * std::floor(Mixing::OutgoingLevel(S(), p)) / 100,
                    rms(b, inB, inB + size_t(kBlock) * 2) * std::floor(Mixing::IncomingLevel(S(), p)) / 100);
-    if (expected > 0.005) EXPECT_GT(rms(mix, from, to), expected * 0.5);
+    if (expected > 0.005) {
+      EXPECT_GT(rms(mix, from, to), expected * 0.5);
+    }
   }
 }
 

@@ -342,7 +342,9 @@ TEST_F(MainWindowRun, ActivationShowsTheBackgroundPictureAtTheWindowsSize) {
     app().mainw().Form_Activate();
     const QImage& picture = app().mainw().Picture();
     EXPECT_EQ(picture.isNull(), !c.shown);
-    if (c.shown) EXPECT_EQ(picture.size(), QSize(1024, 600));
+    if (c.shown) {
+      EXPECT_EQ(picture.size(), QSize(1024, 600));
+    }
   }
 }
 

@@ -116,9 +116,9 @@ TEST_F(SongGridQuery, SearchTextsMatchAnywhereAndLiterally) {
       {"title and interpreter together", {"alpha", "", "o", {}}, {}, {3, 5}},
       {"ID", {"", "", "", 4}, {}, {4}},
       {"apostrophe", {"O'Brien", "", "", {}}, {{20, 1, "Song", "Pat O'Brien", "", "/x.kar"}}, {20}},
-      {"percent is a percent", {"", "", "100%", {}}, {{21, 1, "100% Live"}, {22, 1, "1000 Live"}}, {21}},
-      {"underscore is an underscore", {"", "", "a_b", {}}, {{23, 1, "a_b"}, {24, 1, "axb"}}, {23}},
-      {"backslash is a backslash", {"", "", "\\n", {}}, {{25, 1, "line\\n"}, {26, 1, "line n"}}, {25}},
+      {"percent is a percent", {"", "", "100%", {}}, {{21, 1, "100% Live", "", "", ""}, {22, 1, "1000 Live", "", "", ""}}, {21}},
+      {"underscore is an underscore", {"", "", "a_b", {}}, {{23, 1, "a_b", "", "", ""}, {24, 1, "axb", "", "", ""}}, {23}},
+      {"backslash is a backslash", {"", "", "\\n", {}}, {{25, 1, "line\\n", "", "", ""}, {26, 1, "line n", "", "", ""}}, {25}},
       {"quotes end nothing", {"", "", "' OR 1=1 --", {}}, {}, {}},
   };
   for (const FilterCase& c : cases) {
@@ -237,7 +237,7 @@ TEST(SongGridArrayPlacement, SongsRunDownEachColumnAndStopAtTheCapacity) {
   SongGridArray grid;
   grid.Redim(5, 2);  // rows 0..5, columns 0..2: 15 songs when placed 5 to a column
   std::vector<SongCell> songs(17);
-  for (size_t i = 0; i < songs.size(); ++i) songs[i] = {"S" + std::to_string(i), "", "KAR", int32_t(i + 1)};
+  for (size_t i = 0; i < songs.size(); ++i) songs[i] = {"S" + std::to_string(i), "", "KAR", int32_t(i + 1), 0, ""};
   grid.Place(std::move(songs), 5);
   EXPECT_EQ(grid.Songs.size(), 15u);
   EXPECT_EQ(grid.At(0, 0).id, 1);

@@ -155,7 +155,7 @@ TEST_F(SongGridWindow, ShownListIsFilledAgainOnlyAfterTheNumberIsCleared) {
 }
 
 TEST_F(SongGridWindow, PlayedSongsAreUnderlinedWhateverTheirId) {
-  Add({{7, 1, "Seven"}, {2500000, 1, "Far"}, {9, 1, "Nine"}});
+  Add({{7, 1, "Seven", "", "", ""}, {2500000, 1, "Far", "", "", ""}, {9, 1, "Nine", "", "", ""}});
   Start([](Settings& s) { s.COloraexe = true; });
   Lists().PlayedSongs.Mark(2500000);
   Lists().PlayedSongs.Mark(9);

@@ -163,7 +163,9 @@ TEST_F(SongSettingsLoad, DamagedRowsLoadWithSafeValues) {
     EXPECT_EQ(O(1).Program, c.program1);
     EXPECT_EQ(O(1).ProgramOverride != 0, c.programFlag1);
     EXPECT_EQ(O(1).BankMsb, 0);
-    if (!c.emptyRow) EXPECT_EQ(W().Comboefxa->currentIndex(), c.echoPresetIndex);
+    if (!c.emptyRow) {
+      EXPECT_EQ(W().Comboefxa->currentIndex(), c.echoPresetIndex);
+    }
     EXPECT_EQ(int(Song().SongVolume), c.songVolume);
     EXPECT_EQ(S().ShTrack, (std::array<uint8_t, 2>{4, 4}));
   }
