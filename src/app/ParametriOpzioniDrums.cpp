@@ -44,7 +44,7 @@ constexpr DrumSound kDrumSounds[] = {
 
 std::string NotePrefix(int note) {
   static constexpr const char* kLetters[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  return "(" + std::string(kLetters[note % 12]) + " " + std::to_string(note / 12 - 1) + ")";
+  return std::string("(") + kLetters[note % 12] + " " + std::to_string(note / 12 - 1) + ")";
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ void ParametriOpzioni::ApplyChannelColumns(const platform::RecordSet& row) {
   // not locked the channels' devices.
   const bool portsFromSong = s.AllowMMout && !(app_.MainwLoaded() && app_.mainw().CheckLock->isChecked());
 
-  const auto take = [](std::atomic<uint8_t>& value, std::atomic<int16_t>* flag, const std::optional<int>& stored,
+  const auto take = [](std::atomic<uint8_t>& value, std::atomic<int16_t>* flag, std::optional<int> stored,
                        uint8_t unset) {
     value = stored ? static_cast<uint8_t>(*stored) : unset;
     if (flag) *flag = stored ? -1 : 0;

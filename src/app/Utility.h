@@ -207,7 +207,7 @@ class Utility {
   // the list.
   void SortEventsQuick(MidiEventList& list, int32_t lo, int32_t hi);
 
-  // Song grid (src/playlist/UtilitySongGrid.cpp): every song list into the cache while
+  // Song grid (src/mainwindow/UtilitySongGrid.cpp): every song list into the cache while
   // "PushSlists" is on, and the number of filled cells of the grid.
   void LoadAllSongLists();
   int32_t CountSongCells() const;

@@ -163,7 +163,7 @@ bool M_liveTESTOMp3::ParseLyrLines(const std::string& text) {
   for (std::string& line : lyrictext::Split(kStartLine + text, "\r\n")) {
     if (lyrictext::CharCount(line) <= 5) continue;
     line = lyrictext::WithoutLineBreaks(line);
-    if (line.front() != '[') line.insert(0, "[");
+    if (line.front() != '[') line = "[" + line;
     kept.push_back(std::move(line));
     if (int32_t(kept.size()) == kMaxLyr3Lines) break;
   }

@@ -81,7 +81,7 @@ void KarEngine::BuildAudioLines(bool fromSyncedLyrics) {
   for (int32_t i = 0; i <= t.Count && i < kAudioSyllableSlots; ++i) {
     std::string& text = t.Texts[size_t(i)];
     std::replace(text.begin(), text.end(), '\r', '\n');
-    if (fromSyncedLyrics && LineStep(text) > 2) text = "\n" + lyrictext::WithoutLineBreaks(text);
+    if (fromSyncedLyrics && LineStep(text) > 2) text = std::string("\n").append(lyrictext::WithoutLineBreaks(text));
     m.CurrentLine += LineStep(text);
     if (m.CurrentLine >= 0 && m.CurrentLine < kLyricLineSlots)
       m.Lines[size_t(m.CurrentLine)] += lyrictext::WithoutLineBreaks(text);

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string TwoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string TwoDigits(int64_t v) { return std::string(v < 10 ? "0" : "").append(std::to_string(v)); }
 
 }  // namespace
 

@@ -69,8 +69,9 @@ class BrowseW : public QWidget {
 
   // Runs the command of an item, as choosing it does.
   void RunCommand(const QString& name, int index);
-  // The one handler of the items whose command is not built yet: the status label shows the
-  // item's caption, so that no item is silently dead.
+  // The one handler of the items whose command is not built yet: the status label says
+  // "<caption> – not available yet" and nothing else changes, so that no item is silently
+  // dead nor looks as if it had run.
   void NotAvailableYet(const QAction& item);
   // Items that run this program's procedures, by name; every other item with a command runs
   // NotAvailableYet.

@@ -124,8 +124,10 @@ void BrowseW::ItemChosen(QAction* item) {
   RunCommand(name, item->property("index").isValid() ? item->property("index").toInt() : -1);
 }
 
+// The caption alone would read as the command's confirmation.
 void BrowseW::NotAvailableYet(const QAction& item) {
-  if (app_.MainwLoaded()) app_.mainw().ShowStatus(ShownCaption(item.text()).toStdString());
+  if (app_.MainwLoaded())
+    app_.mainw().ShowStatus((ShownCaption(item.text()) + QStringLiteral(" \u2013 not available yet")).toStdString());
 }
 
 void BrowseW::PopFile_Click() {

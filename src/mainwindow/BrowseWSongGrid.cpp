@@ -65,8 +65,15 @@ void ShowSongs(App& app, std::vector<SongCell>&& songs, const songgrid::GridShap
   grid.verticalScrollBar()->setValue(0);
 }
 
-std::unique_ptr<platform::SqlDatabase> OpenWorking(App& app) {
-  return platform::SqlDatabase::Open(DataBaseW::percDATABASE(app), platform::SqlDatabase::Mode::Existing, nullptr);
+std::unique_ptr<platform::SqlDatabase> OpenWorking(App& app, std::string* error) {
+  return platform::SqlDatabase::Open(DataBaseW::percDATABASE(app), platform::SqlDatabase::Mode::Existing, error);
+}
+
+// The grid keeps the list it showed; the status label says why the new one is not there.
+void ShowFillFailure(App& app, const std::string& reason) {
+  if (app.MainwLoaded())
+    app.mainw().ShowStatus("The song list could not be read: " +
+                           (reason.empty() ? std::string("the database cannot be read") : reason));
 }
 
 // The most songs a fill may place: 120,000, and never more than the layout's capacities.
@@ -100,12 +107,15 @@ void BrowseW::AggiornaFilesDaDB(uint8_t list, const std::string& interpreter, co
   const auto query = songgrid::BuildSongListQuery(list, OrderCodeOf(app_, list), app_.settings().ListOrder, filters,
                                                   DjPanelShown(app_));
   std::vector<SongCell> songs;
-  auto db = query ? OpenWorking(app_) : nullptr;
+  std::string reason;
+  auto db = query ? OpenWorking(app_, &reason) : nullptr;
   const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), OrderCodeOf(app_, list)),
                                               FillLimit(app_), songs, KeepTicking(app_));
+  if (db && !read) reason = db->LastError();
   db.reset();
   if (!read || songs.empty()) {
     playlist.SongListEmpty = -1;
+    if (query && !read) ShowFillFailure(app_, reason);
     return;
   }
   const songgrid::GridShape shape = ShapeOf(app_, songs.size());

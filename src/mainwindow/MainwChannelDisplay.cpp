@@ -80,7 +80,8 @@ void Mainw::ShowChannelProgramName(int channel) {
   std::string caption = ChannelProgramName(channel, program, msb, lsb, ProgramNames);
   if (ShowProgramNumbers != 0) {
     const int32_t shown = app_.settings().PCfrom1 ? program + 1 : program;
-    caption = "(" + std::to_string(shown) + "," + std::to_string(msb) + "," + std::to_string(lsb) + ")" + caption;
+    caption = std::string("(").append(std::to_string(shown)) + "," + std::to_string(msb) + "," + std::to_string(lsb) + ")" +
+              caption;
   }
   PCNG[static_cast<size_t>(channel - 1)]->setText(QString::fromStdString(caption));
 }

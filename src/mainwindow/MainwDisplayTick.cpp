@@ -68,7 +68,7 @@ int32_t SongProgressPercent(double clockMs, double lastEventMs) {
 
 std::string CountdownFor(double remainingMs) {
   const auto seconds = static_cast<int64_t>(std::floor(remainingMs / 1000));
-  return "-" + KarEngine::FormatTime(-seconds, 0);
+  return std::string("-").append(KarEngine::FormatTime(-seconds, 0));
 }
 
 uint8_t AudioMeterValue(int32_t left, int32_t right) {

@@ -117,7 +117,15 @@ const DbValue& RecordSet::Field(int index) const {
 
 SqlStatement::~SqlStatement() { sqlite3_finalize(statement_); }
 
-bool SqlStatement::Step() { return sqlite3_step(statement_) == SQLITE_ROW; }
+bool SqlStatement::Step() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    failed_ = true;
+    db_.TakeError();
+  }
+  return false;
+}
 
 int SqlStatement::ColumnCount() const { return sqlite3_column_count(statement_); }
 
@@ -226,7 +234,7 @@ std::optional<RecordSet> SqlDatabase::Query(const std::string& sql, const std::v
 std::unique_ptr<SqlStatement> SqlDatabase::Prepare(const std::string& sql, const std::vector<DbValue>& values) {
   sqlite3_stmt* s = PrepareBound(sql, values);
   if (!s) return nullptr;
-  return std::unique_ptr<SqlStatement>(new SqlStatement(s));
+  return std::unique_ptr<SqlStatement>(new SqlStatement(*this, s));
 }
 
 std::optional<DbValue> SqlDatabase::Scalar(const std::string& sql, const std::vector<DbValue>& values) {

@@ -61,6 +61,8 @@ class RecordSet {
   size_t position_ = 0;
 };
 
+class SqlDatabase;
+
 // A prepared statement stepped row by row, for reads too large to hold whole.
 class SqlStatement {
  public:
@@ -68,16 +70,20 @@ class SqlStatement {
   SqlStatement(const SqlStatement&) = delete;
   SqlStatement& operator=(const SqlStatement&) = delete;
 
-  // True while a row is there to read; false at the end or on an error.
+  // True while a row is there to read; false at the end or on an error, which Failed() then
+  // tells apart, with its reason in the database's LastError().
   bool Step();
+  bool Failed() const { return failed_; }
   int ColumnCount() const;
   std::string ColumnName(int index) const;
   DbValue Column(int index) const;
 
  private:
   friend class SqlDatabase;
-  explicit SqlStatement(sqlite3_stmt* statement) : statement_(statement) {}
+  SqlStatement(SqlDatabase& db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+  SqlDatabase& db_;
   sqlite3_stmt* statement_;
+  bool failed_ = false;
 };
 
 class SqlDatabase {
@@ -134,6 +140,7 @@ class SqlDatabase {
   SqlDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
   sqlite3_stmt* PrepareBound(const std::string& sql, const std::vector<DbValue>& values);
   void TakeError();
+  friend class SqlStatement;
 
   sqlite3* db_;
   std::string path_;

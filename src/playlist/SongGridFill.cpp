@@ -231,6 +231,8 @@ bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const Cell
     if (byIdOnly && cells.size() >= limit) break;
     if (progress && cells.size() % kRowsBetweenEvents == 0) progress();
   }
+  // A read that breaks off half way is no list: its songs would pass for the whole of it.
+  if (statement->Failed()) return false;
   // The keys' first bytes sit beside the row numbers, so most comparisons never leave the
   // array being sorted.
   struct Entry {

@@ -95,7 +95,8 @@ GridShape FolderShapeFor(size_t entries, size_t songs, uint8_t posSlist, int32_t
 // Steps the query into `out` in the query's order, at most `limit` songs: the first ones in
 // that order. `progress` runs every few hundred rows
 // so that a caller on the user-interface thread can let its timers run. False when the query
-// fails or a value cannot be read; `out` keeps the songs read so far.
+// fails or a row cannot be read, the reason in the database's LastError(); `out` is then left
+// as it was.
 bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
                size_t limit, std::vector<SongCell>& out, const std::function<void()>& progress = {});
 

@@ -102,7 +102,9 @@ TEST_F(SongListLayout, BelowTheLyricsTheColumnWidthFollowsTheGrid) {
   Grid().resize(width, Grid().height());
   app().options().ApplySongListLayout();
   EXPECT_EQ(S().SlistWidth, int32_t(std::floor(width * TwipsPerPixelX(Main()) / 4)));
-  if (Main().logicalDpiX() == 96) EXPECT_EQ(S().SlistWidth, 1500);
+  if (Main().logicalDpiX() == 96) {
+    EXPECT_EQ(S().SlistWidth, 1500);
+  }
 }
 
 struct CountCase {

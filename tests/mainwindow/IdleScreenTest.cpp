@@ -196,7 +196,9 @@ TEST_F(IdleScreen, OnlyATxtOrRtfSheetGoesOnTheTextStand) {
     // The sequencer's start reaches the sheet through its hook.
     app().midi().hooks().OpenLyricSheetFile();
     EXPECT_EQ(W().LeggioRTF->isVisible(), c.shown);
-    if (c.shown) EXPECT_TRUE(W().LeggioRTF->toPlainText().contains(QStringLiteral("La la la")));
+    if (c.shown) {
+      EXPECT_TRUE(W().LeggioRTF->toPlainText().contains(QStringLiteral("La la la")));
+    }
   }
 }
 

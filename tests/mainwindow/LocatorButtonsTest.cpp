@@ -139,7 +139,9 @@ TEST_F(LocatorButtons, DocumentsShowOnTheTextStandOnceTheClockIsPast) {
     loc().MediaPath[c.slot] = Song(c.file, c.bytes);
     app().songClock().Clock = loc().Slots[c.slot].Position;
     utility().ShowLocatorMedia(1);
-    if (c.slot == 1) EXPECT_TRUE(stand->isHidden()) << "at the locator, not past it";
+    if (c.slot == 1) {
+      EXPECT_TRUE(stand->isHidden()) << "at the locator, not past it";
+    }
     app().songClock().Clock = loc().Slots[c.slot].Position + 10;
     utility().ShowLocatorMedia(1);
     EXPECT_FALSE(stand->isHidden());

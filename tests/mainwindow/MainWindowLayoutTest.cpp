@@ -546,7 +546,9 @@ TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
   }
   for (const Case& c : cases) {
     ASSERT_NE(c.control, nullptr) << c.name;
-    if (*c.name) EXPECT_EQ(c.control->objectName().toStdString(), c.name);
+    if (*c.name) {
+      EXPECT_EQ(c.control->objectName().toStdString(), c.name);
+    }
     EXPECT_EQ(c.control->parentWidget(), c.frame) << c.name;
     EXPECT_EQ(!c.control->isHidden(), c.shown) << c.name;
   }

@@ -156,7 +156,7 @@ TEST_F(MainwFrame, WindowSizeLabelGoesToFullScreenFromBothWindowedModes) {
     S().WindowMode = uint8_t(mode);
     W().LabelSave->hide();
     Click(W().LabelMaximize);
-    EXPECT_EQ(Status(), command) << mode;
+    EXPECT_EQ(Status(), std::string(command) + " – not available yet") << mode;
   }
 }
 

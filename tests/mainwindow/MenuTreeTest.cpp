@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -418,15 +420,47 @@ TEST_F(MenuWindow, HiddenItemNeverShowsYetItsActionRunsItsCommand) {
   EXPECT_FALSE(stopAll->isChecked());
 }
 
-TEST_F(MenuWindow, ItemsOfLaterCommandsShowTheirCaptionInTheStatusLabel) {
+struct NotBuiltCase {
+  const char* how;
+  std::function<void()> choose;
+  const char* caption;
+};
+
+TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   StartIn("EN");
-  const std::pair<const char*, const char*> cases[] = {
-      {"PopTuner", "Guitar tuner"}, {"KaraMon", "Karaoke Monitor"}, {"popExtraPro", "Lyravox Pro"}};
-  for (const auto& [item, caption] : cases) {
+  const auto click = [](QWidget* control) {
+    const QPointF centre = QRectF(control->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, centre, control->mapToGlobal(centre), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(control, &event);
+    }
+  };
+  const auto key = [&](int qtKey, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Main();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, qtKey, modifiers);
+      QApplication::sendEvent(target, &event);
+    }
+  };
+  const auto item = [&](const char* name) { return [this, name] { Menus().Item(name)->trigger(); }; };
+  const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+  const NotBuiltCase cases[] = {
+      {"Tools menu", item("PopTuner"), "Guitar tuner"},
+      {"hidden item", item("KaraMon"), "Karaoke Monitor"},
+      {"Extra menu", item("popExtraPro"), "Lyravox Pro"},
+      {"Database menu", item("ApriDB"), "Database  [Ctrl + Alt + D]"},
+      {"Help label", [&] { click(Main().LabelHelp); }, "Guide"},
+      {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
+      {"quick button 4", [&] { Main().quickIco[4]->click(); }, "Start Lyravox CD Player"},
+      {"Ctrl+Alt+D", [&] { key(Qt::Key_D, ctrlAlt); }, "Database  [Ctrl + Alt + D]"},
+      {"Ctrl+Alt+P", [&] { key(Qt::Key_P, ctrlAlt); }, "Performance    [Ctrl + Alt + P]"},
+  };
+  for (const NotBuiltCase& c : cases) {
     Main().LabelSave->hide();
-    Menus().Item(item)->trigger();
-    EXPECT_TRUE(Main().LabelSave->isVisibleTo(&Main())) << item;
-    EXPECT_EQ(Main().LabelSave->text().toStdString(), caption);
+    c.choose();
+    EXPECT_TRUE(Main().LabelSave->isVisibleTo(&Main())) << c.how;
+    EXPECT_EQ(Main().LabelSave->text().toStdString(), std::string(c.caption) + " – not available yet") << c.how;
   }
   // A check item that runs nothing keeps its mark.
   QAction* pianoKey = Menus().Item("PopPianoKey");

@@ -71,7 +71,9 @@ TEST(ResizePicture, IconStaysAnIconWithItsTransparentPartsTransparent) {
   EXPECT_EQ(picture.pixelColor(42, 24), QColor(Qt::red));
   // No dark fringe: where the two halves meet the colour stays red, only less opaque.
   const QColor edge = picture.pixelColor(24, 24);
-  if (edge.alpha() > 0) EXPECT_EQ(edge.red(), 255);
+  if (edge.alpha() > 0) {
+    EXPECT_EQ(edge.red(), 255);
+  }
 }
 
 TEST(ResizePicture, IndexedPictureWithTransparencyKeepsIt) {

@@ -26,6 +26,7 @@
 #include "songdb/SongDatabase.h"
 #include "support/AppFixture.h"
 #include "support/SmfBuilder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -102,6 +103,41 @@ TEST_F(SongGridWindow, EmptyListLeavesTheGridAndHidesTheList) {
   EXPECT_EQ(Text(1, 0), "Two 2");
   EXPECT_EQ(Lists().SongGrid.At(0, 0).id, 100);
   EXPECT_EQ(Main().LabelSongListName->text().toStdString(), Lists().SongListTable[3].name + " - 3");
+}
+
+// The working database with the table page that holds `text` made unreadable (its page kind
+// byte no table page has); false when no table page holds it.
+bool BreakTablePageHolding(const std::string& path, const std::string& text) {
+  std::string bytes = ReadFileBytes(path);
+  const size_t pageSize = (size_t(uint8_t(bytes[16])) << 8) | uint8_t(bytes[17]);
+  constexpr char kTableLeaf = 0x0D;
+  const size_t at = bytes.find(text);
+  if (pageSize < 512 || at == std::string::npos || at < pageSize) return false;
+  const size_t page = at / pageSize * pageSize;
+  if (bytes[page] != kTableLeaf) return false;
+  bytes[page] = 0;
+  WriteFileBytes(path, bytes);
+  return true;
+}
+
+TEST_F(SongGridWindow, ListWhoseReadFailsHalfWayLeavesTheShownListAndSaysWhy) {
+  Add(Songs(1, 1, 3, "One "));
+  // Long titles spread list 2 over many pages of the table, so its read breaks off half way.
+  Add(Songs(1000, 2, 400, "Two, a title long enough to fill a page of the table with few songs - "));
+  Start();
+  ASSERT_EQ(Text(0, 0), "One 1");
+  const std::string path = JoinPath(JoinPath(home(), "Database"), SongDatabase::kWorkingFileName);
+  ASSERT_TRUE(BreakTablePageHolding(path, "with few songs - 200"));
+  Main().LabelSave->hide();
+  Main().OpenSongList(2);
+  EXPECT_EQ(Lists().SongListEmpty, -1);
+  EXPECT_EQ(Text(0, 0), "One 1");
+  EXPECT_EQ(Text(2, 0), "One 3");
+  EXPECT_EQ(Text(3, 0), "");
+  EXPECT_EQ(Lists().SongGrid.At(0, 0).id, 1);
+  EXPECT_EQ(app().utility().CountSongCells(), 3);
+  EXPECT_TRUE(Main().LabelSave->isVisibleTo(&Main()));
+  EXPECT_EQ(Main().LabelSave->text().toStdString(), "The song list could not be read: database disk image is malformed");
 }
 
 TEST_F(SongGridWindow, ShownListIsFilledAgainOnlyAfterTheNumberIsCleared) {

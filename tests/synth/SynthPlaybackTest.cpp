@@ -230,7 +230,9 @@ TEST_F(SynthPlayback, KaraokeFileSoundsWhileItsNotesSound) {
     level = Rms(PullMs(audio(), periodMs));
     const bool on = anyNoteOn();
     noteSent = noteSent || on;
-    if (!noteSent) EXPECT_LT(level, kSilent) << "before the first note, tick " << ticks;
+    if (!noteSent) {
+      EXPECT_LT(level, kSilent) << "before the first note, tick " << ticks;
+    }
     if (on) {
       EXPECT_GT(level, kSounds) << "notes on at tick " << ticks;
       lastNoteLevel = level;
