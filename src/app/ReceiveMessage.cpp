@@ -27,10 +27,11 @@ void ReceiveMessage::OpenHandedOffFile(const std::string& text) {
   using Way = SongLoaders::Way;
   const std::string path = SongLoaders::WithoutQuotes(text);
   if (SongLoaders::RouteOf(Way::HandOff, SongLoaders::TypeOfPath(path), path).kind == SongLoaders::Kind::None) return;
+  // A refused file leaves the playing song, its titles and badge and what is booked after it
+  // as they are: a bad file must not end the show at the next song.
+  if (!app_.songLoaders().LoadFile(Way::HandOff, path)) return;
   // The handed-off song replaces whatever was booked: nothing follows it until the user books.
   if (window_) window_->ShowNothingBooked();
-  // A refused file leaves the playing song's titles and badge as they are.
-  if (!app_.songLoaders().LoadFile(Way::HandOff, path)) return;
   // The titles and badges show the handed-off song's own type, not the last song's.
   app_.utility().ColourTitlesByType(path);
   // The song's start clears the window's picture when the song has none of its own; as after

@@ -97,8 +97,9 @@ void Mainw::CmdLOADFILE_Click() {
   const std::optional<std::string> chosen =
       app_.dialogs().OpenFile(app_.LangText(kTextLoadFile), std::string(), ToolkitFilter(LoadFileFilter()));
   if (!chosen || chosen->empty()) return;
+  // A refused file leaves what is booked as it is.
+  if (!app_.songLoaders().LoadFile(Way::Dialog, *chosen)) return;
   ShowNothingBooked();
-  app_.songLoaders().LoadFile(Way::Dialog, *chosen);
   app_.utility().ColourTitlesByType(*chosen);
 }
 
@@ -107,8 +108,9 @@ void Mainw::Form_OLEDragDrop(const QStringList& files) {
   if (files.isEmpty()) return;
   const std::string path = files.front().toStdString();
   if (SongLoaders::RouteOf(Way::Drop, SongLoaders::TypeOfPath(path), path).kind != SongLoaders::Kind::None) {
+    // A refused file leaves what is booked as it is.
+    if (!app_.songLoaders().LoadFile(Way::Drop, path)) return;
     ShowNothingBooked();
-    app_.songLoaders().LoadFile(Way::Drop, path);
   }
   app_.utility().ColourTitlesByType(path);
 }

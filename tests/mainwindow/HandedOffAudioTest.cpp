@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QAbstractItemModel>
 #include <fstream>
 #include <ostream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
@@ -113,6 +115,44 @@ TEST_F(HandedOffAudio, AFileThatIsNoSoundLeavesThePlayingSongPlayingAndSaysWhy) 
       EXPECT_GT(song.clock(), at);
       EXPECT_EQ(W().LabelTitle->text().toStdString(), before.title);
       M().StopAll();
+    }
+  }
+}
+
+// What is booked after the playing song stays booked whichever way a bad file arrives, so the
+// show goes on at the song's end.
+TEST_F(HandedOffAudio, ABadFileLeavesTheBookedSongBooked) {
+  const std::string empty = songs.file("empty.mp3");
+  std::ofstream(empty, std::ios::binary).flush();
+  const std::string broken = songs.file("broken.kar");
+  std::ofstream(broken, std::ios::binary) << "MThd but nothing after";
+  struct Way {
+    const char* name;
+    std::function<void(const std::string&)> open;
+  };
+  const Way ways[] = {
+      {"a hand-off", [&](const std::string& path) { HandOff(path); }},
+      {"the open-file dialog",
+       [&](const std::string& path) {
+         dialogs().AnswerOpenFile(path);
+         W().CmdLOADFILE_Click();
+       }},
+      {"a drop", [&](const std::string& path) { W().Form_OLEDragDrop({QString::fromStdString(path)}); }},
+  };
+  W().OpenSongList(44);
+  W().MSfilesGrid->setCurrentIndex(W().MSfilesGrid->model()->index(0, 0));
+  W().MSfilesGrid_DblClick();
+  const std::string playing = app().playlist().CurrentSong.cell.title;
+  const std::string booked = app().playlist().NextSong.cell.title;
+  ASSERT_FALSE(booked.empty());
+  ASSERT_EQ(W().labelTitleNext->text().toStdString(), booked);
+  for (const Way& way : ways) {
+    for (const std::string& bad : {empty, broken}) {
+      SCOPED_TRACE(std::string(way.name) + ", " + bad);
+      way.open(bad);
+      EXPECT_EQ(app().playlist().CurrentSong.cell.title, playing);
+      EXPECT_EQ(app().playlist().NextSong.cell.title, booked);
+      EXPECT_EQ(W().labelTitleNext->text().toStdString(), booked);
     }
   }
 }
