@@ -14,8 +14,8 @@ void MidiEventList::Clear() {
   MultiTrack = false;
 }
 
-void MidiEventList::Resize(int32_t slots) {
-  const auto n = static_cast<size_t>(slots);
+void MidiEventList::Resize(int32_t count) {
+  const auto n = static_cast<size_t>(count);
   Status.resize(n);
   Data1.resize(n);
   Data2.resize(n);

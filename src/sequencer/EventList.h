@@ -30,9 +30,9 @@ struct MidiEventList {
 
   // Every slot zero or empty.
   void Clear();
-  // Room for `slots` slots: a song larger than the list is read whole, so that the sort can
+  // Room for `count` slots: a song larger than the list is read whole, so that the sort can
   // find its earliest events.
-  void Resize(int32_t slots);
+  void Resize(int32_t count);
   // Only slots up to kMaxEvents kept, and the list back to its own size.
   void KeepListSize();
 };
