@@ -1,6 +1,8 @@
 // Audio songs through the audio engine: loading on alternating decks, the start and its
 // delay, seeks at a tempo, levels, tempo and pitch heard on the null device, and the load
-// through the program's song-loader seam.
+// through the program's song-loader seam. What a song's row holds (its second track, its
+// companion video, its tempo and locators) comes from a row of the working database, loaded
+// as the song grid hands the song over.
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -25,13 +27,18 @@
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/StoreLyrics.h"
+#include "karaoke/mCDGFile.h"
 #include "playlist/SongCell.h"
+#include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
 #include "support/RecordedDisplay.h"
 #include "support/SmfBuilder.h"
+#include "support/SongRows.h"
 
 using audio::AudioPlayerState;
 
@@ -94,11 +101,54 @@ class AudioSongs : public AudioFixture {
     return File(name);
   }
 
+  // A row of the working database (made on first use, as an installed program has it) for an
+  // audio song of `type`, holding `columns`; its ID.
+  int32_t AddRow(const std::string& type, const SongRows::Columns& columns = {}) {
+    if (!rows_) {
+      InstallProgramFolders();
+      rows_ = std::make_unique<SongRows>(app());
+    }
+    SongRows::Columns row = {{"Type", type}};
+    row.insert(row.end(), columns.begin(), columns.end());
+    return rows_->Add(row);
+  }
+  void AddLocatorRow(int32_t id, const SongRows::Columns& columns) { rows_->AddLocator(id, columns); }
+  // The song with the row `id` loaded as the song grid hands it to the loaders.
+  bool LoadStored(const std::string& path, const std::string& type, int32_t id) {
+    return app().songLoaders().LoadListSong(SongCell{"Stored", path, type, id, 0, ""});
+  }
+
+  // CD+G graphics beside the song (empty packets): the start opens them.
+  void CdgBeside(const std::string& song) {
+    WriteFileBytes(song.substr(0, song.size() - 3) + "cdg", std::string(24 * 300, '\0'));
+  }
+  // Timed lyrics for the song in STORE: a syllable every `everyMs` up to `lastMs`.
+  void StoredLyricsFor(const std::string& songName, int32_t everyMs, int32_t lastMs) {
+    std::string bytes;
+    for (int32_t t = 0; t <= lastMs; t += everyMs) {
+      const auto u = static_cast<uint32_t>(t);
+      bytes += {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)};
+      std::string text = "la ";
+      text.resize(32, '\0');
+      bytes += text;
+    }
+    std::filesystem::create_directories(app().folders().Store());
+    WriteFileBytes(StoredLyricPath(app().folders().Store(), songName, "ltl"), bytes);
+  }
+  // The syllables the lyrics have passed.
+  int32_t SyllablesSung() { return app().karEngine().AudioSyllables.CurrentSyllable; }
+  mCDGFile& Cdg() { return app().cdg(); }
+
   AudioShown shown{app().midi()};
+
+ private:
+  std::unique_ptr<SongRows> rows_;
 };
 
 TEST_F(AudioSongs, LoadsFlipTheDeckAndACompanionVideoAlwaysTakesDeckOne) {
   const std::string a = ConstantWav("a.wav", 4410, 0.1f), b = ConstantWav("b.wav", 4410, 0.2f);
+  const std::string video = File("clip.mp4");
+  WriteFileBytes(video, "a video that no start plays here");
   struct Case {
     bool video;
     std::vector<int> decks;
@@ -107,10 +157,12 @@ TEST_F(AudioSongs, LoadsFlipTheDeckAndACompanionVideoAlwaysTakesDeckOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.video ? "with a companion video" : "plain");
     A().ActiveDeck = 0;
-    E().hooks().LoadAudioSongSettings = [&](const std::string&) { app().songSettings().BackgroundVideo = c.video; };
+    const SongRows::Columns media = c.video ? SongRows::Columns{{"Media", video}} : SongRows::Columns{};
+    const int32_t rowA = AddRow("WAV", media), rowB = AddRow("WAV", media);
     std::vector<int> decks;
-    for (const std::string& path : {a, b, a}) {
-      E().LoadAudioSong(path);
+    for (const auto& [path, id] : {std::pair{a, rowA}, std::pair{b, rowB}, std::pair{a, rowA}}) {
+      ASSERT_TRUE(LoadStored(path, "WAV", id));
+      EXPECT_EQ(app().songSettings().BackgroundVideo, c.video);
       decks.push_back(A().ActiveDeck);
       EXPECT_TRUE(ac().IsLoaded(A().ActiveDeck));
     }
@@ -203,8 +255,9 @@ TEST_F(AudioSongs, EscDuringTheStartDelayStartsNothing) {
 }
 
 TEST_F(AudioSongs, LevelsTempoAndPitchReachThePlayersAsTheyAreScaled) {
-  E().LoadAudioSong(ConstantWav("a.wav", 44100, 0.1f));
-  A().SecondAudioTrack = -1;
+  const std::string song = ConstantWav("a.wav", 44100, 0.1f);
+  ASSERT_TRUE(LoadStored(song, "WAV", AddRow("WAV", {{"Media", ConstantWav("second.wav", 44100, 0.1f)}})));
+  ASSERT_TRUE(ac().IsLoaded(17));
   const int16_t deck = A().ActiveDeck;
   struct Case {
     const char* name;
@@ -238,48 +291,58 @@ TEST_F(AudioSongs, LevelsTempoAndPitchReachThePlayersAsTheyAreScaled) {
   EXPECT_EQ(A().VocalRemoverLevel, 0);
 }
 
+// The song's row gives the tempo and the second track; the CD+G graphics and the timed lyrics
+// beside the song come with its start.
 TEST_F(AudioSongs, ASeekAtATempoKeepsDeckSecondTrackMidiAndLyricsOnOneSongTime) {
+  S().OFFSETKAR = 0;
   const std::string song = LongWav("song.wav", 70);
-  A().SecondTrackPath = LongWav("second.wav", 70);
+  const std::string second = LongWav("second.wav", 70);
   const std::string midi = File("second.mid");
   {
     std::ofstream out(midi, std::ios::binary);
     out << SmfBuilder(0, 480).Bpm(0, 120).NoteOn(0, 0, 60, 90).NoteOff(480 * 150, 0, 60).Bytes();
   }
-  E().hooks().LoadAudioSongSettings = [&](const std::string&) { A().SecondAudioTrack = -1; };
-  int cdgRewinds = 0;
-  E().hooks().RewindCdg = [&] { ++cdgRewinds; };
-  std::vector<int32_t> lyricSyncs;
-  E().hooks().RewindAudioLyrics = [&](int32_t ms) { lyricSyncs.push_back(ms); };
-  E().LoadAudioSong(song);
+  CdgBeside(song);
+  StoredLyricsFor("song.wav", 2500, 67500);
+  // The syllables that start before `ms`.
+  const auto sungBefore = [](int32_t ms) { return (ms + 2499) / 2500; };
+  ASSERT_TRUE(LoadStored(song, "WAV", AddRow("WAV", {{"TempoP", 120.0}, {"Media", second}})));
   ASSERT_TRUE(ac().IsLoaded(17));
-  A().HasCdg = true;
-  A().TempoFactor = 1.20f;
-  E().ApplyAudioTempo(1.20f);
+  EXPECT_FLOAT_EQ(A().TempoFactor, 1.20f);
+  EXPECT_NEAR(ac().TempoFactor(A().ActiveDeck), 1.20, 1e-6);
+  E().PlayAudioSong();
+  ASSERT_TRUE(Cdg().IsOpen());
+  ASSERT_TRUE(app().lyricModel().AudioLyricsPresent);
 
   struct Case {
     int32_t seekTo, displayedAt;
-    int cdgRewinds;
+    bool cdgRewound;
   };
-  const Case cases[] = {{60000, 10000, 0}, {20000, 60000, 1}};
+  const Case cases[] = {{60000, 10000, false}, {20000, 60000, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seekTo);
+    // The display tick has shown the song and drawn its graphics up to here.
     A().AudioPosition = c.displayedAt;
-    cdgRewinds = 0;
+    Cdg().AdvanceCdg(c.displayedAt);
     E().SeekAudio(c.seekTo, false);
     EXPECT_EQ(ac().Position(A().ActiveDeck), c.seekTo) << "song time on the deck";
     EXPECT_EQ(ac().Position(17), c.seekTo) << "the second track plays unstretched";
     EXPECT_EQ(A().LyricPositionMs, c.seekTo);
-    EXPECT_EQ(lyricSyncs.back(), c.seekTo);
-    EXPECT_EQ(cdgRewinds, c.cdgRewinds);
+    EXPECT_EQ(SyllablesSung(), sungBefore(c.seekTo)) << "the lyrics are brought to the song time";
+    EXPECT_EQ(Cdg().Clock(), c.cdgRewound ? 0 : c.displayedAt) << "only going back rewinds the graphics";
     EXPECT_FALSE(app().playState().Busy);
   }
 
-  // A MIDI second track instead: the sequencer goes to the deck's pace.
-  A().SecondAudioTrack = 0;
-  A().SecondTrackPath = midi;
-  E().LoadSecondMidiTrack();
-  app().playState().CompanionMidi.Set();
+  // The start skips the lyric re-sync of its seek.
+  E().SeekAudio(5000, true);
+  EXPECT_EQ(ac().Position(A().ActiveDeck), 5000);
+  EXPECT_EQ(SyllablesSung(), sungBefore(20000));
+
+  // A row with a MIDI second track instead: the sequencer goes to the deck's pace.
+  ASSERT_TRUE(LoadStored(song, "WAV", AddRow("WAV", {{"TempoP", 120.0}, {"Media", midi}})));
+  ASSERT_TRUE(bool(app().playState().CompanionMidi));
+  EXPECT_EQ(A().SecondAudioTrack, 0);
+  EXPECT_GT(app().midi().eventList().Count, 0) << "the track's notes are the sequencer's events";
   E().SeekAudio(60000, false);
   EXPECT_EQ(ac().Position(A().ActiveDeck), 60000);
   EXPECT_EQ(app().songClock().Clock.load(), 50000);
@@ -288,39 +351,36 @@ TEST_F(AudioSongs, ASeekAtATempoKeepsDeckSecondTrackMidiAndLyricsOnOneSongTime) 
   ac().Play(A().ActiveDeck);
   Pull(44100);
   EXPECT_NEAR(ac().Position(A().ActiveDeck), 20000 + 1200, 30);
-
-  // The start skips the lyric re-sync of its seek.
-  lyricSyncs.clear();
-  E().SeekAudio(5000, true);
-  EXPECT_TRUE(lyricSyncs.empty());
 }
 
 TEST_F(AudioSongs, StepsMoveTheSecondTrackAlongAndOnlyGoingBackRestartsTheCdg) {
   S().FFAudioMs = 5000;
-  E().hooks().LoadAudioSongSettings = [&](const std::string&) { A().SecondAudioTrack = -1; };
-  A().SecondTrackPath = LongWav("second.wav", 30);
   ac().SetStepLength(0, 5000);
   ac().SetStepLength(1, 5000);
-  int cdgRewinds = 0;
-  E().hooks().RewindCdg = [&] { ++cdgRewinds; };
-  E().LoadAudioSong(LongWav("song.wav", 30));
-  A().HasCdg = true;
+  const std::string song = LongWav("song.wav", 30);
+  CdgBeside(song);
+  ASSERT_TRUE(LoadStored(song, "WAV", AddRow("WAV", {{"Media", LongWav("second.wav", 30)}})));
+  ASSERT_TRUE(ac().IsLoaded(17));
+  E().PlayAudioSong();
+  ASSERT_TRUE(Cdg().IsOpen());
   E().SeekAudio(10000, true);
   struct Case {
     const char* name;
     bool forward;
     int32_t at;
-    int cdgRewinds;
+    bool cdgRewound;
   };
-  const Case cases[] = {{"forward", true, 15000, 0}, {"back", false, 10000, 1}};
+  const Case cases[] = {{"forward", true, 15000, false}, {"back", false, 10000, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    cdgRewinds = 0;
+    // The graphics drawn up to where the song stands.
+    const int32_t drawn = ac().Position(A().ActiveDeck);
+    Cdg().AdvanceCdg(drawn);
     c.forward ? E().FastForwardAudio() : E().RewindAudio();
     EXPECT_EQ(ac().Position(A().ActiveDeck), c.at);
     EXPECT_EQ(ac().Position(17), c.at);
     EXPECT_EQ(A().LyricPositionMs, c.at);
-    EXPECT_EQ(cdgRewinds, c.cdgRewinds);
+    EXPECT_EQ(Cdg().Clock(), c.cdgRewound ? 0 : drawn);
   }
 }
 
@@ -358,6 +418,8 @@ TEST_F(AudioSongs, TempoShortensAToneWithoutMovingItsPitchAndPitchMovesItAlone) 
   }
 }
 
+// The start locator is the song's own, from its row of locators; the override is the start
+// position the audio component hands over after the load.
 TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
   S().AudioSil = true;
   const std::string late = ToneWav("late.wav", 500, 440, 800);
@@ -375,12 +437,10 @@ TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app().playlist().CurrentSong.cell.type = c.groove ? "AGV" : "WAV";
-    E().hooks().LoadAudioSongSettings = [&](const std::string&) {
-      app().songLocators().StartSlot = c.locator ? 1 : 0;
-      app().songLocators().Slots[1].Position = c.locator;
-    };
-    E().LoadAudioSong(late);
+    const std::string type = c.groove ? "AGV" : "WAV";
+    const int32_t id = AddRow(type, {{"Locators", int64_t{c.locator ? 1 : 0}}});
+    if (c.locator) AddLocatorRow(id, {{"Loc1", int64_t{c.locator}}, {"StartLoc", int64_t{1}}});
+    ASSERT_TRUE(LoadStored(late, type, id));
     A().StartOverrideMs = c.override;
     E().PlayAudioSong();
     EXPECT_GE(A().StartMs, c.lo);

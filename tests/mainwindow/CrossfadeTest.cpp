@@ -153,11 +153,12 @@ class Crossfade : public WindowSong {
                        [scale](const auto& s) { return s.load() == scale; });
   }
   // A row of the working database whose Media column names `media`; its ID.
-  int32_t AddSongRow(const std::string& title, const std::string& path, const std::string& media) {
+  int32_t AddSongRow(const std::string& title, const std::string& path, const std::string& media,
+                     const std::string& type = "KAR") {
     auto db = platform::SqlDatabase::Open(JoinPath(app().folders().Database(), SongDatabase::kWorkingFileName),
                                           platform::SqlDatabase::Mode::Existing, nullptr);
     EXPECT_TRUE(db && db->Execute("INSERT INTO Songs (Title, File, Type, Media) VALUES (?, ?, ?, ?)",
-                                  {title, path, std::string("KAR"), media}));
+                                  {title, path, type, media}));
     return db ? int32_t(db->LastInsertId()) : 0;
   }
   std::string Demo(const std::string& name) { return home() + "/demosongs/" + name; }
@@ -333,14 +334,11 @@ TEST_F(Crossfade, MidiToAudioScalesTheNotesAndBringsTheSongsMidiTrackInAfterTheO
   const std::string audio = Wav("second.wav", 20);
   const std::string companion = Song("companion.mid", NotesEvery100Ms(20, 0x48));
   const std::string third = Song("third.kar", NotesEvery100Ms(2, 0x40));
-  PlayList({Cell("First", midi, "KAR"), Cell("Second", audio, "WAV"), Cell("Third", third, "KAR")});
+  // The incoming audio song's row brings a MIDI second track.
+  const SongCell incoming{"Second", audio, "WAV", AddSongRow("Second", audio, companion, "WAV"), 0, ""};
+  PlayList({Cell("First", midi, "KAR"), incoming, Cell("Third", third, "KAR")});
   ASSERT_TRUE(app().timer().state().Running);
   Tick(5);
-  // The incoming audio song brings a MIDI second track.
-  app().audioEngine().hooks().LoadAudioSongSettings = [&](const std::string&) {
-    app().playState().CompanionMidi.Set();
-    app().audioState().SecondTrackPath = companion;
-  };
 
   W().Mix_now(false);
   ASSERT_EQ(X().MixCase, Mixing::kMidiToAudio);

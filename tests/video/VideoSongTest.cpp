@@ -1,10 +1,17 @@
 // Video songs: the load and its failures, the start, the stop, steps and seeks, the companion
-// video, and the sound and volume that are deck 0's.
+// video, and the sound and volume that are deck 0's. What a song's row holds (its volume, its
+// locators, the companion video of an audio song) comes from a row of the working database,
+// loaded as the song grid hands the song over.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/SongLoaders.h"
 #include "audio/CrossfadeState.h"
 #include "audio/AudioEngine.h"
 #include "songdb/SongSettings.h"
+#include "support/AudioFiles.h"
+#include "support/SongRows.h"
 #include "video/VideoFixture.h"
 
 using audio::AudioPlayerState;
@@ -14,7 +21,29 @@ namespace {
 constexpr uint8_t kVideo = 3;
 }
 
-class VideoSongs : public VideoFixture {};
+class VideoSongs : public VideoFixture {
+ protected:
+  // A row of the working database (made on first use, as an installed program has it) for a
+  // song of `type`, holding `columns`; its ID.
+  int32_t AddRow(const std::string& type, const SongRows::Columns& columns = {}) {
+    if (!rows_) {
+      InstallProgramFolders();
+      rows_ = std::make_unique<SongRows>(app());
+    }
+    SongRows::Columns row = {{"Type", type}};
+    row.insert(row.end(), columns.begin(), columns.end());
+    return rows_->Add(row);
+  }
+  void AddLocatorRow(int32_t id, const SongRows::Columns& columns) { rows_->AddLocator(id, columns); }
+  // The song with the row `id` loaded as the song grid hands it to the loaders (and started:
+  // autostart is on).
+  bool LoadStored(const std::string& path, const std::string& type, int32_t id) {
+    return app().songLoaders().LoadListSong(SongCell{"Stored", path, type, id, 0, ""});
+  }
+
+ private:
+  std::unique_ptr<SongRows> rows_;
+};
 
 TEST_F(VideoSongs, EveryContainerLoadsAndPlaysWithItsPictureAndItsSound) {
   SKIP_WITHOUT_FFMPEG();
@@ -93,12 +122,10 @@ TEST_F(VideoSongs, PlayOnAPlayingVideoGoesBackToItsStartWithoutASecondPlay) {
 TEST_F(VideoSongs, AStartLocatorStartsTheVideoAtItsPosition) {
   SKIP_WITHOUT_FFMPEG();
   const std::string path = Video();
-  SongLocators& locators = app().songLocators();
-  locators.StartSlot = 2;
-  locators.Slots[2].Position = 1500;
-  // The song's stored settings would clear what the test sets by hand; this song has none.
-  app().audioEngine().hooks().LoadAudioSongSettings = [](const std::string&) {};
-  V().LoadVideoSong(path);
+  const int32_t id = AddRow("MP4", {{"Locators", int64_t{1}}});
+  AddLocatorRow(id, {{"Loc1", int64_t{400}}, {"Loc2", int64_t{1500}}, {"StartLoc", int64_t{2}}});
+  ASSERT_TRUE(LoadStored(path, "MP4", id));
+  EXPECT_EQ(app().playlist().CurrentSong.kind, kVideo);
   EXPECT_NEAR(ac().Position(0), 1500, 30);
   EXPECT_DOUBLE_EQ(MainGraph()->Position(), 1.5);
   EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
@@ -159,10 +186,9 @@ TEST_F(VideoSongs, StepsMoveTheDeckAndTheFollowersGoWhereItStands) {
 
 TEST_F(VideoSongs, TheVideoVolumeIsDeckZerosAndAFadeStepLowersIt) {
   SKIP_WITHOUT_FFMPEG();
-  S().AudioVol = 80;
-  // The song's stored settings would clear what the test sets by hand; this song has none.
-  app().audioEngine().hooks().LoadAudioSongSettings = [](const std::string&) {};
-  V().LoadVideoSong(Video());
+  const std::string path = Video();
+  ASSERT_TRUE(LoadStored(path, "MP4", AddRow("MP4", {{"Volume", int64_t{80}}})));
+  EXPECT_EQ(S().AudioVol, 80);
   EXPECT_FLOAT_EQ(ac().Volume(0), 80.0f);
   PullPeak(8192);
   const float full = PullPeak(8192);
@@ -217,36 +243,60 @@ TEST_F(VideoSongs, TheComponentPathDrawsInTheBandsOfTheMainPicture) {
   EXPECT_EQ(Picture(1), nullptr);
 }
 
+// The companion video of an audio song, named by the song's row and started with the song.
 TEST_F(VideoSongs, CompanionVideoStripsAndLoopFollowTheSettings) {
   SKIP_WITHOUT_FFMPEG();
   const std::string path = Video();
-  app().songSettings().BackgroundVideo = true;
+  const std::string song = File("song.wav");
+  WriteConstantWav(song, 44100 * 4, 0.1f);
+  const auto play = [&](const std::string& media) { ASSERT_TRUE(LoadStored(song, "WAV", AddRow("WAV", {{"Media", media}}))); };
   struct Case {
     uint8_t videoAsst;
     std::optional<bool> main, monitor;
+    bool video;
   };
-  const Case cases[] = {{0, true, true}, {1, false, true}, {2, true, false}, {3, false, false}, {4, {}, {}}};
+  // 4 shows no companion videos at all, and so leaves the strips as they are.
+  const Case cases[] = {{0, true, true, true},   {1, false, true, true}, {2, true, false, true},
+                        {3, false, false, true}, {4, {}, {}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.videoAsst));
     S().VideoASSt = c.videoAsst;
     view.mainStrip.reset();
     view.monitorStrip.reset();
-    V().PlayBackgroundVideo(path);
+    play(path);
+    EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
     EXPECT_EQ(view.mainStrip, c.main);
     EXPECT_EQ(view.monitorStrip, c.monitor);
-    EXPECT_EQ(MainGraph()->State(), VideoState::Running);
-    // A companion video is never heard: the decks belong to the song.
-    EXPECT_FALSE(ac().IsLoaded(0));
+    if (c.video) {
+      ASSERT_NE(MainGraph(), nullptr);
+      EXPECT_EQ(MainGraph()->path(), path);
+      EXPECT_EQ(MainGraph()->State(), VideoState::Running);
+      // A companion video is never heard: the decks belong to the song.
+      EXPECT_EQ(A().ActiveDeck, 1);
+      EXPECT_FALSE(ac().IsLoaded(0));
+    } else {
+      EXPECT_TRUE(MainGraph() == nullptr || MainGraph()->State() != VideoState::Running);
+    }
   }
   // Without the followers the component's picture loops only with "AssLoopVid".
+  S().VideoASSt = 0;
   S().VideoOnDx = false;
   V().InitVideoOutput();
   for (bool loop : {true, false}) {
+    SCOPED_TRACE(loop ? "looped" : "once");
     S().AssLoopVid = loop;
-    V().PlayBackgroundVideo(path);
+    play(path);
+    ASSERT_NE(Picture(0), nullptr);
+    EXPECT_EQ(Picture(0)->path(), path);
     EXPECT_EQ(Picture(0)->looping(), loop);
     EXPECT_EQ(Picture(0)->State(), VideoState::Running);
   }
-  V().PlayBackgroundVideo(File("gone.mp4"));
+  // A row naming a video that is not there: the song plays without one, and no video is loaded.
+  const size_t statuses = view.statuses.size();
+  play(File("gone.mp4"));
+  EXPECT_EQ(A().Path, song);
+  EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
+  EXPECT_EQ(view.statuses.size(), statuses);
   EXPECT_EQ(Picture(0)->path(), path);
+  EXPECT_NE(Picture(0)->State(), VideoState::Running);
 }
