@@ -237,6 +237,8 @@ void ParametriOpzioni::TakeAudioSongMedia() {
     song.BackgroundVideo = settings_->VideoASSt != kVideoAssNoRelatedVideos;
     if (!song.BackgroundVideo) song.MediaPath.clear();
   } else if (ext == "WAV" || ext == "MP3" || ext == "MID" || ext == "KAR") {
+    // A second track is no video: the last song's companion flag must not stay.
+    song.BackgroundVideo = false;
     if (app_.utility().FileExists(song.MediaPath)) TakeSecondTrack(song.MediaPath, ext == "MID" || ext == "KAR");
     song.MediaPath.clear();
   } else {

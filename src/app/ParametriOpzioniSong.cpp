@@ -323,6 +323,8 @@ void ParametriOpzioni::TakeSongMedia() {
     song.BackgroundVideoOn = shown;
     if (!shown) song.MediaPath.clear();
   } else if (ext == "WAV" || ext == "MP3") {
+    // A second track is no video: the last song's companion flag must not stay.
+    song.BackgroundVideo = false;
     if (app_.utility().FileExists(song.MediaPath)) TakeSecondTrack(song.MediaPath, false);
     song.MediaPath.clear();
   } else {

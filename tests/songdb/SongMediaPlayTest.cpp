@@ -176,6 +176,29 @@ TEST_F(SongMedia, ACompanionVideoPlaysBehindTheLyricsOfAnAudioOrAMidiSong) {
   }
 }
 
+// A song after one with a companion video has none of its own unless its row says so: its
+// lyrics are drawn on the window, not into the strip over a video that does not play.
+TEST_F(SongMedia, ASongWithASecondTrackAfterOneWithAVideoHasNoVideo) {
+  const std::string video = File("clip.mp4");
+  std::ofstream(video, std::ios::binary) << "a video the recording players take as it is";
+  const std::string second = File("second.wav");
+  WriteConstantWav(second, 44100 * 2, 0.2f);
+  struct Case {
+    std::string song, type;
+  };
+  const Case cases[] = {{Demo("Mary Had a Little Lamb (audio).mp3"), "MP3"}, {Demo("Frere Jacques.kar"), "KAR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    PlayFromGrid(c.song, c.type, {{"Media", video}});
+    ASSERT_TRUE(app().songSettings().BackgroundVideo);
+    M().StopAll();
+    PlayFromGrid(c.song, c.type, {{"Media", second}});
+    EXPECT_FALSE(app().songSettings().BackgroundVideo);
+    EXPECT_FALSE(app().songSettings().BookedVideoFlag);
+    M().StopAll();
+  }
+}
+
 TEST_F(SongMedia, AnAudioSongWhoseRowHasNoVolumePlaysAtFullVolume) {
   const std::string song = File("song.wav");
   WriteConstantWav(song, 44100 * 2, 0.5f);
