@@ -1,6 +1,7 @@
 #include "support/Failures.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,15 +16,11 @@ bool RunWithReadOnlyFolder(const std::string& folder, const std::function<bool()
   if (::geteuid() != 0) {
     result = body();
   } else {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      // nobody: folder permissions apply again
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-      ::_exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Root ignores folder permissions: the body runs as nobody (folder permissions apply
+    // again), in this process. A forked child of a process with threads can wait for ever on
+    // a lock that another thread held at the fork.
+    if (::setegid(65534) == 0 && ::seteuid(65534) == 0) result = body();
+    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
   }
   ::chmod(folder.c_str(), oldMode);
   return result;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-// Runs `body` with `folder` made read-only, in a child process that has dropped root when the
-// tests run as root; returns what `body` returned. Nothing `body` changes in memory survives.
+// Runs `body` with `folder` made read-only, as nobody while the tests run as root; returns
+// what `body` returned.
 bool RunWithReadOnlyFolder(const std::string& folder, const std::function<bool()>& body);
 
 // While alive, a file cannot grow past `bytes` (a full disk): writes beyond fail.
