@@ -267,10 +267,16 @@ void App::UnloadSongListManager() { songListManager_.reset(); }
 
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {
+  // The database window's close writes its options, as every way of closing it does.
+  if (dataBaseW_) dataBaseW_->Form_Unload();
+  dataBaseW_.reset();
   browseW_.reset();
   songListManager_.reset();
   waitingW_.reset();
-  dataBaseW_.reset();
+}
+
+void App::ReleaseDataBaseW() {
+  if (dataBaseW_) dataBaseW_.release()->deleteLater();
 }
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }

@@ -201,6 +201,9 @@ class App {
   // options, kept for the whole run
   DataBaseW& dataBaseW();
   bool DataBaseWLoaded() const { return dataBaseW_ != nullptr; }
+  // The closed database window lets go of itself; it goes once the event loop runs, as its
+  // own handlers may still be on the stack.
+  void ReleaseDataBaseW();
   DbWindowOptions& dbWindowOptions() { return *dbWindowOptions_; }
   // The song-list manager (created hidden on first use)
   SongListManager& songListManager();

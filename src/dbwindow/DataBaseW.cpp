@@ -1,276 +1,359 @@
-// The database window shell: the working database's path and replacement, and the options
-// file dbopt.ini. User-interface thread.
+// The database window's frame: its controls and layout, the load, activation and close, the
+// title strip's commands, the busy state and the texts. User-interface thread.
 #include "dbwindow/DataBaseW.h"
 
-#include <QDate>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "app/App.h"
-#include "app/ProgramFolder.h"
+#include "app/ParametriOpzioni.h"
 #include "app/Utility.h"
 #include "dbwindow/DbWindowOptions.h"
+#include "dbwindow/SongTableModel.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/PaintNow.h"
 #include "mainwindow/SongListManager.h"
-#include "platform/AtomicFile.h"
-#include "platform/Cp1252.h"
+#include "mainwindow/Twips.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
-#include "songdb/SongDatabase.h"
+#include "sequencer/MidiEngine.h"
 
 namespace {
 
-constexpr char kAppTitle[] = "Lyravox";
-constexpr int kTextError = 112;
-constexpr int kTextEntireDatabase = 144;
-constexpr int kTextFolderList1 = 195;
-constexpr int kTextNoSongListOpen = 196;
-constexpr std::array<int32_t, 18> kDefaultColumnWidths = {300,  750,  1800, 1800, 1020, 1020, 3000, 1020, 1020,
-                                                          1020, 1020, 1020, 1020, 1020, 3000, 3000, 0,    0};
+constexpr int kTextBackToPerformance = 63;
+constexpr int kTextWarning = 115;
+constexpr int kTextDisplayCriteria = 150;
+constexpr int kTextDatabaseFunctions = 151;
+constexpr int kTextReturnToPerformance = 165;
+constexpr int kTextProcessing = 167;
+constexpr int kTextDisplayDatabase = 175;
 
-std::string Quoted(const std::string& text) { return '"' + cp1252::EncodeFileText(text) + '"'; }
-std::string Flag(int16_t value) { return value ? "#TRUE#" : "#FALSE#"; }
 
-// The working database; percDATABASE is the same path, with its message when it is missing.
-std::string WorkingPath(App& app) { return JoinPath(app.folders().Database(), SongDatabase::kWorkingFileName); }
+// Design sizes in twips.
+constexpr int kTitleStripHeight = 345;
+constexpr int kWaitFrameWidth = 4770;
+constexpr int kWaitFrameHeight = 1095;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+ClickLabel* TitleLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* label = new ClickLabel(QString::fromLatin1(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setCursor(Qt::PointingHandCursor);
+  return label;
+}
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
 
 }  // namespace
 
 DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   setObjectName(QStringLiteral("DataBaseW"));
-  setWindowTitle(QStringLiteral("Lyravox Database"));
-  auto* info = new QVBoxLayout(this);
-  LabeldbTOTAL = new QLabel(this);
-  LabelOthersInfo = new QLabel(this);
-  LabelDBName = new QLabel(this);
-  for (QLabel* label : {LabelDBName, LabeldbTOTAL, LabelOthersInfo}) info->addWidget(label);
-  info->addWidget(CmdSongList);
-  LabeldbTOTAL->setObjectName(QStringLiteral("LabeldbTOTAL"));
-  LabelOthersInfo->setObjectName(QStringLiteral("LabelOthersInfo"));
-  LabelDBName->setObjectName(QStringLiteral("LabelDBName"));
-}
-
-void DataBaseW::Form_Load() {
-  app_.dataBaseWData1().SetDatabaseName(percDATABASE(app_));
-  ShowDatabaseStats();
-  AddSongListName(app_);
-}
-
-// Counted with count(*): the same numbers as reading each kind's IDs, without reading them.
-DataBaseW::SongCounts DataBaseW::CountSongs(platform::SqlDatabase* db) {
-  const auto count = [db](const char* where) -> int64_t {
-    if (!db) return 0;
-    const auto n = db->Scalar(std::string("SELECT count(*) FROM Songs") + where);
-    return n ? platform::DbInt(*n) : 0;
-  };
-  SongCounts c;
-  c.total = count("");
-  c.karaoke = count(" WHERE Karaoke = 'Y'");
-  c.audio = count(" WHERE Type IN ('MP3','WAV')");
-  c.video = count(" WHERE Type IN ('AVI','MPG','FLV','MP4','WMV')");
-  c.midi = count(" WHERE Type IN ('MID','KAR')");
-  c.text = count(" WHERE Type IN ('TXT','RTF')");
-  return c;
-}
-
-void DataBaseW::ShowDatabaseStats() {
-  setUpdatesEnabled(false);
-  const SongCounts c = CountSongs(app_.dataBaseWData1().Database());
-  LabeldbTOTAL->setText(QStringLiteral("Total : %1").arg(c.total));
-  LabelOthersInfo->setText(QStringLiteral("KARAOKE:%1 - Midi Songs:%2 - Audio Songs:%3 - Video Songs:%4 - TEXT Songs:%5")
-                               .arg(c.karaoke)
-                               .arg(c.midi)
-                               .arg(c.audio)
-                               .arg(c.video)
-                               .arg(c.text));
-  setUpdatesEnabled(true);
-  LabelDBName->setText(QString::fromStdString(app_.dbWindowOptions().displayName));
+  setWindowTitle(QStringLiteral("Database"));
+  setFont(QFont(QStringLiteral("Arial")));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  BuildTitleStrip();
+  BuildStatusFrame();
+  BuildGrid();
+  BuildInfoFrame();
+  BuildWaitFrame();
+  BuildHiddenEditors();
+  root->addWidget(BarPic);
+  // The explorer panel takes the left of the body when the import comes.
+  auto* body = new QHBoxLayout;
+  auto* right = new QVBoxLayout;
+  right->addWidget(FrameStatusDB);
+  right->addWidget(DataGrid, 1);
+  right->addWidget(FrameInfo);
+  body->addLayout(right, 1);
+  root->addLayout(body, 1);
+  InstallKeyHooks();
 }
 
 DataBaseW::~DataBaseW() = default;
 
-std::string DataBaseW::percDATABASE(App& app) {
-  const std::string path = WorkingPath(app);
-  if (!app.utility().FileExists(path))
-    app.dialogs().Message(kAppTitle, "Database not found please resinstall lyravox.", platform::MsgIcon::None,
-                          platform::MsgButtons::Ok);
-  return path;
+void DataBaseW::BuildTitleStrip() {
+  BarPic = Named(new QFrame(this), "BarPic");
+  BarPic->setFixedHeight(PixelsY(*this, kTitleStripHeight));
+  BarPic->setAutoFillBackground(true);
+  QPalette strip = BarPic->palette();
+  strip.setColor(QPalette::Window, QColor(40, 40, 48));
+  strip.setColor(QPalette::WindowText, Qt::white);
+  BarPic->setPalette(strip);
+  LabelDatabase = TitleLabel(BarPic, "LabelDatabase", "Database - Menu");
+  LabelHelp = TitleLabel(BarPic, "LabelHelp", "Help");
+  Labelminimize = TitleLabel(BarPic, "Labelminimize", "-");
+  LabelMaximize = TitleLabel(BarPic, "LabelMaximize", "/");
+  LabelClose = TitleLabel(BarPic, "LabelClose", "x");
+  auto* row = new QHBoxLayout(BarPic);
+  row->setContentsMargins(8, 0, 8, 0);
+  row->setSpacing(12);
+  row->addWidget(LabelDatabase);
+  row->addWidget(LabelHelp);
+  row->addStretch(1);
+  for (ClickLabel* label : {Labelminimize, LabelMaximize, LabelClose}) row->addWidget(label);
+  connect(LabelDatabase, &ClickLabel::clicked, this, &DataBaseW::LabelDatabase_Click);
+  connect(LabelHelp, &ClickLabel::clicked, this, &DataBaseW::LabelHelp_Click);
+  connect(Labelminimize, &ClickLabel::clicked, this, &DataBaseW::Labelminimize_Click);
+  connect(LabelClose, &ClickLabel::clicked, this, &DataBaseW::LabelClose_Click);
 }
 
-// The chosen file is compacted into the working path, replacing it whole; the working file
-// stays as it was when the chosen one is no database or the copy cannot be made. Both views
-// let go of the file meanwhile.
-void DataBaseW::cambiaDB() {
-  const std::string working = WorkingPath(app_);
-  const auto chosen = app_.dialogs().OpenFile("Open database", working, "Lyravox database (*.ro6pro)");
-  if (!chosen || *chosen == working || !app_.utility().FileExists(*chosen)) return;
-  app_.mainwData1().Close();
+void DataBaseW::BuildStatusFrame() {
+  FrameStatusDB = Named(new QGroupBox(QStringLiteral("Database"), this), "FrameStatusDB");
+  LabelFlt = Named(new QLabel(FrameStatusDB), "LabelFlt");
+  cmbFilterList = Named(new QComboBox(FrameStatusDB), "cmbFilterList");
+  CmbFilterType = Named(new QComboBox(FrameStatusDB), "CmbFilterType");
+  Label11 = Named(new QLabel(FrameStatusDB), "Label11");
+  LabelDspl = Named(new QLabel(FrameStatusDB), "LabelDspl");
+  ComboVisual = Named(new QComboBox(FrameStatusDB), "ComboVisual");
+  CmdClose = Named(new QPushButton(QStringLiteral("Performance"), FrameStatusDB), "CmdClose");
+  CmdSongList = Named(new QPushButton(QStringLiteral("Song lists"), FrameStatusDB), "CmdSongList");
+  LabelDspl->hide();
+  ComboVisual->hide();
+  CmdSongList->hide();
+  cmbFilterList->setMaxVisibleItems(20);
+  // Long list names must not widen the window past the main window it stands in for.
+  for (QComboBox* box : {cmbFilterList, CmbFilterType}) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(18);
+  }
+  auto* grid = new QGridLayout(FrameStatusDB);
+  grid->addWidget(LabelFlt, 0, 0);
+  grid->addWidget(cmbFilterList, 1, 0);
+  grid->addWidget(CmbFilterType, 1, 1);
+  grid->addWidget(LabelDspl, 0, 2);
+  grid->addWidget(ComboVisual, 1, 2);
+  grid->addWidget(Label11, 0, 3);
+  grid->addWidget(CmdClose, 1, 4);
+  grid->addWidget(CmdSongList, 1, 5);
+  grid->setColumnStretch(3, 1);
+  connect(cmbFilterList, &QComboBox::currentIndexChanged, this, &DataBaseW::cmbFilterList_Click);
+  connect(CmbFilterType, &QComboBox::currentIndexChanged, this, &DataBaseW::CmbFilterType_Click);
+  connect(CmdClose, &QPushButton::clicked, this, &DataBaseW::CmdClose_Click);
+  connect(CmdSongList, &QPushButton::clicked, this, &DataBaseW::CmdSongList_Click);
+}
+
+// The model reads through the window's data view, so closing the view leaves nothing of the
+// grid holding the file.
+void DataBaseW::BuildGrid() {
+  DataGrid = Named(new QTableView(this), "DataGrid");
+  GridModel = new SongTableModel([this] { return app_.dataBaseWData1().Database(); }, this);
+  DataGrid->setModel(GridModel);
+  DataGrid->verticalHeader()->hide();
+  DataGrid->verticalHeader()->setDefaultSectionSize(PixelsY(*this, 240));
+  DataGrid->horizontalHeader()->setHighlightSections(false);
+  DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DataGrid->setWordWrap(false);
+  QPalette selection = DataGrid->palette();
+  selection.setColor(QPalette::Highlight, QColor(255, 0, 0));
+  DataGrid->setPalette(selection);
+  DataGrid->hide();
+}
+
+void DataBaseW::BuildInfoFrame() {
+  FrameInfo = Named(new QGroupBox(QStringLiteral("Database Info"), this), "FrameInfo");
+  LabelDBName = Named(new QLabel(FrameInfo), "LabelDBName");
+  LabeldbTOTAL = Named(new QLabel(FrameInfo), "LabeldbTOTAL");
+  LabelOthersInfo = Named(new QLabel(FrameInfo), "LabelOthersInfo");
+  LabelShown = Named(new QLabel(FrameInfo), "LabelShown");
+  LabelSelezionati = Named(new QLabel(FrameInfo), "LabelSelezionati");
+  LabelOthersInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* row = new QHBoxLayout(FrameInfo);
+  for (QLabel* label : {LabelDBName, LabeldbTOTAL}) row->addWidget(label);
+  row->addWidget(LabelOthersInfo, 1);
+  row->addWidget(LabelShown);
+  row->addWidget(LabelSelezionati);
+}
+
+// Not in the layout: it floats over the centre of the window while the window is busy.
+void DataBaseW::BuildWaitFrame() {
+  FrameWait = Named(new QFrame(this), "FrameWait");
+  FrameWait->setFrameShape(QFrame::Box);
+  FrameWait->setAutoFillBackground(true);
+  FrameWait->resize(PixelsX(*this, kWaitFrameWidth), PixelsY(*this, kWaitFrameHeight));
+  Label13 = TitleLabel(FrameWait, "Label13", "-");
+  LabelWait = Named(new QLabel(FrameWait), "LabelWait");
+  LabelInfoWait = Named(new QLabel(FrameWait), "LabelInfoWait");
+  LabelInfoWait->setWordWrap(true);
+  auto* box = new QVBoxLayout(FrameWait);
+  auto* top = new QHBoxLayout;
+  top->addWidget(LabelWait, 1);
+  top->addWidget(Label13);
+  box->addLayout(top);
+  box->addWidget(LabelInfoWait, 1);
+  connect(Label13, &ClickLabel::clicked, this, &DataBaseW::Labelminimize_Click);
+  FrameWait->hide();
+}
+
+void DataBaseW::BuildHiddenEditors() {
+  ListCombo = Named(new QComboBox(this), "ListCombo");
+  ListCombo2 = Named(new QComboBox(this), "ListCombo2");
+  ListCombo3 = Named(new QComboBox(this), "ListCombo3");
+  YNCombo = Named(new QComboBox(this), "YNCombo");
+  KeyCombo = Named(new QComboBox(this), "KeyCombo");
+  for (QComboBox* box : {ListCombo, ListCombo2, ListCombo3, YNCombo, KeyCombo}) box->hide();
+}
+
+// ---- Load, activation, close ----
+
+// A step that fails ends the load: the window is then never shown, and the next opening
+// builds it afresh.
+bool DataBaseW::Form_Load() {
+  Loading = -1;
+  DataGrid->hide();
+  Selection.SelectedIds.clear();
+  FillWindowLists();
+  DataGrid->setUpdatesEnabled(false);
+  app_.dataBaseWData1().SetDatabaseName(percDATABASE(app_));
+  ShowDatabaseStats();
+  ReadDBOpzioni(app_);
+  ApplyDBOpzioni();
+  const bool filled = RefreshList();
+  if (filled) {
+    AddSongListName(app_);
+    LocalizeDatabaseWindow();
+    DataGrid->setUpdatesEnabled(true);
+    DataGrid->show();
+  }
+  Loading = 0;
+  loaded_ = filled;
+  return filled;
+}
+
+void DataBaseW::Show() {
+  if (app_.MainwLoaded()) setGeometry(app_.mainw().geometry());
+  show();
+  raise();
+  activateWindow();
+  Form_Activate();
+}
+
+void DataBaseW::Form_Activate() {
+  if (app_.MainwLoaded()) app_.mainw().hide();
+}
+
+void DataBaseW::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Form_Activate();
+}
+
+void DataBaseW::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  DbWindowOptions& options = app_.dbWindowOptions();
+  for (int column = 0; column < SongTableModel::kColumns; ++column)
+    options.columnWidths[size_t(column)] =
+        DataGrid->isColumnHidden(column) ? 0 : int32_t(std::lround(DataGrid->columnWidth(column) * TwipsPerPixelX(*this)));
+  DBSalvaOpzioni(app_);
+  GridModel->Clear();
   app_.dataBaseWData1().Close();
-  std::string error;
-  bool copied = false;
-  const std::string incoming = working + ".new";
-  std::error_code ec;
-  std::filesystem::remove(incoming, ec);
-  if (auto source = platform::SqlDatabase::Open(*chosen, platform::SqlDatabase::Mode::Existing, &error)) {
-    copied = source->CompactInto(incoming);
-    if (!copied) error = source->LastError();
+  goto_Performance();
+  if (app_.MainwLoaded()) app_.mainw().show();
+}
+
+void DataBaseW::goto_Performance() {
+  app_.playlist().SongListNumber = 0;
+  app_.mainwData1().SetDatabaseName(percDATABASE(app_));
+  app_.midi().StopAll();
+  if (app_.MainwLoaded()) {
+    Mainw& main = app_.mainw();
+    main.show();
+    main.Picture1->setFocus();
   }
-  if (copied) {
-    std::filesystem::rename(incoming, working, ec);
-    copied = !ec;
-    if (ec) error = ec.message();
-  }
-  std::filesystem::remove(incoming, ec);
-  app_.mainwData1().SetDatabaseName(working);
-  app_.dataBaseWData1().SetDatabaseName(working);
-  if (!copied) {
-    app_.dialogs().Message(app_.LangText(kTextError), *chosen + " - " + error, platform::MsgIcon::Critical,
-                           platform::MsgButtons::Ok);
-    return;
-  }
-  app_.dbWindowOptions().displayName = Utility::FileNameFromPath(*chosen, true);
-  AddSongListName(app_);
+  app_.options().ApplySongListLayout();
 }
 
-// ---- Song lists ----
-
-namespace {
-
-constexpr char kStopOrMelodySet = 1;
-constexpr char kStopOrMelodyClear = '\xFF';
-constexpr uint8_t kOrderOfTheOptions = 255;  // order code 0 as stored
-
-void SetSpecialNames(App& app, bool afterReading) {
-  auto& table = app.playlist().SongListTable;
-  table[0].name = app.LangText(kTextNoSongListOpen);
-  table[10].name = "Song list TEMP";
-  table[41].name = app.LangText(kTextFolderList1);
-  table[42].name = "Song Folder list 2 - F12";
-  table[43].name = app.LangText(kTextEntireDatabase);
-  if (afterReading) table[44].name = "Demo Songs";
+void DataBaseW::CloseWindow() {
+  Form_Unload();
+  hide();
+  app_.ReleaseDataBaseW();
 }
 
-platform::DbBytes ListOptions(const SongListEntry& list) {
-  std::string bytes(3, kStopOrMelodyClear);
-  if (list.stopAtEnd) bytes[0] = kStopOrMelodySet;
-  if (list.melody) bytes[1] = kStopOrMelodySet;
-  bytes[2] = static_cast<char>(list.order == 0 ? kOrderOfTheOptions : list.order);
-  return {bytes};
+void DataBaseW::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+  app_.ReleaseDataBaseW();
 }
 
-}  // namespace
-
-// A side connection, as every reader of the working file opens one; a row or a value that
-// cannot be read leaves its entry as it was.
-void DataBaseW::AddSongListName(App& app) {
-  auto& table = app.playlist().SongListTable;
-  const std::string path = WorkingPath(app);
-  std::unique_ptr<platform::SqlDatabase> db;
-  if (app.utility().FileExists(path)) db = platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, nullptr);
-  std::optional<platform::RecordSet> rows;
-  if (db) rows = db->Query("SELECT * FROM SongList ORDER BY ID");
-  if (rows && rows->FieldCount() >= 3) {
-    rows->MoveFirst();
-    for (size_t i = 1; i <= SongDatabase::kSongLists && !rows->Eof(); ++i, rows->MoveNext()) {
-      SongListEntry& list = table[i];
-      const std::string name = platform::DbText(rows->Field(0));
-      if (!name.empty()) list.name = name;
-      const std::string options = platform::DbText(rows->Field(2));
-      if (options.size() < 3) continue;
-      list.stopAtEnd = options[0] == kStopOrMelodySet;
-      list.melody = options[1] == kStopOrMelodySet;
-      const auto order = static_cast<uint8_t>(options[2]);
-      list.order = order == kOrderOfTheOptions ? 0 : order;
-    }
-  }
-  SetSpecialNames(app, true);
+void DataBaseW::CmdClose_Click() {
+  if (app_.dialogs().Message(app_.LangText(kTextWarning), app_.LangText(kTextReturnToPerformance),
+                             platform::MsgIcon::None, platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes)
+    CloseWindow();
 }
 
-// One transaction: a failure leaves every row as it was, and says so.
-bool DataBaseW::SaveSongListName(App& app) {
-  const auto& table = app.playlist().SongListTable;
-  const std::string path = WorkingPath(app);
-  std::string error;
-  bool saved = false;
-  if (auto db = platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, &error)) {
-    platform::SqlDatabase::Transaction transaction(*db);
-    saved = transaction.Started();
-    for (int64_t i = 1; saved && i <= SongDatabase::kSongLists; ++i) {
-      const SongListEntry& list = table[static_cast<size_t>(i)];
-      saved = db->Execute("UPDATE SongList SET Nome = ? WHERE ID = ?", {list.name, i}) &&
-              db->Execute("UPDATE SongList SET OPZIONI = ? WHERE ID = ?", {ListOptions(list), i});
-    }
-    saved = saved && transaction.Commit();
-    if (!saved) error = db->LastError();
-  }
-  SetSpecialNames(app, false);
-  if (!saved)
-    app.dialogs().Message(app.LangText(kTextError), "The song lists could not be saved: " + error,
-                          platform::MsgIcon::Critical, platform::MsgButtons::Ok);
-  return saved;
+void DataBaseW::LabelClose_Click() { CloseWindow(); }
+
+void DataBaseW::Labelminimize_Click() { showMinimized(); }
+
+void DataBaseW::LabelDatabase_Click() {
+  const QPoint below(LabelDatabase->x(), LabelDatabase->height());
+  app_.browseW().PopupMenu(app_.browseW().Menu(QStringLiteral("DBMenu")), this, &below);
 }
 
-std::string DataBaseW::DatedDisplayName(const std::string& shortDate) {
-  std::string name = shortDate;
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return name + "Ro6Database.ro6pro";
-}
+void DataBaseW::LabelHelp_Click() { app_.browseW().RunCommand(QStringLiteral("PopGuida"), -1); }
 
-void DataBaseW::DBOpzioniDefault(App& app, std::string& name) {
-  if (name.empty())
-    name = DatedDisplayName(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString());
-  DbWindowOptions& o = app.dbWindowOptions();
-  o = DbWindowOptions{};
-  o.displayName = name;
-  o.gridFontName = "Calibri";
-  o.gridFontSize = 9;
-  o.explorerFontName = "Calibri";
-  o.explorerFontSize = 9;
-  o.gridBackColor = 0xFFFFFF;
-  o.explorerForeColor = 0xFFFFFF;
-  o.sortColumn = 1;
-  o.columnWidths = kDefaultColumnWidths;
-}
-
-// 34 lines in a fixed order that differs from the record's: the grid font size is written a
-// second time on line 11.
-std::string DataBaseW::FormatOptionsFile(const DbWindowOptions& o) {
-  std::string text;
-  auto line = [&text](const std::string& value) { text += value + "\r\n"; };
-  line(Quoted(o.displayName));
-  line(Quoted(o.gridFontName));
-  line(std::to_string(o.gridFontSize));
-  line(Flag(o.gridFontBold));
-  line(Flag(o.gridFontItalic));
-  line(std::to_string(o.gridBackColor));
-  line(std::to_string(o.gridForeColor));
-  line(std::to_string(o.explorerBackColor));
-  line(std::to_string(o.explorerForeColor));
-  line(std::to_string(o.sortColumn));
-  line(std::to_string(o.gridFontSize));
-  line(Flag(o.sortDescending));
-  line(Quoted(o.explorerFontName));
-  line(std::to_string(o.explorerFontSize));
-  line(Flag(o.explorerFontBold));
-  line(Flag(o.explorerFontItalic));
-  for (int32_t width : o.columnWidths) line(std::to_string(width));
-  return text;
-}
-
-void DataBaseW::DBSalvaOpzioni(App& app) {
-  platform::WriteFileAtomic(app.InProgramFolder("dbopt.ini"), FormatOptionsFile(app.dbWindowOptions()));
-}
-
-// Made as the window is built, after app_; the constructor places it.
-QPushButton* DataBaseW::SongListButton() {
-  auto* button = new QPushButton(QStringLiteral("Song lists"), this);
-  button->setObjectName(QStringLiteral("CmdSongList"));
-  connect(button, &QPushButton::clicked, this, &DataBaseW::CmdSongList_Click);
-  return button;
-}
+void DataBaseW::ButtonKarMon_Click() { app_.browseW().RunCommand(QStringLiteral("KaraMon"), -1); }
 
 void DataBaseW::CmdSongList_Click() { app_.songListManager().Open(Qt::NonModal); }
+
+// ---- Busy state, lock, layout ----
+
+void DataBaseW::mousePause() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  PlaceWaitFrame();
+  FrameWait->show();
+  FrameWait->raise();
+  LabelInfoWait->clear();
+  PaintNow(*FrameWait);
+}
+
+void DataBaseW::mouseReady() {
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  FrameWait->hide();
+  LabelInfoWait->clear();
+  PaintNow(*this);
+}
+
+void DataBaseW::LockControls(bool lock) {
+  for (QWidget* control : {static_cast<QWidget*>(FrameStatusDB), static_cast<QWidget*>(LabelClose),
+                           static_cast<QWidget*>(DataGrid)})
+    control->setEnabled(!lock);
+}
+
+void DataBaseW::PlaceWaitFrame() {
+  FrameWait->move(width() / 2 - FrameWait->width() / 2, height() / 2 - FrameWait->height() / 2);
+}
+
+void DataBaseW::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!isMinimized()) PlaceWaitFrame();
+}
+
+void DataBaseW::LocalizeDatabaseWindow() {
+  LabelDspl->setText(Text(app_.LangText(kTextDisplayDatabase)));
+  LabelFlt->setText(Text(app_.LangText(kTextDisplayCriteria)));
+  Label11->setText(Text(app_.LangText(kTextDatabaseFunctions)));
+  CmdClose->setToolTip(Text(app_.LangText(kTextBackToPerformance)));
+  QString wait = Text(app_.LangText(kTextProcessing));
+  wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  LabelWait->setText(wait);
+}

@@ -1,18 +1,27 @@
-// The database window. This shell holds what the start-up reaches: the working database's
-// path, the choice of another database when it is missing, and the window's options file.
-// The options and the path need no window, so those members do not create it.
+// The database window: the song table of the working database in a grid with list and type
+// filters, in place of the main window while it is open. Its options (dbopt.ini), the working
+// database's path and the song-list names need no window, so those members do not create it.
 // User-interface thread.
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "dbwindow/DbSelection.h"
+#include "platform/SqlDatabase.h"
 
 class App;
+class ClickLabel;
+class QComboBox;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QPushButton;
-namespace platform {
-class SqlDatabase;
-}
+class QTableView;
+class SongTableModel;
+struct DbWindowOptions;
 
 class DataBaseW : public QWidget {
   Q_OBJECT
@@ -21,27 +30,95 @@ class DataBaseW : public QWidget {
   explicit DataBaseW(App& app);
   ~DataBaseW() override;
 
-  // The load, while the window is still hidden: its data view on the working database, the
-  // statistics and the song lists.
-  void Form_Load();
-  // Counts the songs by kind into the information labels, with the display name.
+  // Load, activation, close (DataBaseW.cpp)
+  // The load, while the window is still hidden. False when a step failed (a damaged
+  // database): the user has been told, and the window must not be shown.
+  bool Form_Load();
+  bool Loaded() const { return loaded_; }
+  // Shown modeless over the main window's place and size.
+  void Show();
+  // Hides the main window. The single-instance hand-off stays with it: a later start's song
+  // must still reach the program while this window is open.
+  void Form_Activate();
+  // Options written, the view closed, back to the main window with no song list open. Each
+  // step runs even when the one before it fails.
+  void Form_Unload();
+  void goto_Performance();
+  // Asks first; Yes closes the window.
+  void CmdClose_Click();
+  void LabelClose_Click();
+  void Labelminimize_Click();
+  void LabelDatabase_Click();
+  void LabelHelp_Click();
+  // Runs the menu window's karaoke-monitor command.
+  void ButtonKarMon_Click();
+  // The busy state: hourglass pointer and the wait frame, painted at once.
+  void mousePause();
+  void mouseReady();
+  // Disables (true) or enables the status frame, the close label and the grid; the menu,
+  // help and minimise labels stay usable.
+  void LockControls(bool lock);
+  void LocalizeDatabaseWindow();
+  // Window-level keys (Windows key codes; modifier state 1 Shift, 2 Ctrl, 4 Alt), seen before
+  // the focused control handles them.
+  void Form_KeyDown(int16_t keyCode, int16_t shift);
+  void Form_KeyUp(int16_t keyCode, int16_t shift);
+  // Five lines up for a positive rotation, five down for a negative one; keys and position
+  // are not used.
+  void MouseWheel(int32_t keys, int32_t rotation, int32_t x, int32_t y);
+
+  // Grid query and filters (DataBaseWGrid.cpp)
+  // Runs the grid's query again from the filters, the selection and the sort options. False
+  // when the database refused it: the user has been told, and the rows shown stay.
+  bool RefreshList();
+  // The WHERE text of the filters and the selection (" where ..." or empty), with the values
+  // its "?" stand for.
+  struct WhereClause {
+    std::string text;
+    std::vector<platform::DbValue> values;
+  };
+  WhereClause BuildWhereClause() const;
+  static WhereClause BuildWhereClause(int listIndex, int typeIndex, const DbSelection& selection);
+  // The grid's query as the record source reads it, and the query of the IDs in the same
+  // order that the grid's model runs.
+  static std::string GridQuery(const WhereClause& where, const DbWindowOptions& options);
+  static std::string GridIdQuery(const WhereClause& where, const DbWindowOptions& options);
+  void FillWindowLists();
+  void cmbFilterList_Click();
+  void CmbFilterType_Click();
+  // Selection
+  void ClearSelection();
+  void ShowSelectionCount();
+
+  // Options file (DataBaseWOptions.cpp)
+  // Reads dbopt.ini; a file that cannot be read whole gives the defaults, written at once.
+  static void ReadDBOpzioni(App& app);
+  // The options a dbopt.ini text holds; false when it does not hold all 34 values.
+  static bool ParseOptionsFile(const std::string& bytes, DbWindowOptions& options);
+  void ApplyDBOpzioni();
+  // Every option to its default; the display name becomes `name`, or when that is empty the
+  // dated default name, which is then also handed back in `name`.
+  static void DBOpzioniDefault(App& app, std::string& name);
+  // Writes the options to dbopt.ini; a failure leaves the old file and says nothing.
+  static void DBSalvaOpzioni(App& app);
+  // The text of dbopt.ini for these options.
+  static std::string FormatOptionsFile(const DbWindowOptions& options);
+  // The dated default display name: the short date with "/" made "_", then
+  // "Ro6Database.ro6pro".
+  static std::string DatedDisplayName(const std::string& shortDate);
+
+  // The working database and its song lists (DataBaseWLists.cpp)
   void ShowDatabaseStats();
   // The songs by kind: MGV, CDG, AGV and pictures count only in the total (and as karaoke).
   struct SongCounts {
     int64_t total = 0, karaoke = 0, midi = 0, audio = 0, video = 0, text = 0;
   };
   static SongCounts CountSongs(platform::SqlDatabase* db);
-
-  QLabel* LabeldbTOTAL;     // "Total : " and the number of songs
-  QLabel* LabelOthersInfo;  // the counts by kind
-  QLabel* LabelDBName;      // the working database's display name
-
   // The working song database, Database/RO6.ro6pro in the program folder; when that file is
   // missing the user is told so first, and the path is returned all the same.
   static std::string percDATABASE(App& app);
   // Lets the user pick another database file, which becomes the working database.
   void cambiaDB();
-
   // Song lists 1 to 40 from table SongList into the playlist's SongListTable, then the names
   // of the special entries. A row that cannot be read leaves its entry as it was; nothing is
   // reported.
@@ -51,27 +128,66 @@ class DataBaseW : public QWidget {
   // table is as it was.
   static bool SaveSongListName(App& app);
 
-  // Every option to its default; the display name becomes `name`, or when that is empty the
-  // dated default name, which is then also handed back in `name`.
-  static void DBOpzioniDefault(App& app, std::string& name);
-  // Writes the options to dbopt.ini; a failure leaves the old file and says nothing.
-  static void DBSalvaOpzioni(App& app);
-  // The text of dbopt.ini for these options.
-  static std::string FormatOptionsFile(const struct DbWindowOptions& options);
-  // The dated default display name: the short date with "/" made "_", then
-  // "Ro6Database.ro6pro".
-  static std::string DatedDisplayName(const std::string& shortDate);
+  DbSelection Selection;
+  int16_t Loading = 0;  // -1 for the whole of the load
 
- private:
-  App& app_;
-
- public:
-  // The song-list button, which opens the song-list manager beside this window.
-  QPushButton* CmdSongList = SongListButton();
+  // Controls
+  QFrame* BarPic;
+  ClickLabel* LabelDatabase;
+  ClickLabel* LabelHelp;
+  ClickLabel* Labelminimize;
+  ClickLabel* LabelMaximize;
+  ClickLabel* LabelClose;
+  QGroupBox* FrameStatusDB;
+  QPushButton* CmdClose;
+  QPushButton* CmdSongList;  // hidden: opens the song-list manager beside this window
+  QLabel* LabelFlt;
+  QComboBox* cmbFilterList;
+  QComboBox* CmbFilterType;
+  QLabel* Label11;
+  QLabel* LabelDspl;  // hidden, with its box
+  QComboBox* ComboVisual;
+  QTableView* DataGrid;
+  SongTableModel* GridModel;
+  QGroupBox* FrameInfo;
+  QLabel* LabelDBName;
+  QLabel* LabeldbTOTAL;     // "Total : " and the number of songs
+  QLabel* LabelOthersInfo;  // the counts by kind
+  QLabel* LabelShown;
+  QLabel* LabelSelezionati;
+  QFrame* FrameWait;
+  ClickLabel* Label13;
+  QLabel* LabelWait;
+  QLabel* LabelInfoWait;
+  // The cell editors' and list frames' boxes, hidden until their commands show them.
+  QComboBox* ListCombo;
+  QComboBox* ListCombo2;
+  QComboBox* ListCombo3;
+  QComboBox* YNCombo;
+  QComboBox* KeyCombo;
 
  public slots:
   void CmdSongList_Click();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
-  QPushButton* SongListButton();
+  void BuildTitleStrip();
+  void BuildStatusFrame();
+  void BuildGrid();
+  void BuildInfoFrame();
+  void BuildWaitFrame();
+  void BuildHiddenEditors();
+  void InstallKeyHooks();
+  void PlaceWaitFrame();
+  // Closes the window through its close sequence; the window goes once the event loop runs.
+  void CloseWindow();
+  void ShowDatabaseError(const std::string& what);
+
+  App& app_;
+  bool loaded_ = false;
+  bool unloaded_ = false;
 };

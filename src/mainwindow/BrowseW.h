@@ -121,6 +121,9 @@ class BrowseW : public QWidget {
 
  public slots:
   void SongListEditor_Click();
+  // Opens the database window in place of the main window, after asking while anything
+  // plays. A window whose load failed is not shown: the main window stays.
+  void ApriDB_Click();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,9 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "karaoke/KarEngine.h"
+#include "platform/Dialogs.h"
+#include "playlist/SongCell.h"
 #include "dbwindow/DataBaseW.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -30,6 +33,11 @@ QString ShownCaption(const QString& text) {
   }
   return shown;
 }
+
+constexpr int kTextWarning = 115;
+constexpr int kTextOpenDatabase = 128;
+constexpr int kTextPleaseWait = 260;
+constexpr int kTextOpeningDatabase = 263;
 
 void Flip(QWidget* pane) { pane->setVisible(pane->isHidden()); }
 
@@ -64,6 +72,11 @@ void BrowseW::WireCommands() {
   };
   commands_[QStringLiteral("SongListEditor")] = [this](int) { SongListEditor_Click(); };
   commands_[QStringLiteral("popDB1")] = [this](int) { app_.dataBaseW().cambiaDB(); };
+  commands_[QStringLiteral("ApriDB")] = [this](int) { ApriDB_Click(); };
+  commands_[QStringLiteral("PopVisDB")] = commands_[QStringLiteral("ApriDB")];
+  commands_[QStringLiteral("popDB8")] = [this](int) {
+    if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
+  };
   // The play flags live in the settings; the next saving of the settings writes them.
   const auto flipFlag = [this](bool Settings::*flag) {
     return [this, flag](int) {
@@ -128,6 +141,31 @@ void BrowseW::ItemChosen(QAction* item) {
 void BrowseW::NotAvailableYet(const QAction& item) {
   if (app_.MainwLoaded())
     app_.mainw().ShowStatus((ShownCaption(item.text()) + QStringLiteral(" \u2013 not available yet")).toStdString());
+}
+
+void BrowseW::ApriDB_Click() {
+  Utility& utility = app_.utility();
+  if (utility.IsAnythingPlaying() &&
+      app_.dialogs().Message(app_.LangText(kTextWarning), app_.LangText(kTextOpenDatabase), platform::MsgIcon::None,
+                             platform::MsgButtons::YesNo) == platform::MsgAnswer::No) {
+    app_.karEngine().RelayoutLyricArea();
+    return;
+  }
+  app_.midi().StopAll();
+  utility.ShowWaitingWindow(app_.LangText(kTextPleaseWait), app_.LangText(kTextOpeningDatabase), 0);
+  // The window built hidden at the start shows the rows of that moment; songs changed since
+  // must not show their old values.
+  if (app_.DataBaseWLoaded() && !app_.dataBaseW().Loaded()) app_.ReleaseDataBaseW();  // its load is tried again
+  const bool builtBefore = app_.DataBaseWLoaded();
+  DataBaseW& window = app_.dataBaseW();
+  if (window.Loaded() && builtBefore) window.RefreshList();
+  if (window.Loaded()) {
+    window.Show();
+    app_.playlist().SongListNumber = 0;
+  } else {
+    app_.ReleaseDataBaseW();
+  }
+  utility.ShowWaitingWindow("", "", -1);
 }
 
 void BrowseW::PopFile_Click() {

@@ -100,7 +100,9 @@ TEST_F(MainWindowRun, SafeModeByArgumentOrCtrlOffersTheDefaultSettings) {
   for (const SafeModeCase& c : cases) {
     SCOPED_TRACE(c.name);
     Again();
-    fs::remove(File("dbopt.ini"));
+    std::string ownOptions = DefaultDbOptionsFile();
+    ownOptions.replace(0, ownOptions.find('\r'), "\"Kept.ro6pro\"");
+    WriteFileBytes(File("dbopt.ini"), ownOptions);
     SaveSettings([](Settings& s) {
       s.WindowMode = 1;
       s.RowsSlist = 7;
@@ -127,7 +129,7 @@ TEST_F(MainWindowRun, SafeModeByArgumentOrCtrlOffersTheDefaultSettings) {
       EXPECT_EQ(app().settings().KaraokeFont, "Tahoma");
     } else {
       EXPECT_EQ(SettingsFile(), saved);
-      EXPECT_FALSE(fs::exists(File("dbopt.ini")));
+      EXPECT_EQ(ReadFileBytes(File("dbopt.ini")), ownOptions);
       EXPECT_EQ(app().settings().RowsSlist, 7);
     }
   }

@@ -449,11 +449,10 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
       {"hidden item", item("KaraMon"), "Karaoke Monitor"},
       {"Extra menu", item("popExtraPro"), "Lyravox Pro"},
-      {"Database menu", item("ApriDB"), "Database  [Ctrl + Alt + D]"},
+      {"Database menu", item("popDB2"), "Save database"},
       {"Help label", [&] { click(Main().LabelHelp); }, "Guide"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"quick button 4", [&] { Main().quickIco[4]->click(); }, "Start Lyravox CD Player"},
-      {"Ctrl+Alt+D", [&] { key(Qt::Key_D, ctrlAlt); }, "Database  [Ctrl + Alt + D]"},
       {"Ctrl+Alt+P", [&] { key(Qt::Key_P, ctrlAlt); }, "Performance    [Ctrl + Alt + P]"},
   };
   for (const NotBuiltCase& c : cases) {
