@@ -1,51 +1,20 @@
 // The song database at 100,000 songs in 40 lists (2,500 each): the statistics of the database
-// window, and reading one list's songs in the columns and order a list fill asks for.
+// window, reading one list's songs in the columns and order a list fill asks for, and the
+// database window's grid over every song.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
-#include <filesystem>
 #include <string>
 
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/SongTableModel.h"
 #include "platform/SqlDatabase.h"
-#include "songdb/SongDatabase.h"
+#include "support/BigSongDatabase.h"
 
 namespace {
 
-constexpr int64_t kSongs = 100000;
-constexpr const char* kTypes[] = {"KAR", "MID", "MP3", "CDG", "WAV", "MP4", "TXT", "MGV"};
-
-class BigDatabase {
- public:
-  BigDatabase() {
-    path_ = (std::filesystem::temp_directory_path() / "lyravox-bench-songdb.ro6pro").string();
-    std::filesystem::remove(path_);
-    std::string error;
-    if (!SongDatabase::Create(path_, &error)) throw std::runtime_error(error);
-    db_ = platform::SqlDatabase::Open(path_, platform::SqlDatabase::Mode::Existing, &error);
-    platform::SqlDatabase::Transaction fill(*db_);
-    for (int64_t n = 0; n < kSongs; ++n) {
-      const std::string type = kTypes[n % 8];
-      db_->Execute(
-          "INSERT INTO Songs (Songlist, Title, Interpreter, Author, File, Type, Karaoke, Ordine) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-          {n % 40 + 1, "Song title number " + std::to_string(n * 7919 % kSongs), "Artist " + std::to_string(n % 997),
-           "Author " + std::to_string(n % 611), "/home/me/songs/" + std::to_string(n) + "." + type, type,
-           std::string(n % 3 ? "N" : "Y"), n});
-    }
-    fill.Commit();
-  }
-  ~BigDatabase() {
-    db_.reset();
-    std::filesystem::remove(path_);
-  }
-  platform::SqlDatabase& db() { return *db_; }
-
- private:
-  std::string path_;
-  std::unique_ptr<platform::SqlDatabase> db_;
-};
-
-BigDatabase& Database() {
-  static BigDatabase big;
+BigSongDatabase& Database() {
+  static BigSongDatabase big("lyravox-bench-songdb.ro6pro");
   return big;
 }
 
@@ -74,5 +43,31 @@ void BM_OneListByTitle(benchmark::State& state) {
   state.counters["songs"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_OneListByTitle)->Unit(benchmark::kMillisecond);
+
+// The database window's grid of every song by title, from the query to a first screen ready to
+// paint; the heap the model holds once loaded, and with the screen's rows read.
+void BM_SongTableModelAllByTitle(benchmark::State& state) {
+  platform::SqlDatabase& db = Database().db();
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  double loadedMegabytes = 0, paintedMegabytes = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
+    SongTableModel model([&db] { return &db; });
+    if (!model.Load("SELECT ID FROM Songs ORDER BY Title", {})) {
+      state.SkipWithError(model.LastError().c_str());
+      break;
+    }
+    loadedMegabytes = (double(mallinfo2().uordblks) - double(before)) / kMegabyte;
+    for (int row = 0; row < 40; ++row)
+      for (int column = 0; column < SongTableModel::kColumns; ++column) benchmark::DoNotOptimize(model.Text(row, column));
+    paintedMegabytes = (double(mallinfo2().uordblks) - double(before)) / kMegabyte;
+    rows = model.rowCount();
+  }
+  state.counters["songs"] = double(rows);
+  state.counters["MB"] = loadedMegabytes;
+  state.counters["MB_painted"] = paintedMegabytes;
+}
+BENCHMARK(BM_SongTableModelAllByTitle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

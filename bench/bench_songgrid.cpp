@@ -5,7 +5,6 @@
 #include <malloc.h>
 
 #include <QObject>
-#include <filesystem>
 #include <string>
 
 #include "app/Settings.h"
@@ -13,45 +12,12 @@
 #include "playlist/SongCell.h"
 #include "playlist/SongGridFill.h"
 #include "playlist/SongGridModel.h"
-#include "songdb/SongDatabase.h"
+#include "support/BigSongDatabase.h"
 
 namespace {
 
-constexpr int64_t kSongs = 100000;
-constexpr const char* kTypes[] = {"KAR", "MID", "MP3", "CDG", "WAV", "MP4", "TXT", "MGV"};
-
-class BigDatabase {
- public:
-  BigDatabase() {
-    path_ = (std::filesystem::temp_directory_path() / "lyravox-bench-songgrid.ro6pro").string();
-    std::filesystem::remove(path_);
-    std::string error;
-    if (!SongDatabase::Create(path_, &error)) throw std::runtime_error(error);
-    db_ = platform::SqlDatabase::Open(path_, platform::SqlDatabase::Mode::Existing, &error);
-    platform::SqlDatabase::Transaction fill(*db_);
-    for (int64_t n = 0; n < kSongs; ++n) {
-      const std::string type = kTypes[n % 8];
-      db_->Execute(
-          "INSERT INTO Songs (Songlist, Title, Interpreter, Author, File, Type, Karaoke, Ordine) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-          {n % 40 + 1, "Song title number " + std::to_string(n * 7919 % kSongs), "Artist " + std::to_string(n % 997),
-           "Author " + std::to_string(n % 611), "/home/me/songs/" + std::to_string(n) + "." + type, type,
-           std::string(n % 3 ? "N" : "Y"), n});
-    }
-    fill.Commit();
-  }
-  ~BigDatabase() {
-    db_.reset();
-    std::filesystem::remove(path_);
-  }
-  platform::SqlDatabase& db() { return *db_; }
-
- private:
-  std::string path_;
-  std::unique_ptr<platform::SqlDatabase> db_;
-};
-
-BigDatabase& Database() {
-  static BigDatabase big;
+BigSongDatabase& Database() {
+  static BigSongDatabase big("lyravox-bench-songgrid.ro6pro");
   return big;
 }
 
