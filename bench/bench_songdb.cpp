@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
 #include "platform/SqlDatabase.h"
 #include "support/BigSongDatabase.h"
@@ -44,9 +45,14 @@ void BM_OneListByTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_OneListByTitle)->Unit(benchmark::kMillisecond);
 
-// The database window's grid of every song by title, from the query to a first screen ready to
-// paint; the heap the model holds once loaded, and with the screen's rows read.
-void BM_SongTableModelAllByTitle(benchmark::State& state) {
+// The database window's grid by title, every song (argument 0) or one list, from the window's
+// own query to a first screen ready to paint; the heap the model holds once loaded, and with
+// the screen's rows read.
+void BM_DatabaseWindowGridByTitle(benchmark::State& state) {
+  DbWindowOptions options;
+  options.sortColumn = 3;
+  const auto where = DataBaseW::BuildWhereClause(int(state.range(0)), 0, DbSelection{});
+  const std::string query = DataBaseW::GridIdQuery(where, options);
   platform::SqlDatabase& db = Database().db();
   constexpr double kMegabyte = 1024.0 * 1024.0;
   double loadedMegabytes = 0, paintedMegabytes = 0;
@@ -54,7 +60,7 @@ void BM_SongTableModelAllByTitle(benchmark::State& state) {
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
     SongTableModel model([&db] { return &db; });
-    if (!model.Load("SELECT ID FROM Songs ORDER BY Title", {})) {
+    if (!model.Load(query, where.values)) {
       state.SkipWithError(model.LastError().c_str());
       break;
     }
@@ -68,6 +74,6 @@ void BM_SongTableModelAllByTitle(benchmark::State& state) {
   state.counters["MB"] = loadedMegabytes;
   state.counters["MB_painted"] = paintedMegabytes;
 }
-BENCHMARK(BM_SongTableModelAllByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseWindowGridByTitle)->Arg(0)->Arg(17)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,11 +27,15 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
 int CompareWithoutCase(void*, int lengthA, const void* a, int lengthB, const void* b) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
+  // Sorting a whole table calls this millions of times: the ASCII fold is inline, and the same
+  // whatever locale the process runs in, as an order stored in an index must be.
+  const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
   int i = 0;
   for (; i < lengthA && i < lengthB; ++i) {
-    if (x[i] >= 0x80 || y[i] >= 0x80) break;
-    const int cx = std::tolower(x[i]);
-    const int cy = std::tolower(y[i]);
+    if ((x[i] | y[i]) >= 0x80) break;
+    if (x[i] == y[i]) continue;
+    const int cx = fold(x[i]);
+    const int cy = fold(y[i]);
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   if (i == lengthA || i == lengthB) return (lengthA - i > 0) - (lengthB - i > 0);
