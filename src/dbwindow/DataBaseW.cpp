@@ -176,10 +176,12 @@ void DataBaseW::BuildInfoFrame() {
   LabelOthersInfo = Named(new QLabel(FrameInfo), "LabelOthersInfo");
   LabelShown = Named(new QLabel(FrameInfo), "LabelShown");
   LabelSelezionati = Named(new QLabel(FrameInfo), "LabelSelezionati");
+  LabelStatus = Named(new QLabel(FrameInfo), "LabelStatus");
   LabelOthersInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(FrameInfo);
   for (QLabel* label : {LabelDBName, LabeldbTOTAL}) row->addWidget(label);
   row->addWidget(LabelOthersInfo, 1);
+  row->addWidget(LabelStatus);
   row->addWidget(LabelShown);
   row->addWidget(LabelSelezionati);
 }
@@ -314,6 +316,8 @@ void DataBaseW::LabelHelp_Click() { app_.browseW().RunCommand(QStringLiteral("Po
 void DataBaseW::ButtonKarMon_Click() { app_.browseW().RunCommand(QStringLiteral("KaraMon"), -1); }
 
 void DataBaseW::CmdSongList_Click() { app_.songListManager().Open(Qt::NonModal); }
+
+void DataBaseW::ShowStatus(const QString& text) { LabelStatus->setText(text); }
 
 // ---- Busy state, lock, layout ----
 

@@ -59,6 +59,8 @@ class DataBaseW : public QWidget {
   // help and minimise labels stay usable.
   void LockControls(bool lock);
   void LocalizeDatabaseWindow();
+  // A line for the user while this window stands in for the main window and its status bar.
+  void ShowStatus(const QString& text);
   // Window-level keys (Windows key codes; modifier state 1 Shift, 2 Ctrl, 4 Alt), seen before
   // the focused control handles them.
   void Form_KeyDown(int16_t keyCode, int16_t shift);
@@ -155,6 +157,7 @@ class DataBaseW : public QWidget {
   QLabel* LabelOthersInfo;  // the counts by kind
   QLabel* LabelShown;
   QLabel* LabelSelezionati;
+  QLabel* LabelStatus;
   QFrame* FrameWait;
   ClickLabel* Label13;
   QLabel* LabelWait;

@@ -139,8 +139,10 @@ void BrowseW::ItemChosen(QAction* item) {
 
 // The caption alone would read as the command's confirmation.
 void BrowseW::NotAvailableYet(const QAction& item) {
-  if (app_.MainwLoaded())
-    app_.mainw().ShowStatus((ShownCaption(item.text()) + QStringLiteral(" \u2013 not available yet")).toStdString());
+  const QString text = ShownCaption(item.text()) + QStringLiteral(" \u2013 not available yet");
+  // While the database window stands in for the main window, the main window's status is hidden.
+  if (app_.DataBaseWLoaded() && app_.dataBaseW().isVisible()) app_.dataBaseW().ShowStatus(text);
+  else if (app_.MainwLoaded()) app_.mainw().ShowStatus(text.toStdString());
 }
 
 void BrowseW::ApriDB_Click() {

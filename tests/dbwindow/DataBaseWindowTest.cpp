@@ -386,6 +386,18 @@ TEST_F(DatabaseWindow, ModifierFlagsFollowTheKeysHeldInTheWindow) {
   EXPECT_FALSE(s.CtrlDown);
 }
 
+// The commands the window's labels and keys run that are not built yet say so where the user
+// looks: the main window's status bar is hidden meanwhile.
+TEST_F(DatabaseWindow, CommandsNotBuiltYetSaySoInTheWindow) {
+  InstallProgramFolders();
+  Main().show();
+  OpenFromMenu();
+  emit Db().LabelHelp->clicked();
+  EXPECT_EQ(Db().LabelStatus->text(), QStringLiteral("Guide \u2013 not available yet"));
+  Key(&Db(), QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(Db().LabelStatus->text(), QStringLiteral("Karaoke Monitor \u2013 not available yet"));
+}
+
 // A database that cannot be read: the user is told, the main window stays, and the next
 // opening tries again from the start.
 TEST_F(DatabaseWindow, ADamagedDatabaseShowsTheErrorAndLeavesTheMainWindow) {
