@@ -217,6 +217,8 @@ class Utility {
   void PauseCurrentSong();
   // True while deck 0 or 1 plays or the sequencer timer runs.
   bool IsAnythingPlaying();
+  // The current song moved on (true) or back by its kind's step (src/mainwindow/MainwTransport.cpp).
+  void FastForwardOrRewindSong(bool forward);
 
   // Before the options window opens: the CD+G file closed and the song-list manager unloaded.
   void UnloadSideWindows();

@@ -77,11 +77,15 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildInfoFrame();
   BuildWaitFrame();
   BuildHiddenEditors();
+  BuildPreview();
   root->addWidget(BarPic);
   // The explorer panel takes the left of the body when the import comes.
   auto* body = new QHBoxLayout;
   auto* right = new QVBoxLayout;
-  right->addWidget(FrameStatusDB);
+  auto* top = new QHBoxLayout;
+  top->addWidget(FrameStatusDB, 1);
+  top->addWidget(Frame2);
+  right->addLayout(top);
   right->addWidget(DataGrid, 1);
   right->addWidget(FrameInfo);
   body->addLayout(right, 1);
@@ -134,18 +138,21 @@ void DataBaseW::BuildStatusFrame() {
   // Long list names must not widen the window past the main window it stands in for.
   for (QComboBox* box : {cmbFilterList, CmbFilterType}) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(18);
+    box->setMinimumContentsLength(14);
   }
   auto* grid = new QGridLayout(FrameStatusDB);
-  grid->addWidget(LabelFlt, 0, 0);
+  grid->addWidget(LabelFlt, 0, 0, 1, 2);
   grid->addWidget(cmbFilterList, 1, 0);
   grid->addWidget(CmbFilterType, 1, 1);
-  grid->addWidget(LabelDspl, 0, 2);
-  grid->addWidget(ComboVisual, 1, 2);
-  grid->addWidget(Label11, 0, 3);
-  grid->addWidget(CmdClose, 1, 4);
-  grid->addWidget(CmdSongList, 1, 5);
-  grid->setColumnStretch(3, 1);
+  grid->addWidget(LabelDspl, 2, 0);
+  grid->addWidget(ComboVisual, 3, 0);
+  grid->addWidget(Label11, 4, 0);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  commands->addWidget(CmdSongList);
+  commands->addWidget(CmdClose);
+  grid->addLayout(commands, 4, 1);
+  grid->setRowStretch(5, 1);
   connect(cmbFilterList, &QComboBox::currentIndexChanged, this, &DataBaseW::cmbFilterList_Click);
   connect(CmbFilterType, &QComboBox::currentIndexChanged, this, &DataBaseW::CmbFilterType_Click);
   connect(CmdClose, &QPushButton::clicked, this, &DataBaseW::CmdClose_Click);
@@ -167,6 +174,18 @@ void DataBaseW::BuildGrid() {
   selection.setColor(QPalette::Highlight, QColor(255, 0, 0));
   DataGrid->setPalette(selection);
   DataGrid->hide();
+  connect(DataGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { DataGrid_SelChange(); });
+}
+
+void DataBaseW::DataGrid_SelChange() {
+  if (ownMoves_) return;
+  FillPreview();
+}
+
+void DataBaseW::SetCurrentCell(int row, int column) {
+  ++ownMoves_;
+  DataGrid->setCurrentIndex(GridModel->index(row, column));
+  --ownMoves_;
 }
 
 void DataBaseW::BuildInfoFrame() {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class SongTableModel;
@@ -92,6 +95,35 @@ class DataBaseW : public QWidget {
   void ClearSelection();
   void ShowSelectionCount();
 
+  // The grid's current row changed by the user's own move.
+  void DataGrid_SelChange();
+
+  // Preview pane (DataBaseWPreview.cpp)
+  // Fills the pane from the grid's current row: its values, and the picture its Media names.
+  void FillPreview();
+  void LabelTitle_GotFocus();
+  void LabelTitle_Validate();
+  void LabelTone_GotFocus();
+  void LabelTone_Validate();
+  void LabelTempo_GotFocus();
+  void LabelTempo_Validate();
+  void LabelVol_GotFocus();
+  void LabelVol_Validate();
+  void labelCH_GotFocus();
+  void labelCH_Validate();
+  // Plays the previewed song through the main players, whatever "Autostart" says.
+  void vbkPlay_Click();
+  void vbkPause_Click();
+  void vbkSTOP_Click();
+  void vbkFF_Click();
+  void vbkRw_Click();
+  // A number as the pane reads it: blanks anywhere ignored, the longest leading decimal
+  // number ("+3" 3, "12abc" 12), 0 when there is none.
+  static double PreviewNumber(const QString& text);
+  // Muted channels as typed, in the field's own form ("5,1" gives "1,5"); none when a part is
+  // empty or not a channel 1 to 16.
+  static std::optional<std::string> MutedChannels(const QString& text);
+
   // Options file (DataBaseWOptions.cpp)
   // Reads dbopt.ini; a file that cannot be read whole gives the defaults, written at once.
   static void ReadDBOpzioni(App& app);
@@ -149,6 +181,22 @@ class DataBaseW : public QWidget {
   QLabel* Label11;
   QLabel* LabelDspl;  // hidden, with its box
   QComboBox* ComboVisual;
+  QGroupBox* Frame2;  // "Preview"
+  QLineEdit* LabelID;
+  QLineEdit* LabelTitle;
+  QLineEdit* LabelINFO;
+  QLineEdit* LabelTone;
+  QLineEdit* LabelTempo;
+  QLineEdit* LabelTempoOr;
+  QLineEdit* LabelCH;
+  QLineEdit* LabelVol;
+  QLineEdit* LabelPerc;
+  QLabel* ImageInfo;
+  QPushButton* vbkPlay;
+  QPushButton* vbkPause;
+  QPushButton* vbkRw;
+  QPushButton* vbkSTOP;
+  QPushButton* vbkFF;
   QTableView* DataGrid;
   SongTableModel* GridModel;
   QGroupBox* FrameInfo;
@@ -184,6 +232,14 @@ class DataBaseW : public QWidget {
   void BuildInfoFrame();
   void BuildWaitFrame();
   void BuildHiddenEditors();
+  void BuildPreview();
+  // One edit box's leave: `store` gives the value to store for the box's text, or none to put
+  // the text it had back.
+  void LeavePreviewBox(QLineEdit* box, const char* column,
+                       const std::function<std::optional<platform::DbValue>(QLineEdit*)>& store);
+  void ShowPreviewPicture(const QString& media);
+  // Makes (row, column) current without counting as the user's move.
+  void SetCurrentCell(int row, int column);
   void InstallKeyHooks();
   void PlaceWaitFrame();
   // Closes the window through its close sequence; the window goes once the event loop runs.
@@ -191,6 +247,13 @@ class DataBaseW : public QWidget {
   void ShowDatabaseError(const std::string& what);
 
   App& app_;
+  // The song the pane shows, as its grid row gave it: the stores and Play never take these
+  // from the boxes.
+  int64_t previewId_ = 0;
+  std::string previewType_;
+  std::string previewPath_;
+  QString focusValue_;  // the text the edit box had when it took the focus
+  int ownMoves_ = 0;    // while the window itself moves the current cell
   bool loaded_ = false;
   bool unloaded_ = false;
 };

@@ -236,8 +236,8 @@ void DataBaseW::ClearSelection() {
     DataGrid->setUpdatesEnabled(true);
   }
   // Grid row r is model row r - 1: row 0 of the grid is its header.
-  const QModelIndex marker = GridModel->index(Selection.MarkerRow - 1, Selection.MarkerCol);
-  if (marker.isValid()) DataGrid->setCurrentIndex(marker);
+  if (GridModel->index(Selection.MarkerRow - 1, Selection.MarkerCol).isValid())
+    SetCurrentCell(Selection.MarkerRow - 1, Selection.MarkerCol);
   mouseReady();
   Selection.SelectedIds.clear();
 }

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 #include "app/App.h"
@@ -219,8 +220,9 @@ void DataBaseW::ApplyDBOpzioni() {
   }
   Colour(DataGrid, o.gridBackColor, o.gridForeColor);
   DataGrid->setFont(FontOf(o.gridFontName, o.gridFontSize, o.gridFontBold, o.gridFontItalic));
-  for (QWidget* control : std::initializer_list<QWidget*>{cmbFilterList, CmbFilterType, ComboVisual, ListCombo2,
-                                                          ListCombo3, ListCombo, YNCombo, KeyCombo})
+  for (QWidget* control : std::initializer_list<QWidget*>{cmbFilterList, CmbFilterType, ComboVisual, LabelTitle, LabelVol,
+                                                          LabelTempo, LabelTone, LabelCH, ListCombo2, ListCombo3,
+                                                          ListCombo, YNCombo, KeyCombo})
     Colour(control, o.explorerBackColor, o.explorerForeColor);
   LabelDBName->setText(QString::fromStdString(o.displayName));
 }

@@ -219,32 +219,36 @@ void Mainw::vbkSTOP_Click() { app_.midi().StopAll(); }
 // ---- Fast forward and rewind ----
 
 void Mainw::FastForwardOrRewind(bool forward) {
-  if (ImageLogo->isHidden()) {
-    switch (app_.playlist().CurrentSong.kind) {
-      case kMidiSong: {
-        modMultimediaTimer& timer = app_.timer();
-        // The clock moves with the timer stopped, so no tick plays between old and new place.
-        const bool ran = bool(timer.state().Running);
-        if (ran) timer.StopSequencerTimer();
-        const SongClock& clock = app_.songClock();
-        int32_t target = transport::FourQuartersFrom(clock.Clock.load(), clock.MsPerBeat.load(), forward);
-        if (forward) app_.midi().FastForwardTo(target);
-        else app_.midi().RewindTo(target);
-        if (ran) timer.StartSequencerTimer();
-        break;
-      }
-      case kAudioSong:
-        if (forward) app_.audioEngine().FastForwardAudio();
-        else app_.audioEngine().RewindAudio();
-        break;
-      case kVideo:
-        if (forward) app_.videoFiles().FastForwardVideo();
-        else app_.videoFiles().RewindVideo();
-        break;
-      default: break;
-    }
-  }
+  if (ImageLogo->isHidden()) app_.utility().FastForwardOrRewindSong(forward);
   GiveFocusBack();
+}
+
+// Four quarters of a MIDI song, one step of an audio song or a video; nothing for a text or a
+// picture.
+void Utility::FastForwardOrRewindSong(bool forward) {
+  switch (app_.playlist().CurrentSong.kind) {
+    case kMidiSong: {
+      modMultimediaTimer& timer = app_.timer();
+      // The clock moves with the timer stopped, so no tick plays between old and new place.
+      const bool ran = bool(timer.state().Running);
+      if (ran) timer.StopSequencerTimer();
+      const SongClock& clock = app_.songClock();
+      int32_t target = transport::FourQuartersFrom(clock.Clock.load(), clock.MsPerBeat.load(), forward);
+      if (forward) app_.midi().FastForwardTo(target);
+      else app_.midi().RewindTo(target);
+      if (ran) timer.StartSequencerTimer();
+      break;
+    }
+    case kAudioSong:
+      if (forward) app_.audioEngine().FastForwardAudio();
+      else app_.audioEngine().RewindAudio();
+      break;
+    case kVideo:
+      if (forward) app_.videoFiles().FastForwardVideo();
+      else app_.videoFiles().RewindVideo();
+      break;
+    default: break;
+  }
 }
 
 void Mainw::vbkFF_Click() { FastForwardOrRewind(true); }

@@ -37,6 +37,7 @@
 #include "support/SmfBuilder.h"
 #include "support/SongFixture.h"
 #include "support/SongRows.h"
+#include "DatabaseWindowFixture.h"
 
 namespace {
 
@@ -114,53 +115,6 @@ TEST(DatabaseSelection, WholeIdsAreAddedOnceAndRemovedAlone) {
   s.Remove(2);
   EXPECT_EQ(s.SelectedIds, "112,");
 }
-
-// ---- The window over an installed program ----
-
-class DatabaseWindow : public SongFixture {
- protected:
-  DatabaseWindow() {
-    S().Autostart = 0;
-    app().mainw();
-    dialogs().clearShown();
-  }
-
-  DataBaseW& Db() { return app().dataBaseW(); }
-  Mainw& Main() { return app().mainw(); }
-  void OpenFromMenu() { app().browseW().RunCommand(QStringLiteral("ApriDB"), -1); }
-  std::string OptionsFile() { return home() + "/dbopt.ini"; }
-
-  // The types the grid shows, in its order.
-  std::vector<std::string> ShownTypes() {
-    std::vector<std::string> types;
-    for (int row = 0; row < Db().GridModel->rowCount(); ++row)
-      types.push_back(Db().GridModel->Text(row, 7).toStdString());
-    return types;
-  }
-  std::set<std::string> ShownTypeSet() {
-    const auto types = ShownTypes();
-    return {types.begin(), types.end()};
-  }
-
-  // A song playing through the sequencer.
-  void PlayASong() {
-    M().OpenSong(Song("play.mid", SmfBuilder(0, 500).NoteOn(100, 1, 60, 90).NoteOff(5000, 1, 60).Bytes()), false, false);
-    M().PlaySong();
-    ASSERT_TRUE(Playing());
-  }
-  bool Playing() { return bool(app().timer().state().Running); }
-
-  void Key(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
-    QKeyEvent event(type, key, modifiers);
-    QApplication::sendEvent(to, &event);
-  }
-  // The window is gone once the event loop has run.
-  bool WindowGone() {
-    ProcessEventsUntil([] { return false; }, 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return !app().DataBaseWLoaded();
-  }
-};
 
 TEST_F(DatabaseWindow, TypeFiltersShowTheirGroupsAndAnEmptyResultShowsZero) {
   InstallProgramFolders();
