@@ -33,7 +33,13 @@
 
 namespace {
 
+constexpr int kTextResetSelection = 59;
+constexpr int kTextSelectAll = 60;
+constexpr int kTextHideSelection = 61;
+constexpr int kTextShowSelectionOnly = 62;
 constexpr int kTextBackToPerformance = 63;
+constexpr int kTextSearchByTitle = 72;
+constexpr int kTextFilterOnTheField = 379;
 constexpr int kTextWarning = 115;
 constexpr int kTextDisplayCriteria = 150;
 constexpr int kTextDatabaseFunctions = 151;
@@ -78,6 +84,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildWaitFrame();
   BuildHiddenEditors();
   BuildPreview();
+  BuildSearchFrame();
   root->addWidget(BarPic);
   // The explorer panel takes the left of the body when the import comes.
   auto* body = new QHBoxLayout;
@@ -86,6 +93,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   top->addWidget(FrameStatusDB, 1);
   top->addWidget(Frame2);
   right->addLayout(top);
+  right->addWidget(FrameSearch);
   right->addWidget(DataGrid, 1);
   right->addWidget(FrameInfo);
   body->addLayout(right, 1);
@@ -93,7 +101,9 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   InstallKeyHooks();
 }
 
-DataBaseW::~DataBaseW() = default;
+DataBaseW::~DataBaseW() {
+  for (QObject* hook : hooks_) delete hook;
+}
 
 void DataBaseW::BuildTitleStrip() {
   BarPic = Named(new QFrame(this), "BarPic");
@@ -131,6 +141,11 @@ void DataBaseW::BuildStatusFrame() {
   ComboVisual = Named(new QComboBox(FrameStatusDB), "ComboVisual");
   CmdClose = Named(new QPushButton(QStringLiteral("Performance"), FrameStatusDB), "CmdClose");
   CmdSongList = Named(new QPushButton(QStringLiteral("Song lists"), FrameStatusDB), "CmdSongList");
+  Cmd_ALLsel = Named(new QPushButton(QStringLiteral("All"), FrameStatusDB), "Cmd_ALLsel");
+  Cmd_resetSel = Named(new QPushButton(QStringLiteral("Reset"), FrameStatusDB), "Cmd_resetSel");
+  Cmd_hideSel = Named(new QPushButton(QStringLiteral("Hide"), FrameStatusDB), "Cmd_hideSel");
+  CmdVisSel = Named(new QPushButton(QStringLiteral("Only"), FrameStatusDB), "CmdVisSel");
+  CmdFind = Named(new QPushButton(QStringLiteral("Find"), FrameStatusDB), "CmdFind");
   LabelDspl->hide();
   ComboVisual->hide();
   CmdSongList->hide();
@@ -146,6 +161,13 @@ void DataBaseW::BuildStatusFrame() {
   grid->addWidget(CmbFilterType, 1, 1);
   grid->addWidget(LabelDspl, 2, 0);
   grid->addWidget(ComboVisual, 3, 0);
+  auto* selection = new QHBoxLayout;
+  for (QPushButton* b : {Cmd_ALLsel, Cmd_resetSel, Cmd_hideSel, CmdVisSel, CmdFind}) {
+    b->setMinimumWidth(40);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    selection->addWidget(b);
+  }
+  grid->addLayout(selection, 2, 0, 1, 2);
   grid->addWidget(Label11, 4, 0);
   auto* commands = new QHBoxLayout;
   commands->addStretch(1);
@@ -157,6 +179,11 @@ void DataBaseW::BuildStatusFrame() {
   connect(CmbFilterType, &QComboBox::currentIndexChanged, this, &DataBaseW::CmbFilterType_Click);
   connect(CmdClose, &QPushButton::clicked, this, &DataBaseW::CmdClose_Click);
   connect(CmdSongList, &QPushButton::clicked, this, &DataBaseW::CmdSongList_Click);
+  connect(Cmd_ALLsel, &QPushButton::clicked, this, &DataBaseW::Cmd_ALLsel_Click);
+  connect(Cmd_resetSel, &QPushButton::clicked, this, &DataBaseW::Cmd_resetSel_Click);
+  connect(Cmd_hideSel, &QPushButton::clicked, this, &DataBaseW::Cmd_hideSel_Click);
+  connect(CmdVisSel, &QPushButton::clicked, this, &DataBaseW::CmdVisSel_Click);
+  connect(CmdFind, &QPushButton::clicked, this, &DataBaseW::CmdFind_Click);
 }
 
 // The model reads through the window's data view, so closing the view leaves nothing of the
@@ -174,12 +201,7 @@ void DataBaseW::BuildGrid() {
   selection.setColor(QPalette::Highlight, QColor(255, 0, 0));
   DataGrid->setPalette(selection);
   DataGrid->hide();
-  connect(DataGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { DataGrid_SelChange(); });
-}
-
-void DataBaseW::DataGrid_SelChange() {
-  if (ownMoves_) return;
-  FillPreview();
+  InstallGridEvents();
 }
 
 void DataBaseW::SetCurrentCell(int row, int column) {
@@ -241,7 +263,7 @@ void DataBaseW::BuildHiddenEditors() {
 bool DataBaseW::Form_Load() {
   Loading = -1;
   DataGrid->hide();
-  Selection.SelectedIds.clear();
+  Selection.Clear();
   FillWindowLists();
   DataGrid->setUpdatesEnabled(false);
   app_.dataBaseWData1().SetDatabaseName(percDATABASE(app_));
@@ -375,8 +397,15 @@ void DataBaseW::LocalizeDatabaseWindow() {
   LabelDspl->setText(Text(app_.LangText(kTextDisplayDatabase)));
   LabelFlt->setText(Text(app_.LangText(kTextDisplayCriteria)));
   Label11->setText(Text(app_.LangText(kTextDatabaseFunctions)));
+  Cmd_resetSel->setToolTip(Text(app_.LangText(kTextResetSelection)));
+  Cmd_ALLsel->setToolTip(Text(app_.LangText(kTextSelectAll)));
+  Cmd_hideSel->setToolTip(Text(app_.LangText(kTextHideSelection)));
+  CmdVisSel->setToolTip(Text(app_.LangText(kTextShowSelectionOnly)));
   CmdClose->setToolTip(Text(app_.LangText(kTextBackToPerformance)));
+  CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
   QString wait = Text(app_.LangText(kTextProcessing));
   wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   LabelWait->setText(wait);
+  CmdSearchFilter->setText(Text(app_.LangText(kTextFilterOnTheField)));
+  CmdSearchFilter->setToolTip(Text(app_.LangText(kTextFilterOnTheField)) + QStringLiteral(" (CTRL + F3)"));
 }

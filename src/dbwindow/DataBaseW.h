@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class SongTableModel;
 struct DbWindowOptions;
@@ -87,16 +88,55 @@ class DataBaseW : public QWidget {
   // The grid's query as the record source reads it, and the query of the IDs in the same
   // order that the grid's model runs.
   static std::string GridQuery(const WhereClause& where, const DbWindowOptions& options);
+  // The query's text up to its ORDER BY.
+  static std::string GridSelect(const WhereClause& where);
   static std::string GridIdQuery(const WhereClause& where, const DbWindowOptions& options);
   void FillWindowLists();
   void cmbFilterList_Click();
   void CmbFilterType_Click();
-  // Selection
+  // Selection (DataBaseWSelection.cpp)
+  void Cmd_ALLsel_Click();
+  void Cmd_resetSel_Click();
+  void Cmd_hideSel_Click();
+  void CmdVisSel_Click();
+  // Empties the selection and puts the current cell back on the marker.
   void ClearSelection();
+  void DeselectCurrentRow();
+  void MarkCurrentRow();
+  void RestoreRowHeight();
+  void HideEditors();
   void ShowSelectionCount();
+  // Sets the list as the tools hand it over, without painting or refreshing.
+  void assoMultiselection(const std::string& ids);
+  // Grid events: the click in selection mode, a drag over `row` (a model row), the right
+  // button, and the grid's keys (true when the key was the grid's).
+  void DataGrid_Click();
+  void DataGrid_MouseMove(int row);
+  void DataGrid_MouseDown(Qt::MouseButton button);
+  bool DataGrid_KeyDown(int16_t keyCode, int16_t shift);
 
-  // The grid's current row changed by the user's own move.
+  // The grid's current cell moved by the user's own move.
   void DataGrid_SelChange();
+
+  // Sorting, views and find (DataBaseWFind.cpp)
+  // Orders the grid by the fields of the headers `first` and `second` (joined), descending when
+  // `order` is "DESC" in any case and blanks; the selection is emptied. A header the grid does
+  // not show orders nothing and says so.
+  void ordinaDB(const std::string& first, const std::string& second, const std::string& order);
+  void ComboVisual_Click();
+  void CmdFind_Click();
+  void CmdFindNext_Click();
+  // The grid row (1 on) of the next cell of `column` holding the text after `fromRow`, going
+  // round; 0 when none.
+  int FindRow(const QString& text, int fromRow, int column);
+  void CMDokSrch_Click();
+  // True when the key was the search box's own: Enter finds, Esc hides the frame.
+  bool titoloRic_KeyDown(int key);
+  void CmdSearchFilter_Click();
+  // Row 0 of a grid column: its header; empty for none.
+  std::string HeaderOf(int column) const;
+  // The column a sort from the menu ordered by, for every later query.
+  void StoreSortColumn(int column);
 
   // Preview pane (DataBaseWPreview.cpp)
   // Fills the pane from the grid's current row: its values, and the picture its Media names.
@@ -181,6 +221,17 @@ class DataBaseW : public QWidget {
   QLabel* Label11;
   QLabel* LabelDspl;  // hidden, with its box
   QComboBox* ComboVisual;
+  QPushButton* Cmd_ALLsel;
+  QPushButton* Cmd_resetSel;
+  QPushButton* Cmd_hideSel;
+  QPushButton* CmdVisSel;
+  QPushButton* CmdFind;
+  QGroupBox* FrameSearch;
+  QLineEdit* titoloRic;
+  QRadioButton* OptionSearch;  // "Title", the one search column
+  QPushButton* CmdFindNext;
+  QPushButton* CMDokSrch;
+  QPushButton* CmdSearchFilter;  // hidden
   QGroupBox* Frame2;  // "Preview"
   QLineEdit* LabelID;
   QLineEdit* LabelTitle;
@@ -221,6 +272,7 @@ class DataBaseW : public QWidget {
   void CmdSongList_Click();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -233,6 +285,11 @@ class DataBaseW : public QWidget {
   void BuildWaitFrame();
   void BuildHiddenEditors();
   void BuildPreview();
+  void BuildSearchFrame();
+  void InstallGridEvents();
+  void InstallSelectionPainting();
+  // Adds a model row's song to the selection and paints it.
+  void AddRowToSelection(int row);
   // One edit box's leave: `store` gives the value to store for the box's text, or none to put
   // the text it had back.
   void LeavePreviewBox(QLineEdit* box, const char* column,
@@ -254,6 +311,9 @@ class DataBaseW : public QWidget {
   std::string previewPath_;
   QString focusValue_;  // the text the edit box had when it took the focus
   int ownMoves_ = 0;    // while the window itself moves the current cell
+  // The event hooks go first when the window goes: the controls' last events must not reach
+  // a window half destroyed.
+  std::vector<QObject*> hooks_;
   bool loaded_ = false;
   bool unloaded_ = false;
 };

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTableView>
 #include <array>
-#include <charconv>
 
 #include "app/App.h"
 #include "app/Utility.h"
@@ -69,22 +68,10 @@ constexpr std::array<const char*, 22> kFixedTypeItems = {
     "AVI",   "FLV",         "MP4",        "WMV",         "TXT",     "RTF", "JPG", "BMP", "GIF", "MGV (Midi Groove)",
     "AGV (Audio Groove)"};
 
-// The listed IDs as one JSON array; whatever in the list is not a number is left out.
-std::string IdArray(const std::string& ids) {
+// The selected IDs as one JSON array, bound as one value.
+std::string IdArray(const DbSelection& selection) {
   std::string json = "[";
-  size_t start = 0;
-  while (start < ids.size()) {
-    size_t end = ids.find(',', start);
-    if (end == std::string::npos) end = ids.size();
-    int64_t id = 0;
-    const char* first = ids.data() + start;
-    const char* last = ids.data() + end;
-    if (const auto parsed = std::from_chars(first, last, id); parsed.ec == std::errc() && parsed.ptr == last) {
-      if (json.size() > 1) json += ',';
-      json += std::to_string(id);
-    }
-    start = end + 1;
-  }
+  for (int64_t id : selection.Ids()) json += (json.size() > 1 ? "," : "") + std::to_string(id);
   return json + "]";
 }
 
@@ -110,7 +97,7 @@ QString ListItem(const char* const (&groups)[4], int list, const std::string& na
 DataBaseW::WhereClause DataBaseW::BuildWhereClause(int listIndex, int typeIndex, const DbSelection& selection) {
   WhereClause where;
   const bool byType = typeIndex > 0 && typeIndex < int(kTypeConditions.size());
-  if (listIndex <= 0 && !byType && selection.SelectedIds.empty()) return where;
+  if (listIndex <= 0 && !byType && selection.Empty()) return where;
   where.text = " where ";
   if (listIndex > 0) {
     where.text += "SongList = ?";
@@ -120,12 +107,12 @@ DataBaseW::WhereClause DataBaseW::BuildWhereClause(int listIndex, int typeIndex,
     if (listIndex > 0) where.text += " AND ";
     where.text += kTypeConditions[size_t(typeIndex)];
   }
-  if (selection.SelectedIds.empty()) return where;
+  if (selection.Empty()) return where;
   const bool first = where.text == " where ";
   if (selection.HideSelected) where.text += first ? "ID NOT IN(" : " AND ID NOT IN (";
   else where.text += first ? "ID IN(" : " AND ID IN(";
   where.text += "SELECT value FROM json_each(?))";
-  where.values.emplace_back(IdArray(selection.SelectedIds));
+  where.values.emplace_back(IdArray(selection));
   return where;
 }
 
@@ -133,9 +120,12 @@ DataBaseW::WhereClause DataBaseW::BuildWhereClause() const {
   return BuildWhereClause(cmbFilterList->currentIndex(), CmbFilterType->currentIndex(), Selection);
 }
 
+std::string DataBaseW::GridSelect(const WhereClause& where) {
+  return std::string("select ") + kColumnList + " From Songs" + where.text;
+}
+
 std::string DataBaseW::GridQuery(const WhereClause& where, const DbWindowOptions& options) {
-  return std::string("select ") + kColumnList + " From Songs" + where.text +
-         OrderBy(std::to_string(SortColumn(options)), options);
+  return GridSelect(where) + OrderBy(std::to_string(SortColumn(options)), options);
 }
 
 std::string DataBaseW::GridIdQuery(const WhereClause& where, const DbWindowOptions& options) {
@@ -223,26 +213,3 @@ void DataBaseW::cmbFilterList_Click() {
 }
 
 void DataBaseW::CmbFilterType_Click() { cmbFilterList_Click(); }
-
-// ---- Selection ----
-
-void DataBaseW::ClearSelection() {
-  if (!Selection.SelectedIds.empty()) {
-    mousePause();
-    DataGrid->setUpdatesEnabled(false);
-    for (int row = 0; row < GridModel->rowCount(); ++row)
-      if (Selection.Contains(GridModel->IdAt(row)))
-        for (int column = 1; column <= 15; ++column) GridModel->ResetCellBackColour(row, column);
-    DataGrid->setUpdatesEnabled(true);
-  }
-  // Grid row r is model row r - 1: row 0 of the grid is its header.
-  if (GridModel->index(Selection.MarkerRow - 1, Selection.MarkerCol).isValid())
-    SetCurrentCell(Selection.MarkerRow - 1, Selection.MarkerCol);
-  mouseReady();
-  Selection.SelectedIds.clear();
-}
-
-void DataBaseW::ShowSelectionCount() {
-  const QString count = Selection.AllSelected ? Text(app_.LangText(kTextAll)) : QString::number(Selection.Count());
-  LabelSelezionati->setText(Text(app_.LangText(kTextSelectedSongs)) + QStringLiteral(" : ") + count);
-}

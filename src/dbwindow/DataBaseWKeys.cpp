@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QGroupBox>
 #include <QWheelEvent>
 
 #include "app/App.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kKeyP = 80;
 constexpr int kKeyK = 75;
+constexpr int kF3 = 114;
+constexpr int kEsc = 27;
 constexpr int16_t kShift = 1;
 constexpr int16_t kCtrl = 2;
 constexpr int16_t kAlt = 4;
@@ -72,7 +75,7 @@ class DbKeyAndWheelHook final : public QObject {
 
 }  // namespace
 
-void DataBaseW::InstallKeyHooks() { new DbKeyAndWheelHook(app_, *this); }
+void DataBaseW::InstallKeyHooks() { hooks_.push_back(new DbKeyAndWheelHook(app_, *this)); }
 
 void DataBaseW::Form_KeyDown(int16_t keyCode, int16_t shift) {
   if (shift == kCtrl) Selection.CtrlDown = true;
@@ -81,6 +84,13 @@ void DataBaseW::Form_KeyDown(int16_t keyCode, int16_t shift) {
   if (keyCode == kKeyK && shift == kCtrl) {
     ButtonKarMon_Click();
     Selection.CtrlDown = false;
+  }
+  if (keyCode == kF3) CmdFind_Click();
+  if (keyCode == kF3 && shift == kCtrl) CmdSearchFilter_Click();
+  if (keyCode == kEsc) {
+    FrameSearch->hide();
+    DeselectCurrentRow();
+    Selection.ShiftDown = false;
   }
 }
 

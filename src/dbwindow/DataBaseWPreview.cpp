@@ -142,11 +142,11 @@ void DataBaseW::BuildPreview() {
   }
   grid->addLayout(buttons, 4, 0, 1, 6);
   grid->addWidget(ImageInfo, 0, 6, 5, 1);
-  new PreviewBoxHook(LabelTitle, [this] { LabelTitle_GotFocus(); }, [this] { LabelTitle_Validate(); });
-  new PreviewBoxHook(LabelTone, [this] { LabelTone_GotFocus(); }, [this] { LabelTone_Validate(); });
-  new PreviewBoxHook(LabelTempo, [this] { LabelTempo_GotFocus(); }, [this] { LabelTempo_Validate(); });
-  new PreviewBoxHook(LabelVol, [this] { LabelVol_GotFocus(); }, [this] { LabelVol_Validate(); });
-  new PreviewBoxHook(LabelCH, [this] { labelCH_GotFocus(); }, [this] { labelCH_Validate(); });
+  hooks_.push_back(new PreviewBoxHook(LabelTitle, [this] { LabelTitle_GotFocus(); }, [this] { LabelTitle_Validate(); }));
+  hooks_.push_back(new PreviewBoxHook(LabelTone, [this] { LabelTone_GotFocus(); }, [this] { LabelTone_Validate(); }));
+  hooks_.push_back(new PreviewBoxHook(LabelTempo, [this] { LabelTempo_GotFocus(); }, [this] { LabelTempo_Validate(); }));
+  hooks_.push_back(new PreviewBoxHook(LabelVol, [this] { LabelVol_GotFocus(); }, [this] { LabelVol_Validate(); }));
+  hooks_.push_back(new PreviewBoxHook(LabelCH, [this] { labelCH_GotFocus(); }, [this] { labelCH_Validate(); }));
 }
 
 // ---- Filling ----

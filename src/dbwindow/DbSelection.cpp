@@ -1,29 +1,41 @@
-// The selection's ID list: whole IDs, each followed by a comma. User-interface thread.
+// The selection's IDs: in the order added, each once. User-interface thread.
 #include "dbwindow/DbSelection.h"
 
 #include <algorithm>
+#include <charconv>
 
-namespace {
-
-// Where the ID's entry starts in the list, or npos.
-size_t EntryOf(const std::string& ids, int64_t id) {
-  const std::string entry = std::to_string(id) + ',';
-  for (size_t at = ids.find(entry); at != std::string::npos; at = ids.find(entry, at + 1))
-    if (at == 0 || ids[at - 1] == ',') return at;
-  return std::string::npos;
-}
-
-}  // namespace
-
-bool DbSelection::Contains(int64_t id) const { return EntryOf(SelectedIds, id) != std::string::npos; }
-
-void DbSelection::Add(int64_t id) {
-  if (!Contains(id)) SelectedIds += std::to_string(id) + ',';
+bool DbSelection::Add(int64_t id) {
+  if (!members_.insert(id).second) return false;
+  ids_.push_back(id);
+  return true;
 }
 
 void DbSelection::Remove(int64_t id) {
-  const size_t at = EntryOf(SelectedIds, id);
-  if (at != std::string::npos) SelectedIds.erase(at, std::to_string(id).size() + 1);
+  if (members_.erase(id) == 0) return;
+  ids_.erase(std::find(ids_.begin(), ids_.end(), id));
 }
 
-int DbSelection::Count() const { return int(std::count(SelectedIds.begin(), SelectedIds.end(), ',')); }
+void DbSelection::Clear() {
+  ids_.clear();
+  members_.clear();
+}
+
+std::string DbSelection::SelectedIds() const {
+  std::string text;
+  for (int64_t id : ids_) text += std::to_string(id) + ',';
+  return text;
+}
+
+void DbSelection::SetSelectedIds(const std::string& text) {
+  Clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    int64_t id = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + end;
+    if (const auto parsed = std::from_chars(first, last, id); parsed.ec == std::errc() && parsed.ptr == last) Add(id);
+    start = end + 1;
+  }
+}

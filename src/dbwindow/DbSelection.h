@@ -5,21 +5,34 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 struct DbSelection {
-  // Each ID in decimal followed by one comma, in the order added ("12,15,"); empty: none.
-  std::string SelectedIds;
   bool AllSelected = false;   // every row of the current query counts as selected
   bool HideSelected = false;  // set only while the hide command's refresh runs
-  int32_t MarkerRow = 0;
+  int32_t MarkerRow = 0;      // grid rows: row 0 is the header
   int32_t MarkerCol = 0;
   int32_t AnchorRow = 0;  // where a Shift range starts
   bool CtrlDown = false;
   bool ShiftDown = false;
 
-  // Whole IDs are compared: 12 is not found inside 112.
-  bool Contains(int64_t id) const;
-  void Add(int64_t id);
+  // The IDs in the order added: at 100,000 songs a range or a test of one row must not walk a
+  // text, so membership is a hash.
+  bool Contains(int64_t id) const { return members_.count(id) != 0; }
+  // False when the ID was listed already.
+  bool Add(int64_t id);
   void Remove(int64_t id);
-  int Count() const;  // the commas of the list
+  void Clear();
+  bool Empty() const { return ids_.empty(); }
+  int Count() const { return int(ids_.size()); }
+  const std::vector<int64_t>& Ids() const { return ids_; }
+  // As the tools read and hand over the selection: each ID in decimal followed by one comma
+  // ("12,15,"); whatever in a handed-over text is not a whole number is left out.
+  std::string SelectedIds() const;
+  void SetSelectedIds(const std::string& text);
+
+ private:
+  std::vector<int64_t> ids_;
+  std::unordered_set<int64_t> members_;
 };

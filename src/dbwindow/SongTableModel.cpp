@@ -15,6 +15,8 @@ constexpr int kFields = SongTableModel::kColumns - 1;
 // scrolling back while staying a few megabytes at most.
 constexpr size_t kBlockRows = 256;
 constexpr size_t kMaxBlocks = 8;
+constexpr int kFirstSelectedColumn = 1;
+constexpr int kLastSelectedColumn = 15;  // Ordine and Key are never painted
 
 constexpr const char* kHeaders[SongTableModel::kColumns] = {
     "",      "ID",    "Songlist", "Title",     "Artist", "Author", "File",     "Type",   "Karaoke",
@@ -163,6 +165,16 @@ void SongTableModel::ResetCellBackColour(int row, int column) {
   emit dataChanged(index(row, column), index(row, column), {Qt::BackgroundRole});
 }
 
+void SongTableModel::SetSelectedTest(std::function<bool(int64_t id)> selected, const QColor& colour) {
+  selected_ = std::move(selected);
+  selectedColour_ = colour;
+}
+
+void SongTableModel::RowsSelectedChanged() {
+  if (!ids_.empty())
+    emit dataChanged(index(0, kFirstSelectedColumn), index(int(ids_.size()) - 1, kLastSelectedColumn), {Qt::BackgroundRole});
+}
+
 std::optional<QColor> SongTableModel::CellBackColour(int row, int column) const {
   const auto it = backColours_.find(CellKey(row, column));
   if (it == backColours_.end()) return std::nullopt;
@@ -181,6 +193,9 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return Text(index.row(), index.column());
   if (role == Qt::BackgroundRole) {
     if (std::optional<QColor> colour = CellBackColour(index.row(), index.column())) return *colour;
+    if (selected_ && index.column() >= kFirstSelectedColumn && index.column() <= kLastSelectedColumn &&
+        selected_(IdAt(index.row())))
+      return selectedColour_;
   }
   return {};
 }

@@ -54,6 +54,11 @@ class SongTableModel : public QAbstractTableModel {
   // Back to the grid's own colour.
   void ResetCellBackColour(int row, int column);
   std::optional<QColor> CellBackColour(int row, int column) const;
+  // Rows whose song is selected show columns 1 to 15 in `colour`: painting a selection of
+  // every row stores nothing per row. RowsSelectedChanged repaints them after the test's
+  // answers changed.
+  void SetSelectedTest(std::function<bool(int64_t id)> selected, const QColor& colour);
+  void RowsSelectedChanged();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -81,4 +86,6 @@ class SongTableModel : public QAbstractTableModel {
   mutable std::vector<Block> blocks_;
   mutable uint64_t useCount_ = 0;
   std::unordered_map<int64_t, QColor> backColours_;
+  std::function<bool(int64_t)> selected_;
+  QColor selectedColour_;
 };

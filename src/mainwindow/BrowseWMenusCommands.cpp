@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMenu>
+#include <QTableView>
 
 #include "app/App.h"
 #include "app/Settings.h"
@@ -74,6 +75,23 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("popDB1")] = [this](int) { app_.dataBaseW().cambiaDB(); };
   commands_[QStringLiteral("ApriDB")] = [this](int) { ApriDB_Click(); };
   commands_[QStringLiteral("PopVisDB")] = commands_[QStringLiteral("ApriDB")];
+  // The database window's grid menu acts on the window that showed it.
+  const auto onDatabase = [this](void (*run)(DataBaseW&)) {
+    return [this, run](int) {
+      if (app_.DataBaseWLoaded()) run(app_.dataBaseW());
+    };
+  };
+  commands_[QStringLiteral("popSelTutti")] = onDatabase([](DataBaseW& w) { w.Cmd_ALLsel_Click(); });
+  commands_[QStringLiteral("popSelNone")] = onDatabase([](DataBaseW& w) { w.Cmd_resetSel_Click(); });
+  commands_[QStringLiteral("PopOrdina")] = onDatabase([](DataBaseW& w) {
+    const int column = w.DataGrid->currentIndex().column();
+    w.ordinaDB(w.HeaderOf(column), "", "");
+    if (column >= 1) w.StoreSortColumn(column);
+  });
+  commands_[QStringLiteral("PopOrdinaDec")] =
+      onDatabase([](DataBaseW& w) { w.ordinaDB(w.HeaderOf(w.DataGrid->currentIndex().column()), "", " Desc"); });
+  commands_[QStringLiteral("PopOrdina2")] =
+      onDatabase([](DataBaseW& w) { w.ordinaDB("SongList ,", w.HeaderOf(w.DataGrid->currentIndex().column()), ""); });
   commands_[QStringLiteral("popDB8")] = [this](int) {
     if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
   };

@@ -75,7 +75,7 @@ TEST(DatabaseGridQuery, WhereTextBindsTheListAndTheSelectedIds) {
   };
   for (const WhereCase& c : cases) {
     DbSelection selection;
-    selection.SelectedIds = c.ids;
+    selection.SetSelectedIds(c.ids);
     selection.HideSelected = c.hide;
     const auto where = DataBaseW::BuildWhereClause(c.list, c.type, selection);
     EXPECT_EQ(where.text, c.text) << c.name;
@@ -106,14 +106,14 @@ TEST(DatabaseSelection, WholeIdsAreAddedOnceAndRemovedAlone) {
   s.Add(112);
   s.Add(12);
   s.Add(12);
-  EXPECT_EQ(s.SelectedIds, "112,12,");
+  EXPECT_EQ(s.SelectedIds(), "112,12,");
   EXPECT_EQ(s.Count(), 2);
   s.Remove(12);
-  EXPECT_EQ(s.SelectedIds, "112,");
+  EXPECT_EQ(s.SelectedIds(), "112,");
   EXPECT_FALSE(s.Contains(12));
   EXPECT_TRUE(s.Contains(112));
   s.Remove(2);
-  EXPECT_EQ(s.SelectedIds, "112,");
+  EXPECT_EQ(s.SelectedIds(), "112,");
 }
 
 TEST_F(DatabaseWindow, TypeFiltersShowTheirGroupsAndAnEmptyResultShowsZero) {
@@ -144,7 +144,7 @@ TEST_F(DatabaseWindow, ASelectionShowsOnlyItsSongsOrHidesThemAndAFilterChangeDro
   std::vector<int32_t> ids;
   for (int n = 0; n < 5; ++n) ids.push_back(rows.Add({{"Type", std::string("MID")}, {"Title", "Song " + std::to_string(n)}}));
   DataBaseW& db = Db();
-  db.Selection.SelectedIds = std::to_string(ids[1]) + "," + std::to_string(ids[3]) + ",";
+  db.Selection.SetSelectedIds(std::to_string(ids[1]) + "," + std::to_string(ids[3]) + ",");
   ASSERT_TRUE(db.RefreshList());
   EXPECT_EQ(db.GridModel->rowCount(), 2);
   EXPECT_EQ(db.GridModel->IdAt(0), ids[1]);
@@ -155,7 +155,7 @@ TEST_F(DatabaseWindow, ASelectionShowsOnlyItsSongsOrHidesThemAndAFilterChangeDro
   EXPECT_EQ(db.GridModel->rowCount(), 3);
   db.Selection.CtrlDown = true;
   db.CmbFilterType->setCurrentIndex(1);
-  EXPECT_TRUE(db.Selection.SelectedIds.empty());
+  EXPECT_TRUE(db.Selection.Empty());
   EXPECT_FALSE(db.Selection.CtrlDown);
   EXPECT_EQ(db.GridModel->rowCount(), 5);
 }
