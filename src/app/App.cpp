@@ -39,6 +39,7 @@
 #include "platform/Clock.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
+#include "platform/FileManager.h"
 #include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/PortAudioDevice.h"
@@ -90,6 +91,7 @@ PlatformLayers PlatformLayers::Real() {
   layers.audio = std::make_unique<platform::PortAudioDevice>();
   layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   layers.video = std::make_unique<platform::MpvVideoPlayers>(true);
+  layers.fileManager = std::make_unique<platform::DesktopFileManager>();
   return layers;
 }
 
@@ -105,6 +107,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
   if (!layers_.audioFallback)
     layers_.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
+  if (!layers_.fileManager) layers_.fileManager = std::make_unique<platform::DesktopFileManager>();
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
   specialFolders_ = std::make_unique<SpecialFolders>(*this);

@@ -10,6 +10,7 @@ class AudioDevice;
 class DataControl;
 class Clock;
 class Dialogs;
+class FileManager;
 class Keyboard;
 class MidiInPorts;
 class MidiOutPorts;
@@ -90,6 +91,8 @@ struct PlatformLayers {
   std::unique_ptr<platform::AudioDevice> audioFallback;
   // Video pictures: libmpv drawing into the windows; null: the same.
   std::unique_ptr<platform::VideoPlayers> video;
+  // Where a song's file is shown to the user; null: the desktop's file manager.
+  std::unique_ptr<platform::FileManager> fileManager;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -119,6 +122,7 @@ class App {
   audio::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
   platform::Keyboard& keyboard() { return *layers_.keyboard; }
+  platform::FileManager& fileManager() { return *layers_.fileManager; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }
