@@ -18,6 +18,7 @@
 #include "audio/Video_Files.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
+#include "dbwindow/QEdit.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "app/Settings.h"
@@ -206,6 +207,7 @@ App::App(std::string programFolder, PlatformLayers layers)
 App::~App() {
   // Windows go first: their handlers reach the modules below.
   formLoading_.reset();
+  qEdit_.reset();
   mainw_.reset();
   browseW_.reset();
   songListManager_.reset();
@@ -268,6 +270,22 @@ SongListManager& App::songListManager() {
 
 void App::UnloadSongListManager() { songListManager_.reset(); }
 
+QEdit& App::qEdit() {
+  if (!qEdit_) {
+    qEdit_ = std::make_unique<QEdit>(*this);
+    qEdit_->Form_Load();
+  }
+  return *qEdit_;
+}
+
+void App::ReleaseQEdit() {
+  if (qEdit_) qEdit_.release()->deleteLater();
+}
+
+void App::UnloadQEdit() {
+  if (qEdit_) qEdit_->CloseWindow();
+}
+
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {
   // The database window's close writes its options, as every way of closing it does.
@@ -275,6 +293,7 @@ void App::UnloadWindowsExceptMain() {
   dataBaseW_.reset();
   browseW_.reset();
   songListManager_.reset();
+  UnloadQEdit();
   waitingW_.reset();
 }
 
