@@ -18,6 +18,7 @@
 #include "audio/Video_Files.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
+#include "dbwindow/QEdit.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "app/Settings.h"
@@ -39,6 +40,7 @@
 #include "platform/Clock.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
+#include "platform/FileManager.h"
 #include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/PortAudioDevice.h"
@@ -90,6 +92,7 @@ PlatformLayers PlatformLayers::Real() {
   layers.audio = std::make_unique<platform::PortAudioDevice>();
   layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   layers.video = std::make_unique<platform::MpvVideoPlayers>(true);
+  layers.fileManager = std::make_unique<platform::DesktopFileManager>();
   return layers;
 }
 
@@ -105,6 +108,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   if (!layers_.audio) layers_.audio = std::make_unique<platform::PortAudioDevice>();
   if (!layers_.audioFallback)
     layers_.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
+  if (!layers_.fileManager) layers_.fileManager = std::make_unique<platform::DesktopFileManager>();
   lang_ = std::make_unique<ConstLang>();
   utility_ = std::make_unique<Utility>(*this);
   specialFolders_ = std::make_unique<SpecialFolders>(*this);
@@ -203,6 +207,7 @@ App::App(std::string programFolder, PlatformLayers layers)
 App::~App() {
   // Windows go first: their handlers reach the modules below.
   formLoading_.reset();
+  qEdit_.reset();
   mainw_.reset();
   browseW_.reset();
   songListManager_.reset();
@@ -265,6 +270,22 @@ SongListManager& App::songListManager() {
 
 void App::UnloadSongListManager() { songListManager_.reset(); }
 
+QEdit& App::qEdit() {
+  if (!qEdit_) {
+    qEdit_ = std::make_unique<QEdit>(*this);
+    qEdit_->Form_Load();
+  }
+  return *qEdit_;
+}
+
+void App::ReleaseQEdit() {
+  if (qEdit_) qEdit_.release()->deleteLater();
+}
+
+void App::UnloadQEdit() {
+  if (qEdit_) qEdit_->CloseWindow();
+}
+
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {
   // The database window's close writes its options, as every way of closing it does.
@@ -272,6 +293,7 @@ void App::UnloadWindowsExceptMain() {
   dataBaseW_.reset();
   browseW_.reset();
   songListManager_.reset();
+  UnloadQEdit();
   waitingW_.reset();
 }
 

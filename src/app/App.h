@@ -10,6 +10,7 @@ class AudioDevice;
 class DataControl;
 class Clock;
 class Dialogs;
+class FileManager;
 class Keyboard;
 class MidiInPorts;
 class MidiOutPorts;
@@ -51,6 +52,7 @@ struct SongLocators;
 struct SongSettings;
 class BrowseW;
 class DataBaseW;
+class QEdit;
 class SongListManager;
 class FormLoading;
 class WaitingW;
@@ -90,6 +92,8 @@ struct PlatformLayers {
   std::unique_ptr<platform::AudioDevice> audioFallback;
   // Video pictures: libmpv drawing into the windows; null: the same.
   std::unique_ptr<platform::VideoPlayers> video;
+  // Where a song's file is shown to the user; null: the desktop's file manager.
+  std::unique_ptr<platform::FileManager> fileManager;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -119,6 +123,7 @@ class App {
   audio::Synthesizer& synthesizer() { return *layers_.synthesizer; }
   platform::SingleInstance& instance() { return *layers_.instance; }
   platform::Keyboard& keyboard() { return *layers_.keyboard; }
+  platform::FileManager& fileManager() { return *layers_.fileManager; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }
@@ -209,6 +214,13 @@ class App {
   SongListManager& songListManager();
   bool SongListManagerLoaded() const { return songListManager_ != nullptr; }
   void UnloadSongListManager();
+  // The quick edit window of one song, over the main window (created hidden on first use; its
+  // load runs inside the first call). It closes itself: ReleaseQEdit lets it go once the event
+  // loop runs, as its own handlers may still be on the stack; UnloadQEdit closes it.
+  QEdit& qEdit();
+  bool QEditLoaded() const { return qEdit_ != nullptr; }
+  void ReleaseQEdit();
+  void UnloadQEdit();
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }
@@ -271,6 +283,7 @@ class App {
   std::unique_ptr<WaitingW> waitingW_;
   std::unique_ptr<DataBaseW> dataBaseW_;
   std::unique_ptr<SongListManager> songListManager_;
+  std::unique_ptr<QEdit> qEdit_;  // a child window of the main window: it goes before it
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<audio::AudioComponent> audioComponent_;

@@ -14,8 +14,10 @@
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/QEdit.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridView.h"
 #include "sequencer/MidiEngine.h"
 
 namespace {
@@ -57,6 +59,11 @@ void BrowseW::WireCommands() {
     int16_t fromMediaExplorer = 0;
     w.PrenotaSong(fromMediaExplorer);
   });
+  commands_[QStringLiteral("QuickEdit")] = [this](int) {
+    if (!app_.MainwLoaded()) return;
+    const QModelIndex at = app_.mainw().MSfilesGrid->currentIndex();
+    QEdit::Open(app_, app_.playlist().SongGrid.At(at.row(), at.column()).id);
+  };
   commands_[QStringLiteral("Popfont1")] = onMain([](Mainw& w) { w.cmdFont2_Click(); });
   commands_[QStringLiteral("PopFont2")] = onMain([](Mainw& w) { w.cmdFont1_Click(); });
   commands_[QStringLiteral("Close")] = onMain([](Mainw& w) { w.ExitPrg_Click(); });

@@ -298,6 +298,12 @@ class Mainw : public QWidget {
   void CmdHelp_Click();
   // Stops everything and opens the options window, after asking while a song plays.
   void CmdOpzioni_Click();
+  // The labels of the playing song's interpreter and author, and of the booked song's, open
+  // the quick edit window on that song; a song outside the database opens nothing.
+  void LabelInterpreter_Click();
+  void LabelAuthor_Click();
+  void LabelInterpreter2_Click();
+  void LabelAuthor2_Click();
   // The options window: a least shell, opened modeless until the options pages exist.
   QWidget* OpzioniW = nullptr;
   // The notification the banner shows: id, message, details link and extra text.

@@ -56,7 +56,8 @@ void Mainw::TimerKey_Tick() {
   platform::Keyboard& keys = app_.keyboard();
   const Settings& s = app_.settings();
   PlayState& play = app_.playState();
-  const bool dialogOpen = app_.playlist().OptionsDialogOpen != 0;
+  // What is typed into a dialog or a side window is no shortcut.
+  const bool dialogOpen = app_.playlist().OptionsDialogOpen != 0 || app_.playlist().SideWindowOpen != 0;
   const bool lyricSync = Panels.LyricToolHoldsKeyboard;
 
   const bool gated = Touched(keys.KeyState(Qt::Key_Alt)) || Panels.MediaExplorerShown || lyricSync ||

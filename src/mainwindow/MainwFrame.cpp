@@ -1,7 +1,8 @@
 // The main window's own frame: the status bar's menu labels and window commands, the mouse on
 // the background and the logo, the booked-song label, the quick buttons, the status message
 // and its timer, the notification banner with notify.nfy, and the commands the menus run on
-// this window (lyric size, support box, options). User-interface thread.
+// this window (lyric size, support box, options), and the openers of the quick edit window.
+// User-interface thread.
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "dbwindow/QEdit.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
@@ -439,7 +441,18 @@ void Utility::UnloadSideWindows() {
     }
   } catch (...) {
   }
+  try {
+    app_.UnloadQEdit();
+  } catch (...) {
+  }
 }
+
+// ---- Quick edit of the playing and the booked song ----
+
+void Mainw::LabelInterpreter_Click() { QEdit::Open(app_, app_.playlist().CurrentSong.cell.id); }
+void Mainw::LabelAuthor_Click() { QEdit::Open(app_, app_.playlist().CurrentSong.cell.id); }
+void Mainw::LabelInterpreter2_Click() { QEdit::Open(app_, app_.playlist().NextSong.cell.id); }
+void Mainw::LabelAuthor2_Click() { QEdit::Open(app_, app_.playlist().NextSong.cell.id); }
 
 // ---- Notification banner ----
 

@@ -121,6 +121,11 @@ struct PlaylistState {
   bool OpenedFromFile = false;  // the song was opened straight from a file
   bool KeepLogoFlag = false;    // the next song's start leaves the logos alone
   int16_t OptionsDialogOpen = 0;  // -1 while a dialog that the key poll must leave alone is open
+  // -1 while a side window is open (the quick edit): what is typed there is no shortcut, so the
+  // key poll leaves the keyboard alone.
+  int16_t SideWindowOpen = 0;
+  // The song the quick edit window shows; its openers set it before it is activated.
+  int32_t QuickEditSongID = 0;
   PlayedSongMarks PlayedSongs;
   // -1 when the last grid fill placed no song or failed.
   int16_t SongListEmpty = 0;

@@ -46,6 +46,9 @@ void AppFixture::Build() {
   auto keys = std::make_unique<platform::HeldKeys>();
   keys_ = keys.get();
   layers.keyboard = std::move(keys);
+  auto fileManager = std::make_unique<platform::RecordingFileManager>();
+  fileManager_ = fileManager.get();
+  layers.fileManager = std::move(fileManager);
   layers.audio = std::move(audio);
   layers.audioFallback = std::move(audioFallback);
   if (change_) change_(layers);

@@ -1,6 +1,6 @@
 // Builds an App on a temporary program folder with scripted dialogs, a hand-moved clock,
-// recording MIDI ports and synthesizer, sequencer timers fired by hand and an instance lock
-// of its own, through the same code the program uses.
+// recording MIDI ports and synthesizer, sequencer timers fired by hand, a file manager that
+// only records and an instance lock of its own, through the same code the program uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/FileManager.h"
 #include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/RecordingMidiOut.h"
@@ -59,6 +60,8 @@ class AppFixture : public ::testing::Test {
   RecordingSynthOut& synth() { return *synth_; }
   // The modifier keys the program sees held.
   platform::HeldKeys& keys() { return *keys_; }
+  // The files the program asked the desktop's file manager to show.
+  platform::RecordingFileManager& fileManager() { return *fileManager_; }
   // The sequencer timer's back-ends: nothing ticks until the test fires one. Only while the
   // layer change leaves them in place.
   ScriptedTimerService& timers() { return *timers_; }
@@ -93,6 +96,7 @@ class AppFixture : public ::testing::Test {
   RecordingMidiInPorts* midiInPorts_ = nullptr;
   RecordingSynthOut* synth_ = nullptr;
   platform::HeldKeys* keys_ = nullptr;
+  platform::RecordingFileManager* fileManager_ = nullptr;
   ScriptedTimerService* timers_ = nullptr;
   std::unique_ptr<App> app_;
 };

@@ -1,0 +1,37 @@
+// The desktop's file manager over the session bus. User-interface thread.
+#include "platform/FileManager.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+namespace platform {
+
+void DesktopFileManager::ShowFile(const std::string& path) {
+  if (path.empty()) return;
+  const QString file = QString::fromStdString(path);
+  const QUrl folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    QDesktopServices::openUrl(folder);
+    return;
+  }
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+                                     QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  // The URI percent-encoded, as the interface asks; no start-up notification id.
+  call << QStringList{QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())} << QString();
+  // A file manager started by the bus may take seconds to answer: the window does not wait.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
+    if (finished->isError()) QDesktopServices::openUrl(folder);
+    finished->deleteLater();
+  });
+}
+
+}  // namespace platform
