@@ -216,7 +216,9 @@ TEST_F(PreviewPane, PlayHandsTheSongToItsLoaderAndPutsAutostartBack) {
     EXPECT_EQ(current.cell.path, c.path) << c.type;
     EXPECT_EQ(current.cell.id, id) << c.type;
     EXPECT_EQ(S().Autostart, 0) << c.type;
-    if (c.kind == 1) EXPECT_TRUE(Playing()) << c.type;
+    if (c.kind == 1) {
+      EXPECT_TRUE(Playing()) << c.type;
+    }
     Db().vbkSTOP->click();
     EXPECT_FALSE(Playing()) << c.type;
   }
