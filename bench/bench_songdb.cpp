@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <QItemSelectionModel>
+
 #include <string>
 
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/DbSelection.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
 #include "platform/SqlDatabase.h"
@@ -75,5 +78,64 @@ void BM_DatabaseWindowGridByTitle(benchmark::State& state) {
   state.counters["MB_painted"] = paintedMegabytes;
 }
 BENCHMARK(BM_DatabaseWindowGridByTitle)->Arg(0)->Arg(17)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The grid of every song by ID, loaded once for the selection and find benchmarks.
+SongTableModel& AllSongs() {
+  static SongTableModel model([] { return &Database().db(); });
+  static const bool loaded = model.Load("SELECT ID FROM Songs ORDER BY ID", {});
+  (void)loaded;
+  return model;
+}
+
+// A Shift range over every shown row, then clearing it: the IDs listed and the rows repainted.
+void BM_DatabaseWindowSelectEveryRowAndClear(benchmark::State& state) {
+  SongTableModel& model = AllSongs();
+  DbSelection selection;
+  model.SetSelectedTest([&selection](int64_t id) { return selection.Contains(id); }, QColor(255, 0, 0));
+  for (auto _ : state) {
+    for (int row = model.rowCount() - 1; row >= 0; --row) selection.Add(model.IdAt(row));
+    model.RowsSelectedChanged();
+    benchmark::DoNotOptimize(model.data(model.index(50000, 3), Qt::BackgroundRole));
+    selection.Clear();
+    model.RowsSelectedChanged();
+  }
+  state.counters["rows"] = model.rowCount();
+}
+BENCHMARK(BM_DatabaseWindowSelectEveryRowAndClear)->Unit(benchmark::kMillisecond);
+
+// Select-all: every row of the shown grid in the view's selection.
+void BM_DatabaseWindowSelectAllRange(benchmark::State& state) {
+  SongTableModel& model = AllSongs();
+  QItemSelectionModel selection(&model);
+  for (auto _ : state) {
+    selection.select(QItemSelection(model.index(0, 1), model.index(model.rowCount() - 1, 17)),
+                     QItemSelectionModel::ClearAndSelect);
+    benchmark::DoNotOptimize(selection.isSelected(model.index(99999, 17)));
+    selection.clear();
+  }
+}
+BENCHMARK(BM_DatabaseWindowSelectAllRange)->Unit(benchmark::kMillisecond);
+
+// A find through every title that matches none.
+void BM_DatabaseWindowFindNoMatch(benchmark::State& state) {
+  SongTableModel& model = AllSongs();
+  int found = 0;
+  for (auto _ : state) found = DataBaseW::FindRowIn(&Database().db(), model, QStringLiteral("no such song"), 0, 3);
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_DatabaseWindowFindNoMatch)->Unit(benchmark::kMillisecond);
+
+// The sort by the Artist header's field.
+void BM_DatabaseWindowSortByArtist(benchmark::State& state) {
+  for (auto _ : state) {
+    SongTableModel model([] { return &Database().db(); });
+    benchmark::DoNotOptimize(model.Load("select ID From Songs ORDER BY Interpreter", {}));
+  }
+}
+BENCHMARK(BM_DatabaseWindowSortByArtist)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -129,6 +129,8 @@ class DataBaseW : public QWidget {
   // The grid row (1 on) of the next cell of `column` holding the text after `fromRow`, going
   // round; 0 when none.
   int FindRow(const QString& text, int fromRow, int column);
+  static int FindRowIn(platform::SqlDatabase* db, const SongTableModel& grid, const QString& text, int fromRow,
+                       int column);
   void CMDokSrch_Click();
   // True when the key was the search box's own: Enter finds, Esc hides the frame.
   bool titoloRic_KeyDown(int key);

@@ -172,24 +172,28 @@ void DataBaseW::CmdFindNext_Click() {
 // and letter case not counting, going round to row 1; the start row is tried last. The
 // database does the comparing, so a search through 100,000 titles reads none of them here.
 int DataBaseW::FindRow(const QString& text, int fromRow, int column) {
+  return FindRowIn(app_.dataBaseWData1().Database(), *GridModel, text, fromRow, column);
+}
+
+int DataBaseW::FindRowIn(platform::SqlDatabase* db, const SongTableModel& grid, const QString& text, int fromRow,
+                         int column) {
   if (column < 1 || column > 17) return 0;
   QString part = text;
   part.remove(QLatin1Char(' '));
   static const std::array<const char*, 17> kFields = {"ID",     "Songlist", "Title",  "Interpreter", "Author", "File",
                                                       "Type",   "Karaoke",  "Tempo",  "ChOff",       "TempoP", "Transpose",
                                                       "Volume", "Media",    "TextFile", "Ordine",    "Extra1"};
-  platform::SqlDatabase* db = app_.dataBaseWData1().Database();
   if (!db) return 0;
   auto matches = db->Prepare(std::string("SELECT ID FROM Songs WHERE contains_folded(CAST(") + kFields[size_t(column - 1)] +
                                  " AS TEXT), ?)",
                              {part.toStdString()});
   std::unordered_set<int64_t> found;
   while (matches && matches->Step()) found.insert(platform::DbInt(matches->Column(0)));
-  const int rows = GridModel->rowCount();
+  const int rows = grid.rowCount();
   for (int row = fromRow + 1; row <= rows; ++row)
-    if (found.count(GridModel->IdAt(row - 1))) return row;
+    if (found.count(grid.IdAt(row - 1))) return row;
   for (int row = 1; row <= std::min(fromRow, rows); ++row)
-    if (found.count(GridModel->IdAt(row - 1))) return row;
+    if (found.count(grid.IdAt(row - 1))) return row;
   return 0;
 }
 
