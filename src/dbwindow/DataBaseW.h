@@ -166,6 +166,10 @@ class DataBaseW : public QWidget {
   // empty or not a channel 1 to 16.
   static std::optional<std::string> MutedChannels(const QString& text);
 
+  // Set-up dialog (DBSetupW.cpp)
+  // Opens the set-up dialog modal over this window; no visible control runs it.
+  void CmdSetup_Click();
+
   // Options file (DataBaseWOptions.cpp)
   // Reads dbopt.ini; a file that cannot be read whole gives the defaults, written at once.
   static void ReadDBOpzioni(App& app);

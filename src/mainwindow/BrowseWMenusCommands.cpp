@@ -102,6 +102,10 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("popDB8")] = [this](int) {
     if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
   };
+  // The dialog edits the open window's grid; it is never the reason to build the window.
+  commands_[QStringLiteral("popStpDB")] = [this](int) {
+    if (app_.DataBaseWLoaded()) app_.dataBaseW().CmdSetup_Click();
+  };
   // The play flags live in the settings; the next saving of the settings writes them.
   const auto flipFlag = [this](bool Settings::*flag) {
     return [this, flag](int) {

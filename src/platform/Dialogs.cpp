@@ -2,7 +2,9 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -81,6 +83,24 @@ std::optional<std::string> QtDialogs::PickFolder(const std::string& title, const
   return Path(QFileDialog::getExistingDirectory(Parent(), Q(title), Q(start)));
 }
 
+std::optional<FontChoice> QtDialogs::PickFont(const std::string& title, const FontChoice& initial) {
+  QFont preset(Q(initial.name));
+  if (initial.size > 0) preset.setPointSizeF(initial.size);
+  preset.setBold(initial.bold);
+  preset.setItalic(initial.italic);
+  bool ok = false;
+  const QFont font = QFontDialog::getFont(&ok, preset, Parent(), Q(title));
+  if (!ok) return std::nullopt;
+  return FontChoice{font.family().toStdString(), font.pointSizeF(), font.bold(), font.italic()};
+}
+
+std::optional<int32_t> QtDialogs::PickColour(int32_t initial) {
+  const QColor preset(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+  const QColor colour = QColorDialog::getColor(preset, Parent());
+  if (!colour.isValid()) return std::nullopt;
+  return int32_t(colour.red() | colour.green() << 8 | colour.blue() << 16);
+}
+
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(DialogKind kind, const Shown& shown) {
   shown_.push_back(shown);
   if (!script_.empty() && script_.front().kind == kind) {
@@ -119,6 +139,20 @@ std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& title,
 
 std::optional<std::string> ScriptedDialogs::PickFolder(const std::string& title, const std::string& start) {
   return Picker(DialogKind::PickFolder, title, start);
+}
+
+std::optional<FontChoice> ScriptedDialogs::PickFont(const std::string& title, const FontChoice& initial) {
+  const Shown shown{DialogKind::PickFont, title, initial.name};
+  if (auto a = Take(DialogKind::PickFont, shown)) return a->font;
+  unexpected_.push_back(shown);
+  return std::nullopt;
+}
+
+std::optional<int32_t> ScriptedDialogs::PickColour(int32_t initial) {
+  const Shown shown{DialogKind::PickColour, {}, std::to_string(initial)};
+  if (auto a = Take(DialogKind::PickColour, shown)) return a->colour;
+  unexpected_.push_back(shown);
+  return std::nullopt;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // tests answer them by script and never block on a modal window. User-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -12,7 +13,16 @@ namespace platform {
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
-enum class DialogKind { Message, OpenFile, SaveFile, PickFolder };
+enum class DialogKind { Message, OpenFile, SaveFile, PickFolder, PickFont, PickColour };
+
+// A font as the font dialog shows and returns it; the size in points may have a fraction.
+struct FontChoice {
+  std::string name;
+  double size = 0;
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const FontChoice&) const = default;
+};
 
 class Dialogs {
  public:
@@ -25,6 +35,9 @@ class Dialogs {
   virtual std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
                                               const std::string& filter) = 0;
   virtual std::optional<std::string> PickFolder(const std::string& title, const std::string& start) = 0;
+  // Nothing when the user cancels. Colours are 0x00BBGGRR, as the program's files hold them.
+  virtual std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) = 0;
+  virtual std::optional<int32_t> PickColour(int32_t initial) = 0;
 
   // Shorthands for the three boxes the program shows most.
   void Info(const std::string& title, const std::string& text) {
@@ -48,6 +61,8 @@ class QtDialogs final : public Dialogs {
   std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
                                       const std::string& filter) override;
   std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
+  std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) override;
+  std::optional<int32_t> PickColour(int32_t initial) override;
 };
 
 // Answers dialogs from a script, in order, and remembers every dialog shown.
@@ -58,20 +73,26 @@ class ScriptedDialogs final : public Dialogs {
   struct Shown {
     DialogKind kind;
     std::string title;
-    std::string text;
+    std::string text;  // a picker's start; the preset font's name, or the preset colour in decimal
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
   };
 
-  void AnswerMessage(MsgAnswer answer) { script_.push_back({DialogKind::Message, answer, {}}); }
+  void AnswerMessage(MsgAnswer answer) { script_.push_back({DialogKind::Message, answer, {}, {}, {}}); }
   void AnswerOpenFile(std::optional<std::string> path) {
-    script_.push_back({DialogKind::OpenFile, MsgAnswer::Ok, std::move(path)});
+    script_.push_back({DialogKind::OpenFile, MsgAnswer::Ok, std::move(path), {}, {}});
   }
   void AnswerSaveFile(std::optional<std::string> path) {
-    script_.push_back({DialogKind::SaveFile, MsgAnswer::Ok, std::move(path)});
+    script_.push_back({DialogKind::SaveFile, MsgAnswer::Ok, std::move(path), {}, {}});
   }
   void AnswerPickFolder(std::optional<std::string> path) {
-    script_.push_back({DialogKind::PickFolder, MsgAnswer::Ok, std::move(path)});
+    script_.push_back({DialogKind::PickFolder, MsgAnswer::Ok, std::move(path), {}, {}});
+  }
+  void AnswerPickFont(std::optional<FontChoice> font) {
+    script_.push_back({DialogKind::PickFont, MsgAnswer::Ok, {}, std::move(font), {}});
+  }
+  void AnswerPickColour(std::optional<int32_t> colour) {
+    script_.push_back({DialogKind::PickColour, MsgAnswer::Ok, {}, {}, colour});
   }
 
   MsgAnswer Message(const std::string& title, const std::string& text, MsgIcon icon,
@@ -81,6 +102,8 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
                                       const std::string& filter) override;
   std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
+  std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) override;
+  std::optional<int32_t> PickColour(int32_t initial) override;
 
   const std::vector<Shown>& shown() const { return shown_; }
   const std::vector<Shown>& unexpected() const { return unexpected_; }
@@ -92,6 +115,8 @@ class ScriptedDialogs final : public Dialogs {
     DialogKind kind;
     MsgAnswer answer;
     std::optional<std::string> path;
+    std::optional<FontChoice> font;
+    std::optional<int32_t> colour;
   };
   std::optional<Answer> Take(DialogKind kind, const Shown& shown);
   std::optional<std::string> Picker(DialogKind kind, const std::string& title, const std::string& text);
