@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -146,6 +148,9 @@ void DataBaseW::BuildStatusFrame() {
   Cmd_hideSel = Named(new QPushButton(QStringLiteral("Hide"), FrameStatusDB), "Cmd_hideSel");
   CmdVisSel = Named(new QPushButton(QStringLiteral("Only"), FrameStatusDB), "CmdVisSel");
   CmdFind = Named(new QPushButton(QStringLiteral("Find"), FrameStatusDB), "CmdFind");
+  OptionSelection = Named(new QRadioButton(QStringLiteral("Selection"), FrameStatusDB), "OptionSelection");
+  OptionEdit = Named(new QRadioButton(QStringLiteral("Edit"), FrameStatusDB), "OptionEdit");
+  OptionSelection->setChecked(true);
   LabelDspl->hide();
   ComboVisual->hide();
   CmdSongList->hide();
@@ -168,6 +173,11 @@ void DataBaseW::BuildStatusFrame() {
     selection->addWidget(b);
   }
   grid->addLayout(selection, 2, 0, 1, 2);
+  auto* modes = new QHBoxLayout;
+  modes->addWidget(OptionSelection);
+  modes->addWidget(OptionEdit);
+  modes->addStretch(1);
+  grid->addLayout(modes, 3, 0, 1, 2);
   grid->addWidget(Label11, 4, 0);
   auto* commands = new QHBoxLayout;
   commands->addStretch(1);
@@ -184,6 +194,8 @@ void DataBaseW::BuildStatusFrame() {
   connect(Cmd_hideSel, &QPushButton::clicked, this, &DataBaseW::Cmd_hideSel_Click);
   connect(CmdVisSel, &QPushButton::clicked, this, &DataBaseW::CmdVisSel_Click);
   connect(CmdFind, &QPushButton::clicked, this, &DataBaseW::CmdFind_Click);
+  connect(OptionSelection, &QRadioButton::clicked, this, &DataBaseW::OptionSelection_Click);
+  connect(OptionEdit, &QRadioButton::clicked, this, &DataBaseW::OptionEdit_Click);
 }
 
 // The model reads through the window's data view, so closing the view leaves nothing of the
@@ -254,6 +266,10 @@ void DataBaseW::BuildHiddenEditors() {
   YNCombo = Named(new QComboBox(this), "YNCombo");
   KeyCombo = Named(new QComboBox(this), "KeyCombo");
   for (QComboBox* box : {ListCombo, ListCombo2, ListCombo3, YNCombo, KeyCombo}) box->hide();
+  TextFlex = Named(new QLineEdit(this), "TextFlex");
+  TextFlex->hide();
+  TextFlex->installEventFilter(this);
+  BuildEditorFrames();
 }
 
 // ---- Load, activation, close ----

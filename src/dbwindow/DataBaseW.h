@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 
 class App;
 class ClickLabel;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QTableView;
 class SongTableModel;
 struct DbWindowOptions;
@@ -117,6 +120,43 @@ class DataBaseW : public QWidget {
 
   // The grid's current cell moved by the user's own move.
   void DataGrid_SelChange();
+
+  // In-place cell editing (DataBaseWEditing.cpp)
+  // Opens the editor of the current cell by its column and the song's type, or nothing.
+  void editcell();
+  void ShowTextEditor();
+  // Lays `editor` over the current cell, `above` pixels higher than the cell's top, as wide as
+  // the cell, and as high when `cellHeight`; shows it and gives it the focus.
+  void PlaceOverCell(QWidget* editor, int above, bool cellWidth, bool cellHeight);
+  // The one write path from the grid to table Songs: the current cell's field of the song in
+  // the current row, by the row's ID, the value bound in the field's type. False when the
+  // table did not take it: the user has been told, and the cell shows the stored value.
+  bool WriteGridCell(const platform::DbValue& value);
+  bool EditMode() const;
+  void OptionEdit_Click();
+  void OptionSelection_Click();
+  void DataGrid_DblClick();
+  // Column 9 and 16 texts: "," read as ".", the leading number, shown with the system's
+  // decimal separator.
+  QString NormalisedNumber(const QString& text) const;
+  // The text box's keys (true when taken) and its leave.
+  bool TextFlex_KeyDown(int key);
+  void TextFlex_Validate();
+
+  // Cell value editors (DataBaseWEditors.cpp)
+  void BuildEditorFrames();
+  void ShowListEditor();
+  void ShowYesNoEditor();
+  void ShowKeyEditor();
+  void ShowSliderEditor(int32_t minimum, int32_t maximum, const QString& caption);
+  // The muted-channels frame on the current cell, or centred for the selection.
+  void CanaliMuti(bool centred);
+  void ChooseMediaFile();
+  void ChooseTextFile();
+  void ClearCell();
+  void SetMutedChannelsForSelection();
+  int32_t SliderDefault = 0;
+  std::string PendingChOff;
 
   // Sorting, views and find (DataBaseWFind.cpp)
   // Orders the grid by the fields of the headers `first` and `second` (joined), descending when
@@ -238,6 +278,17 @@ class DataBaseW : public QWidget {
   QPushButton* CmdFindNext;
   QPushButton* CMDokSrch;
   QPushButton* CmdSearchFilter;  // hidden
+  QRadioButton* OptionEdit;
+  QRadioButton* OptionSelection;
+  QLineEdit* TextFlex;
+  QFrame* FrameEdit;  // the slider frame
+  QSlider* GeneralSlider;
+  QLabel* GeneralDesk;
+  QLabel* EditNumeric;
+  QPushButton* CmdOKEdit;
+  QFrame* FrameMute;
+  std::array<QCheckBox*, 16> muteCh{};
+  QPushButton* CmdOKMute;
   QGroupBox* Frame2;  // "Preview"
   QLineEdit* LabelID;
   QLineEdit* LabelTitle;
@@ -317,6 +368,14 @@ class DataBaseW : public QWidget {
   std::string previewPath_;
   QString focusValue_;  // the text the edit box had when it took the focus
   int ownMoves_ = 0;    // while the window itself moves the current cell
+  // The song and column the open editor was opened on; its writes go there.
+  struct EditTarget {
+    int64_t id = 0;
+    int column = 0;
+  };
+  EditTarget editTarget_;
+  bool textFlexOpen_ = false;
+  bool CommitTextEditor();
   // The event hooks go first when the window goes: the controls' last events must not reach
   // a window half destroyed.
   std::vector<QObject*> hooks_;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,13 @@ bool DataBaseW::eventFilter(QObject* watched, QEvent* event) {
   if (watched == titoloRic && event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     return titoloRic_KeyDown(key.key());
+  }
+  if (watched == TextFlex && event->type() == QEvent::KeyPress)
+    return TextFlex_KeyDown(static_cast<const QKeyEvent&>(*event).key());
+  if (watched == TextFlex && event->type() == QEvent::FocusOut) {
+    // Leaving with the window (another program, a menu) is no move to another control.
+    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(*event).reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) TextFlex_Validate();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -127,13 +127,6 @@ void DataBaseW::RestoreRowHeight() {
     DataGrid->setRowHeight(Selection.MarkerRow - 1, DataGrid->horizontalHeader()->height());
 }
 
-// Until the cell editors come, hiding them is giving the marker row its height back and the
-// grid the focus.
-void DataBaseW::HideEditors() {
-  RestoreRowHeight();
-  DataGrid->setFocus();
-}
-
 void DataBaseW::ShowSelectionCount() {
   const QString count = Selection.AllSelected ? Text(app_.LangText(kTextAll)) : QString::number(Selection.Count());
   LabelSelezionati->setText(Text(app_.LangText(kTextSelectedSongs)) + QStringLiteral(" : ") + count);
@@ -175,6 +168,11 @@ void DataBaseW::DataGrid_Click() {
   } else {
     DeselectCurrentRow();
     MarkCurrentRow();
+    if (EditMode()) {
+      editcell();
+      // The open editor keeps the song it was opened on through this rebuild.
+      if (!Selection.Empty()) Cmd_resetSel_Click();
+    }
   }
   SetCurrentCell(DataGrid->currentIndex().row(), column);
   ShowSelectionCount();
@@ -201,11 +199,19 @@ void DataBaseW::DataGrid_MouseDown(Qt::MouseButton button) {
 
 // True when the key was the grid's: it goes no further.
 bool DataBaseW::DataGrid_KeyDown(int16_t keyCode, int16_t shift) {
-  constexpr int16_t kEnter = 13, kEsc = 27, kKeyA = 65, kCtrl = 2;
+  constexpr int16_t kEnter = 13, kEsc = 27, kKeyA = 65, kDelete = 46, kCtrl = 2;
   const bool editView = app_.viewFlags().editView;
   if (keyCode == kEnter) {
-    // The cell editors come with the edit mode; outside the edit view Enter plays the preview.
-    if (!editView) vbkPlay_Click();
+    if (editView) editcell();
+    else vbkPlay_Click();
+    return true;
+  }
+  if (keyCode == kDelete && shift == 0) {
+    ClearCell();
+    return true;
+  }
+  if (keyCode == kDelete && shift == kCtrl) {
+    ShowStatus(QStringLiteral("Delete current song/selection \u2013 not available yet"));
     return true;
   }
   if (keyCode == kEsc) {
@@ -265,6 +271,7 @@ void DataBaseW::InstallGridEvents() {
   DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(DataGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { DataGrid_SelChange(); });
   connect(DataGrid, &QTableView::clicked, this, [this] { DataGrid_Click(); });
+  connect(DataGrid, &QTableView::doubleClicked, this, [this] { DataGrid_DblClick(); });
   hooks_.push_back(new GridEventsHook(app_, *this));
   InstallSelectionPainting();
 }
