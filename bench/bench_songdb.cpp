@@ -139,3 +139,20 @@ void BM_DatabaseWindowSortByArtist(benchmark::State& state) {
 BENCHMARK(BM_DatabaseWindowSortByArtist)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// One cell written with 100,000 songs shown: the row's field by its ID, and the screen's rows
+// read again; the grid is not queried again.
+void BM_DatabaseWindowWriteOneCell(benchmark::State& state) {
+  SongTableModel& model = AllSongs();
+  int64_t n = 0;
+  for (auto _ : state) {
+    DataBaseW::StoreField(&Database().db(), model.IdAt(50000), 5, "Author " + std::to_string(++n));
+    model.Forget();
+    for (int row = 50000; row < 50040; ++row) benchmark::DoNotOptimize(model.Text(row, 5));
+  }
+}
+BENCHMARK(BM_DatabaseWindowWriteOneCell)->Unit(benchmark::kMillisecond);
+
+}  // namespace

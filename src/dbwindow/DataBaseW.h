@@ -132,6 +132,8 @@ class DataBaseW : public QWidget {
   // the current row, by the row's ID, the value bound in the field's type. False when the
   // table did not take it: the user has been told, and the cell shows the stored value.
   bool WriteGridCell(const platform::DbValue& value);
+  // One field of one song by the grid column's field name; false when no row took it.
+  static bool StoreField(platform::SqlDatabase* db, int64_t id, int column, const platform::DbValue& value);
   bool EditMode() const;
   void OptionEdit_Click();
   void OptionSelection_Click();

@@ -197,9 +197,9 @@ QString DataBaseW::NormalisedNumber(const QString& text) const {
   if (text.isEmpty()) return text;
   QString number = text;
   number.replace(QLatin1Char(','), QLatin1Char('.'));
-  QLocale system = QLocale::system();
-  system.setNumberOptions(QLocale::OmitGroupSeparator);
-  return system.toString(LeadingNumber(number), 'g', 15);
+  QLocale locale;  // the system's, unless the program chose another
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(LeadingNumber(number), 'g', 15);
 }
 
 // Enter, Up, Down and a leave all write the box's text to the cell it was opened on.
@@ -252,6 +252,12 @@ void DataBaseW::TextFlex_Validate() {
 
 // ---- Writing ----
 
+bool DataBaseW::StoreField(platform::SqlDatabase* db, int64_t id, int column, const platform::DbValue& value) {
+  if (!db || column < 1 || column > int(kFields.size())) return false;
+  const std::string statement = std::string("UPDATE Songs SET ") + kFields[size_t(column - 1)] + " = ? WHERE ID = ?";
+  return db->Execute(statement, {InFieldType(column, value), id}) && db->Changes() == 1;
+}
+
 bool DataBaseW::WriteGridCell(const platform::DbValue& value) {
   int64_t id = editTarget_.id;
   int column = editTarget_.column;
@@ -260,10 +266,9 @@ bool DataBaseW::WriteGridCell(const platform::DbValue& value) {
     id = GridModel->IdAt(current.row());
     column = current.column();
   }
-  if (id == 0 || column < 1 || column > int(kFields.size())) return false;
+  if (id == 0) return false;
   platform::SqlDatabase* db = app_.dataBaseWData1().Database();
-  const std::string statement = std::string("UPDATE Songs SET ") + kFields[size_t(column - 1)] + " = ? WHERE ID = ?";
-  const bool written = db && db->Execute(statement, {InFieldType(column, value), id}) && db->Changes() == 1;
+  const bool written = StoreField(db, id, column, value);
   // The cell shows what the table holds, the new value or, when it was refused, the old one.
   GridModel->Forget();
   if (!written) {
