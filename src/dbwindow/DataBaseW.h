@@ -157,6 +157,25 @@ class DataBaseW : public QWidget {
   void ChooseTextFile();
   void ClearCell();
   void SetMutedChannelsForSelection();
+  // The editors' events. A combo's choice is the user's pick (mouse or arrow keys), never a
+  // change the window makes; the key handlers return true when they took the key.
+  void ListCombo_Click(int index);
+  bool ListCombo_KeyPress(int key);
+  void YNCombo_Click();
+  bool YNCombo_KeyPress(int key);
+  void KeyCombo_Click();
+  bool KeyCombo_KeyPress(int key);
+  void GeneralSlider_Change(int value);
+  // Double-click on the slider.
+  void GeneralSlider_Reset();
+  // Release of the handle after a drag.
+  void GeneralSlider_Commit();
+  void CmdOKEdit_Click();
+  void muteCh_Click();
+  void muteCh_KeyDown();
+  void CmdOKMute_Click();
+  // Right-click on OK: this song alone, whatever is selected.
+  void CmdOKMute_MouseUp();
   int32_t SliderDefault = 0;
   std::string PendingChOff;
 
@@ -376,6 +395,15 @@ class DataBaseW : public QWidget {
     int column = 0;
   };
   EditTarget editTarget_;
+  // The mute frame's song and its ChOff as opened: the frame writes there alone, even when
+  // opened for the selection over another column.
+  EditTarget muteTarget_;
+  QString muteOpenedText_;
+  bool sliderDragged_ = false;
+  bool WriteMutedChannels(const std::string& text);
+  // Sets ChOff of the MIDI-type songs among `ids` in one statement; false when it was not
+  // stored: the user has been told.
+  bool StoreMutedChannels(const std::vector<int64_t>& ids);
   bool textFlexOpen_ = false;
   bool CommitTextEditor();
   // The event hooks go first when the window goes: the controls' last events must not reach

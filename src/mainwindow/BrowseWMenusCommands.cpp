@@ -90,6 +90,8 @@ void BrowseW::WireCommands() {
   };
   commands_[QStringLiteral("popSelTutti")] = onDatabase([](DataBaseW& w) { w.Cmd_ALLsel_Click(); });
   commands_[QStringLiteral("popSelNone")] = onDatabase([](DataBaseW& w) { w.Cmd_resetSel_Click(); });
+  commands_[QStringLiteral("PopEdit")] = onDatabase([](DataBaseW& w) { w.editcell(); });
+  commands_[QStringLiteral("PopCanaliMutiSel")] = onDatabase([](DataBaseW& w) { w.CanaliMuti(true); });
   commands_[QStringLiteral("PopOrdina")] = onDatabase([](DataBaseW& w) {
     const int column = w.DataGrid->currentIndex().column();
     w.ordinaDB(w.HeaderOf(column), "", "");
