@@ -199,3 +199,63 @@ TEST_F(CellEditing, SelectionModeOpensNothingOnAClickButADoubleClickEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which editor a cell opens, by its column and the song's type.
+TEST_F(CellEditing, EachColumnOpensItsEditorByTheSongsType) {
+  enum Editor { kNone, kText, kList, kYesNo, kKey, kSlider, kMute, kChooser };
+  SongRows rows(app());
+  const std::vector<std::string> types = {"MID", "KAR", "MGV", "MP3", "WAV", "CDG", "AGV", "MP4", "FLV", "TXT", "RTF", "GIF", "JPG"};
+  for (const std::string& type : types) rows.Add({{"Type", type}, {"Tempo", int64_t{120}}});
+  Open();
+  for (int column = 1; column <= 17; ++column) {
+    Grid()->setColumnHidden(column, false);
+    Grid()->setColumnWidth(column, 60);
+  }
+  // A chooser expected is cancelled; one not expected fails the test as an unexpected dialog.
+  const auto editorOf = [&](int row, int column, bool expectChooser = false) {
+    Db().HideEditors();
+    dialogs().clearShown();
+    Grid()->setCurrentIndex(Db().GridModel->index(row, column));
+    if (expectChooser) dialogs().AnswerOpenFile(std::nullopt);
+    Db().editcell();
+    bool chooser = false;
+    for (const auto& shown : dialogs().shown()) chooser = chooser || shown.kind == platform::DialogKind::OpenFile;
+    Editor shown = kNone;
+    if (Db().TextFlex->isVisible()) shown = kText;
+    if (Db().ListCombo->isVisible()) shown = kList;
+    if (Db().YNCombo->isVisible()) shown = kYesNo;
+    if (Db().KeyCombo->isVisible()) shown = kKey;
+    if (Db().FrameEdit->isVisible()) shown = kSlider;
+    if (Db().FrameMute->isVisible()) shown = kMute;
+    if (chooser) shown = kChooser;
+    return shown;
+  };
+  const auto row = [&](const std::string& type) {
+    return int(std::find(types.begin(), types.end(), type) - types.begin());
+  };
+  struct Case {
+    const char* type;
+    int column;
+    Editor editor;
+  } cases[] = {
+      {"MP3", 1, kNone},     {"MP3", 7, kNone},     {"MP3", 2, kList},     {"MP3", 3, kText},    {"MP3", 8, kYesNo},
+      {"KAR", 17, kKey},     {"MID", 9, kNone},     {"KAR", 9, kNone},     {"MGV", 9, kNone},    {"MP3", 9, kText},
+      {"MP3", 10, kNone},    {"KAR", 10, kMute},    {"CDG", 11, kNone},    {"AGV", 11, kNone},   {"MP4", 11, kNone},
+      {"MP3", 11, kSlider},  {"MID", 11, kSlider},  {"TXT", 12, kSlider},  {"GIF", 13, kSlider}, {"MP3", 16, kText},
+      {"MID", 14, kChooser}, {"KAR", 14, kChooser}, {"MP3", 14, kChooser}, {"WAV", 14, kChooser},
+      {"TXT", 14, kChooser}, {"RTF", 14, kChooser}, {"GIF", 14, kChooser}, {"FLV", 14, kNone},  {"MGV", 14, kNone},
+      {"JPG", 14, kNone},    {"MP3", 15, kChooser}, {"MGV", 15, kChooser}, {"TXT", 15, kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(editorOf(row(c.type), c.column, c.editor == kChooser), c.editor) << c.type << " column " << c.column;
+  }
+  EXPECT_TRUE(dialogs().unexpected().empty());
+  // The mute frame enlarges its cell to itself.
+  editorOf(row("KAR"), 10);
+  EXPECT_EQ(Grid()->rowHeight(row("KAR")), Db().FrameMute->height());
+  EXPECT_EQ(Grid()->columnWidth(10), Db().FrameMute->width());
+}
+
+}  // namespace
