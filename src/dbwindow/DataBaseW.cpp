@@ -87,6 +87,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildHiddenEditors();
   BuildPreview();
   BuildSearchFrame();
+  BuildListFrames();
   root->addWidget(BarPic);
   // The explorer panel takes the left of the body when the import comes.
   auto* body = new QHBoxLayout;
@@ -406,6 +407,7 @@ void DataBaseW::PlaceWaitFrame() {
 
 void DataBaseW::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (!isMinimized()) SetListFrameCaptions();
   if (!isMinimized()) PlaceWaitFrame();
 }
 
@@ -419,6 +421,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   CmdVisSel->setToolTip(Text(app_.LangText(kTextShowSelectionOnly)));
   CmdClose->setToolTip(Text(app_.LangText(kTextBackToPerformance)));
   CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
+  LocalizeListFrames();
   QString wait = Text(app_.LangText(kTextProcessing));
   wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   LabelWait->setText(wait);

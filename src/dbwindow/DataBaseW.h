@@ -227,6 +227,40 @@ class DataBaseW : public QWidget {
   // empty or not a channel 1 to 16.
   static std::optional<std::string> MutedChannels(const QString& text);
 
+  // Moving, copying and duplicating songs between lists (DataBaseWMove.cpp)
+  // The move and copy frames, floating hidden over the window, and the status frame's button
+  // that shows the move frame.
+  void BuildListFrames();
+  void LocalizeListFrames();
+  void SetListFrameCaptions();
+  void CmdChangelist_Click();
+  // Each shows its frame with the first list chosen, the grid disabled behind it; nothing
+  // when the grid shows no song.
+  void Framespostainlista();
+  void F_Copiainlista();
+  // OK moves the songs concerned to the chosen list (list 10 is refused, the frame stays
+  // open); cancel only closes the frame.
+  void CMDSpostaOK_Click();
+  void CMDspostaEsc_Click();
+  void Command4_Click();
+  void Command3_Click();
+  // Moves the song of a grid row (1 on) to the list chosen in the move frame, through the
+  // cell write path.
+  void MoveRowToList(int row);
+  // Copies the songs concerned (all shown, else the selected, else the current row's) into
+  // `target`, or each into its own list for 0, after asking; the grid ends ordered as before.
+  void DUPLICA(int32_t target);
+  // The bulk writes, each in one transaction: false, with the reason in the database's
+  // LastError(), leaves the tables as they were.
+  static bool MoveSongsToList(platform::SqlDatabase& db, const std::vector<int64_t>& ids, int32_t list);
+  static bool DuplicateSongs(platform::SqlDatabase& db, const std::vector<int64_t>& ids, int32_t target);
+  // One song's row (columns 2 to 40; Songlist from `target` unless it is 0) and its locators;
+  // the new ID, 0 when no song has that ID, nothing on a failure.
+  static std::optional<int64_t> CopySongRow(platform::SqlDatabase& db, int64_t id, int32_t target);
+  // The one Locatori row the loaders read for `oldId` (the first stored), copied under `newId`;
+  // true with nothing copied when the song has none.
+  static bool CopySongLocators(platform::SqlDatabase& db, int64_t oldId, int64_t newId);
+
   // Set-up dialog (DBSetupW.cpp)
   // Opens the set-up dialog modal over this window; no visible control runs it.
   void CmdSetup_Click();
@@ -345,6 +379,16 @@ class DataBaseW : public QWidget {
   QComboBox* ListCombo3;
   QComboBox* YNCombo;
   QComboBox* KeyCombo;
+  // The move and copy frames (ListCombo2 and ListCombo3 are their list boxes).
+  QPushButton* CmdChangelist;
+  QFrame* FrameLISTA;
+  QLabel* LabeSposta;
+  QPushButton* CMDSpostaOK;
+  QPushButton* CMDspostaEsc;
+  QFrame* FrameCopyList;
+  QLabel* LabelCopyList;
+  QPushButton* Command4;  // OK
+  QPushButton* Command3;  // cancel
 
  public slots:
   void CmdSongList_Click();
@@ -380,6 +424,14 @@ class DataBaseW : public QWidget {
   // Closes the window through its close sequence; the window goes once the event loop runs.
   void CloseWindow();
   void ShowDatabaseError(const std::string& what);
+  QFrame* BuildListFrame(const char* name, QLabel*& label, QComboBox* lists, QPushButton*& ok, QPushButton*& cancel);
+  void ShowListFrame(QFrame* frame, QComboBox* lists);
+  void CloseListFrame(QFrame* frame);
+  // True, after telling the user, when `list` is the play queue.
+  bool RefuseQueueList(int32_t list);
+  // The songs to `list` in the working database; a refusal is told.
+  bool MoveSongs(const std::vector<int64_t>& ids, int32_t list);
+  void ReportListWriteFailure(const std::string& what, const std::string& reason);
 
   App& app_;
   // The song the pane shows, as its grid row gave it: the stores and Play never take these

@@ -101,6 +101,9 @@ void BrowseW::WireCommands() {
       onDatabase([](DataBaseW& w) { w.ordinaDB(w.HeaderOf(w.DataGrid->currentIndex().column()), "", " Desc"); });
   commands_[QStringLiteral("PopOrdina2")] =
       onDatabase([](DataBaseW& w) { w.ordinaDB("SongList ,", w.HeaderOf(w.DataGrid->currentIndex().column()), ""); });
+  commands_[QStringLiteral("PopSposta")] = onDatabase([](DataBaseW& w) { w.Framespostainlista(); });
+  commands_[QStringLiteral("PopCopiaInLista")] = onDatabase([](DataBaseW& w) { w.F_Copiainlista(); });
+  commands_[QStringLiteral("PopDupica")] = onDatabase([](DataBaseW& w) { w.DUPLICA(0); });
   commands_[QStringLiteral("popDB8")] = [this](int) {
     if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
   };
