@@ -81,6 +81,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   root->setSpacing(0);
   BuildTitleStrip();
   BuildStatusFrame();
+  BuildDatabaseFileButtons();
   BuildGrid();
   BuildInfoFrame();
   BuildWaitFrame();
@@ -419,6 +420,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   CmdVisSel->setToolTip(Text(app_.LangText(kTextShowSelectionOnly)));
   CmdClose->setToolTip(Text(app_.LangText(kTextBackToPerformance)));
   CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
+  LocalizeDatabaseFileButtons();
   QString wait = Text(app_.LangText(kTextProcessing));
   wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   LabelWait->setText(wait);
