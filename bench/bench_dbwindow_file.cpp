@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -47,6 +48,7 @@ struct Program {
     layers.clock = std::make_unique<platform::ManualClock>();
     app = std::make_unique<App>(folder.path(), std::move(layers));
     app->options().SetDefaultOptions();
+    app->lang().SetLanguage("EN");
     app->dataBaseW();
   }
   DataBaseW& window() { return app->dataBaseW(); }
