@@ -208,7 +208,7 @@ TEST_F(DatabaseFile, OpeningASongDatabaseMakesItTheWorkingOneAndLeavesItAsItWas)
   SongRows(app()).Add({{"Title", std::string("Old")}});
   OpenFromMenu();
   TempFolder folder;
-  const std::string other = folder.file("Friday night.ro6pro");
+  const std::string other = folder.file("Friday #1? 100% è.ro6pro");
   MakeDatabase(other, {"INSERT INTO Songs (Title) VALUES ('One'), ('Two'), ('Three')",
                        "UPDATE SongList SET Nome = 'Party' WHERE ID = 5"});
   const std::string otherBytes = ReadFileBytes(other);
@@ -219,8 +219,8 @@ TEST_F(DatabaseFile, OpeningASongDatabaseMakesItTheWorkingOneAndLeavesItAsItWas)
   EXPECT_EQ(ReadFileBytes(other), otherBytes);
   EXPECT_EQ(FilesIn(app().folders().Database()), folderBefore);
   EXPECT_EQ(TitleInViews(2), "Two");
-  EXPECT_EQ(DisplayName(), "Friday night.ro6pro");
-  EXPECT_EQ(Db().LabelDBName->text().toStdString(), "Friday night.ro6pro");
+  EXPECT_EQ(DisplayName(), "Friday #1? 100% è.ro6pro");
+  EXPECT_EQ(Db().LabelDBName->text().toStdString(), "Friday #1? 100% è.ro6pro");
   EXPECT_EQ(Db().LabeldbTOTAL->text().toStdString(), "Total : 3");
   ASSERT_EQ(Db().GridModel->rowCount(), 3);
   EXPECT_EQ(Db().GridModel->Text(0, 3).toStdString(), "One");
