@@ -81,6 +81,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   root->setSpacing(0);
   BuildTitleStrip();
   BuildStatusFrame();
+  BuildDatabaseFileButtons();
   BuildGrid();
   BuildInfoFrame();
   BuildWaitFrame();
@@ -422,6 +423,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   CmdClose->setToolTip(Text(app_.LangText(kTextBackToPerformance)));
   CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
   LocalizeListFrames();
+  LocalizeDatabaseFileButtons();
   QString wait = Text(app_.LangText(kTextProcessing));
   wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   LabelWait->setText(wait);

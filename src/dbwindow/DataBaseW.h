@@ -23,6 +23,8 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -292,8 +294,6 @@ class DataBaseW : public QWidget {
   // The working song database, Database/RO6.ro6pro in the program folder; when that file is
   // missing the user is told so first, and the path is returned all the same.
   static std::string percDATABASE(App& app);
-  // Lets the user pick another database file, which becomes the working database.
-  void cambiaDB();
   // Song lists 1 to 40 from table SongList into the playlist's SongListTable, then the names
   // of the special entries. A row that cannot be read leaves its entry as it was; nothing is
   // reported.
@@ -302,6 +302,35 @@ class DataBaseW : public QWidget {
   // names again. False when the table could not be written: the user has been told, and the
   // table is as it was.
   static bool SaveSongListName(App& app);
+
+  // Whole-database operations (DataBaseWFile.cpp). A file that replaces another is always a
+  // checked song database, compacted beside its target and renamed over it; a failure is
+  // shown and leaves the target as it was.
+  // The status frame's database buttons and the window's own database popup menu.
+  void BuildDatabaseFileButtons();
+  void LocalizeDatabaseFileButtons();
+  // Lets the user pick another database file, which becomes the working database.
+  void cambiaDB();
+  void CmdApriDatabase_Click();
+  // Empties the selection and shows every row again before saving a copy.
+  void CommandSAVECOPY_Click();
+  // Offers to save a copy first, then asks before emptying the database.
+  void CMD_SVUOTA_Click();
+  // Empties Songs and Locatori (list names and sample banks stay) and compacts the file.
+  void EmptyDatabase();
+  // Saves a copy of the working database under a name the user picks.
+  void salvaDB();
+  void CmdBackUp_Click();
+  void BackUpDB();
+  // Puts the backup back as the working database, after asking.
+  void CmdRestore_Click();
+  void PopOpenDB_Click();
+  // Adds the songs of another database file the user picks.
+  void PopDBadd_Click();
+  // Adds every song of the database at `path` with new IDs, all of them or none.
+  void MergeDatabase(const std::string& path);
+  // The one backup, in the program folder.
+  static std::string BackupPath(App& app);
 
   DbSelection Selection;
   int16_t Loading = 0;  // -1 for the whole of the load
@@ -389,6 +418,14 @@ class DataBaseW : public QWidget {
   QLabel* LabelCopyList;
   QPushButton* Command4;  // OK
   QPushButton* Command3;  // cancel
+  QPushButton* CmdApriDatabase;
+  QPushButton* CommandSAVECOPY;
+  QPushButton* CMD_SVUOTA;
+  QPushButton* CmdBackUp;   // hidden
+  QPushButton* CmdRestore;  // hidden
+  QMenu* PopOpenDB;         // nothing shows it
+  QAction* PopDBopen;
+  QAction* PopDBadd;
 
  public slots:
   void CmdSongList_Click();
@@ -432,6 +469,14 @@ class DataBaseW : public QWidget {
   // The songs to `list` in the working database; a refusal is told.
   bool MoveSongs(const std::vector<int64_t>& ids, int32_t list);
   void ReportListWriteFailure(const std::string& what, const std::string& reason);
+  // Both views let go of the working file while `target` is replaced by a copy of `source`,
+  // then point at the working file again.
+  bool ReplaceWholeFile(const std::string& source, const std::string& target, std::string& error);
+  void ReopenViews();
+  // The grid's rows and the statistics of the working database as it is now.
+  void ShowWorkingDatabase();
+  // The songs of the database attached as "merged" into Songs; the reason of a failure.
+  std::string MergeSongs(platform::SqlDatabase& db);
 
   App& app_;
   // The song the pane shows, as its grid row gave it: the stores and Play never take these

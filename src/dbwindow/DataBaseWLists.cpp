@@ -1,7 +1,6 @@
-// The working database of the database window: its path, its replacement by another file,
-// its statistics and the names and options of its song lists. User-interface thread.
+// The working database of the database window: its path, its statistics and the names and
+// options of its song lists. User-interface thread.
 #include <QLabel>
-#include <filesystem>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
@@ -63,41 +62,6 @@ std::string DataBaseW::percDATABASE(App& app) {
     app.dialogs().Message(kAppTitle, "Database not found please resinstall lyravox.", platform::MsgIcon::None,
                           platform::MsgButtons::Ok);
   return path;
-}
-
-// The chosen file is compacted into the working path, replacing it whole; the working file
-// stays as it was when the chosen one is no database or the copy cannot be made. Both views
-// let go of the file meanwhile.
-void DataBaseW::cambiaDB() {
-  const std::string working = WorkingPath(app_);
-  const auto chosen = app_.dialogs().OpenFile("Open database", working, "Lyravox database (*.ro6pro)");
-  if (!chosen || *chosen == working || !app_.utility().FileExists(*chosen)) return;
-  app_.mainwData1().Close();
-  app_.dataBaseWData1().Close();
-  std::string error;
-  bool copied = false;
-  const std::string incoming = working + ".new";
-  std::error_code ec;
-  std::filesystem::remove(incoming, ec);
-  if (auto source = platform::SqlDatabase::Open(*chosen, platform::SqlDatabase::Mode::Existing, &error)) {
-    copied = source->CompactInto(incoming);
-    if (!copied) error = source->LastError();
-  }
-  if (copied) {
-    std::filesystem::rename(incoming, working, ec);
-    copied = !ec;
-    if (ec) error = ec.message();
-  }
-  std::filesystem::remove(incoming, ec);
-  app_.mainwData1().SetDatabaseName(working);
-  app_.dataBaseWData1().SetDatabaseName(working);
-  if (!copied) {
-    app_.dialogs().Message(app_.LangText(kTextError), *chosen + " - " + error, platform::MsgIcon::Critical,
-                           platform::MsgButtons::Ok);
-    return;
-  }
-  app_.dbWindowOptions().displayName = Utility::FileNameFromPath(*chosen, true);
-  AddSongListName(app_);
 }
 
 // ---- Song lists ----

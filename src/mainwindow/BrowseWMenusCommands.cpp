@@ -80,6 +80,10 @@ void BrowseW::WireCommands() {
   };
   commands_[QStringLiteral("SongListEditor")] = [this](int) { SongListEditor_Click(); };
   commands_[QStringLiteral("popDB1")] = [this](int) { app_.dataBaseW().cambiaDB(); };
+  commands_[QStringLiteral("popDB2")] = [this](int) { app_.dataBaseW().salvaDB(); };
+  commands_[QStringLiteral("popDB3")] = [this](int) { app_.dataBaseW().CMD_SVUOTA_Click(); };
+  commands_[QStringLiteral("popDB4")] = [this](int) { app_.dataBaseW().BackUpDB(); };
+  commands_[QStringLiteral("popDB5")] = [this](int) { app_.dataBaseW().CmdRestore_Click(); };
   commands_[QStringLiteral("ApriDB")] = [this](int) { ApriDB_Click(); };
   commands_[QStringLiteral("PopVisDB")] = commands_[QStringLiteral("ApriDB")];
   // The database window's grid menu acts on the window that showed it.

@@ -449,7 +449,7 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
       {"hidden item", item("KaraMon"), "Karaoke Monitor"},
       {"Extra menu", item("popExtraPro"), "Lyravox Pro"},
-      {"Database menu", item("popDB2"), "Save database"},
+      {"Database menu", item("popDB6"), "Import database from previous version"},
       {"Help label", [&] { click(Main().LabelHelp); }, "Guide"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"quick button 4", [&] { Main().quickIco[4]->click(); }, "Start Lyravox CD Player"},
