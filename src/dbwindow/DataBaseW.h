@@ -93,6 +93,8 @@ class DataBaseW : public QWidget {
   // The grid's query as the record source reads it, and the query of the IDs in the same
   // order that the grid's model runs.
   static std::string GridQuery(const WhereClause& where, const DbWindowOptions& options);
+  // The table's field shown in grid column 1..17; null for any other column.
+  static const char* FieldOfColumn(int column);
   // The query's text up to its ORDER BY.
   static std::string GridSelect(const WhereClause& where);
   static std::string GridIdQuery(const WhereClause& where, const DbWindowOptions& options);
@@ -143,6 +145,9 @@ class DataBaseW : public QWidget {
   // Column 9 and 16 texts: "," read as ".", the leading number, shown with the system's
   // decimal separator.
   QString NormalisedNumber(const QString& text) const;
+  // The cell editors' number: the longest leading number after blanks, "." as the point; 0
+  // when there is none.
+  static double LeadingNumber(const QString& text);
   // The text box's keys (true when taken) and its leave.
   bool TextFlex_KeyDown(int key);
   void TextFlex_Validate();

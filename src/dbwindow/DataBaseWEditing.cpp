@@ -32,15 +32,11 @@ constexpr int kTextError = 112;
 enum Column { kId = 1, kSonglist, kTitle, kArtist, kAuthor, kFile, kType, kKaraoke, kTempo, kMuted, kTempoP, kTranspose,
               kVolume, kMedia, kTextFile, kOrdine, kKey };
 
-// The table's field of each grid column 1..17: the only names a write puts into its statement.
-constexpr std::array<const char*, 17> kFields = {"ID",     "Songlist", "Title",  "Interpreter", "Author", "File",
-                                                 "Type",   "Karaoke",  "Tempo",  "ChOff",       "TempoP", "Transpose",
-                                                 "Volume", "Media",    "TextFile", "Ordine",    "Extra1"};
-
 bool IsMidi(const std::string& type) { return type == "MID" || type == "KAR" || type == "MGV"; }
 
-// The longest leading number after blanks, "." as the point; 0 when there is none.
-double LeadingNumber(const QString& text) {
+}  // namespace
+
+double DataBaseW::LeadingNumber(const QString& text) {
   const QString trimmed = text.trimmed();
   qsizetype end = 0;
   if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
@@ -54,6 +50,8 @@ double LeadingNumber(const QString& text) {
   return ok ? n : 0;
 }
 
+namespace {
+
 // The value in the field's own type: numbers for the numeric fields (read from the text an
 // editor gives, whatever the system's decimal separator), texts as typed.
 platform::DbValue InFieldType(int column, const platform::DbValue& value) {
@@ -63,7 +61,7 @@ platform::DbValue InFieldType(int column, const platform::DbValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     QString number = QString::fromStdString(*text);
     number.replace(QLatin1Char(','), QLatin1Char('.'));
-    n = LeadingNumber(number);
+    n = DataBaseW::LeadingNumber(number);
   } else {
     n = platform::DbReal(value);
   }
@@ -253,8 +251,9 @@ void DataBaseW::TextFlex_Validate() {
 // ---- Writing ----
 
 bool DataBaseW::StoreField(platform::SqlDatabase* db, int64_t id, int column, const platform::DbValue& value) {
-  if (!db || column < 1 || column > int(kFields.size())) return false;
-  const std::string statement = std::string("UPDATE Songs SET ") + kFields[size_t(column - 1)] + " = ? WHERE ID = ?";
+  const char* field = FieldOfColumn(column);
+  if (!db || !field) return false;
+  const std::string statement = std::string("UPDATE Songs SET ") + field + " = ? WHERE ID = ?";
   return db->Execute(statement, {InFieldType(column, value), id}) && db->Changes() == 1;
 }
 

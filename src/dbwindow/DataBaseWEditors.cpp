@@ -49,21 +49,6 @@ constexpr int kAboveCellTwips = 30;
 
 bool IsMidiFile(const std::string& type) { return type == "MID" || type == "KAR"; }
 
-// The longest leading number after blanks, "." as the point; 0 when there is none.
-double LeadingNumber(const QString& text) {
-  const QString trimmed = text.trimmed();
-  qsizetype end = 0;
-  if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
-  bool point = false;
-  while (end < trimmed.size() && (trimmed[end].isDigit() || (trimmed[end] == QLatin1Char('.') && !point))) {
-    point = point || trimmed[end] == QLatin1Char('.');
-    ++end;
-  }
-  bool ok = false;
-  const double n = trimmed.left(end).toDouble(&ok);
-  return ok ? n : 0;
-}
-
 // Nearest whole number, a half to the even neighbour, kept within 16 bits.
 int RoundedShort(double n) {
   const double rounded = std::nearbyint(n);
@@ -430,9 +415,7 @@ void DataBaseW::SetMutedChannelsForSelection() {
 
 // Only songs whose cell opens the mute frame take the list, whichever way they were selected.
 bool DataBaseW::StoreMutedChannels(const std::vector<int64_t>& ids) {
-  std::string idArray = "[";
-  for (int64_t id : ids) idArray += (idArray.size() > 1 ? "," : "") + std::to_string(id);
-  idArray += "]";
+  const std::string idArray = platform::JsonIdArray(ids);
   platform::SqlDatabase* db = app_.dataBaseWData1().Database();
   bool stored = false;
   if (db) {

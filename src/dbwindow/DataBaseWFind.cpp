@@ -185,14 +185,12 @@ int DataBaseW::FindRow(const QString& text, int fromRow, int column) {
 
 int DataBaseW::FindRowIn(platform::SqlDatabase* db, const SongTableModel& grid, const QString& text, int fromRow,
                          int column) {
-  if (column < 1 || column > 17) return 0;
+  const char* field = FieldOfColumn(column);
+  if (!field) return 0;
   QString part = text;
   part.remove(QLatin1Char(' '));
-  static const std::array<const char*, 17> kFields = {"ID",     "Songlist", "Title",  "Interpreter", "Author", "File",
-                                                      "Type",   "Karaoke",  "Tempo",  "ChOff",       "TempoP", "Transpose",
-                                                      "Volume", "Media",    "TextFile", "Ordine",    "Extra1"};
   if (!db) return 0;
-  auto matches = db->Prepare(std::string("SELECT ID FROM Songs WHERE contains_folded(CAST(") + kFields[size_t(column - 1)] +
+  auto matches = db->Prepare(std::string("SELECT ID FROM Songs WHERE contains_folded(CAST(") + field +
                                  " AS TEXT), ?)",
                              {part.toStdString()});
   std::unordered_set<int64_t> found;

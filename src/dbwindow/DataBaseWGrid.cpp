@@ -29,8 +29,9 @@ constexpr int kTextAll = 164;
 constexpr char kColumnList[] =
     "ID,Songlist,Title,Interpreter as Artist,Author,File,Type,Karaoke,Tempo,ChOff,TempoP,Transpose,Volume,Media,"
     "TextFile,Ordine,Extra1 as Key";
-// The fields of the column list by position 1..17, for the query of the IDs alone.
-constexpr std::array<const char*, 17> kSortFields = {"ID",     "Songlist", "Title",     "Interpreter", "Author", "File",
+// The table's field of each grid column 1..17 (the query's column list by position): the only
+// names the window puts into a statement's ORDER BY, SET or WHERE.
+constexpr std::array<const char*, 17> kFields = {"ID",     "Songlist", "Title",     "Interpreter", "Author", "File",
                                                     "Type",   "Karaoke",  "Tempo",     "ChOff",       "TempoP", "Transpose",
                                                     "Volume", "Media",    "TextFile",  "Ordine",      "Extra1"};
 constexpr int kLists = 40;
@@ -68,15 +69,8 @@ constexpr std::array<const char*, 22> kFixedTypeItems = {
     "AVI",   "FLV",         "MP4",        "WMV",         "TXT",     "RTF", "JPG", "BMP", "GIF", "MGV (Midi Groove)",
     "AGV (Audio Groove)"};
 
-// The selected IDs as one JSON array, bound as one value.
-std::string IdArray(const DbSelection& selection) {
-  std::string json = "[";
-  for (int64_t id : selection.Ids()) json += (json.size() > 1 ? "," : "") + std::to_string(id);
-  return json + "]";
-}
-
 int32_t SortColumn(const DbWindowOptions& o) {
-  return o.sortColumn >= 1 && o.sortColumn <= int32_t(kSortFields.size()) ? o.sortColumn : 1;
+  return o.sortColumn >= 1 && o.sortColumn <= int32_t(kFields.size()) ? o.sortColumn : 1;
 }
 
 std::string OrderBy(const std::string& what, const DbWindowOptions& o) {
@@ -112,12 +106,16 @@ DataBaseW::WhereClause DataBaseW::BuildWhereClause(int listIndex, int typeIndex,
   if (selection.HideSelected) where.text += first ? "ID NOT IN(" : " AND ID NOT IN (";
   else where.text += first ? "ID IN(" : " AND ID IN(";
   where.text += "SELECT value FROM json_each(?))";
-  where.values.emplace_back(IdArray(selection));
+  where.values.emplace_back(platform::JsonIdArray(selection.Ids()));
   return where;
 }
 
 DataBaseW::WhereClause DataBaseW::BuildWhereClause() const {
   return BuildWhereClause(cmbFilterList->currentIndex(), CmbFilterType->currentIndex(), Selection);
+}
+
+const char* DataBaseW::FieldOfColumn(int column) {
+  return column >= 1 && column <= int(kFields.size()) ? kFields[size_t(column - 1)] : nullptr;
 }
 
 std::string DataBaseW::GridSelect(const WhereClause& where) {
@@ -129,7 +127,7 @@ std::string DataBaseW::GridQuery(const WhereClause& where, const DbWindowOptions
 }
 
 std::string DataBaseW::GridIdQuery(const WhereClause& where, const DbWindowOptions& options) {
-  return "select ID From Songs" + where.text + OrderBy(kSortFields[size_t(SortColumn(options) - 1)], options);
+  return "select ID From Songs" + where.text + OrderBy(kFields[size_t(SortColumn(options) - 1)], options);
 }
 
 // The grid stays hidden while the query runs, with the wait frame painted first so that it

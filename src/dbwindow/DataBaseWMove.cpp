@@ -40,16 +40,6 @@ constexpr int kListFrameHeight = 1400;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The IDs as one JSON array, bound as one value.
-std::string IdArray(const std::vector<int64_t>& ids) {
-  std::string json = "[";
-  for (int64_t id : ids) {
-    if (json.size() > 1) json += ',';
-    json += std::to_string(id);
-  }
-  return json + "]";
-}
-
 // The statements of a copy, made once for a whole operation from the tables' own columns (a
 // statement naming 40 columns costs more to prepare than to run). Each selects the source
 // row's columns by name in the table's order and inserts them by position, with the new ID,
@@ -289,7 +279,7 @@ bool DataBaseW::MoveSongsToList(platform::SqlDatabase& db, const std::vector<int
   platform::SqlDatabase::Transaction transaction(db);
   if (!transaction.Started()) return false;
   if (!db.Execute("UPDATE Songs SET Songlist = ? WHERE ID IN (SELECT value FROM json_each(?))",
-                  {int64_t{list}, IdArray(ids)}))
+                  {int64_t{list}, platform::JsonIdArray(ids)}))
     return false;
   return transaction.Commit();
 }

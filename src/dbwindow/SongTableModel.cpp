@@ -124,13 +124,8 @@ std::optional<SongTableModel::Block> SongTableModel::ReadBlock(int blockIndex) c
   // and a query may give one ID more than one row.
   std::vector<std::pair<int64_t, size_t>> places;
   places.reserve(count);
-  std::string idList = "[";
-  for (size_t i = 0; i < count; ++i) {
-    places.emplace_back(ids_[first + i], i);
-    if (i) idList += ',';
-    idList += std::to_string(ids_[first + i]);
-  }
-  idList += ']';
+  for (size_t i = 0; i < count; ++i) places.emplace_back(ids_[first + i], i);
+  const std::string idList = platform::JsonIdArray(ids_.data() + first, count);
   std::sort(places.begin(), places.end());
 
   std::unique_ptr<platform::SqlStatement> rows = db->Prepare(kBlockQuery, {idList});

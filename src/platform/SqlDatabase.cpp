@@ -108,6 +108,15 @@ DbValue ColumnValue(sqlite3_stmt* s, int i) {
 
 }  // namespace
 
+std::string JsonIdArray(const int64_t* ids, size_t count) {
+  std::string json = "[";
+  for (size_t i = 0; i < count; ++i) {
+    if (i) json += ',';
+    json += std::to_string(ids[i]);
+  }
+  return json + "]";
+}
+
 std::string DbText(const DbValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   if (const auto* b = std::get_if<DbBytes>(&v)) return b->bytes;

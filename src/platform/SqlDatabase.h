@@ -24,6 +24,11 @@ struct DbBytes {
 // Null, a whole number, a number, UTF-8 text or bytes.
 using DbValue = std::variant<std::monostate, int64_t, double, std::string, DbBytes>;
 
+// IDs as one JSON array text ("[12,15]"), bound as one value where a query reads them with
+// json_each(?), so no list of IDs is ever pasted into a statement.
+std::string JsonIdArray(const int64_t* ids, size_t count);
+inline std::string JsonIdArray(const std::vector<int64_t>& ids) { return JsonIdArray(ids.data(), ids.size()); }
+
 // The value as text (bytes as they are, numbers in decimal, null empty).
 std::string DbText(const DbValue& v);
 // The value as a whole number (text read as a number, null 0).
