@@ -19,6 +19,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/QEdit.h"
+#include "import/ImportAnalysis.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "app/Settings.h"
@@ -157,6 +158,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   drumParts_ = std::make_unique<DrumPartMap>();
   bankSelect_ = std::make_unique<BankSelectTable>();
   siaeLog_ = std::make_unique<SiaeLog>();
+  import_ = std::make_unique<ImportState>();
   dbWindowOptions_ = std::make_unique<DbWindowOptions>();
   drumGroupEnable_ = std::make_unique<DrumGroupEnable>();
   audioComponent_ = std::make_unique<audio::AudioComponent>(*layers_.audio, *layers_.audioFallback,

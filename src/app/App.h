@@ -67,6 +67,7 @@ struct BankSelectTable;
 struct DrumPartMap;
 struct PlaylistState;
 struct SiaeLog;
+struct ImportState;
 struct SkinPictures;
 struct StartupFlags;
 class SoundFontseVSTi;
@@ -228,6 +229,7 @@ class App {
   DrumPartMap& drumParts() { return *drumParts_; }
   BankSelectTable& bankSelect() { return *bankSelect_; }
   SiaeLog& siaeLog() { return *siaeLog_; }
+  ImportState& import() { return *import_; }
   // Audio component
   audio::AudioComponent& audioComponent() { return *audioComponent_; }
 
@@ -277,6 +279,7 @@ class App {
   std::unique_ptr<DrumPartMap> drumParts_;
   std::unique_ptr<BankSelectTable> bankSelect_;
   std::unique_ptr<SiaeLog> siaeLog_;
+  std::unique_ptr<ImportState> import_;
   std::unique_ptr<FormLoading> formLoading_;
   std::unique_ptr<Mainw> mainw_;
   std::unique_ptr<BrowseW> browseW_;

@@ -282,6 +282,7 @@ bool DataBaseW::Form_Load() {
   Loading = -1;
   DataGrid->hide();
   Selection.Clear();
+  app_.import().options = ImportOptions{};
   FillWindowLists();
   DataGrid->setUpdatesEnabled(false);
   app_.dataBaseWData1().SetDatabaseName(percDATABASE(app_));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dbwindow/DbSelection.h"
+#include "import/ImportAnalysis.h"
 #include "platform/SqlDatabase.h"
 
 class App;
@@ -308,6 +309,19 @@ class DataBaseW : public QWidget {
   // table is as it was.
   static bool SaveSongListName(App& app);
 
+  // Analysis of a file for the import (src/import/DataBaseWCheck.cpp). Each fills the import's
+  // shared record and appends to its lists; only the MIDI analysis sets the key, so after any
+  // other file the record keeps the last MIDI song's key.
+  void Check(const std::string& path);
+  void CheckMidiFile(const std::string& path);
+  void CheckAudioFile(const std::string& path);
+  void CheckVideoFile(const std::string& path);
+  // What the analysis reads besides the file, taken now from the options and tables.
+  static ImportAnalysisInputs ImportInputs(App& app);
+  // True when a Songs row's File names a file `fileName` (the name after the last "/" or "",
+  // whole, without regard to case).
+  static bool SongFileNameStored(platform::SqlDatabase& db, const std::string& fileName);
+
   // Whole-database operations (DataBaseWFile.cpp). A file that replaces another is always a
   // checked song database, compacted beside its target and renamed over it; a failure is
   // shown and leaves the target as it was.
@@ -442,6 +456,8 @@ class DataBaseW : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Runs one analysis on the shared record and lists the file when it was refused.
+  void RunAnalysis(const std::string& path, void (*analyse)(const std::string&, const ImportAnalysisInputs&, FileAnalysis&));
   void BuildTitleStrip();
   void BuildStatusFrame();
   void BuildGrid();
