@@ -10,7 +10,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "karaoke/CdgCompanion.h"
 #include "karaoke/LyricKind.h"
 #include "platform/AudioFileReader.h"
 #include "platform/AudioTags.h"
@@ -79,6 +78,8 @@ void ScanTrack(const platform::MidiFile& file, int track, const KeyNameTable& ke
   }
 }
 
+std::string Folded(const std::string& text) { return QString::fromUtf8(text).toCaseFolded().toStdString(); }
+
 void Refuse(FileAnalysis& out) {
   out.record.status = "ko";
   out.invalid = true;
@@ -109,7 +110,7 @@ std::string InvalidFileLine(const std::string& path, const ImportAnalysisInputs&
 std::string DuplicateKey(const std::string& pathOrName) {
   const auto sep = pathOrName.find_last_of("/\\");
   const std::string name = sep == std::string::npos ? pathOrName : pathOrName.substr(sep + 1);
-  return QString::fromUtf8(name).toCaseFolded().toStdString();
+  return Folded(name);
 }
 
 bool CdgTwinIndex::HasTwin(const std::string& songPath) {
@@ -127,10 +128,10 @@ bool CdgTwinIndex::HasTwin(const std::string& songPath) {
       const std::string candidate = entry->path().filename().string();
       if (candidate.size() < 3 || Upper(candidate.substr(candidate.size() - 3)) != "CDG") continue;
       std::error_code fileError;
-      if (entry->is_regular_file(fileError)) it->second.insert(candidate.substr(0, candidate.size() - 3));
+      if (entry->is_regular_file(fileError)) it->second.insert(Folded(candidate.substr(0, candidate.size() - 3)));
     }
   }
-  return it->second.count(name.substr(0, name.size() - 3)) > 0;
+  return it->second.count(Folded(name.substr(0, name.size() - 3))) > 0;
 }
 
 void AnalyseMidiFile(const std::string& path, const ImportAnalysisInputs& inputs, FileAnalysis& out) {
@@ -177,7 +178,7 @@ void AnalyseAudioFile(const std::string& path, const ImportAnalysisInputs& input
       r.author = tags.composer;
     }
   }
-  const bool twin = inputs.cdgTwins ? inputs.cdgTwins->HasTwin(path) : !FindCdgCompanion(path).empty();
+  const bool twin = inputs.cdgTwins ? inputs.cdgTwins->HasTwin(path) : CdgTwinIndex().HasTwin(path);
   if (twin) {
     r.karaoke = "Y";
     r.type = "CDG";

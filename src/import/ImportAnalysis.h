@@ -52,12 +52,12 @@ struct ImportState {
 class CdgTwinIndex {
  public:
   // True when a file beside the song has its name with "cdg" for its last three characters,
-  // in any letter case.
+  // without regard to case, as the song files of a karaoke collection are often named.
   bool HasTwin(const std::string& songPath);
 
  private:
   std::mutex mutex_;
-  std::unordered_map<std::string, std::set<std::string>> folders_;  // folder -> stems
+  std::unordered_map<std::string, std::set<std::string>> folders_;  // folder -> folded names less "cdg"
 };
 
 // What the analysis reads besides the file, taken once per run.
