@@ -1,6 +1,6 @@
 # make run   : install what is missing, build optimised, start the program on the default program folder
 # make test  : install what is missing, build with sanitizers, run every test, then the
-#              threaded engine tests (sequencer, synthesizer, audio) again under ThreadSanitizer
+#              threaded engine tests (sequencer, synthesizer, audio, import) again under ThreadSanitizer
 # make bench : build optimised and run the benchmarks
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
@@ -22,8 +22,8 @@ build-test: setup
 	cmake --build build-test -j $(JOBS)
 
 # ThreadSanitizer builds only the library and the test programs of these folders.
-TSAN_DIRS = sequencer;synth;audio
-TSAN_TARGETS = test_sequencer test_synth test_audio
+TSAN_DIRS = sequencer;synth;audio;import
+TSAN_TARGETS = test_sequencer test_synth test_audio test_import
 # Tests that run on one thread, ticks driven by hand, and take minutes under ThreadSanitizer
 # (fuzz and random-list loops, real-file sweeps, long chase tables) run in the first pass only.
 # The two tests that start the main window and paint its pictures are left out too: Qt scales
