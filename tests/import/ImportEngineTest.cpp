@@ -3,6 +3,8 @@
 // touches no window.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +129,30 @@ TEST_F(ImportRun, OneWorkerAndSevenWriteTheSameRowsInFileOrder) {
   EXPECT_EQ(platform::DbText(text->Field(2)), "");
   EXPECT_TRUE(platform::DbIsNull(text->Field(3)));
   EXPECT_TRUE(platform::DbIsNull(text->Field(4)));
+}
+
+TEST_F(ImportRun, OnTheEventLoopTheSlicesRunAsTheAnalysesComeInUntilTheRunEnds) {
+  MixedFiles files(400);
+  auto engine = Engine(files.paths, 3, true);
+  QEventLoop loop;
+  int finished = 0;
+  engine->onFinished = [&] {
+    ++finished;
+    loop.quit();
+  };
+  int64_t lastProgress = 0;
+  engine->onProgress = [&](int64_t handled, const std::string& path) {
+    EXPECT_GT(handled, lastProgress);
+    EXPECT_EQ(path, files.paths[static_cast<size_t>(handled - 1)]);
+    lastProgress = handled;
+  };
+  ASSERT_TRUE(engine->Start());
+  engine->RunOnEventLoop();
+  loop.exec();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(lastProgress, 400);
+  EXPECT_EQ(engine->result().imported, 250);
+  EXPECT_EQ(Count(), 250);
 }
 
 TEST_F(ImportRun, AStopWritesNoRowAfterItAndKeepsTheRowsWhole) {
