@@ -53,11 +53,12 @@ std::string InfoField(const TagLib::RIFF::Info::Tag* info, const char* id) {
   return cp1252::ToUtf8(bytes);
 }
 
-std::string Composer(TagLib::ID3v2::Tag* tag) {
-  if (!tag) return {};
+void FromId3v2(TagLib::ID3v2::Tag* tag, AudioTagText& out) {
+  out.title = Utf8(tag->title());
+  out.artist = Utf8(tag->artist());
   const TagLib::PropertyMap properties = tag->properties();
-  const auto it = properties.find("COMPOSER");
-  return it == properties.end() || it->second.isEmpty() ? std::string() : Utf8(it->second.front());
+  const auto composer = properties.find("COMPOSER");
+  if (composer != properties.end() && !composer->second.isEmpty()) out.composer = Utf8(composer->second.front());
 }
 
 // The first text that is not empty.
@@ -81,12 +82,7 @@ AudioTagText ReadAudioTagText(const std::string& path) {
   if (IsWav(path)) {
     TagLib::RIFF::WAV::File file(path.c_str(), false);
     if (!file.isValid()) return out;
-    if (file.hasID3v2Tag()) {
-      TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
-      out.title = Utf8(tag->title());
-      out.artist = Utf8(tag->artist());
-      out.composer = Composer(tag);
-    }
+    if (file.hasID3v2Tag()) FromId3v2(file.ID3v2Tag(), out);
     if (file.hasInfoTag()) {
       const TagLib::RIFF::Info::Tag* info = file.InfoTag();
       Fill(out.title, InfoField(info, "INAM"));
@@ -97,12 +93,7 @@ AudioTagText ReadAudioTagText(const std::string& path) {
   }
   TagLib::MPEG::File file(path.c_str(), false);
   if (!file.isOpen()) return out;
-  if (file.hasID3v2Tag()) {
-    TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
-    out.title = Utf8(tag->title());
-    out.artist = Utf8(tag->artist());
-    out.composer = Composer(tag);
-  }
+  if (file.hasID3v2Tag()) FromId3v2(file.ID3v2Tag(), out);
   if (file.hasID3v1Tag()) {
     TagLib::ID3v1::Tag* tag = file.ID3v1Tag();
     Fill(out.title, Utf8(tag->title()));
