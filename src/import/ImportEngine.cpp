@@ -15,9 +15,6 @@
 
 namespace {
 
-// File names read per slice for the duplicate test: a few milliseconds of a large table.
-constexpr int kNamesPerSlice = 4000;
-
 double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -123,15 +120,19 @@ void ImportEngine::RequestStop() {
   Wake();
 }
 
-bool ImportEngine::LoadStoredNames() {
-  auto rows = db_.Query("SELECT ID, File FROM Songs WHERE ID > ? ORDER BY ID LIMIT ?",
-                        {namesAfterId_, int64_t{kNamesPerSlice}});
+bool ImportEngine::LoadStoredNames(std::chrono::steady_clock::time_point start) {
+  // Stepped, not read whole: a slice stops reading when its time is up and the next goes on
+  // from the last ID read.
+  auto rows = db_.Prepare("SELECT ID, File FROM Songs WHERE ID > ? ORDER BY ID", {namesAfterId_});
   if (!rows) return false;
-  for (const auto& row : rows->Rows()) {
-    namesAfterId_ = platform::DbInt(row[0]);
-    storedNames_.insert(DuplicateKey(platform::DbText(row[1])));
+  for (int read = 0;; ++read) {
+    if (read % 64 == 63 && MsSince(start) >= kSliceBudgetMs) return true;
+    if (!rows->Step()) break;
+    namesAfterId_ = platform::DbInt(rows->Column(0));
+    storedNames_.insert(DuplicateKey(platform::DbText(rows->Column(1))));
   }
-  namesLoaded_ = rows->RecordCount() < kNamesPerSlice;
+  if (rows->Failed()) return false;
+  namesLoaded_ = true;
   return true;
 }
 
@@ -157,7 +158,7 @@ void ImportEngine::RunSlice() {
   if (!started_ || finished_) return;
   const auto start = std::chrono::steady_clock::now();
   if (!namesLoaded_) {
-    if (!LoadStoredNames()) Finish(db_.LastError());
+    if (!LoadStoredNames(start)) Finish(db_.LastError());
     longestSliceMs_ = std::max(longestSliceMs_, MsSince(start));
     return;
   }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -84,8 +85,9 @@ class ImportEngine : public QObject {
   void Wake();
   void OnWake();
   bool NextReady();
-  // Reads the next block of the table's file names for the duplicate test; true when done.
-  bool LoadStoredNames();
+  // Reads the table's file names for the duplicate test until the slice's time is up; false
+  // when the database failed.
+  bool LoadStoredNames(std::chrono::steady_clock::time_point start);
   // The duplicate test and the row of one analysed file; false when the database failed.
   bool WriteFile(int64_t index, FileAnalysis analysis);
   void Finish(std::string error);

@@ -198,6 +198,12 @@ TEST_F(ImportRun, DuplicatesAgainstTheTableAndTheRunsOwnRows) {
   for (const char* name : {"Song.mid", "MySong.mid", "S%ng.mid"}) WriteFileBytes(a.file(name), song);
   WriteFileBytes(b.file("song.MID"), song);
   WriteFileBytes(b.file("Other.mid"), song);
+  // A table large enough that its names take several slices to read; the match comes last.
+  {
+    SqlDatabase::Transaction many(*db);
+    for (int i = 0; i < 30'000; ++i) ASSERT_TRUE(db->Execute("INSERT INTO Songs (File) VALUES (?)", {"/old/" + std::to_string(i) + ".mid"}));
+    ASSERT_TRUE(many.Commit());
+  }
   ASSERT_TRUE(db->Execute("INSERT INTO Songs (File) VALUES ('D:\\x\\other.MID')"));
   auto engine = Engine({a.file("Song.mid"), a.file("MySong.mid"), a.file("S%ng.mid"), b.file("song.MID"), b.file("Other.mid")},
                        2, true);
