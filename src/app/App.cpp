@@ -19,6 +19,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/QEdit.h"
+#include "import/DataBaseF.h"
 #include "import/ImportAnalysis.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
@@ -207,7 +208,9 @@ App::App(std::string programFolder, PlatformLayers layers)
 }
 
 App::~App() {
-  // Windows go first: their handlers reach the modules below.
+  // Windows go first: their handlers reach the modules below. A running import ends with its
+  // window, before the database it writes.
+  dataBaseF_.reset();
   formLoading_.reset();
   qEdit_.reset();
   mainw_.reset();
@@ -290,6 +293,7 @@ void App::UnloadQEdit() {
 
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {
+  dataBaseF_.reset();
   // The database window's close writes its options, as every way of closing it does.
   if (dataBaseW_) dataBaseW_->Form_Unload();
   dataBaseW_.reset();
@@ -297,6 +301,18 @@ void App::UnloadWindowsExceptMain() {
   songListManager_.reset();
   UnloadQEdit();
   waitingW_.reset();
+}
+
+DataBaseF& App::dataBaseF() {
+  if (!dataBaseF_) {
+    dataBaseF_ = std::make_unique<DataBaseF>(*this);
+    dataBaseF_->Form_Load();
+  }
+  return *dataBaseF_;
+}
+
+void App::ReleaseDataBaseF() {
+  if (dataBaseF_) dataBaseF_.release()->deleteLater();
 }
 
 void App::ReleaseDataBaseW() {

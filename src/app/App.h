@@ -52,6 +52,7 @@ struct SongLocators;
 struct SongSettings;
 class BrowseW;
 class DataBaseW;
+class DataBaseF;
 class QEdit;
 class SongListManager;
 class FormLoading;
@@ -207,6 +208,11 @@ class App {
   // options, kept for the whole run
   DataBaseW& dataBaseW();
   bool DataBaseWLoaded() const { return dataBaseW_ != nullptr; }
+  // The import window, built and loaded at its first use.
+  DataBaseF& dataBaseF();
+  bool DataBaseFLoaded() const { return dataBaseF_ != nullptr; }
+  // Lets the closed import window go once its close has run.
+  void ReleaseDataBaseF();
   // The closed database window lets go of itself; it goes once the event loop runs, as its
   // own handlers may still be on the stack.
   void ReleaseDataBaseW();
@@ -285,6 +291,7 @@ class App {
   std::unique_ptr<BrowseW> browseW_;
   std::unique_ptr<WaitingW> waitingW_;
   std::unique_ptr<DataBaseW> dataBaseW_;
+  std::unique_ptr<DataBaseF> dataBaseF_;  // a window beside the database window: it goes first
   std::unique_ptr<SongListManager> songListManager_;
   std::unique_ptr<QEdit> qEdit_;  // a child window of the main window: it goes before it
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;

@@ -22,6 +22,7 @@
 #include "app/Utility.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
+#include "import/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
@@ -40,6 +41,7 @@ constexpr int kTextSelectAll = 60;
 constexpr int kTextHideSelection = 61;
 constexpr int kTextShowSelectionOnly = 62;
 constexpr int kTextBackToPerformance = 63;
+constexpr int kTextImportSongs = 68;
 constexpr int kTextSearchByTitle = 72;
 constexpr int kTextFilterOnTheField = 379;
 constexpr int kTextWarning = 115;
@@ -82,6 +84,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildTitleStrip();
   BuildStatusFrame();
   BuildDatabaseFileButtons();
+  BuildImportButton();
   BuildGrid();
   BuildInfoFrame();
   BuildWaitFrame();
@@ -321,6 +324,9 @@ void DataBaseW::changeEvent(QEvent* event) {
 void DataBaseW::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // A run still going ends with its window.
+  if (app_.DataBaseFLoaded()) app_.dataBaseF().Form_Unload();
+  app_.import().ImportRunMode = 0;
   DbWindowOptions& options = app_.dbWindowOptions();
   for (int column = 0; column < SongTableModel::kColumns; ++column)
     options.columnWidths[size_t(column)] =
@@ -425,6 +431,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
   LocalizeListFrames();
   LocalizeDatabaseFileButtons();
+  ADD->setToolTip(QString::fromStdString(app_.LangText(kTextImportSongs)));
   QString wait = Text(app_.LangText(kTextProcessing));
   wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   LabelWait->setText(wait);

@@ -321,12 +321,20 @@ class DataBaseW : public QWidget {
   // True when a Songs row's File names a file `fileName` (the name after the last "/" or "",
   // whole, without regard to case).
   static bool SongFileNameStored(platform::SqlDatabase& db, const std::string& fileName);
+  // Copies, or moves when `moveTwin`, the CD+G file `sourceBase`.cdg (its name in any case) to
+  // `targetBase`.cdg; nothing when there is none. The outcome is not reported.
+  static void copyCDG(const std::string& sourceBase, const std::string& targetBase, bool moveTwin);
+  // The import window for chosen files (the button ADD, the menu's "Import songs").
+  void ADD_Click();
+  void NormalImport();
 
   // Whole-database operations (DataBaseWFile.cpp). A file that replaces another is always a
   // checked song database, compacted beside its target and renamed over it; a failure is
   // shown and leaves the target as it was.
   // The status frame's database buttons and the window's own database popup menu.
   void BuildDatabaseFileButtons();
+  // The status frame's import button (src/import/DataBaseWImport.cpp).
+  void BuildImportButton();
   void LocalizeDatabaseFileButtons();
   // Lets the user pick another database file, which becomes the working database.
   void cambiaDB();
@@ -363,6 +371,7 @@ class DataBaseW : public QWidget {
   ClickLabel* LabelClose;
   QGroupBox* FrameStatusDB;
   QPushButton* CmdClose;
+  QPushButton* ADD;  // "Import songs"
   QPushButton* CmdSongList;  // hidden: opens the song-list manager beside this window
   QLabel* LabelFlt;
   QComboBox* cmbFilterList;

@@ -38,6 +38,13 @@ struct ImportOptions {
   std::string copyFolder;
 };
 
+// What a run puts into every row besides the analysis.
+struct ImportRowOptions {
+  int16_t targetList = 1;
+  bool nameAsTitle = false;
+  std::string mutedChannels;  // as 1,5,10; stored for MIDI songs only
+};
+
 // The import's records: the options, the last analysis, and the two lists of one run.
 struct ImportState {
   ImportOptions options;

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "app/Utility.h"
+#include "import/DataBaseF.h"
 #include "platform/SqlDatabase.h"
 
 namespace {
@@ -148,14 +149,20 @@ bool ImportEngine::WriteFile(int64_t index, FileAnalysis analysis) {
   }
   if (analysis.record.status != "ok") return true;
   const std::string name = Utility::FileNameFromPath(path, true);
-  if (!DataBaseF::InsertImportedRow(db_, analysis.record, options_.row, path, name)) return false;
+  const std::string stored = storePathOf ? storePathOf(path, name) : path;
+  if (!DataBaseF::InsertImportedRow(db_, analysis.record, options_.row, stored, name)) return false;
   if (options_.skipDuplicates) storedNames_.insert(DuplicateKey(name));
   ++result_.imported;
   return true;
 }
 
 void ImportEngine::RunSlice() {
-  if (!started_ || finished_) return;
+  if (!started_ || finished_ || inSlice_) return;
+  inSlice_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{inSlice_};
   const auto start = std::chrono::steady_clock::now();
   if (!namesLoaded_) {
     if (!LoadStoredNames(start)) Finish(db_.LastError());

@@ -21,7 +21,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "import/DataBaseF.h"
 #include "import/ImportAnalysis.h"
 
 namespace platform {
@@ -72,6 +71,8 @@ class ImportEngine : public QObject {
   void RequestStop();
 
   bool Finished() const { return finished_; }
+  // True while a slice runs (a question inside it runs the event loop).
+  bool InSlice() const { return inSlice_; }
   const Result& result() const { return result_; }
   int WorkerCount() const { return workerCount_; }
   // The longest slice so far, in ms.
@@ -79,6 +80,9 @@ class ImportEngine : public QObject {
 
   Progress onProgress;
   std::function<void()> onFinished;
+  // The path the row of an accepted file stores, given its path and name: the path itself
+  // when unset. It may show a question: the slice then waits for the answer.
+  std::function<std::string(const std::string& path, const std::string& name)> storePathOf;
 
  private:
   void Work();
@@ -114,6 +118,7 @@ class ImportEngine : public QObject {
   bool started_ = false;
   std::atomic<bool> onEventLoop_{false};
   bool stopRequested_ = false;
+  bool inSlice_ = false;  // a question inside a slice runs the event loop, which may wake us
   bool finished_ = false;
   bool namesLoaded_ = false;
   int64_t namesAfterId_ = 0;

@@ -108,6 +108,7 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopSposta")] = onDatabase([](DataBaseW& w) { w.Framespostainlista(); });
   commands_[QStringLiteral("PopCopiaInLista")] = onDatabase([](DataBaseW& w) { w.F_Copiainlista(); });
   commands_[QStringLiteral("PopDupica")] = onDatabase([](DataBaseW& w) { w.DUPLICA(0); });
+  commands_[QStringLiteral("popDB7")] = onDatabase([](DataBaseW& w) { w.NormalImport(); });
   commands_[QStringLiteral("popDB8")] = [this](int) {
     if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
   };

@@ -30,25 +30,6 @@ constexpr int kTextMidiSequence = 111;
 
 using Way = SongLoaders::Way;
 
-// The dialog's entries as description "|" patterns "|" in the toolkit's form: each
-// description followed by its patterns in brackets, apart by blanks, entries apart by ";;".
-std::string ToolkitFilter(const std::string& filter) {
-  std::string result;
-  size_t at = 0;
-  while (at < filter.size()) {
-    const size_t bar = filter.find('|', at);
-    if (bar == std::string::npos) break;
-    const size_t end = std::min(filter.find('|', bar + 1), filter.size());
-    std::string patterns = filter.substr(bar + 1, end - bar - 1);
-    for (char& c : patterns)
-      if (c == ';') c = ' ';
-    if (!result.empty()) result += ";;";
-    result += filter.substr(at, bar - at) + " (" + patterns + ")";
-    at = end + 1;
-  }
-  return result;
-}
-
 // The list stays on screen while it is locked, so its played songs are marked at once.
 void MarkPlayedWhileListLocked(Mainw& window) {
   if (Mainw::ButtonValue(*window.CheckLockList) != 1 || !window.FrameList->isVisible()) return;
@@ -95,7 +76,7 @@ void Mainw::LoadNextInList() {
 
 void Mainw::CmdLOADFILE_Click() {
   const std::optional<std::string> chosen =
-      app_.dialogs().OpenFile(app_.LangText(kTextLoadFile), std::string(), ToolkitFilter(LoadFileFilter()));
+      app_.dialogs().OpenFile(app_.LangText(kTextLoadFile), std::string(), platform::ToolkitFilter(LoadFileFilter()));
   if (!chosen || chosen->empty()) return;
   // A refused file leaves what is booked as it is.
   if (!app_.songLoaders().LoadFile(Way::Dialog, *chosen)) return;

@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
+#include <cctype>
+
 namespace platform {
 namespace {
 
@@ -74,6 +77,15 @@ std::optional<std::string> QtDialogs::OpenFile(const std::string& title, const s
   return Path(QFileDialog::getOpenFileName(Parent(), Q(title), Q(folder), Q(filter)));
 }
 
+std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const std::string& title, const std::string& folder,
+                                                             const std::string& filter) {
+  const QStringList chosen = QFileDialog::getOpenFileNames(Parent(), Q(title), Q(folder), Q(filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(path.toStdString());
+  return paths;
+}
+
 std::optional<std::string> QtDialogs::SaveFile(const std::string& title, const std::string& suggested,
                                                const std::string& filter) {
   return Path(QFileDialog::getSaveFileName(Parent(), Q(title), Q(suggested), Q(filter)));
@@ -132,6 +144,14 @@ std::optional<std::string> ScriptedDialogs::OpenFile(const std::string& title, c
   return Picker(DialogKind::OpenFile, title, folder);
 }
 
+std::optional<std::vector<std::string>> ScriptedDialogs::OpenFiles(const std::string& title, const std::string&,
+                                                                   const std::string& filter) {
+  const Shown shown{DialogKind::OpenFiles, title, filter};
+  if (auto a = Take(DialogKind::OpenFiles, shown)) return a->paths;
+  unexpected_.push_back(shown);
+  return std::nullopt;
+}
+
 std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& title,
                                                      const std::string& suggested, const std::string&) {
   return Picker(DialogKind::SaveFile, title, suggested);
@@ -153,6 +173,33 @@ std::optional<int32_t> ScriptedDialogs::PickColour(int32_t initial) {
   if (auto a = Take(DialogKind::PickColour, shown)) return a->colour;
   unexpected_.push_back(shown);
   return std::nullopt;
+}
+
+std::string ToolkitFilter(const std::string& filter, bool upperCaseToo) {
+  std::string result;
+  size_t at = 0;
+  while (at < filter.size()) {
+    const size_t bar = filter.find('|', at);
+    if (bar == std::string::npos) break;
+    const size_t end = std::min(filter.find('|', bar + 1), filter.size());
+    const std::string patterns = filter.substr(bar + 1, end - bar - 1);
+    std::string shown;
+    for (size_t from = 0; from <= patterns.size();) {
+      const size_t semi = std::min(patterns.find(';', from), patterns.size());
+      const std::string pattern = patterns.substr(from, semi - from);
+      if (!pattern.empty()) {
+        shown += (shown.empty() ? "" : " ") + pattern;
+        std::string upper = pattern;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (upperCaseToo && upper != pattern) shown += " " + upper;
+      }
+      from = semi + 1;
+    }
+    if (!result.empty()) result += ";;";
+    result += filter.substr(at, bar - at) + " (" + shown + ")";
+    at = end + 1;
+  }
+  return result;
 }
 
 }  // namespace platform

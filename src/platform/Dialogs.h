@@ -13,7 +13,7 @@ namespace platform {
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
-enum class DialogKind { Message, OpenFile, SaveFile, PickFolder, PickFont, PickColour };
+enum class DialogKind { Message, OpenFile, OpenFiles, SaveFile, PickFolder, PickFont, PickColour };
 
 // A font as the font dialog shows and returns it; the size in points may have a fraction.
 struct FontChoice {
@@ -32,6 +32,9 @@ class Dialogs {
   // `filter` is in the toolkit's form: "MIDI files (*.mid *.kar);;All files (*)".
   virtual std::optional<std::string> OpenFile(const std::string& title, const std::string& folder,
                                               const std::string& filter) = 0;
+  // Any number of files of one folder, as whole paths; nothing when the user cancels.
+  virtual std::optional<std::vector<std::string>> OpenFiles(const std::string& title, const std::string& folder,
+                                                            const std::string& filter) = 0;
   virtual std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
                                               const std::string& filter) = 0;
   virtual std::optional<std::string> PickFolder(const std::string& title, const std::string& start) = 0;
@@ -58,6 +61,8 @@ class QtDialogs final : public Dialogs {
                     MsgButtons buttons) override;
   std::optional<std::string> OpenFile(const std::string& title, const std::string& folder,
                                       const std::string& filter) override;
+  std::optional<std::vector<std::string>> OpenFiles(const std::string& title, const std::string& folder,
+                                                    const std::string& filter) override;
   std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
                                       const std::string& filter) override;
   std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
@@ -78,27 +83,35 @@ class ScriptedDialogs final : public Dialogs {
     MsgButtons buttons = MsgButtons::Ok;
   };
 
-  void AnswerMessage(MsgAnswer answer) { script_.push_back({DialogKind::Message, answer, {}, {}, {}}); }
+  void AnswerMessage(MsgAnswer answer) { script_.push_back({DialogKind::Message, answer, {}, {}, {}, {}}); }
   void AnswerOpenFile(std::optional<std::string> path) {
-    script_.push_back({DialogKind::OpenFile, MsgAnswer::Ok, std::move(path), {}, {}});
+    script_.push_back({DialogKind::OpenFile, MsgAnswer::Ok, std::move(path), {}, {}, {}});
+  }
+  void AnswerOpenFiles(std::optional<std::vector<std::string>> paths) {
+    Answer a{DialogKind::OpenFiles, MsgAnswer::Ok, {}, {}, {}, {}};
+    a.paths = std::move(paths);
+    script_.push_back(std::move(a));
   }
   void AnswerSaveFile(std::optional<std::string> path) {
-    script_.push_back({DialogKind::SaveFile, MsgAnswer::Ok, std::move(path), {}, {}});
+    script_.push_back({DialogKind::SaveFile, MsgAnswer::Ok, std::move(path), {}, {}, {}});
   }
   void AnswerPickFolder(std::optional<std::string> path) {
-    script_.push_back({DialogKind::PickFolder, MsgAnswer::Ok, std::move(path), {}, {}});
+    script_.push_back({DialogKind::PickFolder, MsgAnswer::Ok, std::move(path), {}, {}, {}});
   }
   void AnswerPickFont(std::optional<FontChoice> font) {
-    script_.push_back({DialogKind::PickFont, MsgAnswer::Ok, {}, std::move(font), {}});
+    script_.push_back({DialogKind::PickFont, MsgAnswer::Ok, {}, std::move(font), {}, {}});
   }
   void AnswerPickColour(std::optional<int32_t> colour) {
-    script_.push_back({DialogKind::PickColour, MsgAnswer::Ok, {}, {}, colour});
+    script_.push_back({DialogKind::PickColour, MsgAnswer::Ok, {}, {}, colour, {}});
   }
 
   MsgAnswer Message(const std::string& title, const std::string& text, MsgIcon icon,
                     MsgButtons buttons) override;
   std::optional<std::string> OpenFile(const std::string& title, const std::string& folder,
                                       const std::string& filter) override;
+  // The filter shown is kept as the text of the record.
+  std::optional<std::vector<std::string>> OpenFiles(const std::string& title, const std::string& folder,
+                                                    const std::string& filter) override;
   std::optional<std::string> SaveFile(const std::string& title, const std::string& suggested,
                                       const std::string& filter) override;
   std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
@@ -117,6 +130,7 @@ class ScriptedDialogs final : public Dialogs {
     std::optional<std::string> path;
     std::optional<FontChoice> font;
     std::optional<int32_t> colour;
+    std::optional<std::vector<std::string>> paths;
   };
   std::optional<Answer> Take(DialogKind kind, const Shown& shown);
   std::optional<std::string> Picker(DialogKind kind, const std::string& title, const std::string& text);
@@ -125,5 +139,11 @@ class ScriptedDialogs final : public Dialogs {
   std::vector<Shown> shown_;
   std::vector<Shown> unexpected_;
 };
+
+// A filter of entries "description|patterns|" (patterns apart by ";") in the toolkit's form:
+// each description followed by its patterns in brackets, entries apart by ";;". With
+// `upperCaseToo` each pattern is given in upper case as well, since file names on this system
+// are told apart by case and song collections often carry upper-case extensions.
+std::string ToolkitFilter(const std::string& filter, bool upperCaseToo = false);
 
 }  // namespace platform

@@ -1,0 +1,180 @@
+// The import run of the import window over chosen files: the database window busy and locked,
+// the engine's progress shown, and at its end the boxes, the options written back and the
+// window closed (or, after a stop, left usable). User-interface thread.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/App.h"
+#include "app/ProgramFolder.h"
+#include "dbwindow/DataBaseW.h"
+#include "import/DataBaseF.h"
+#include "import/ImportEngine.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/PaintNow.h"
+#include "platform/Clock.h"
+#include "platform/DataControl.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+constexpr int kTextError = 112;
+constexpr int kTextSongImportedIn = 169;
+constexpr int kTextImportOf = 170;
+constexpr int kTextExistingNotImported = 341;
+
+// The progress label is painted at once, but not for every slice: a run of small files ends
+// slices by the hundred each second.
+constexpr double kProgressPaintMs = 100;
+
+}  // namespace
+
+int16_t DataBaseF::TargetList() const { return static_cast<int16_t>(cmbImportList->currentIndex() + listGroupOffset + 1); }
+
+void DataBaseF::EnableFrame(bool enabled) {
+  for (QWidget* control : FrameImport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control != CMDSTOP) control->setEnabled(enabled);
+}
+
+void DataBaseF::CmdImport_Click() {
+  importedCount = 0;
+  if (DataBaseW::LeadingNumber(LabelTotalSongs->text()) > 0) InsertingFile();
+}
+
+void DataBaseF::CMDSTOP_Click() {
+  stopRequested = -1;
+  if (engine_) engine_->RequestStop();
+}
+
+void DataBaseF::InsertingFile() {
+  if (engine_ || importFiles.empty()) return;
+  EnableFrame(false);
+  DataBaseW& window = app_.dataBaseW();
+  window.DataGrid->setUpdatesEnabled(false);
+  window.mousePause();
+  window.LockControls(true);
+  window.LabelDatabase->setEnabled(false);
+  importedCount = 0;
+  app_.import().ImportInvalidList.clear();
+  app_.import().ImportExistingList.clear();
+  stopRequested = 0;
+
+  std::vector<std::string> paths;
+  if (importFiles.size() == 1) {
+    paths.push_back(importFiles[0]);
+  } else {
+    for (size_t i = 1; i < importFiles.size(); ++i) paths.push_back(JoinPath(importFiles[0], importFiles[i]));
+    ProgressBarImport->setRange(0, static_cast<int>(paths.size()));
+    ProgressBarImport->setValue(0);
+  }
+  ImportEngine::Options options;
+  options.row = {TargetList(), CheckNomeTitolo->isChecked(), labelCH->text().toStdString()};
+  options.skipDuplicates = CheckDuplicato->isChecked();
+  ImportAnalysisInputs inputs = DataBaseW::ImportInputs(app_);
+  inputs.quickImport = CheckCheck->isChecked();
+  inputs.cdgTwins = std::make_shared<CdgTwinIndex>();
+  platform::SqlDatabase* db = app_.dataBaseWData1().Database();
+  if (!db) {
+    app_.dialogs().Error(app_.LangText(kTextError), app_.dataBaseWData1().LastError());
+    EndBusyState();
+    EnableFrame(true);
+    return;
+  }
+  engine_ = std::make_unique<ImportEngine>(*db, std::move(paths), options, std::move(inputs));
+  engine_->onProgress = [this](int64_t handled, const std::string& path) { ShowProgress(handled, path); };
+  engine_->onFinished = [this] { RunFinished(); };
+  if (CopyIn->isChecked()) {
+    const std::string folder = LabelCopyPath->text().toStdString();
+    engine_->storePathOf = [this, folder](const std::string& path, const std::string& name) {
+      return COPY_IMPORT(path, JoinPath(folder, name));
+    };
+  }
+  lastProgressMs_ = -1e9;
+  // A database that cannot be written ends the run here, through RunFinished.
+  if (engine_ && engine_->Start() && engine_) engine_->RunOnEventLoop();
+}
+
+void DataBaseF::ShowProgress(int64_t handled, const std::string& path) {
+  if (importFiles.size() > 1) ProgressBarImport->setValue(static_cast<int>(handled));
+  const double now = app_.clock().NowMs();
+  if (now - lastProgressMs_ < kProgressPaintMs) return;
+  lastProgressMs_ = now;
+  DataBaseW& window = app_.dataBaseW();
+  window.LabelInfoWait->setText(QString::fromStdString(path));
+  PaintNow(*window.LabelInfoWait);
+}
+
+void DataBaseF::RunFinished() {
+  const ImportEngine::Result result = engine_->result();
+  // The engine is inside its own slice: it goes once that has returned.
+  engine_.release()->deleteLater();
+  importedCount = static_cast<int32_t>(result.imported);
+  app_.import().ImportInvalidList = result.ImportInvalidList;
+  app_.import().ImportExistingList = result.ImportExistingList;
+  const std::string list = "song list" + std::to_string(TargetList());
+  bool closing = false;
+  if (!result.error.empty()) {
+    app_.dialogs().Error(app_.LangText(kTextError), result.error);
+  } else if (importFiles.size() == 1) {
+    // A refused file gets its report box alone.
+    if (importedCount > 0) app_.dialogs().Message("", app_.LangText(kTextSongImportedIn) + list, platform::MsgIcon::None,
+                                                  platform::MsgButtons::Ok);
+    WriteBackOptions();
+    closing = true;
+  } else if (!result.stopped) {
+    app_.dialogs().Message("", app_.LangText(kTextImportOf) + std::to_string(importedCount) + " songs in " + list,
+                           platform::MsgIcon::None, platform::MsgButtons::Ok);
+    WriteBackOptions();
+    closing = true;
+  }
+  if (closing) Form_Unload();
+  ShowReportBoxes();
+  app_.dataBaseW().RefreshList();
+  stopRequested = 0;
+  EndBusyState();
+  if (!closing) EnableFrame(true);
+}
+
+void DataBaseF::ShowReportBoxes() {
+  const ImportState& state = app_.import();
+  if (!state.ImportInvalidList.empty()) app_.dialogs().Info(app_.LangText(kTextError), state.ImportInvalidList);
+  if (!state.ImportExistingList.empty())
+    app_.dialogs().Info(app_.LangText(kTextExistingNotImported), state.ImportExistingList);
+}
+
+void DataBaseF::EndBusyState() {
+  if (!app_.DataBaseWLoaded()) return;
+  DataBaseW& window = app_.dataBaseW();
+  window.LockControls(false);
+  window.LabelDatabase->setEnabled(true);
+  window.DataGrid->setUpdatesEnabled(true);
+  window.mouseReady();
+}
+
+void DataBaseF::WriteBackOptions() {
+  ImportOptions& options = app_.import().options;
+  options.targetList = static_cast<uint8_t>(TargetList());
+  options.copyIn = CopyIn->isChecked();
+  options.andDelete = AndDel->isChecked();
+  options.nameAsTitle = CheckNomeTitolo->isChecked();
+  options.quickImport = CheckCheck->isChecked();
+  options.skipDuplicates = CheckDuplicato->isChecked();
+  options.copyFolder = LabelCopyPath->text().toStdString();
+}
+
+void DataBaseF::StopRun() {
+  if (!engine_) return;
+  engine_->onFinished = nullptr;
+  engine_->onProgress = nullptr;
+  engine_->RequestStop();
+  engine_->RunSlice();
+  // Inside a slice (a question was open) the engine goes once the slice has returned; else now,
+  // its workers joined.
+  if (engine_->InSlice()) engine_.release()->deleteLater();
+  else engine_.reset();
+  stopRequested = 0;
+  EndBusyState();
+}

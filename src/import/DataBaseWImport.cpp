@@ -1,0 +1,28 @@
+// The database window's way into the import window for chosen files. User-interface thread.
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "app/App.h"
+#include "dbwindow/DataBaseW.h"
+#include "import/DataBaseF.h"
+
+void DataBaseW::BuildImportButton() {
+  ADD = new QPushButton(QStringLiteral("Import"), FrameStatusDB);
+  ADD->setObjectName(QStringLiteral("ADD"));
+  if (auto* grid = qobject_cast<QGridLayout*>(FrameStatusDB->layout())) grid->addWidget(ADD, 6, 0, Qt::AlignLeft | Qt::AlignTop);
+  connect(ADD, &QPushButton::clicked, this, &DataBaseW::ADD_Click);
+}
+
+void DataBaseW::NormalImport() { ADD_Click(); }
+
+void DataBaseW::ADD_Click() {
+  app_.import().ImportRunMode = 0;
+  DataBaseF& window = app_.dataBaseF();
+  // A run going on keeps its window as it is.
+  if (window.Running()) {
+    window.raise();
+    return;
+  }
+  window.ShowImportFrame();
+}
