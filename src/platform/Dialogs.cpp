@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -115,6 +116,7 @@ std::optional<int32_t> QtDialogs::PickColour(int32_t initial) {
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(DialogKind kind, const Shown& shown) {
   shown_.push_back(shown);
+  if (whileShown_) std::exchange(whileShown_, nullptr)();
   if (!script_.empty() && script_.front().kind == kind) {
     Answer a = script_.front();
     script_.pop_front();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) override;
   std::optional<int32_t> PickColour(int32_t initial) override;
 
+  // Runs once as the next dialog shows, before it is answered: what a user does while a
+  // modal dialog is open.
+  void WhileNextShows(std::function<void()> action) { whileShown_ = std::move(action); }
+
   const std::vector<Shown>& shown() const { return shown_; }
   const std::vector<Shown>& unexpected() const { return unexpected_; }
   size_t pendingAnswers() const { return script_.size(); }
@@ -136,6 +141,7 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<std::string> Picker(DialogKind kind, const std::string& title, const std::string& text);
 
   std::deque<Answer> script_;
+  std::function<void()> whileShown_;
   std::vector<Shown> shown_;
   std::vector<Shown> unexpected_;
 };
