@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <filesystem>
@@ -236,6 +237,43 @@ TEST_F(ImportWindow, AStopLeavesTheWindowOpenWithTheRowsWrittenAndTheOptionsAsTh
   EXPECT_TRUE(F().CmdImport->isEnabled());
   EXPECT_TRUE(Db().FrameStatusDB->isEnabled());
   EXPECT_TRUE(Db().LabelDatabase->isEnabled());
+}
+
+TEST_F(ImportWindow, ClosingTheDatabaseWindowEndsARunWithItsRowsWhole) {
+  std::vector<std::string> paths;
+  const std::string song = MidiSong();
+  for (int i = 0; i < 2000; ++i) paths.push_back(Write(std::to_string(i) + ".mid", song));
+  Db().ADD->click();
+  ASSERT_TRUE(F().isVisible());
+  dialogs().AnswerOpenFiles(paths);
+  F().ADD->click();
+  F().CmdImport->click();
+  ASSERT_TRUE(F().Running());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return F().ProgressBarImport->value() > 0; }));
+  ASSERT_TRUE(F().Running());
+  const int shownDone = F().ProgressBarImport->value();
+  // The window's own close controls are locked during a run; the desktop's close is not.
+  EXPECT_FALSE(Db().LabelClose->isEnabled());
+  Db().close();
+  EXPECT_FALSE(app().DataBaseFLoaded());
+  EXPECT_TRUE(WindowGone());
+  // What was written is whole, and nothing is written after the close.
+  auto db = platform::SqlDatabase::Open(DataBaseW::percDATABASE(app()), platform::SqlDatabase::Mode::Existing, nullptr);
+  ASSERT_TRUE(db);
+  const int64_t rows = platform::DbInt(*db->Scalar("SELECT count(*) FROM Songs"));
+  EXPECT_GE(rows, shownDone);
+  EXPECT_LT(rows, 2000);
+  EXPECT_EQ(platform::DbInt(*db->Scalar("SELECT count(*) FROM Songs WHERE Ordine = ID AND Type = 'MID'")), rows);
+  ProcessEventsUntil([] { return false; }, 50);
+  EXPECT_EQ(platform::DbInt(*db->Scalar("SELECT count(*) FROM Songs")), rows);
+
+  // A run still going when the program ends ends with it.
+  OpenFromMenu();
+  Db().ADD->click();
+  dialogs().AnswerOpenFiles(paths);
+  F().ADD->click();
+  F().CmdImport->click();
+  EXPECT_TRUE(F().Running());
 }
 
 TEST_F(ImportWindow, TheCopyOfEachFileIntoTheCopyFolder) {
