@@ -2,9 +2,9 @@
 // (quick import off): tagged MP3s and MIDI songs, each at the default worker count and at one
 // and two workers; and the MP3 run again while the dense song plays in real time in timer
 // mode 0 at the default period, whose tick shares the event loop's thread with the engine's
-// slices as in the program. The time is the run's wall time, from the start of the workers to
+// deliveries as in the program. The time is the run's wall time, from the start of the workers to
 // the last row committed. The counters: the rows the table holds afterwards, the workers, the
-// longest slice and, while the song plays, how late its events went out against their ideal
+// longest time the event loop's thread spent in the engine at once and, while the song plays, how late its events went out against their ideal
 // times (as the tick benchmark measures it), the ticks and the longest gap between two. The
 // label names the targets a run missed: 4 s at the default workers, 5 ms per slice, and a p99
 // lateness within one period and 1 ms. A run that leaves fewer rows than files is reported as
@@ -220,7 +220,7 @@ std::vector<double> Lateness(Host& host, int periodMs) {
   return late;
 }
 
-// One run into a new database, its slices run from this thread's event loop; with `play`
+// One run into a new database, delivered on this thread's event loop; with `play`
 // the dense song plays meanwhile.
 void RunImport(benchmark::State& state, const std::vector<std::string>& paths, bool play) {
   if (paths.empty()) {

@@ -26,8 +26,8 @@ constexpr int kTextSongImportedIn = 169;
 constexpr int kTextImportOf = 170;
 constexpr int kTextExistingNotImported = 341;
 
-// The progress label is painted at once, but not for every slice: a run of small files ends
-// slices by the hundred each second.
+// The progress label is painted at once, but not for every batch: batches of small files land
+// by the dozen each second.
 constexpr double kProgressPaintMs = 100;
 
 }  // namespace
@@ -109,7 +109,7 @@ void DataBaseF::ShowProgress(int64_t handled, const std::string& path) {
 
 void DataBaseF::RunFinished() {
   const ImportEngine::Result result = engine_->result();
-  // The engine is inside its own slice: it goes once that has returned.
+  // This is the engine's own call: it goes once that has returned.
   engine_.release()->deleteLater();
   importedCount = static_cast<int32_t>(result.imported);
   app_.import().ImportInvalidList = result.ImportInvalidList;
@@ -170,10 +170,9 @@ void DataBaseF::StopRun() {
   engine_->onFinished = nullptr;
   engine_->onProgress = nullptr;
   engine_->RequestStop();
-  engine_->RunSlice();
-  // Inside a slice (a question was open) the engine goes once the slice has returned; else now,
-  // its workers joined.
-  if (engine_->InSlice()) engine_.release()->deleteLater();
+  // While it waits for the answer to a question the engine goes once that has returned; else
+  // now, its threads joined.
+  if (engine_->AnsweringQuestion()) engine_.release()->deleteLater();
   else engine_.reset();
   stopRequested = 0;
   EndBusyState();

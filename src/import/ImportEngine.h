@@ -1,15 +1,16 @@
 // One import run over files: each file analysed on a worker thread, the rows written in file
-// order on the thread that owns the database, in slices short enough that a sequencer tick on
-// that thread is never held up. Touches no window: paths and options in; progress, the count
-// and the two lists out.
-// Workers: their own threads, below the tick's priority. Everything else: the thread that
-// built the engine (the user-interface thread in the program).
+// order by a writer thread on a connection of its own, each batch of rows one transaction, so
+// that neither the analyses nor the database's waits for the disk ever hold up the thread
+// that started the run (the user-interface thread, where a timer-mode-0 tick runs). Touches
+// no window: paths and options in; progress, the count and the two lists out, delivered on
+// the owner's thread.
+// Workers and the writer: their own threads, below the tick's priority. Everything else: the
+// thread that built the engine.
 #pragma once
 
 #include <QObject>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -44,85 +45,101 @@ class ImportEngine : public QObject {
     bool stopped = false;
     std::string error;  // why the run never started or ended early; empty otherwise
   };
-  // Called after each slice with the files handled so far and the last of them.
+  // Called on the owner's thread as batches land, with the files handled so far and the last.
   using Progress = std::function<void(int64_t handled, const std::string& path)>;
 
-  // No slice of rows runs longer than this on the database's thread (its commit included,
-  // which takes the rest of the 5 ms).
-  static constexpr double kSliceBudgetMs = 3.0;
+  // A batch of rows is one transaction: it ends after this long, or this many rows, whichever
+  // comes first. Progress shows at least this often; the next batch starts once the owner has
+  // seen this one, so a stop asked on seeing it writes no row after it.
+  static constexpr double kBatchMs = 100.0;
+  static constexpr int64_t kBatchRows = 250;
 
+  // `db` is the owner's connection to the database the rows go to: the run refuses it when it
+  // cannot be written, and writes through a connection of its own to the same file.
   ImportEngine(platform::SqlDatabase& db, std::vector<std::string> paths, Options options,
                ImportAnalysisInputs inputs);
   ~ImportEngine() override;
   ImportEngine(const ImportEngine&) = delete;
   ImportEngine& operator=(const ImportEngine&) = delete;
 
-  // Starts the workers. False, with the reason in result().error, when the database cannot
-  // be written: then no file is read.
+  // Starts the workers and the writer. False, with the reason in result().error, when the
+  // database cannot be written: then no file is read.
   bool Start();
-  // Runs the slices from the event loop as the analyses come in, until the run ends.
+  // Delivers progress, questions and the end from the event loop as they come.
   void RunOnEventLoop();
-  // One slice: the analyses that are in, in file order, as rows in one transaction, for at
-  // most the slice budget. Returns at once when the next file's analysis is not in yet.
-  void RunSlice();
-  // Runs slices, waiting for the analyses, until the run ends.
+  // Delivers what has come in since the last call; returns at once.
+  void Poll();
+  // Waits for the run's end, delivering progress and answering questions meanwhile.
   void RunToEnd();
-  // No row is written after this; the rows written stay.
+  // No file's row is written after the one in hand; the rows written stay.
   void RequestStop();
 
   bool Finished() const { return finished_; }
-  // True while a slice runs (a question inside it runs the event loop).
-  bool InSlice() const { return inSlice_; }
   const Result& result() const { return result_; }
   int WorkerCount() const { return workerCount_; }
-  // The longest slice so far, in ms.
+  // The longest the owner's thread spent in the engine at once, in ms.
   double LongestSliceMs() const { return longestSliceMs_; }
+  // True while the owner answers a question of the writer (which may run the event loop).
+  bool AnsweringQuestion() const { return inOwnerCall_; }
 
   Progress onProgress;
   std::function<void()> onFinished;
   // The path the row of an accepted file stores, given its path and name: the path itself
-  // when unset. It may show a question: the slice then waits for the answer.
+  // when unset. Asked on the owner's thread; it may show a question, and the writer waits.
   std::function<std::string(const std::string& path, const std::string& name)> storePathOf;
 
  private:
+  enum class Written { Yes, Failed, Stopped };
   void Work();
+  void Write();
+  void WriteRows(platform::SqlDatabase& db);
+  bool LoadStoredNames(platform::SqlDatabase& db);
+  // The duplicate test and the row of one analysed file, counted in `batch`.
+  Written WriteFile(platform::SqlDatabase& db, size_t index, FileAnalysis analysis, Result& batch);
+  // The owner's answer for the path to store; nothing when the run stopped meanwhile.
+  std::optional<std::string> AskStorePath(const std::string& path, const std::string& name);
+  bool AnalysisReady() const;  // under mutex_
   void Wake();
-  void OnWake();
-  bool NextReady();
-  // Reads the table's file names for the duplicate test until the slice's time is up; false
-  // when the database failed.
-  bool LoadStoredNames(std::chrono::steady_clock::time_point start);
-  // The duplicate test and the row of one analysed file; false when the database failed.
-  bool WriteFile(int64_t index, FileAnalysis analysis);
-  void Finish(std::string error);
-  void StopWorkers();
+  void Finish();
+  void StopThreads();
 
   platform::SqlDatabase& db_;
+  const std::string dbPath_;
   const std::vector<std::string> paths_;
   const Options options_;
   const ImportAnalysisInputs inputs_;
   int workerCount_ = 1;
   size_t inFlight_ = 1;  // analyses done or under way ahead of the rows
 
-  // Shared with the workers, under mutex_.
+  // Shared by the workers, the writer and the owner, under mutex_.
   std::mutex mutex_;
   std::condition_variable workerWait_;  // room for another analysis, or stop
-  std::condition_variable resultWait_;  // the next file's analysis is in
+  std::condition_variable writerWait_;  // the next file's analysis is in, an answer, or stop
+  std::condition_variable ownerWait_;   // progress, a question, or the writer's end
   std::vector<std::optional<FileAnalysis>> ring_;
   size_t nextToAnalyse_ = 0;
   size_t nextToWrite_ = 0;
-  bool stopWorkers_ = false;
-  std::atomic<bool> wakePending_{false};
-
-  std::vector<std::thread> workers_;
-  bool started_ = false;
-  std::atomic<bool> onEventLoop_{false};
+  bool stopThreads_ = false;
   bool stopRequested_ = false;
-  bool inSlice_ = false;  // a question inside a slice runs the event loop, which may wake us
+  // What the writer has landed, for the owner.
+  Result landed_;
+  std::string lastPath_;
+  bool progressed_ = false;
+  bool awaitingOwner_ = false;  // a batch landed that the owner has not seen yet
+  bool writerDone_ = false;
+  // A question of the writer for the owner.
+  std::optional<std::pair<std::string, std::string>> question_;
+  bool questionTaken_ = false;  // the owner is answering it
+  std::optional<std::string> answer_;
+
+  std::atomic<bool> onEventLoop_{false};
+  std::atomic<bool> wakePending_{false};
+  std::vector<std::thread> workers_;
+  std::thread writer_;
+  std::unordered_set<std::string> storedNames_;  // the writer's
+  bool started_ = false;
   bool finished_ = false;
-  bool namesLoaded_ = false;
-  int64_t namesAfterId_ = 0;
-  std::unordered_set<std::string> storedNames_;
+  bool inOwnerCall_ = false;
   double longestSliceMs_ = 0;
   Result result_;
 };

@@ -131,7 +131,7 @@ TEST_F(ImportRun, OneWorkerAndSevenWriteTheSameRowsInFileOrder) {
   EXPECT_TRUE(platform::DbIsNull(text->Field(4)));
 }
 
-TEST_F(ImportRun, OnTheEventLoopTheSlicesRunAsTheAnalysesComeInUntilTheRunEnds) {
+TEST_F(ImportRun, OnTheEventLoopTheBatchesLandAsTheAnalysesComeInUntilTheRunEnds) {
   MixedFiles files(400);
   auto engine = Engine(files.paths, 3, true);
   QEventLoop loop;
@@ -198,7 +198,7 @@ TEST_F(ImportRun, DuplicatesAgainstTheTableAndTheRunsOwnRows) {
   for (const char* name : {"Song.mid", "MySong.mid", "S%ng.mid"}) WriteFileBytes(a.file(name), song);
   WriteFileBytes(b.file("song.MID"), song);
   WriteFileBytes(b.file("Other.mid"), song);
-  // A table large enough that its names take several slices to read; the match comes last.
+  // A table large enough that its names take a while to read; the match comes last.
   {
     SqlDatabase::Transaction many(*db);
     for (int i = 0; i < 30'000; ++i) ASSERT_TRUE(db->Execute("INSERT INTO Songs (File) VALUES (?)", {"/old/" + std::to_string(i) + ".mid"}));
@@ -248,7 +248,7 @@ TEST_F(ImportRun, AReadOnlyDatabaseIsRefusedBeforeTheFirstFile) {
   EXPECT_TRUE(refused);
 }
 
-TEST_F(ImportRun, AWriteThatFailsStopsTheRunKeepsTheSlicesWrittenAndSaysWhy) {
+TEST_F(ImportRun, AWriteThatFailsStopsTheRunKeepsTheBatchesWrittenAndSaysWhy) {
   MixedFiles files(3000);
   auto engine = Engine(files.paths, 2);
   ASSERT_TRUE(engine->Start());

@@ -77,7 +77,7 @@ class ImportInProgram : public AppFixture {
   // One run of the engine over `paths` into song list 1 on the database window's connection,
   // the one the window's own analysis reads, to its end.
   ImportEngine::Result Import(const std::vector<std::string>& paths, const ImportAnalysisInputs& inputs,
-                              const std::function<void()>& afterSlice = nullptr) {
+                              const std::function<void()>& afterBatch = nullptr) {
     platform::SqlDatabase* db = app().dataBaseWData1().Database();
     EXPECT_NE(db, nullptr);
     if (!db) return {};
@@ -85,7 +85,7 @@ class ImportInProgram : public AppFixture {
     options.row.targetList = 1;
     options.workers = 2;
     ImportEngine engine(*db, paths, options, inputs);
-    if (afterSlice) engine.onProgress = [&](int64_t, const std::string&) { afterSlice(); };
+    if (afterBatch) engine.onProgress = [&](int64_t, const std::string&) { afterBatch(); };
     EXPECT_TRUE(engine.Start()) << engine.result().error;
     engine.RunToEnd();
     EXPECT_TRUE(engine.Finished());
