@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -296,10 +297,30 @@ void RunImport(benchmark::State& state, const std::vector<std::string>& paths, b
   }
 }
 
+// The yardstick of the run while playing: the same song for as long, with no import.
+void BM_DenseSongAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    Host host;
+    QEventLoop loop;
+    host.app->timer().StartSequencerTimer();
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int periodMs = host.app->timer().PeriodMs();
+    host.app->timer().StopSequencerTimer();
+    state.SetIterationTime(3.0);
+    const std::vector<double> late = Lateness(host, periodMs);
+    state.counters["events_sent"] = static_cast<double>(late.size());
+    state.counters["late_p50_ms"] = Percentile(late, 50);
+    state.counters["late_p99_ms"] = Percentile(late, 99);
+    state.counters["late_max_ms"] = Percentile(late, 100);
+  }
+}
+
 void BM_ImportMp3(benchmark::State& state) { RunImport(state, Files().mp3s, false); }
 void BM_ImportMidi(benchmark::State& state) { RunImport(state, Files().midis, false); }
 void BM_ImportMp3WhilePlaying(benchmark::State& state) { RunImport(state, Files().mp3s, true); }
 
+BENCHMARK(BM_DenseSongAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ImportMp3)->ArgName("workers")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ImportMidi)->ArgName("workers")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ImportMp3WhilePlaying)->ArgName("workers")->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

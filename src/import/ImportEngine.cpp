@@ -2,10 +2,13 @@
 // hears of it. See ImportEngine.h.
 #include "import/ImportEngine.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +32,13 @@ void LowerThisThreadsPriority() {
   errno = 0;
   const int nice = getpriority(PRIO_PROCESS, self);
   if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + 10));
+}
+
+// The analyses go lower still: a thread of this class yields its core at once to any other
+// that wakes, so with every core analysing the tick still finds one.
+void RunThisThreadWhenIdle() {
+  sched_param param{};
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0) LowerThisThreadsPriority();
 }
 
 }  // namespace
@@ -75,7 +85,7 @@ bool ImportEngine::AnalysisReady() const {
 // ---- the workers ----
 
 void ImportEngine::Work() {
-  LowerThisThreadsPriority();
+  RunThisThreadWhenIdle();
   std::unique_lock lock(mutex_);
   for (;;) {
     workerWait_.wait(lock, [&] {
@@ -277,7 +287,18 @@ void ImportEngine::Poll() {
   std::optional<std::pair<std::string, std::string>> question;
   std::string last;
   {
-    std::lock_guard lock(mutex_);
+    // The workers hold the lock only for a moment, but they run when nothing else wants the
+    // core: one caught holding it may wait a while for its turn. From the event loop the
+    // owner comes back shortly rather than wait with it.
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (onEventLoop_) {
+      if (!lock.try_lock()) {
+        QTimer::singleShot(1, this, [this] { Poll(); });
+        return;
+      }
+    } else {
+      lock.lock();
+    }
     progressed = std::exchange(progressed_, false);
     if (progressed) {
       result_.imported = landed_.imported;
