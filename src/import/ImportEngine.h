@@ -75,6 +75,7 @@ class ImportEngine : public QObject {
   void RequestStop();
 
   bool Finished() const { return finished_; }
+  // While the run goes on, the counts delivered so far; the lists come with the end.
   const Result& result() const { return result_; }
   int WorkerCount() const { return workerCount_; }
   // The longest the owner's thread spent in the engine at once, in ms.
