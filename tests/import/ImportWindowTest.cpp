@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "audio/AudioComponent.h"
+#include "audio/AudioSongState.h"
 #include "dbwindow/DatabaseWindowFixture.h"
 #include "import/DataBaseF.h"
 #include "import/ImportFiles.h"
@@ -21,6 +24,7 @@
 #include "platform/DataControl.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
+#include "support/AudioFiles.h"
 #include "support/EventLoop.h"
 
 namespace {
@@ -274,6 +278,45 @@ TEST_F(ImportWindow, ClosingTheDatabaseWindowEndsARunWithItsRowsWhole) {
   F().ADD->click();
   F().CmdImport->click();
   EXPECT_TRUE(F().Running());
+}
+
+TEST_F(ImportWindow, ASongStartedInThePreviewPlaysOnThroughARun) {
+  const std::string playing = songs.file("playing.wav");
+  WriteConstantWav(playing, 44100 * 20, 0.25f);
+  OpenImport();
+  Import({playing});
+  Boxes();
+  ASSERT_EQ(Rows("File"), (std::vector<std::vector<std::string>>{{playing}}));
+  Db().DataGrid->setCurrentIndex(Db().GridModel->index(0, 1));
+  Db().DataGrid_Click();
+  Db().vbkPlay->click();
+  audio::AudioComponent& decks = app().audioComponent();
+  const auto deck = app().audioState().ActiveDeck;
+  ASSERT_EQ(decks.State(deck), audio::AudioPlayerState::Playing);
+  audio().pull(44100);
+  QCoreApplication::processEvents();
+  const int32_t before = decks.Position(deck);
+  ASSERT_GT(before, 900);
+
+  // A full analysis opens every audio file, the playing one too, and damaged ones.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    const std::string other = songs.file("other" + std::to_string(i) + ".wav");
+    WriteConstantWav(other, 4410, 0.1f);
+    paths.push_back(other);
+    paths.push_back(Write(std::to_string(i) + ".mid", MidiSong()));
+  }
+  paths.push_back(Write("damaged.wav", "RIFF and nothing a reader takes for sound"));
+  paths.push_back(playing);
+  OpenImport();
+  F().CheckCheck->setChecked(false);
+  Import(paths);
+  Boxes();
+  EXPECT_EQ(Rows("File").size(), 1u + 80u + 1u);
+  EXPECT_EQ(decks.State(deck), audio::AudioPlayerState::Playing);
+  audio().pull(44100);
+  QCoreApplication::processEvents();
+  EXPECT_GE(decks.Position(deck), before + 900);
 }
 
 TEST_F(ImportWindow, TheCopyOfEachFileIntoTheCopyFolder) {
