@@ -18,7 +18,7 @@ run: build
 	./build/lyravox $(ARGS)
 
 build-test: setup
-	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLYRAVOX_SANITIZE=ON
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLYRAVOX_SANITIZE=ON -DLYRAVOX_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
 
 # ThreadSanitizer builds only the library and the test programs of these folders.
