@@ -48,6 +48,7 @@
 #include "support/SmfBuilder.h"
 #include "support/SongLoad.h"
 #include "support/TempFolder.h"
+#include "support/DenseSongPlayback.h"
 
 namespace {
 
@@ -134,39 +135,13 @@ class WakeUpTimers final : public platform::TimerService {
 
 // The program with the dense song loaded, ready to play in timer mode 0 to the recording port.
 struct Host {
-  TempFolder folder;
-  platform::RecordingMidiPorts* ports = nullptr;
   WakeUpTimers* timers = nullptr;
-  std::unique_ptr<App> app;
+  DenseSongProgram program;
+  platform::RecordingMidiPorts* ports = program.ports;
+  std::unique_ptr<App>& app = program.app;
+  TempFolder& folder = program.folder;
 
-  Host() {
-    PlatformLayers layers;
-    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
-    layers.clock = std::make_unique<platform::SteadyClock>();
-    auto recording = std::make_unique<platform::RecordingMidiPorts>();
-    ports = recording.get();
-    layers.midiOutPorts = std::move(recording);
-    auto noted = std::make_unique<WakeUpTimers>();
-    timers = noted.get();
-    layers.timers = std::move(noted);
-    layers.audio = std::make_unique<platform::NullAudioDevice>();
-    layers.audioFallback = std::make_unique<platform::NullAudioDevice>();
-    app = std::make_unique<App>(folder.path(), std::move(layers));
-    Settings& s = app->options().settings();
-    app->options().SetDefaultOptions();
-    app->options().InitDrumKitTable();
-    s.SoundFonts = false;
-    s.ResetGSBeforeSong = false;
-    s.MTTaskMidiEngine = 0;
-    app->newMidi().CountMidiOutputs();
-    app->midi().OpenMidiOutputs();
-    if (!app->midi().midiFile().Parse(LargeSong())) std::abort();
-    BuildOpenSong(*app);
-    int32_t start = 0;
-    app->midi().SeekTo(start, false);
-    ports->ClearSent();
-    timers->wakeUpsMs.reserve(100000);
-  }
+  Host() : program(Noted(), 0) { timers->wakeUpsMs.reserve(100000); }
 
   // What the database window hands a run, with the full analysis.
   ImportAnalysisInputs Inputs() {
@@ -174,6 +149,13 @@ struct Host {
     ImportAnalysisInputs inputs = DataBaseW::ImportInputs(*app);
     inputs.cdgTwins = std::make_shared<CdgTwinIndex>();
     return inputs;
+  }
+
+ private:
+  std::unique_ptr<WakeUpTimers> Noted() {
+    auto noted = std::make_unique<WakeUpTimers>();
+    timers = noted.get();
+    return noted;
   }
 };
 
@@ -184,41 +166,12 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-// How late each event of the song that went out was, against the tick's origin plus its time.
-struct PlayedEvent {
-  int status, data1;
-  double ms;
-};
-
-bool Matches(const PlayedEvent& e, const std::vector<uint8_t>& m) {
-  if (m.empty() || (m[0] & 0x0F) != (e.status & 0x0F)) return false;
-  const int kind = e.status & 0xF0, sent = m[0] & 0xF0;
-  const bool note = kind == 0x80 || kind == 0x90;
-  if (note ? !(sent == 0x80 || sent == 0x90) : sent != kind) return false;
-  return m.size() < 2 || m[1] == e.data1 || kind == 0xE0 || kind == 0xD0;
-}
-
-std::vector<double> Lateness(Host& host, int periodMs) {
-  const MidiEventList& list = host.app->midi().eventList();
-  std::vector<PlayedEvent> events;
-  for (int32_t i = 1; i <= list.Count; ++i) {
-    const int s = list.Status[i];
-    if (s >= 0x80 && s <= 0xEF && (s & 0xF0) != 0xA0) events.push_back({s, list.Data1[i], double(list.Time[i])});
-  }
+// How late each event of the song that went out was.
+std::vector<double> SongLateness(Host& host, int periodMs) {
   const std::vector<double>& wakeUps = host.timers->wakeUpsMs;
-  std::vector<double> late;
-  if (wakeUps.empty()) return late;
-  // The song's time 0 is where the timer began counting periods: its least late wake-up.
-  double origin = wakeUps[0] - periodMs;
-  for (size_t n = 0; n < wakeUps.size(); ++n)
-    origin = std::min(origin, wakeUps[n] - static_cast<double>((n + 1) * static_cast<size_t>(periodMs)));
-  size_t e = 0;
-  for (const auto& m : host.ports->Sent()) {
-    if (e == events.size() || !Matches(events[e], m.bytes)) continue;
-    late.push_back(m.ms - (origin + events[e].ms));
-    ++e;
-  }
-  return late;
+  if (wakeUps.empty()) return {};
+  return Lateness(PlayedEvents(host.app->midi().eventList()), host.ports->Sent(),
+                  TimerOrigin(wakeUps, wakeUps.size(), periodMs));
 }
 
 // One run into a new database, delivered on this thread's event loop; with `play`
@@ -273,7 +226,7 @@ void RunImport(benchmark::State& state, const std::vector<std::string>& paths, b
       verdict += "over " + std::to_string(int(kTargetSeconds)) + " s; ";
     if (engine.LongestSliceMs() > kSliceLimitMs) verdict += "slice over 5 ms; ";
     if (play) {
-      const std::vector<double> late = Lateness(host, periodMs);
+      const std::vector<double> late = SongLateness(host, periodMs);
       state.counters["period_ms"] = periodMs;
       state.counters["events_sent"] = static_cast<double>(late.size());
       const std::vector<double>& wakeUps = host.timers->wakeUpsMs;
@@ -308,7 +261,7 @@ void BM_DenseSongAlone(benchmark::State& state) {
     const int periodMs = host.app->timer().PeriodMs();
     host.app->timer().StopSequencerTimer();
     state.SetIterationTime(3.0);
-    const std::vector<double> late = Lateness(host, periodMs);
+    const std::vector<double> late = SongLateness(host, periodMs);
     state.counters["events_sent"] = static_cast<double>(late.size());
     state.counters["late_p50_ms"] = Percentile(late, 50);
     state.counters["late_p99_ms"] = Percentile(late, 99);

@@ -36,6 +36,7 @@
 #include "support/LargeSong.h"
 #include "support/SongLoad.h"
 #include "support/TempFolder.h"
+#include "support/DenseSongPlayback.h"
 
 namespace {
 
@@ -94,68 +95,22 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
+// The dense song ready to play through timers that note each wake-up.
 struct Player {
-  TempFolder folder;
-  platform::RecordingMidiPorts* ports = nullptr;
   MeasuredTimers* timers = nullptr;
-  std::unique_ptr<App> app;
+  DenseSongProgram program;
+  platform::RecordingMidiPorts* ports = program.ports;
+  std::unique_ptr<App>& app = program.app;
 
-  Player(int periodMs, uint8_t mode, double speed) {
-    PlatformLayers layers;
-    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
-    layers.clock = std::make_unique<platform::SteadyClock>();
-    auto recording = std::make_unique<platform::RecordingMidiPorts>();
-    ports = recording.get();
-    layers.midiOutPorts = std::move(recording);
+  Player(int periodMs, uint8_t mode, double speed) : program(Measured(), mode, periodMs, speed) {}
+
+ private:
+  std::unique_ptr<MeasuredTimers> Measured() {
     auto measured = std::make_unique<MeasuredTimers>();
     timers = measured.get();
-    layers.timers = std::move(measured);
-    // Devices without threads of their own, so that only the tick's thread works besides this one.
-    layers.audio = std::make_unique<platform::NullAudioDevice>();
-    layers.audioFallback = std::make_unique<platform::NullAudioDevice>();
-    app = std::make_unique<App>(folder.path(), std::move(layers));
-    Settings& s = app->options().settings();
-    app->options().SetDefaultOptions();
-    app->options().InitDrumKitTable();
-    s.SoundFonts = false;
-    s.ResetGSBeforeSong = false;
-    s.MTTaskMidiEngine = mode;
-    s.RisTimer = periodMs;
-    app->newMidi().CountMidiOutputs();
-    app->midi().OpenMidiOutputs();
-    app->songSettings().TempoFactor = speed;
-    if (!app->midi().midiFile().Parse(LargeSong())) std::abort();
-    BuildOpenSong(*app);
-    int32_t start = 0;
-    app->midi().SeekTo(start, false);
-    ports->ClearSent();
+    return measured;
   }
 };
-
-// The ideal time of each event that sends a message, in list order: channel messages but key
-// pressure, which is not played.
-struct PlayedEvent {
-  int status, data1;
-  double ms;
-};
-
-std::vector<PlayedEvent> PlayedEvents(const MidiEventList& list) {
-  std::vector<PlayedEvent> out;
-  for (int32_t i = 1; i <= list.Count; ++i) {
-    const int s = list.Status[i];
-    if (s >= 0x80 && s <= 0xEF && (s & 0xF0) != 0xA0) out.push_back({s, list.Data1[i], double(list.Time[i])});
-  }
-  return out;
-}
-
-// Notes on and off are one kind: a note-off goes out as a note-on with velocity 0.
-bool Matches(const PlayedEvent& e, const std::vector<uint8_t>& m) {
-  if (m.empty() || (m[0] & 0x0F) != (e.status & 0x0F)) return false;
-  const int kind = e.status & 0xF0, sent = m[0] & 0xF0;
-  const bool note = kind == 0x80 || kind == 0x90;
-  if (note ? !(sent == 0x80 || sent == 0x90) : sent != kind) return false;
-  return m.size() < 2 || m[1] == e.data1 || kind == 0xE0 || kind == 0xD0;
-}
 
 void BM_PlayDenseSong(benchmark::State& state) {
   const int period = static_cast<int>(state.range(0));
@@ -174,24 +129,12 @@ void BM_PlayDenseSong(benchmark::State& state) {
     p.app->timer().StartSequencerTimer();
     while (p.app->timer().state().Running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double wall = platform::SteadyClock().NowMs() - start;
-    // The song's time 0 is where the timer thread began counting its periods, which its
-    // least late wake-up shows; how long after the start that was is latency, not lateness.
     const int64_t ticks = std::min<int64_t>(p.timers->ticks, static_cast<int64_t>(p.timers->wakeUpsMs.size()));
-    double origin = p.timers->wakeUpsMs[0] - period;
-    for (int64_t n = 0; n < ticks; ++n)
-      origin = std::min(origin, p.timers->wakeUpsMs[n] - static_cast<double>((n + 1) * period));
+    const double origin = TimerOrigin(p.timers->wakeUpsMs, static_cast<size_t>(ticks), period);
     const double tickCpu = static_cast<double>(p.timers->cpuNs) / 1e6;
 
     const std::vector<platform::RecordedMessage> sent = p.ports->Sent();
-    std::vector<double> lateness;
-    size_t e = 0;
-    for (const auto& m : sent) {
-      if (e == events.size() || !Matches(events[e], m.bytes)) continue;
-      const double ideal = origin + events[e].ms / speed;
-      const double late = m.ms - ideal;
-      lateness.push_back(late);
-      ++e;
-    }
+    const std::vector<double> lateness = Lateness(events, sent, origin, speed);
     // How late the timer woke each tick, against that origin plus n periods.
     std::vector<double> wakeLateness, first, last;
     const int64_t perSecond = 1000 / period;
