@@ -4,16 +4,20 @@
 #include <QPointer>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mainwindow/ShortcutKeyTable.h"
 #include "mainwindow/ShortcutSeams.h"
 #include "sequencer/KeyNameTable.h"
 
 class App;
+class FolderWalk;
 struct MidiEventList;
 class QAbstractScrollArea;
 class QComboBox;
@@ -23,7 +27,9 @@ class QWidget;
 // Keeps the import's folder scan and the existence test out of each other's way.
 struct FolderScanFlags {
   bool scanActive = false;  // the import is enumerating one folder's files
-  bool stopScan = false;    // the user asked a running recursive scan to stop
+  // The user asked a running recursive scan to stop: set on the user-interface thread, read
+  // by the walk's thread.
+  std::atomic<bool> stopScan{false};
 };
 
 // The media explorer's favourite folders, entries 1..10; an empty entry is a free slot.
@@ -73,6 +79,14 @@ class Utility {
   void SaveFavouritePaths();
   FavouritePaths& favourites() { return favourites_; }
   FolderScanFlags& scanFlags() { return scanFlags_; }
+
+  // Folder scan for the import (UtilityFolders.cpp)
+  // The files of one folder that match the ';'-separated patterns (see FolderFiles), with
+  // scanActive set while they are enumerated; none when `flag` is -1.
+  std::vector<std::string> AddFolderFiles(const std::string& folder, const std::string& patterns, int16_t flag);
+  // A started walk of every folder below `folder`, stopped by scanFlags().stopScan.
+  std::unique_ptr<FolderWalk> ScanSubfolders(const std::string& folder, const std::string& patterns,
+                                             int16_t addFiles);
 
   // Text and conversions
   // The window whose font and width TextWidthPixels uses (the main window, once built).

@@ -1,0 +1,57 @@
+// The walk of a folder tree and the enumeration of one folder's files, for the import's
+// explorer panel. ListFolderTree and FolderFiles run on any thread; FolderWalk runs the walk
+// on a thread of its own and reports to the thread that made it.
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Every folder below `root` (not `root` itself), each followed by its own subfolders' trees,
+// siblings sorted by name. Symbolic links are neither listed nor entered, a folder reached
+// twice (a bind mount) is listed once, and a folder that cannot be read lists no subfolders.
+// `stop` is read before each subfolder; once it is set the walk ends, keeping what it found.
+std::vector<std::string> ListFolderTree(const std::string& root, const std::atomic<bool>& stop);
+
+// The normal files directly in `folder` (regular files, or links to them; not hidden) whose
+// names match one of the ';'-separated patterns, '*' and '?' ignoring case; no patterns means
+// "*.*", which matches every name, with or without a dot. Pattern by pattern, each pattern's
+// files sorted by name, a file listed once. Whole paths.
+std::vector<std::string> FolderFiles(const std::string& folder, const std::string& patterns);
+
+// ListFolderTree on a thread of its own, so that the user-interface thread goes on while a
+// large tree is walked. The owner sets the stop flag to end it early; the destructor only
+// waits for the thread.
+class FolderWalk : public QObject {
+  Q_OBJECT
+
+ public:
+  FolderWalk(std::string root, std::atomic<bool>& stop);
+  ~FolderWalk() override;
+  FolderWalk(const FolderWalk&) = delete;
+  FolderWalk& operator=(const FolderWalk&) = delete;
+
+  void Start();
+  // True from Start until the folders are ready.
+  bool Running() const { return running_.load(std::memory_order_acquire); }
+  // Returns once the walk's thread has ended; any number of times.
+  void Wait();
+  // The folders found; read them once Running() is false, or from onFinished.
+  const std::vector<std::string>& Folders() const { return folders_; }
+
+  // Called on the thread that made the walk, from its event loop, once the walk has ended.
+  std::function<void()> onFinished;
+
+ private:
+  void Run();
+
+  std::string root_;
+  std::atomic<bool>& stop_;
+  std::atomic<bool> running_{false};
+  std::vector<std::string> folders_;
+  std::thread thread_;
+};
