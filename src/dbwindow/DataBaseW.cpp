@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "app/App.h"
+#include "app/FolderWalk.h"
+#include "app/Utility.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Utility.h"
 #include "dbwindow/DbWindowOptions.h"
@@ -79,6 +81,8 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   setWindowTitle(QStringLiteral("Database"));
   setFont(QFont(QStringLiteral("Arial")));
   auto* root = new QVBoxLayout(this);
+  // It takes the main window's place and size, however small: what does not fit is cut off.
+  root->setSizeConstraint(QLayout::SetNoConstraint);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
   BuildTitleStrip();
@@ -92,8 +96,10 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildPreview();
   BuildSearchFrame();
   BuildListFrames();
+  BuildExplorer();
   root->addWidget(BarPic);
-  // The explorer panel takes the left of the body when the import comes.
+  // The explorer panel lies over the left of the body (it widens over the rest); this keeps
+  // its narrow place.
   auto* body = new QHBoxLayout;
   auto* right = new QVBoxLayout;
   auto* top = new QHBoxLayout;
@@ -103,12 +109,14 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   right->addWidget(FrameSearch);
   right->addWidget(DataGrid, 1);
   right->addWidget(FrameInfo);
+  body->addWidget(explorerSpace_);
   body->addLayout(right, 1);
   root->addLayout(body, 1);
   InstallKeyHooks();
 }
 
 DataBaseW::~DataBaseW() {
+  StopFolderScan();
   for (QObject* hook : hooks_) delete hook;
 }
 
@@ -296,6 +304,7 @@ bool DataBaseW::Form_Load() {
   if (filled) {
     AddSongListName(app_);
     LocalizeDatabaseWindow();
+    Check_TipoFile_Click();
     DataGrid->setUpdatesEnabled(true);
     DataGrid->show();
   }
@@ -326,6 +335,9 @@ void DataBaseW::Form_Unload() {
   unloaded_ = true;
   // A run still going ends with its window.
   if (app_.DataBaseFLoaded()) app_.dataBaseF().Form_Unload();
+  // A folder scan still going ends with the window.
+  app_.utility().scanFlags().stopScan = true;
+  StopFolderScan();
   app_.import().ImportRunMode = 0;
   DbWindowOptions& options = app_.dbWindowOptions();
   for (int column = 0; column < SongTableModel::kColumns; ++column)
@@ -404,8 +416,8 @@ void DataBaseW::mouseReady() {
 }
 
 void DataBaseW::LockControls(bool lock) {
-  for (QWidget* control : {static_cast<QWidget*>(FrameStatusDB), static_cast<QWidget*>(LabelClose),
-                           static_cast<QWidget*>(DataGrid)})
+  for (QWidget* control : {static_cast<QWidget*>(FrameStatusDB), static_cast<QWidget*>(Frame1),
+                           static_cast<QWidget*>(LabelClose), static_cast<QWidget*>(DataGrid)})
     control->setEnabled(!lock);
 }
 
@@ -417,6 +429,7 @@ void DataBaseW::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!isMinimized()) SetListFrameCaptions();
   if (!isMinimized()) PlaceWaitFrame();
+  if (!isMinimized()) PlaceExplorer();
 }
 
 void DataBaseW::LocalizeDatabaseWindow() {
@@ -431,6 +444,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
   LocalizeListFrames();
   LocalizeDatabaseFileButtons();
+  LocalizeExplorer();
   ADD->setToolTip(QString::fromStdString(app_.LangText(kTextImportSongs)));
   QString wait = Text(app_.LangText(kTextProcessing));
   wait.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

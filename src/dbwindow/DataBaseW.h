@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@
 
 class App;
 class ClickLabel;
+class FolderWalk;
+class QFileSystemModel;
+class QFont;
+class QHBoxLayout;
+class QListWidget;
+class QListWidgetItem;
+class QTreeView;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -328,6 +336,57 @@ class DataBaseW : public QWidget {
   void ADD_Click();
   void NormalImport();
 
+  // The explorer panel (src/import/DataBaseWExplorer.cpp): the files of a folder, or the
+  // folders below it after a scan, handed to the import window.
+  static constexpr int kFileTypeCount = 9;
+  void BuildExplorer();
+  void LocalizeExplorer();
+  void ApplyExplorerOptions(const QFont& font, const std::function<void(QWidget*)>& colour);
+  void Check_TipoFile_Click();
+  void Drive1_Change();
+  void Dir1_Change();
+  void CmdDesktop_Click();
+  void Label8_Click();
+  void CmdDocuments_Click();
+  void Label12_Click();
+  void File1_MouseDown(Qt::MouseButton button);
+  void FolderList_MouseDown(Qt::MouseButton button);
+  void FolderList_Click(QListWidgetItem* item);
+  void Check_ScanSubDir_Click();
+  void CMDSTOPScan_Click();
+  void CmdSelAllFile_Click();
+  void CmdexpRid_Click();
+  // Hands the chosen files, or in folder mode the chosen folders, to the import window.
+  void CmdImport_Click();
+  // The folder the tree shows; setting it from code moves the file list as a click does.
+  std::string Dir1Path() const;
+  void SetDir1Path(const std::string& path);
+  // The file list's pattern: the checked types' patterns apart by ";".
+  std::string File1Pattern() const;
+  // The folder list is shown: the panel hands folders, not files.
+  bool FolderMode() const;
+  bool FolderScanRunning() const;
+  // Asks a running scan to stop and waits for it.
+  void StopFolderScan();
+  std::vector<std::string> SelectedFolders() const;
+  QGroupBox* Frame1;
+  QComboBox* Drive1;
+  QTreeView* Dir1;
+  QFileSystemModel* Dir1Model;
+  QListWidget* File1;
+  QListWidget* FolderList;
+  std::array<QCheckBox*, kFileTypeCount> Check_TipoFile{};
+  QPushButton* Check_ScanSubDir;  // hidden: the folder mode's toggle
+  QPushButton* CMDSTOPScan;       // hidden
+  QPushButton* CmdImport;
+  QPushButton* CmdSelAllFile;
+  QPushButton* CmdDesktop;
+  QPushButton* CmdDocuments;
+  QPushButton* CmdexpRid;
+  ClickLabel* Label8;
+  ClickLabel* Label12;
+  QLabel* LabelWarning;
+
   // Whole-database operations (DataBaseWFile.cpp). A file that replaces another is always a
   // checked song database, compacted beside its target and renamed over it; a failure is
   // shown and leaves the target as it was.
@@ -508,7 +567,23 @@ class DataBaseW : public QWidget {
   // The songs of the database attached as "merged" into Songs; the reason of a failure.
   std::string MergeSongs(platform::SqlDatabase& db);
 
+  // False when a run goes on: its window is only raised.
+  bool OpenImportWindow();
+  void PlaceExplorer();
+  void SetExplorerListWidth(int pixels);
+  void RefreshDrives();
+  void FillFile1();
+  void FolderScanEnded();
+
   App& app_;
+  // The explorer panel's state.
+  std::string dir1Path_;
+  std::string file1Path_;
+  std::string file1Pattern_;
+  bool explorerWide_ = false;
+  QWidget* explorerSpace_ = nullptr;  // holds the narrow panel's place in the body
+  QHBoxLayout* expRidRow_ = nullptr;
+  std::unique_ptr<FolderWalk> walk_;
   // The song the pane shows, as its grid row gave it: the stores and Play never take these
   // from the boxes.
   int64_t previewId_ = 0;

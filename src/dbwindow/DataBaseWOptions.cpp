@@ -220,6 +220,8 @@ void DataBaseW::ApplyDBOpzioni() {
   }
   Colour(DataGrid, o.gridBackColor, o.gridForeColor);
   DataGrid->setFont(FontOf(o.gridFontName, o.gridFontSize, o.gridFontBold, o.gridFontItalic));
+  ApplyExplorerOptions(FontOf(o.explorerFontName, o.explorerFontSize, o.explorerFontBold, o.explorerFontItalic),
+                       [&](QWidget* control) { Colour(control, o.explorerBackColor, o.explorerForeColor); });
   for (QWidget* control : std::initializer_list<QWidget*>{cmbFilterList, CmbFilterType, ComboVisual, LabelTitle, LabelVol,
                                                           LabelTempo, LabelTone, LabelCH, ListCombo2, ListCombo3,
                                                           ListCombo, YNCombo, KeyCombo})

@@ -139,7 +139,10 @@ class DataBaseF : public QWidget {
   void EndBusyState();
 
   App& app_;
+  // Starts the engine over `paths`: the files chosen, or the files of the chosen folders.
+  void StartRun(std::vector<std::string> paths);
   std::unique_ptr<ImportEngine> engine_;
+  bool folderRun_ = false;  // the run goes over the database window's chosen folders
   double lastProgressMs_ = -1e9;
   std::string dialogFilter_;
   bool unloaded_ = false;

@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
+#include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "import/DataBaseF.h"
 #include "import/ImportEngine.h"
@@ -41,7 +42,19 @@ void DataBaseF::EnableFrame(bool enabled) {
 
 void DataBaseF::CmdImport_Click() {
   importedCount = 0;
-  if (DataBaseW::LeadingNumber(LabelTotalSongs->text()) > 0) InsertingFile();
+  if (engine_) return;
+  if (app_.import().ImportRunMode != -1) {
+    if (DataBaseW::LeadingNumber(LabelTotalSongs->text()) > 0) InsertingFile();
+    return;
+  }
+  // Each chosen folder's own files (its subfolders are entries of their own), folder by
+  // folder, as one run with one summary.
+  DataBaseW& window = app_.dataBaseW();
+  std::vector<std::string> paths;
+  for (const std::string& folder : window.SelectedFolders())
+    for (std::string& path : app_.utility().AddFolderFiles(folder, window.File1Pattern(), 0)) paths.push_back(std::move(path));
+  folderRun_ = true;
+  StartRun(std::move(paths));
 }
 
 void DataBaseF::CMDSTOP_Click() {
@@ -51,6 +64,17 @@ void DataBaseF::CMDSTOP_Click() {
 
 void DataBaseF::InsertingFile() {
   if (engine_ || importFiles.empty()) return;
+  std::vector<std::string> paths;
+  if (importFiles.size() == 1) {
+    paths.push_back(importFiles[0]);
+  } else {
+    for (size_t i = 1; i < importFiles.size(); ++i) paths.push_back(JoinPath(importFiles[0], importFiles[i]));
+  }
+  folderRun_ = false;
+  StartRun(std::move(paths));
+}
+
+void DataBaseF::StartRun(std::vector<std::string> paths) {
   EnableFrame(false);
   DataBaseW& window = app_.dataBaseW();
   window.DataGrid->setUpdatesEnabled(false);
@@ -62,11 +86,7 @@ void DataBaseF::InsertingFile() {
   app_.import().ImportExistingList.clear();
   stopRequested = 0;
 
-  std::vector<std::string> paths;
-  if (importFiles.size() == 1) {
-    paths.push_back(importFiles[0]);
-  } else {
-    for (size_t i = 1; i < importFiles.size(); ++i) paths.push_back(JoinPath(importFiles[0], importFiles[i]));
+  if (paths.size() > 1 || folderRun_) {
     ProgressBarImport->setRange(0, static_cast<int>(paths.size()));
     ProgressBarImport->setValue(0);
   }
@@ -98,7 +118,7 @@ void DataBaseF::InsertingFile() {
 }
 
 void DataBaseF::ShowProgress(int64_t handled, const std::string& path) {
-  if (importFiles.size() > 1) ProgressBarImport->setValue(static_cast<int>(handled));
+  if (importFiles.size() > 1 || folderRun_) ProgressBarImport->setValue(static_cast<int>(handled));
   const double now = app_.clock().NowMs();
   if (now - lastProgressMs_ < kProgressPaintMs) return;
   lastProgressMs_ = now;
@@ -118,7 +138,7 @@ void DataBaseF::RunFinished() {
   bool closing = false;
   if (!result.error.empty()) {
     app_.dialogs().Error(app_.LangText(kTextError), result.error);
-  } else if (importFiles.size() == 1) {
+  } else if (!folderRun_ && importFiles.size() == 1) {
     // A refused file gets its report box alone.
     if (importedCount > 0) app_.dialogs().Message("", app_.LangText(kTextSongImportedIn) + list, platform::MsgIcon::None,
                                                   platform::MsgButtons::Ok);

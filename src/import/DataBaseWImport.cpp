@@ -17,12 +17,18 @@ void DataBaseW::BuildImportButton() {
 void DataBaseW::NormalImport() { ADD_Click(); }
 
 void DataBaseW::ADD_Click() {
+  if (!OpenImportWindow()) return;
   app_.import().ImportRunMode = 0;
+  app_.dataBaseF().ADD->show();
+}
+
+bool DataBaseW::OpenImportWindow() {
   DataBaseF& window = app_.dataBaseF();
   // A run going on keeps its window as it is.
   if (window.Running()) {
     window.raise();
-    return;
+    return false;
   }
   window.ShowImportFrame();
+  return true;
 }

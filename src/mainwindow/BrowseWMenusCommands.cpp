@@ -93,6 +93,8 @@ void BrowseW::WireCommands() {
     };
   };
   commands_[QStringLiteral("popSelTutti")] = onDatabase([](DataBaseW& w) { w.Cmd_ALLsel_Click(); });
+  commands_[QStringLiteral("popImport")] = onDatabase([](DataBaseW& w) { w.CmdImport_Click(); });
+  commands_[QStringLiteral("popSelAll")] = onDatabase([](DataBaseW& w) { w.CmdSelAllFile_Click(); });
   commands_[QStringLiteral("popSelNone")] = onDatabase([](DataBaseW& w) { w.Cmd_resetSel_Click(); });
   commands_[QStringLiteral("PopEdit")] = onDatabase([](DataBaseW& w) { w.editcell(); });
   commands_[QStringLiteral("PopCanaliMutiSel")] = onDatabase([](DataBaseW& w) { w.CanaliMuti(true); });
