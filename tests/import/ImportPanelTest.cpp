@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/Utility.h"
+#include "dbwindow/DbWindowOptions.h"
+#include "mainwindow/BrowseW.h"
 #include "import/ImportFiles.h"
 #include "import/ImportWindowFixture.h"
 #include "mainwindow/ClickLabel.h"
@@ -226,6 +228,33 @@ TEST_F(ImportPanel, ThePanelWidensAndNarrows) {
   EXPECT_EQ(Db().CmdexpRid->text(), "Maximize >>>");
   EXPECT_EQ(Db().Frame1->width(), PixelsX(Db(), 3465));
   EXPECT_EQ(Db().Dir1->width(), narrowList);
+}
+
+TEST_F(ImportPanel, TheListsTakeTheExplorerFontAndColours) {
+  DbWindowOptions& o = app().dbWindowOptions();
+  o.explorerBackColor = 0x00FF00;
+  o.explorerForeColor = 0x0000FF;
+  o.explorerFontName = "DejaVu Sans";
+  o.explorerFontSize = 13;
+  o.explorerFontItalic = -1;
+  Db().ApplyDBOpzioni();
+  for (QWidget* list : std::initializer_list<QWidget*>{Db().Drive1, Db().Dir1, Db().File1, Db().FolderList}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(list->font().pointSize(), 13);
+    EXPECT_TRUE(list->font().italic());
+  }
+}
+
+TEST_F(ImportPanel, TheListsMenuSelectsAllAndImports) {
+  for (const char* name : {"a.mid", "b.kar"}) WriteFileBytes(songs.file(name), MidiSong());
+  Db().SetDir1Path(songs.path());
+  app().browseW().RunCommand(QStringLiteral("popSelAll"), -1);
+  EXPECT_EQ(Db().File1->selectedItems().size(), 2);
+  app().browseW().RunCommand(QStringLiteral("popImport"), -1);
+  ASSERT_TRUE(app().DataBaseFLoaded());
+  EXPECT_EQ(F().LabelTotalSongs->text(), "2");
 }
 
 // HOME and the desktop's folder names for one test.
