@@ -66,6 +66,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 void DataBaseW::BuildExplorer() {
   Frame1 = new QGroupBox(QStringLiteral("Explorer"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
+  // Widened, it covers the grid: nothing of the grid may show through.
+  Frame1->setAutoFillBackground(true);
   auto* box = new QVBoxLayout(Frame1);
   box->setContentsMargins(2, 2, 2, 2);
 
@@ -113,6 +115,7 @@ void DataBaseW::BuildExplorer() {
     connect(Check_TipoFile[size_t(i)], &QCheckBox::toggled, this, [this] { Check_TipoFile_Click(); });
     types->addWidget(Check_TipoFile[size_t(i)], i / 3, i % 3);
   }
+  types->setColumnStretch(3, 1);
   box->addLayout(types);
 
   const auto button = [this](const char* name, const QString& caption) {
