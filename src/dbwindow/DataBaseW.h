@@ -20,12 +20,12 @@
 class App;
 class ClickLabel;
 class FolderWalk;
-class QFileSystemModel;
 class QFont;
 class QHBoxLayout;
 class QListWidget;
 class QListWidgetItem;
-class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -371,8 +371,7 @@ class DataBaseW : public QWidget {
   std::vector<std::string> SelectedFolders() const;
   QGroupBox* Frame1;
   QComboBox* Drive1;
-  QTreeView* Dir1;
-  QFileSystemModel* Dir1Model;
+  QTreeWidget* Dir1;
   QListWidget* File1;
   QListWidget* FolderList;
   std::array<QCheckBox*, kFileTypeCount> Check_TipoFile{};
@@ -573,6 +572,8 @@ class DataBaseW : public QWidget {
   void SetExplorerListWidth(int pixels);
   void RefreshDrives();
   void FillFile1();
+  // The subfolders of a folder of the tree, read when it is first opened, or `again`.
+  void FillFolderItem(QTreeWidgetItem* item, bool again = false);
   void FolderScanEnded();
 
   App& app_;

@@ -5,16 +5,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,15 +75,16 @@ void DataBaseW::BuildExplorer() {
   connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(); });
   box->addWidget(Drive1);
 
-  Dir1Model = new QFileSystemModel(this);
-  Dir1Model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  Dir1Model->setRootPath(QString());
-  Dir1 = new QTreeView(Frame1);
+  // Read folder by folder as the user opens them, on this thread: no watcher, no thread.
+  Dir1 = new QTreeWidget(Frame1);
   Dir1->setObjectName(QStringLiteral("Dir1"));
-  Dir1->setModel(Dir1Model);
   Dir1->setHeaderHidden(true);
-  for (int column = 1; column < Dir1Model->columnCount(); ++column) Dir1->hideColumn(column);
-  connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
+  Dir1->setColumnCount(1);
+  auto* top = new QTreeWidgetItem(Dir1, QStringList(QStringLiteral("/")));
+  top->setData(0, Qt::UserRole, QStringLiteral("/"));
+  top->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  connect(Dir1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillFolderItem(item); });
+  connect(Dir1, &QTreeWidget::currentItemChanged, this, [this] { Dir1_Change(); });
   box->addWidget(Dir1, 1);
 
   File1 = new QListWidget(Frame1);
@@ -257,22 +256,53 @@ void DataBaseW::Drive1_Change() {
 
 std::string DataBaseW::Dir1Path() const { return dir1Path_; }
 
+void DataBaseW::FillFolderItem(QTreeWidgetItem* item, bool again) {
+  if (item->data(0, Qt::UserRole + 1).toBool() && !again) return;
+  item->setData(0, Qt::UserRole + 1, true);
+  qDeleteAll(item->takeChildren());
+  const QString path = item->data(0, Qt::UserRole).toString();
+  const QStringList folders =
+      QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+  for (const QString& name : folders) {
+    auto* child = new QTreeWidgetItem(item, QStringList(name));
+    child->setData(0, Qt::UserRole, path.endsWith(QLatin1Char('/')) ? path + name : path + QLatin1Char('/') + name);
+    child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  }
+  if (folders.isEmpty()) item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+}
+
 void DataBaseW::SetDir1Path(const std::string& path) {
-  const QModelIndex index = Dir1Model->index(Text(path));
-  if (!index.isValid()) return;
-  if (Dir1->currentIndex() == index) {
+  QTreeWidgetItem* item = Dir1->topLevelItem(0);
+  for (const QString& name : Text(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    const auto child = [&] {
+      for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == name) return item->child(i);
+      return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    FillFolderItem(item);
+    QTreeWidgetItem* next = child();
+    // A folder made since this one was read.
+    if (!next) {
+      FillFolderItem(item, true);
+      next = child();
+    }
+    if (!next) return;
+    item->setExpanded(true);
+    item = next;
+  }
+  if (Dir1->currentItem() == item) {
     // The same folder again still refreshes the file list.
     Dir1_Change();
     return;
   }
-  Dir1->setCurrentIndex(index);
-  Dir1->scrollTo(index);
+  Dir1->setCurrentItem(item);
+  Dir1->scrollToItem(item);
 }
 
 void DataBaseW::Dir1_Change() {
-  const QModelIndex index = Dir1->currentIndex();
-  if (!index.isValid()) return;
-  dir1Path_ = Dir1Model->filePath(index).toStdString();
+  const QTreeWidgetItem* item = Dir1->currentItem();
+  if (!item) return;
+  dir1Path_ = item->data(0, Qt::UserRole).toString().toStdString();
   file1Path_ = dir1Path_;
   FillFile1();
 }

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QTreeView>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdlib>
