@@ -37,6 +37,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/MelodyBarState.h"
+#include "monitor/MonitorSongGrid.h"
 #include "audio/AudioComponent.h"
 #include "audio/FluidSynthesizer.h"
 #include "platform/Clock.h"
@@ -123,6 +124,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   audioEngine_ = std::make_unique<AudioEngine>(*this);
   cdg_ = std::make_unique<mCDGFile>(&options_->settings());
   melodyBar_ = std::make_unique<MelodyBarState>();
+  monitorSongGrid_ = std::make_unique<MonitorSongGrid>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
   userSounds_ = std::make_unique<UserSoundBank>();

@@ -45,6 +45,7 @@ struct ChordTable;
 struct LyricModel;
 struct ViewFlags;
 struct MelodyBarState;
+struct MonitorSongGrid;
 struct PlayState;
 struct Settings;
 struct SongClock;
@@ -171,6 +172,9 @@ class App {
   mCDGFile& cdg() { return *cdg_; }
   // What the melody and chord bar shows of the lyrics.
   MelodyBarState& melodyBar() { return *melodyBar_; }
+  // The song list along the karaoke monitor's bottom edge, kept whether the monitor is shown
+  // or not.
+  MonitorSongGrid& monitorSongGrid() { return *monitorSongGrid_; }
 
   // The current song's stored settings and locators
   SongSettings& songSettings() { return *songSettings_; }
@@ -267,6 +271,7 @@ class App {
   std::unique_ptr<AudioEngine> audioEngine_;
   std::unique_ptr<mCDGFile> cdg_;
   std::unique_ptr<MelodyBarState> melodyBar_;
+  std::unique_ptr<MonitorSongGrid> monitorSongGrid_;
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
   std::unique_ptr<UserSoundBank> userSounds_;

@@ -11,6 +11,8 @@
 // | "RowsSlist"         | divides the 120000 cells of a song list and     | below 1, above | 5     |
 // |                     | sizes the song grid                             | 120000         |       |
 // | "MainCols"          | divides the list's width into columns           | 0              | 5     |
+// | "KmonCols"          | divides the monitor's width and the song list   | 0              | 5     |
+// |                     | into pages of columns                           |                |       |
 // | "Fps"               | an index into the display rates (0 to 3)        | outside 0..3   | 1     |
 //
 // Every other number stays as stored: where it is used it only picks a branch, is clamped by
@@ -52,5 +54,6 @@ void ParametriOpzioni::CheckSettings(Settings& s) {
   Check(s, s.MTTaskMidiEngine, [](uint8_t v) { return v >= kTimerModes; });
   Check(s, s.RowsSlist, [](int32_t v) { return v < 1 || v > kListCells; });
   Check(s, s.MainCols, [](uint8_t v) { return v == 0; });
+  Check(s, s.KmonCols, [](uint8_t v) { return v == 0; });
   Check(s, s.Fps, [](int32_t v) { return v < 0 || v >= kDisplayRates; });
 }

@@ -275,6 +275,12 @@ class Utility {
   // The status bar shown when hidden, hidden when shown.
   void ToggleStatusBar();
 
+  // The song list on the karaoke monitor (UtilityMonitor.cpp); the callers test "SongList in
+  // karmon". The fill sizes the monitor's grid and syncs it; the sync copies the page of
+  // "KmonCols" main-grid columns that holds the current cell.
+  void FillMonitorSongList();
+  void SyncMonitorSongList();
+
  private:
   std::string FavouritesFile() const;
   void FollowKeyMidi(int32_t transposition);

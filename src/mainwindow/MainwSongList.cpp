@@ -97,6 +97,7 @@ void Mainw::OpenSongList(uint8_t n) {
   Move_barraAccordi();
   const std::string& name = n < playlist.SongListTable.size() ? playlist.SongListTable[n].name : std::string();
   LabelSongListName->setText(QString::fromStdString(name + " - " + std::to_string(n)));
+  if (s.SongListInKarmon) app_.utility().FillMonitorSongList();
 }
 
 void Mainw::MarkPlayedSongs() {

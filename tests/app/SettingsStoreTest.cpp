@@ -192,6 +192,7 @@ int64_t RisTimer(const Settings& s) { return s.RisTimer; }
 int64_t TimerMode(const Settings& s) { return s.MTTaskMidiEngine; }
 int64_t RowsSlist(const Settings& s) { return s.RowsSlist; }
 int64_t MainCols(const Settings& s) { return s.MainCols; }
+int64_t KmonCols(const Settings& s) { return s.KmonCols; }
 int64_t Fps(const Settings& s) { return s.Fps; }
 
 }  // namespace
@@ -206,7 +207,7 @@ TEST_F(SettingsStore, ValuesThatWouldBreakTheirUseReadAsTheirDefaults) {
       {71, "-3", RowsSlist, 5},        {71, "120001", RowsSlist, 5}, {71, "120000", RowsSlist, 120000},
       {71, "1", RowsSlist, 1},         {253, "0", MainCols, 5},      {253, "1", MainCols, 1},
       {147, "-1", Fps, 1},             {147, "4", Fps, 1},           {147, "3", Fps, 3},
-      {147, "0", Fps, 0},
+      {147, "0", Fps, 0},              {254, "0", KmonCols, 5},      {254, "3", KmonCols, 3},
   };
   const auto defaults = Lines(GoldenDefaults(home()));
   for (const CheckedCase& c : cases) {
