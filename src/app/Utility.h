@@ -226,6 +226,24 @@ class Utility {
   void LoadAllSongLists();
   int32_t CountSongCells() const;
 
+  // The play queue, song list 10 (UtilityF10.cpp). While list 10 is shown every change
+  // refills the grid, keeping the current cell where it was.
+  // Appends the grid's selected song (empty path) or the file; ignored at 2000 entries and for
+  // a cell without a song.
+  void AddToF10List(const std::string& path);
+  // Removes the entry of the grid's current cell; the empty cell after the last changes nothing.
+  void DeleteFromF10List();
+  void ClearF10List();
+  // Open dialog, then the file read and list 10 shown afresh.
+  void LoadF10ListFile();
+  // Replaces the queue with the file's records; a file that does not read whole shows
+  // "Invalid file" and leaves the queue as it was. False then.
+  bool ReadF10ListFile(const std::string& path);
+  // Save dialog with the overwrite question, then the file written.
+  void SaveF10ListFile();
+  // The queue written whole; a failure shows "File access error." with the path.
+  bool WriteF10ListFile(const std::string& path);
+
   // Transport (play, stop and pause)
   // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.
   void PauseCurrentSong();

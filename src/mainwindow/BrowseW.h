@@ -103,6 +103,9 @@ class BrowseW : public QWidget {
   // folder with no song file changes nothing; one that cannot be listed says so, resets the
   // remembered folder of 41 or 42 and offers the folder picker.
   void Aggiornafiles(const std::string& folder, uint8_t list);
+  // The play queue in the grid (BrowseWSongGrid.cpp): the entries column by column, then one
+  // empty cell that ends the list; a CD+G entry's cell plays the MP3 of the same name.
+  void aggiornaF10();
 
   // Hidden item that opens the song-list manager over every other window.
   QAction* SongListEditor;

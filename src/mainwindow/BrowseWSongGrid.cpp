@@ -195,6 +195,20 @@ void BrowseW::Aggiornafiles(const std::string& folder, uint8_t list) {
   ShowSongs(app_, std::move(songs), shape, list, {true, list == songgrid::kDemoSongs});
 }
 
+void BrowseW::aggiornaF10() {
+  const F10ListArray& queue = app_.playlist().F10List;
+  const size_t count = size_t(std::max(queue.Count, 0));
+  std::vector<SongCell> songs(queue.Entries.begin(), queue.Entries.begin() + std::ptrdiff_t(count));
+  // The queue and its file keep a CD+G entry's .cdg; the grid plays the MP3 of the same name.
+  for (SongCell& cell : songs) songgrid::PointCdgAtMp3(cell);
+  // One empty cell follows the last entry and ends the list; the grid ends with its column.
+  const int32_t rows = std::max(app_.options().songGridLayout().RowsPerColumn, 1);
+  const songgrid::GridShape shape = app_.settings().PosSlist == 1
+                                        ? songgrid::GridShape{rows, int32_t(count / size_t(rows)) + 1}
+                                        : songgrid::GridShape{int32_t(count) + 1, 1};
+  ShowSongs(app_, std::move(songs), shape, 10, {true, false});
+}
+
 void BrowseW::WireFolderCommands() {
   const auto pick = [this](uint8_t list) {
     return [this, list](int) {

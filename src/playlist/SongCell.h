@@ -104,6 +104,15 @@ struct AllListsCache {
   }
 };
 
+// The play queue (song list 10): the entries 0..Count-1 in play order. Adding stops at
+// kAddLimit; a queue file may fill all kCapacity.
+struct F10ListArray {
+  static constexpr size_t kCapacity = 2031;
+  static constexpr int32_t kAddLimit = 2000;
+  std::vector<SongCell> Entries = std::vector<SongCell>(kCapacity);
+  int32_t Count = 0;
+};
+
 // The playing song, the booked one and the booking's follow-on flag (-1 set).
 struct PlaylistState {
   KindedSong CurrentSong;
@@ -113,6 +122,7 @@ struct PlaylistState {
   SongCell MediaExplorerFile;
   int16_t FollowOnFlag = 0;
   SongGridArray SongGrid;
+  F10ListArray F10List;
   // The shown song list and the 45 lists' flags; the current song keeps copies of its list's.
   uint8_t SongListNumber = 0;
   std::array<SongListEntry, 45> SongListTable{};

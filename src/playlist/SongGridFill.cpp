@@ -118,14 +118,18 @@ CellTextOptions CellTextOptions::From(const Settings& s, uint8_t orderCode) {
   return {s.SonglistInterpr, s.SongListInterprPos, s.MaxCellChars, orderCode};
 }
 
+void PointCdgAtMp3(SongCell& cell) {
+  // A CD+G song plays the MP3 of the same name beside its graphics.
+  if (Upper(cell.type) == "CDG" && cell.path.size() >= 3) cell.path.replace(cell.path.size() - 3, 3, "mp3");
+}
+
 SongCell CellFromRow(const SongRowText& row, const CellTextOptions& options) {
   SongCell cell;
   cell.title = row.title.empty() ? std::string("*") : row.title;
   cell.type = row.type.substr(0, 3);
   cell.type.resize(3, ' ');
   cell.path = row.file;
-  // A CD+G song plays the MP3 of the same name beside its graphics.
-  if (Upper(cell.type) == "CDG" && cell.path.size() >= 3) cell.path.replace(cell.path.size() - 3, 3, "mp3");
+  PointCdgAtMp3(cell);
   cell.id = static_cast<int32_t>(row.id);
   cell.karaoke = row.karaoke == "Y" ? -1 : 0;
   cell.line2 = SecondLine(row, options);

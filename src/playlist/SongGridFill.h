@@ -69,6 +69,8 @@ struct SongRowText {
   std::string karaoke, interpreter, author;
 };
 SongCell CellFromRow(const SongRowText& row, const CellTextOptions& options);
+// A CD+G cell's path turned to the MP3 of the same name, which the grid plays.
+void PointCdgAtMp3(SongCell& cell);
 // The text the grid shows for a cell; empty for an empty cell.
 std::string CellText(const SongCell& cell, const CellTextOptions& options);
 // The text colour (0x00BBGGRR) of a type code, compared in upper case; none for other types.

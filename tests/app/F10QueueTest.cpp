@@ -1,0 +1,123 @@
+// The play queue's procedures through the program's own start-up: adding, deleting, and a
+// queue file that does not read.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/App.h"
+#include "app/ProgramFolder.h"
+#include "app/SUB_MAIN.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "mainwindow/BrowseW.h"
+#include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridFillers.h"
+#include "mainwindow/SongGridView.h"
+#include "playlist/SongCell.h"
+#include "playlist/SongGridModel.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class F10Queue : public AppFixture {
+ protected:
+  void Start(const std::function<void(Settings&)>& change = [](Settings&) {}) {
+    ASSERT_TRUE(ProgramFolders(home()).Prepare());
+    SaveSettings(change);
+    Restart();
+    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  }
+  // List 10 shown, holding the songs "1".."n", each added by its path.
+  void ShowQueueOf(int n) {
+    app().playlist().SongListNumber = 10;
+    for (int i = 1; i <= n; ++i) U().AddToF10List("/m/" + std::to_string(i) + ".mid");
+  }
+  void Select(int row, int column) { Grid().setCurrentIndex(SongModelOf(app()).index(row, column)); }
+  Utility& U() { return app().utility(); }
+  SongGridView& Grid() { return *app().mainw().MSfilesGrid; }
+  F10ListArray& Queue() { return app().playlist().F10List; }
+  std::vector<std::string> Titles() {
+    std::vector<std::string> titles;
+    for (int i = 0; i < Queue().Count; ++i) titles.push_back(Queue().Entries[size_t(i)].title);
+    return titles;
+  }
+};
+
+TEST_F(F10Queue, PathEntryAndGridCopies) {
+  Start();
+  U().AddToF10List("/m/My Song.Kar");
+  ASSERT_EQ(Queue().Count, 1);
+  const SongCell& entry = Queue().Entries[0];
+  EXPECT_EQ(entry.title, "My Song");
+  EXPECT_EQ(entry.path, "/m/My Song.Kar");
+  EXPECT_EQ(entry.type, "Kar");
+  EXPECT_EQ(entry.id, 0);
+  EXPECT_EQ(entry.karaoke, 0);
+  EXPECT_EQ(entry.line2, "");
+
+  app().playlist().SongListNumber = 10;
+  app().browseW().aggiornaF10();
+  Select(0, 0);
+  U().AddToF10List("");  // the same song again stands twice
+  Select(2, 0);          // the empty cell after the last entry holds no song
+  U().AddToF10List("");
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"My Song", "My Song"}));
+}
+
+TEST_F(F10Queue, AddingStopsAt2000WithoutAMessage) {
+  Start();
+  for (int i = 0; i < 2001; ++i) U().AddToF10List("/m/a.mid");
+  EXPECT_EQ(Queue().Count, 2000);
+  EXPECT_TRUE(Queue().Entries[2000].title.empty());
+  EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(F10Queue, DeleteRemovesTheCurrentCellsEntry) {
+  Start([](Settings& s) {
+    s.PosSlist = 1;
+    s.RowsSlist = 5;
+  });
+  ShowQueueOf(9);
+  Select(2, 1);  // 2 + 1 × 5
+  U().DeleteFromF10List();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "9"}));
+  EXPECT_EQ(SongModelOf(app()).index(2, 1).data().toString(), "9");
+  EXPECT_EQ(Grid().currentIndex(), SongModelOf(app()).index(2, 1));
+
+  Select(3, 1);  // the empty cell after the last entry
+  U().DeleteFromF10List();
+  EXPECT_EQ(Queue().Count, 8);
+}
+
+TEST_F(F10Queue, EmptiedQueueLeavesNoSongInTheGrid) {
+  Start();
+  ShowQueueOf(3);
+  U().ClearF10List();
+  EXPECT_EQ(Queue().Count, 0);
+  EXPECT_TRUE(app().playlist().SongGrid.At(0, 0).title.empty());
+}
+
+TEST_F(F10Queue, BadFileKeepsTheQueueAndSaysSo) {
+  Start();
+  U().AddToF10List("/m/keep.mid");
+  const std::string path = JoinPath(home(), "bad.f10list");
+  std::ofstream(path, std::ios::binary) << "x,\"\",#FALSE#,\"T\",\"/p\",\"MID\"\r\n";
+  EXPECT_FALSE(U().ReadF10ListFile(path));
+  EXPECT_TRUE(ShowedDialog("Error!", "*  - Invalid file"));
+  EXPECT_EQ(Titles(), std::vector<std::string>{"keep"});
+}
+
+TEST_F(F10Queue, SavedQueueLoadsBack) {
+  Start();
+  U().AddToF10List("/m/a.cdg");
+  const std::string path = JoinPath(home(), "q.f10list");
+  dialogs().AnswerSaveFile(path);
+  U().SaveF10ListFile();
+  U().ClearF10List();
+  dialogs().AnswerOpenFile(path);
+  U().LoadF10ListFile();
+  EXPECT_EQ(Titles(), std::vector<std::string>{"a"});
+  EXPECT_EQ(Queue().Entries[0].path, "/m/a.cdg");
+}
+
+}  // namespace
