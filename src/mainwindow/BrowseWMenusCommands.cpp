@@ -79,6 +79,16 @@ void BrowseW::WireCommands() {
     app_.midi().MidiPanic();
   };
   commands_[QStringLiteral("SongListEditor")] = [this](int) { SongListEditor_Click(); };
+  // The play queue's commands; a delete only while the queue is the list shown.
+  commands_[QStringLiteral("PopIntoF10")] = [this](int) { app_.utility().AddToF10List(std::string()); };
+  commands_[QStringLiteral("PopDelFromF10")] = [this](int) {
+    if (app_.playlist().SongListNumber == 10) app_.utility().DeleteFromF10List();
+  };
+  commands_[QStringLiteral("PopSvuotaF10")] = [this](int) { app_.utility().ClearF10List(); };
+  commands_[QStringLiteral("PopLoadF10")] = [this](int) { app_.utility().LoadF10ListFile(); };
+  commands_[QStringLiteral("FileLoadF10")] = commands_[QStringLiteral("PopLoadF10")];
+  commands_[QStringLiteral("PopSaveF10")] = [this](int) { app_.utility().SaveF10ListFile(); };
+  commands_[QStringLiteral("fileSf10")] = commands_[QStringLiteral("PopSaveF10")];
   commands_[QStringLiteral("popDB1")] = [this](int) { app_.dataBaseW().cambiaDB(); };
   commands_[QStringLiteral("popDB2")] = [this](int) { app_.dataBaseW().salvaDB(); };
   commands_[QStringLiteral("popDB3")] = [this](int) { app_.dataBaseW().CMD_SVUOTA_Click(); };

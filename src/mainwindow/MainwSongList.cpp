@@ -64,6 +64,13 @@ void Mainw::OpenSongList(uint8_t n) {
     fromCache ? app_.browseW().AggiornaFilesPushed(n) : app_.browseW().AggiornaFilesDaDB(n);
     MSfilesGrid->show();
   }
+  if (n != playlist.SongListNumber && n == 10) {
+    LabelSongListName->setText(QString::fromStdString(app_.LangText(kTextLoadingSongList)));
+    LabelSongListName->repaint();
+    FrameList->hide();
+    app_.browseW().aggiornaF10();
+    MSfilesGrid->show();
+  }
   if (n != playlist.SongListNumber && IsFolderList(n)) {
     LabelSongListName->setText(QString::fromStdString(app_.LangText(kTextLoadingSongList)));
     LabelSongListName->repaint();
@@ -77,8 +84,11 @@ void Mainw::OpenSongList(uint8_t n) {
   } else if (IsFolderList(n)) {
     FrameList->show();
     MSfilesGrid->setFocus();
+  } else if (n == 10 && playlist.F10List.Count > 0) {
+    FrameList->show();
+    MSfilesGrid->setFocus();
   }
-  if ((IsDatabaseList(n) && n != 10) || IsFolderList(n)) {
+  if (IsDatabaseList(n) || IsFolderList(n) || n == 10) {
     playlist.ShownListColumns = model.columnCount();
     playlist.SongListNumber = n;
   }

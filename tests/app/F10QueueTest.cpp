@@ -2,6 +2,9 @@
 // queue file that does not read.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <fstream>
 
 #include "app/App.h"
@@ -118,6 +121,50 @@ TEST_F(F10Queue, SavedQueueLoadsBack) {
   U().LoadF10ListFile();
   EXPECT_EQ(Titles(), std::vector<std::string>{"a"});
   EXPECT_EQ(Queue().Entries[0].path, "/m/a.cdg");
+}
+
+TEST_F(F10Queue, TheKeysAndMenusOfTheRunningProgramFillShowAndEmptyTheQueue) {
+  Start();
+  Mainw& main = app().mainw();
+  main.OpenSongList(44);  // the demo songs of the program folder
+  ASSERT_FALSE(app().playlist().SongGrid.At(0, 0).title.empty());
+  const auto key = [&](int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(&Grid(), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QApplication::sendEvent(&Grid(), &release);
+  };
+  Select(0, 0);
+  key(Qt::Key_Insert);
+  Select(1, 0);
+  app().browseW().RunCommand(QStringLiteral("PopIntoF10"), -1);
+  const std::string first = app().playlist().SongGrid.At(0, 0).title;
+  const std::string second = app().playlist().SongGrid.At(1, 0).title;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{first, second}));
+
+  // Delete acts only on the queue shown.
+  app().browseW().RunCommand(QStringLiteral("PopDelFromF10"), -1);
+  EXPECT_EQ(Queue().Count, 2);
+  main.OpenSongList(10);
+  EXPECT_EQ(app().playlist().SongListNumber, 10);
+  EXPECT_TRUE(main.FrameList->isVisibleTo(&main));
+  EXPECT_EQ(SongModelOf(app()).index(1, 0).data().toString().toStdString(), second);
+  Select(0, 0);
+  key(Qt::Key_Delete);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{second}));
+
+  // Saved and loaded back through the File menu's items.
+  const std::string file = home() + "/USER/queue.f10list";
+  dialogs().AnswerSaveFile(file);
+  app().browseW().RunCommand(QStringLiteral("fileSf10"), -1);
+  app().browseW().RunCommand(QStringLiteral("PopSvuotaF10"), -1);
+  EXPECT_EQ(Queue().Count, 0);
+  EXPECT_TRUE(SongModelOf(app()).index(0, 0).data().toString().isEmpty());
+  dialogs().AnswerOpenFile(file);
+  app().browseW().RunCommand(QStringLiteral("FileLoadF10"), -1);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{second}));
+  EXPECT_EQ(app().playlist().SongListNumber, 10);
+  EXPECT_EQ(SongModelOf(app()).index(0, 0).data().toString().toStdString(), second);
 }
 
 }  // namespace
