@@ -120,7 +120,12 @@ TEST_F(F10Queue, SavedQueueLoadsBack) {
   dialogs().AnswerOpenFile(path);
   U().LoadF10ListFile();
   EXPECT_EQ(Titles(), std::vector<std::string>{"a"});
+  // The queue and its file keep the CD+G file; only the shown cell plays its MP3.
   EXPECT_EQ(Queue().Entries[0].path, "/m/a.cdg");
+  EXPECT_EQ(app().playlist().SongListNumber, 10);
+  EXPECT_EQ(app().playlist().SongGrid.At(0, 0).path, "/m/a.mp3");
+  std::ifstream saved(path, std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\"/m/a.cdg\""), std::string::npos);
 }
 
 TEST_F(F10Queue, TheKeysAndMenusOfTheRunningProgramFillShowAndEmptyTheQueue) {
