@@ -89,7 +89,9 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const std::string& 
 
 std::optional<std::string> QtDialogs::SaveFile(const std::string& title, const std::string& suggested,
                                                const std::string& filter) {
-  return Path(QFileDialog::getSaveFileName(Parent(), Q(title), Q(suggested), Q(filter)));
+  // Every caller asks its own overwrite question, in the program's words.
+  return Path(QFileDialog::getSaveFileName(Parent(), Q(title), Q(suggested), Q(filter), nullptr,
+                                           QFileDialog::DontConfirmOverwrite));
 }
 
 std::optional<std::string> QtDialogs::PickFolder(const std::string& title, const std::string& start) {
