@@ -165,6 +165,11 @@ TEST_F(F10Queue, TheKeysAndMenusOfTheRunningProgramFillShowAndEmptyTheQueue) {
   app().browseW().RunCommand(QStringLiteral("PopSvuotaF10"), -1);
   EXPECT_EQ(Queue().Count, 0);
   EXPECT_TRUE(SongModelOf(app()).index(0, 0).data().toString().isEmpty());
+  // Nothing of the old queue plays from the emptied grid.
+  ASSERT_TRUE(app().playlist().CurrentSong.cell.path.empty());
+  Select(0, 0);
+  main.MSfilesGrid_DblClick();
+  EXPECT_TRUE(app().playlist().CurrentSong.cell.path.empty());
   dialogs().AnswerOpenFile(file);
   app().browseW().RunCommand(QStringLiteral("FileLoadF10"), -1);
   EXPECT_EQ(Titles(), (std::vector<std::string>{second}));
