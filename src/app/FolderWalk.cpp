@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <memory>
 #include <set>
 #include <utility>
+
+#include "platform/ThreadPriority.h"
 
 namespace {
 
@@ -117,13 +118,6 @@ std::vector<std::string> NormalFileNames(const std::string& folder) {
   return names;
 }
 
-// The walk must not take a core from the sequencer tick: it waits for the disk, nobody hears it.
-void LowerThreadPriority() {
-  const auto self = static_cast<id_t>(gettid());
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, self);
-  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + 10));
-}
 
 }  // namespace
 
@@ -165,7 +159,7 @@ void FolderWalk::Wait() {
 
 // Walk thread.
 void FolderWalk::Run() {
-  LowerThreadPriority();
+  platform::LowerThisThreadsPriority();
   folders_ = ListFolderTree(root_, stop_);
   running_.store(false, std::memory_order_release);
   // Posted to this object, so it runs on the owner's thread and is dropped if the owner has

@@ -4,8 +4,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QMetaObject>
 #include <QTimer>
@@ -16,6 +14,7 @@
 #include "app/Utility.h"
 #include "import/DataBaseF.h"
 #include "platform/SqlDatabase.h"
+#include "platform/ThreadPriority.h"
 
 namespace {
 
@@ -25,20 +24,11 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Analyses and writes run below the tick's priority: a tick waiting for a core costs a late
-// note, an import waiting costs nothing anyone hears.
-void LowerThisThreadsPriority() {
-  const auto self = static_cast<id_t>(gettid());
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, self);
-  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + 10));
-}
-
-// The analyses go lower still: a thread of this class yields its core at once to any other
+// The analyses go lower than the other background threads: a thread of this class yields its core at once to any other
 // that wakes, so with every core analysing the tick still finds one.
 void RunThisThreadWhenIdle() {
   sched_param param{};
-  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0) LowerThisThreadsPriority();
+  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0) platform::LowerThisThreadsPriority();
 }
 
 }  // namespace
@@ -104,7 +94,7 @@ void ImportEngine::Work() {
 // ---- the writer ----
 
 void ImportEngine::Write() {
-  LowerThisThreadsPriority();
+  platform::LowerThisThreadsPriority();
   std::string error;
   // A connection of its own: the owner's belongs to the owner's thread.
   auto db = platform::SqlDatabase::Open(dbPath_, platform::SqlDatabase::Mode::Existing, &error);
