@@ -46,6 +46,8 @@ class BrowseW : public QWidget {
   void CompletaSongListName();
   // The File menu's own Click: the check marks of the play flags.
   void PopFile_Click();
+  // The song-cell menu's own Click, as it opens: a queue delete only while the queue is shown.
+  void popOnList_Click();
 
   // -1 while the main window's resize handler must return at once.
   int16_t NO_RESIZE_RTN = 0;

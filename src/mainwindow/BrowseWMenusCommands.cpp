@@ -227,3 +227,7 @@ void BrowseW::PopFile_Click() {
   Item(QStringLiteral("PopStopIfBook"))->setChecked(s.StopAllaFine);
   Item(QStringLiteral("PopRandom"))->setChecked(s.NextRNDM);
 }
+
+void BrowseW::popOnList_Click() {
+  Item(QStringLiteral("PopDelFromF10"))->setEnabled(app_.playlist().SongListNumber == 10);
+}

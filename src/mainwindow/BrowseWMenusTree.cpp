@@ -420,4 +420,5 @@ void BrowseW::BuildMenuTree() {
   SongListEditor = Item(QStringLiteral("SongListEditor"));
   for (int k = 1; k < int(DeviceNo.size()); ++k) DeviceNo[size_t(k)] = Item(QStringLiteral("DeviceNo"), k);
   connect(Menu(QStringLiteral("PopFile")), &QMenu::aboutToShow, this, &BrowseW::PopFile_Click);
+  connect(Menu(QStringLiteral("popOnList")), &QMenu::aboutToShow, this, &BrowseW::popOnList_Click);
 }

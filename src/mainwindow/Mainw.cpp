@@ -1,5 +1,6 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ShortcutKeyTable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -207,6 +208,10 @@ void Mainw::BuildPanes() {
   FrameList = Frame(this, "FrameList", QRect(0, 0, 929, 183), "background: black;");
   MSfilesGrid = new SongGridView(FrameList);
   MSfilesGrid->setGeometry(-1, -1, 931, 185);
+  connect(MSfilesGrid, &SongGridView::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
+    const int16_t code = button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : button == Qt::MiddleButton ? 4 : 0;
+    MSfilesGrid_MouseDown(code, shortcutkeys::ModifierState(int(modifiers)), at.x(), at.y());
+  });
   FrameList->hide();
 
   FrameMixer = Frame(this, "FrameMixer", QRect(0, 0, 251, 797), "background: #1a1d22;");

@@ -460,6 +460,10 @@ class Mainw : public QWidget {
   // song unless a cross-fade runs; Enter and Space end the typed search text.
   void MSfilesGrid_KeyPress(int16_t keyAscii);
 
+  // The song grid's mouse (MainwGridHandlers.cpp). Any press captions the song-cell menu for
+  // the current cell; the right button (2) then pops it up at (x, y) of the grid's cells.
+  void MSfilesGrid_MouseDown(int16_t button, int16_t shift, int32_t x, int32_t y);
+
   // Cross-fade and fade-out (MainwMixing.cpp). Refusals are silent.
   // Starts a cross-fade from the playing song into the booked one; with `manual` each step comes
   // from Manual_MIX instead of MixingTimer.

@@ -64,6 +64,11 @@ SongGridView::SongGridView(QWidget* parent) : QTableView(parent) {
 
 SongGridView::~SongGridView() = default;
 
+void SongGridView::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
 void SongGridView::SetGridLineStyle(uint8_t style) {
   gridLineStyle_ = style;
   setShowGrid(style != 0);

@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 
+#include <QMouseEvent>
 #include <QTableView>
 #include <cstdint>
 
@@ -21,6 +22,14 @@ class SongGridView : public QTableView {
   uint8_t TextStyle() const { return textStyle_; }
   // The background of the cells and around them, and the selection's colours.
   void SetColours(const QColor& background, const QColor& selection, const QColor& selectionText);
+
+ signals:
+  // A press on the grid, after the grid has made the cell under it current; `at` is in the
+  // viewport's coordinates.
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void Restyle();

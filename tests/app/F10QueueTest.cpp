@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include <fstream>
 
@@ -18,6 +21,8 @@
 #include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"
 #include "playlist/SongGridModel.h"
+#include "playlist/SongRows.h"
+#include "songdb/SongDatabase.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -175,6 +180,96 @@ TEST_F(F10Queue, TheKeysAndMenusOfTheRunningProgramFillShowAndEmptyTheQueue) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{second}));
   EXPECT_EQ(app().playlist().SongListNumber, 10);
   EXPECT_EQ(SongModelOf(app()).index(0, 0).data().toString().toStdString(), second);
+}
+
+
+// What the song-cell menu showed when a press on a cell opened it.
+struct SongMenuSeen {
+  bool shown = false;
+  std::string book, quickEdit;
+  bool quickEditEnabled = false, saveEnabled = false, deleteEnabled = false, bookIsDefault = false;
+};
+
+TEST_F(F10Queue, ARightClickOnASongCellOpensTheSongMenuCaptionedForIt) {
+  const std::string longTitle = "A Title Of Forty Characters In All Here";  // 39
+  ASSERT_TRUE(ProgramFolders(home()).Prepare());
+  {
+    auto db = platform::SqlDatabase::Open(JoinPath(JoinPath(home(), "Database"), SongDatabase::kWorkingFileName),
+                                          platform::SqlDatabase::Mode::Existing, nullptr);
+    ASSERT_TRUE(InsertSongs(*db, {{1, 1, longTitle, "Singer", "", "/songs/a.kar", "KAR", "Y"},
+                                  {2, 1, "Short", "Singer", "", "/songs/b.kar", "KAR", "Y"}}));
+  }
+  Start();
+  Mainw& main = app().mainw();
+  BrowseW& menus = app().browseW();
+  // A press delivered as the toolkit does, to the grid's cells; with `add` the menu's
+  // add-to-queue item is chosen, else the menu is closed.
+  const auto press = [&](int row, Qt::MouseButton button, bool add) {
+    SongMenuSeen seen;
+    QTimer look;
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      seen.shown = menu->objectName() == "popOnList";
+      QAction* book = menus.Item(QStringLiteral("Prenota"));
+      seen.bookIsDefault = menu->defaultAction() == book;
+      seen.book = book->text().toStdString();
+      seen.quickEdit = menus.Item(QStringLiteral("QuickEdit"))->text().toStdString();
+      seen.quickEditEnabled = menus.Item(QStringLiteral("QuickEdit"))->isEnabled();
+      seen.saveEnabled = menus.Item(QStringLiteral("PopSaveF10"))->isEnabled();
+      seen.deleteEnabled = menus.Item(QStringLiteral("PopDelFromF10"))->isEnabled();
+      menu->close();
+      if (add) menus.Item(QStringLiteral("PopIntoF10"))->trigger();
+    });
+    look.start(0);
+    const QPoint at = Grid().visualRect(SongModelOf(app()).index(row, 0)).center();
+    QMouseEvent event(QEvent::MouseButtonPress, at, Grid().viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(Grid().viewport(), &event);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Grid().viewport()->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Grid().viewport(), &release);
+    return seen;
+  };
+
+  main.resize(1024, 700);
+  main.show();
+  // Hidden in this build, and a hidden item reads as disabled: shown here to read the states
+  // the press gives them.
+  for (const char* item : {"QuickEdit", "PopSaveF10"}) menus.Item(QString::fromLatin1(item))->setVisible(true);
+  ASSERT_EQ(app().playlist().SongListNumber, 1);
+  // A database song: its title, cut to 32 characters, in both captions; the pressed cell is the
+  // one the menu acts on.
+  SongMenuSeen seen = press(1, Qt::RightButton, true);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.bookIsDefault);
+  EXPECT_EQ(seen.book, "Book Song :Short");
+  EXPECT_EQ(seen.quickEdit, "Quick Edit: Short");
+  EXPECT_TRUE(seen.quickEditEnabled);
+  EXPECT_FALSE(seen.saveEnabled);
+  EXPECT_FALSE(seen.deleteEnabled);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Short"}));
+  seen = press(0, Qt::RightButton, true);
+  EXPECT_EQ(seen.book, "Book Song :" + longTitle.substr(0, 32));
+  EXPECT_EQ(seen.quickEdit, "Quick Edit: " + longTitle.substr(0, 32));
+  EXPECT_TRUE(seen.saveEnabled);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Short", longTitle}));
+
+  // A left press captions the items but opens nothing.
+  seen = press(1, Qt::LeftButton, false);
+  EXPECT_FALSE(seen.shown);
+  EXPECT_EQ(menus.Item(QStringLiteral("Prenota"))->text().toStdString(), "Book Song :Short");
+
+  // In the queue and among the demo songs the cells are files: no quick edit.
+  for (uint8_t list : {uint8_t{10}, uint8_t{44}}) {
+    SCOPED_TRACE(int(list));
+    main.OpenSongList(list);
+    seen = press(0, Qt::RightButton, false);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.quickEdit, "Quick Edit");
+    EXPECT_FALSE(seen.quickEditEnabled);
+    EXPECT_EQ(seen.deleteEnabled, list == 10);
+  }
 }
 
 }  // namespace
