@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
 #include "playlist/SongCell.h"
+#include "support/MeanAndWorst.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -50,18 +51,7 @@ struct QueueProgram {
 
 void BM_ShowFullQueue(benchmark::State& state) {
   QueueProgram program(static_cast<int16_t>(state.range(0)));
-  double totalMs = 0, worstMs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    program.app->browseW().aggiornaF10();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    totalMs += ms;
-    worstMs = std::max(worstMs, ms);
-  }
-  const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-  state.counters["mean_ms"] = meanMs;
-  state.counters["worst_ms"] = worstMs;
-  state.SetLabel(meanMs <= kLimitMs ? "within targets" : "MISSED: mean over 20 ms");
+  TimedAgainstMean(state, kLimitMs, [&] { program.app->browseW().aggiornaF10(); });
 }
 BENCHMARK(BM_ShowFullQueue)->ArgName("pos_slist")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

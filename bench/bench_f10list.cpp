@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "playlist/F10ListFile.h"
+#include "support/MeanAndWorst.h"
 
 namespace {
 
@@ -29,26 +30,9 @@ struct QueueFile {
   ~QueueFile() { std::filesystem::remove_all(folder); }
 };
 
-// The target is on the mean; the worst run, which a slow disk's sync may stretch, is shown beside it.
-void Report(benchmark::State& state, double totalMs, double worstMs) {
-  const double meanMs = state.iterations() ? totalMs / double(state.iterations()) : 0;
-  state.counters["mean_ms"] = meanMs;
-  state.counters["worst_ms"] = worstMs;
-  state.SetLabel(meanMs <= kLimitMs ? "within targets" : "MISSED: mean over 20 ms");
-}
-
 template <typename Step>
 void Timed(benchmark::State& state, Step step) {
-  double totalMs = 0;
-  double worstMs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    totalMs += ms;
-    worstMs = std::max(worstMs, ms);
-  }
-  Report(state, totalMs, worstMs);
+  TimedAgainstMean(state, kLimitMs, step);
 }
 
 void BM_WriteFullQueue(benchmark::State& state) {

@@ -225,6 +225,13 @@ class Utility {
   // "PushSlists" is on, and the number of filled cells of the grid.
   void LoadAllSongLists();
   int32_t CountSongCells() const;
+  // The next cell of the shown list after (column, row) that fits, as "column,row", or "":
+  // by the first letter (the title or the second line, by the key's case and the
+  // "SongListInterprPos" setting), by the title's start, or anywhere in the title.
+  std::string FindFirstLetter(int16_t character, int32_t column, int32_t row) const;
+  std::string FindTitlePrefix(const std::string& typed, int32_t column, int32_t row) const;
+  std::string FindTitleAnywhere(const std::string& typed, int32_t column, int32_t row) const;
+  std::string SearchListTitles(const std::string& text, int32_t column, int32_t row) const;
 
   // The play queue, song list 10 (UtilityF10.cpp). While list 10 is shown every change
   // refills the grid, keeping the current cell where it was.

@@ -1,6 +1,5 @@
 // The play queue (song list 10): adding, deleting and emptying, and its .f10list files through
 // the dialog layer. User-interface thread.
-#include <QScrollBar>
 #include <algorithm>
 #include <span>
 
@@ -10,7 +9,6 @@
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/Dialogs.h"
 #include "playlist/F10ListFile.h"
@@ -37,17 +35,6 @@ SongCell EntryFromPath(const std::string& path) {
   return cell;
 }
 
-// Puts the cell at the top left of the view, in whichever scroll mode the view has.
-void ScrollToTopLeft(SongGridView& grid, int row, int column) {
-  QScrollBar& across = *grid.horizontalScrollBar();
-  QScrollBar& down = *grid.verticalScrollBar();
-  across.setValue(grid.horizontalScrollMode() == QAbstractItemView::ScrollPerItem
-                      ? column
-                      : across.value() + grid.columnViewportPosition(column));
-  down.setValue(grid.verticalScrollMode() == QAbstractItemView::ScrollPerItem ? row
-                                                                              : down.value() + grid.rowViewportPosition(row));
-}
-
 // While list 10 is shown, the grid is filled from the queue again and the current cell stays
 // where it was, as the top-left cell, its text colour the selection's.
 void RefreshShownQueue(App& app) {
@@ -61,12 +48,9 @@ void RefreshShownQueue(App& app) {
   grid.hide();
   app.browseW().aggiornaF10();
   grid.setVisible(!hidden);
-  ScrollToTopLeft(grid, row, column);
+  grid.ScrollToTopLeft(row, column);
   grid.setCurrentIndex(grid.model()->index(row, column));
-  const Settings& s = app.settings();
-  const auto colour = songgrid::TypeColour(app.playlist().SongGrid.At(row, column).type, s);
-  grid.SetColours(ColourOf(s.ListBG), colour ? ColourOf(*colour) : ColourOf(s.ListHLIG),
-                  s.ListHLIG > 0x7FFFFF ? Qt::black : Qt::white);
+  main.MatchSelectionToCurrentCell();
   if (grid.isVisible()) grid.setFocus();
 }
 

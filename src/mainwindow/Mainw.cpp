@@ -116,6 +116,8 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
 
 // A window that is gone can no longer take hand-offs.
 Mainw::~Mainw() {
+  // The grid loses its focus as the window's children go: no handler of a half-gone window.
+  MSfilesGrid->disconnect(this);
   app_.midi().hooks().MixNow = nullptr;
   app_.midi().hooks().ClearChordGrid = nullptr;
   app_.karEngine().RepaintLyricArea = nullptr;
@@ -212,6 +214,12 @@ void Mainw::BuildPanes() {
     const int16_t code = button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : button == Qt::MiddleButton ? 4 : 0;
     MSfilesGrid_MouseDown(code, shortcutkeys::ModifierState(int(modifiers)), at.x(), at.y());
   });
+  connect(MSfilesGrid, &SongGridView::GotFocus, this, &Mainw::MSfilesGrid_GotFocus);
+  connect(MSfilesGrid, &SongGridView::LostFocus, this, &Mainw::MSfilesGrid_LostFocus);
+  connect(MSfilesGrid, &SongGridView::CellChanged, this, [this] {
+    MSfilesGrid_LeaveCell();
+    MSfilesGrid_SelChange();
+  });
   FrameList->hide();
 
   FrameMixer = Frame(this, "FrameMixer", QRect(0, 0, 251, 797), "background: #1a1d22;");
@@ -270,6 +278,9 @@ void Mainw::CreateSongControls() {
   connect(TimerNotify, &QTimer::timeout, this, &Mainw::TimerNotify_Tick);
   MixingTimer = NamedTimer(this, "MixingTimer", 100);
   FadeOutTimer = NamedTimer(this, "FadeOutTimer", 50);
+  TypeAheadTimer = NamedTimer(this, "TypeAheadTimer", kTypeAheadMs);
+  TypeAheadTimer->setSingleShot(true);
+  connect(TypeAheadTimer, &QTimer::timeout, this, &Mainw::TypeAheadTick);
   TimerKey = NamedTimer(this, "TimerKey", 20);
   connect(TimerKey, &QTimer::timeout, this, &Mainw::TimerKey_Tick);
   TimerKey->start();

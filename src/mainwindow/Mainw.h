@@ -460,9 +460,49 @@ class Mainw : public QWidget {
   // song unless a cross-fade runs; Enter and Space end the typed search text.
   void MSfilesGrid_KeyPress(int16_t keyAscii);
 
-  // The song grid's mouse (MainwGridHandlers.cpp). Any press captions the song-cell menu for
-  // the current cell; the right button (2) then pops it up at (x, y) of the grid's cells.
+  // The song grid's handlers (MainwGridHandlers.cpp). Any press captions the song-cell menu
+  // for the current cell; the right button (2) then pops it up at (x, y) of the grid's cells.
   void MSfilesGrid_MouseDown(int16_t button, int16_t shift, int32_t x, int32_t y);
+  // The focus shows LbList and brings the wheel to the window; its loss undoes both.
+  void MSfilesGrid_GotFocus();
+  void MSfilesGrid_LostFocus();
+  // A key going down in the grid: in the column layout a second Up on the first row, or Down
+  // on the last, with no change of cell between, goes on into the column before or after.
+  // True when it moved the cell itself.
+  bool MSfilesGrid_KeyDown(int16_t keyCode, int16_t shift);
+  void MSfilesGrid_LeaveCell();
+  // The highlight takes the colour of the song's type; LbList and the monitor's list follow.
+  void MSfilesGrid_SelChange();
+  // The selection colour becomes the current cell's text colour.
+  void MatchSelectionToCurrentCell();
+  // The found cell current and top left, the highlight in its colour, the focus on the grid.
+  void ShowFoundCell(int row, int column);
+  // The characters a type-ahead key searches with: '0' to 'z'.
+  static constexpr int16_t kFirstSearchCharacter = 48;
+  static constexpr int16_t kLastSearchCharacter = 122;
+  // Set by a key-down in the grid, cleared by every change of cell.
+  bool EdgeKeyFlag = false;
+  // The wheel over the grid reaches MouseWheel exactly while the grid has the focus.
+  bool WheelHooked = false;
+
+  // Searching the shown list (MainwGridHandlers.cpp). The type-ahead text collected while
+  // keys follow each other within kTypeAheadMs; its end is the tick of TypeAheadTimer, which
+  // re-arms itself until the App clock has passed the last key's time plus kTypeAheadMs.
+  static constexpr int kTypeAheadMs = 1000;
+  void TypeAheadTick();
+  QTimer* TypeAheadTimer = nullptr;
+  double TypeAheadKeyMs = 0;  // the App clock at the last key collected
+  // The next title containing `text` after the current cell, or the search box's no-result.
+  void ricercaInlista(const std::string& text);
+  // Shows the search box for the shown list; the focus goes to Picture1 in any case.
+  void cmdRicerca_Click();
+  // The song-list menu, at the window's left edge on the bottom bar.
+  void openList_Click();
+  QPushButton* cmdRicerca = nullptr;
+  QPushButton* openList = nullptr;
+  // Set by the search box: shows its no-result label; takes the list it searches.
+  std::function<void()> SearchNoResult;
+  std::function<void(uint8_t list)> SearchShowsList;
 
   // Cross-fade and fade-out (MainwMixing.cpp). Refusals are silent.
   // Starts a cross-fade from the playing song into the booked one; with `manual` each step comes

@@ -183,7 +183,18 @@ void Mainw::BuildPanelControls() {
   Command8->setText(QStringLiteral("Folder"));
   Command8->setFocusPolicy(Qt::NoFocus);
 
+  // The song-list and search buttons beside the folder button.
+  openList = Named<QPushButton>(FrameBottom, "openList", QRect(666, 6, 60, 22), true);
+  openList->setText(QStringLiteral("Lists"));
+  openList->setFocusPolicy(Qt::NoFocus);
+  connect(openList, &QPushButton::clicked, this, &Mainw::openList_Click);
+  cmdRicerca = Named<QPushButton>(FrameBottom, "cmdRicerca", QRect(666, 29, 60, 22), true);
+  cmdRicerca->setText(QStringLiteral("Search"));
+  cmdRicerca->setFocusPolicy(Qt::NoFocus);
+  connect(cmdRicerca, &QPushButton::clicked, this, &Mainw::cmdRicerca_Click);
+
   TextRS = Named<QLineEdit>(FrameList, "TextRS", QRect(4, 4, 200, 22), false);
+  TextRS->setFocusPolicy(Qt::NoFocus);
 
   // The 16-channel panel, at the top of the mixer panel.
   const QFrame& mixer = *FrameMixer;

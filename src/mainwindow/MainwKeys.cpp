@@ -33,9 +33,14 @@ class KeyAndWheelHook final : public QObject {
     if (event->type() == QEvent::KeyPress) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
       Preview(watched, key);
-      if (watched == w_.MSfilesGrid) GridCharacter(key);
+      if (watched == w_.MSfilesGrid) {
+        // The grid's own handling of the key comes after its key-down, as its character does.
+        const int16_t code = app_.utility().keyTable().CodeOf(shortcutkeys::PressOf(key));
+        if (w_.MSfilesGrid_KeyDown(code, shortcutkeys::ModifierState(key.modifiers()))) return true;
+        GridCharacter(key);
+      }
     }
-    if (event->type() == QEvent::Wheel && watched == w_.MSfilesGrid->viewport() && w_.MSfilesGrid->hasFocus()) {
+    if (event->type() == QEvent::Wheel && watched == w_.MSfilesGrid->viewport() && w_.WheelHooked) {
       const auto& wheel = static_cast<const QWheelEvent&>(*event);
       const QPoint at = wheel.position().toPoint();
       w_.MouseWheel(static_cast<int32_t>(wheel.buttons()), wheel.angleDelta().y(), at.x(), at.y());
@@ -57,9 +62,16 @@ class KeyAndWheelHook final : public QObject {
                     shortcutkeys::ModifierState(key.modifiers()));
   }
 
+  // Keys that type a character; Enter types a carriage return whatever the toolkit gives.
   void GridCharacter(const QKeyEvent& key) {
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) w_.MSfilesGrid_KeyPress(shortcutkeys::kEnter);
-    else if (key.key() == Qt::Key_Space) w_.MSfilesGrid_KeyPress(shortcutkeys::kSpace);
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+      w_.MSfilesGrid_KeyPress(shortcutkeys::kEnter);
+      return;
+    }
+    const QString text = key.text();
+    if (text.isEmpty() || key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) return;
+    const char16_t character = text.at(0).unicode();
+    if (character < 0x8000) w_.MSfilesGrid_KeyPress(int16_t(character));
   }
 
   App& app_;
@@ -81,14 +93,6 @@ void Mainw::InstallKeyHandlers() { new KeyAndWheelHook(app_, *this); }
 void Mainw::Form_KeyDown(int16_t keyCode, int16_t shift) {
   if (keyCode == 0 || !shortcutkeys::PassesModifierFilter(keyCode, shift)) return;
   app_.utility().DispatchShortcutKey(keyCode, shift);
-}
-
-void Mainw::MSfilesGrid_KeyPress(int16_t keyAscii) {
-  if (keyAscii == shortcutkeys::kEnter && !app_.crossfade().MixingActive) loadFromList();
-  if (keyAscii == shortcutkeys::kEnter || keyAscii == shortcutkeys::kSpace) {
-    TextRS->clear();
-    TextRS->hide();
-  }
 }
 
 // keys, x and y are not used.

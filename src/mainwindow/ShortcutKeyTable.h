@@ -25,6 +25,7 @@ inline constexpr int16_t kPageUp = 33;
 inline constexpr int16_t kPageDown = 34;
 inline constexpr int16_t kEnd = 35;
 inline constexpr int16_t kLeft = 37;
+inline constexpr int16_t kUp = 38;
 inline constexpr int16_t kDown = 40;
 inline constexpr int16_t kInsert = 45;
 inline constexpr int16_t kDelete = 46;

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -67,6 +68,33 @@ SongGridView::~SongGridView() = default;
 void SongGridView::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
   emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void SongGridView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  emit GotFocus();
+}
+
+void SongGridView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  emit LostFocus();
+}
+
+void SongGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (current != previous) emit CellChanged();
+}
+
+void SongGridView::SetLeftColumn(int column) {
+  QScrollBar& across = *horizontalScrollBar();
+  across.setValue(horizontalScrollMode() == QAbstractItemView::ScrollPerItem ? column
+                                                                             : across.value() + columnViewportPosition(column));
+}
+
+void SongGridView::ScrollToTopLeft(int row, int column) {
+  SetLeftColumn(column);
+  QScrollBar& down = *verticalScrollBar();
+  down.setValue(verticalScrollMode() == QAbstractItemView::ScrollPerItem ? row : down.value() + rowViewportPosition(row));
 }
 
 void SongGridView::SetGridLineStyle(uint8_t style) {

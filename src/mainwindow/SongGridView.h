@@ -22,14 +22,29 @@ class SongGridView : public QTableView {
   uint8_t TextStyle() const { return textStyle_; }
   // The background of the cells and around them, and the selection's colours.
   void SetColours(const QColor& background, const QColor& selection, const QColor& selectionText);
+  const QColor& SelectionColour() const { return selection_; }
+  void SetSelectionColour(const QColor& selection) { SetColours(background_, selection, selectionText_); }
+  // Puts the cell at the top left of the view (the grid's TopRow and LeftCol), in whichever
+  // scroll mode the view has; a column alone moves only across.
+  void ScrollToTopLeft(int row, int column);
+  void SetLeftColumn(int column);
 
  signals:
   // A press on the grid, after the grid has made the cell under it current; `at` is in the
   // viewport's coordinates.
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void GotFocus();
+  void LostFocus();
+  // The current cell moved, by the user or by the program.
+  void CellChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // Typing in the grid searches by the program's own rules, not the view's.
+  void keyboardSearch(const QString&) override {}
 
  private:
   void Restyle();

@@ -85,6 +85,7 @@ class WindowShortcuts final : public ShortcutHost {
       case A::PlaceChordBar: w_.Move_barraAccordi(); break;
       case A::OpenSongList: w_.OpenSongList(static_cast<uint8_t>(a)); break;
       case A::FocusSearchBox: w_.SearchCtl->setFocus(); break;
+      case A::OpenSearchBox: w_.cmdRicerca_Click(); break;
       case A::BookCurrentCell: {
         int16_t fromMediaExplorer = 0;
         w_.PrenotaSong(fromMediaExplorer);
@@ -189,7 +190,6 @@ class WindowShortcuts final : public ShortcutHost {
     const ShortcutSeams& seams = app_.utility().shortcutSeams();
     switch (action) {
       case A::CatalogueKey: CallHook(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
-      case A::OpenSearchBox: CallHook(seams.OpenSearchBox); break;
       case A::SetSearchMode: CallHook(seams.SetSearchMode, a); break;
       case A::ToggleMelodyBar: CallHook(seams.ToggleMelodyBar); break;
       case A::DebugConsole: CallHook(seams.ShowDebugConsole); break;

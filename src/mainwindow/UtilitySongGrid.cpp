@@ -11,9 +11,18 @@
 #include "mainwindow/PaintNow.h"
 #include "playlist/Booking.h"
 #include "playlist/SongCell.h"
+#include "playlist/SongFinder.h"
 
 namespace {
+
 constexpr int kTextPreloading = 408;
+
+songfinder::GridShape ShownListShape(App& app) {
+  const Settings& s = app.settings();
+  const PlaylistState& lists = app.playlist();
+  return {booking::RowsPerColumn(s.PosSlist, lists.SongGrid.GridRows, s.RowsSlist), lists.ShownListColumns};
+}
+
 }  // namespace
 
 // The main window is disabled meanwhile and the status label counts the lists; a list that
@@ -42,4 +51,21 @@ int32_t Utility::CountSongCells() const {
   const Settings& s = app_.settings();
   const SongGridArray& grid = app_.playlist().SongGrid;
   return booking::CountSongCells(grid, booking::RowsPerColumn(s.PosSlist, grid.GridRows, s.RowsSlist));
+}
+
+std::string Utility::FindFirstLetter(int16_t character, int32_t column, int32_t row) const {
+  return songfinder::FindFirstLetter(app_.playlist().SongGrid, ShownListShape(app_), character,
+                                     app_.settings().SongListInterprPos, column, row);
+}
+
+std::string Utility::FindTitlePrefix(const std::string& typed, int32_t column, int32_t row) const {
+  return songfinder::FindTitlePrefix(app_.playlist().SongGrid, ShownListShape(app_), typed, column, row);
+}
+
+std::string Utility::FindTitleAnywhere(const std::string& typed, int32_t column, int32_t row) const {
+  return songfinder::FindTitleAnywhere(app_.playlist().SongGrid, ShownListShape(app_), typed, column, row);
+}
+
+std::string Utility::SearchListTitles(const std::string& text, int32_t column, int32_t row) const {
+  return songfinder::SearchListTitles(app_.playlist().SongGrid, ShownListShape(app_), text, column, row);
 }
