@@ -1,5 +1,5 @@
 // The song grid at 100,000 songs in 40 lists (2,500 each): the whole database and one list
-// from the query to a model ready to paint, the interpreter search, and the memory the cache
+// from the query to a model ready to paint, the search box's buttons, and the memory the cache
 // of all 40 lists takes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -13,8 +13,11 @@
 #include "playlist/SongGridFill.h"
 #include "playlist/SongGridModel.h"
 #include "support/BigSongDatabase.h"
+#include "support/MeanAndWorst.h"
 
 namespace {
+
+constexpr double kButtonLimitMs = 300;
 
 BigSongDatabase& Database() {
   static BigSongDatabase big("lyravox-bench-songgrid.ro6pro");
@@ -65,13 +68,25 @@ void BM_OneListByTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_OneListByTitle)->Unit(benchmark::kMillisecond);
 
-void BM_InterpreterSearchWholeDatabase(benchmark::State& state) {
+// The search box's five buttons over the whole database: interpreter, author, title, ID and
+// the whole list again, each to a grid ready to paint.
+void BM_SearchBoxButtonWholeDatabase(benchmark::State& state) {
+  const songgrid::SongListFilters filters[] = {
+      {"t 9", "", "", {}}, {"", "r 9", "", {}}, {"", "", "ber 9", {}}, {"", "", "", int64_t{4242}}, {}};
   platform::SqlDatabase& db = Database().db();
   size_t songs = 0;
-  for (auto _ : state) songs = FillAndShow(db, songgrid::kWholeDatabase, 0, {"t 9", "", "", {}});
+  TimedAgainstMean(state, kButtonLimitMs,
+                   [&] { songs = FillAndShow(db, songgrid::kWholeDatabase, 0, filters[state.range(0)]); });
   state.counters["songs"] = double(songs);
 }
-BENCHMARK(BM_InterpreterSearchWholeDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchBoxButtonWholeDatabase)
+    ->ArgName("button")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 // The cache of all 40 lists as the preload builds it; its heap is measured once it is full.
 void BM_AllListsCache(benchmark::State& state) {

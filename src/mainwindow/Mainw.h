@@ -27,6 +27,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTextBrowser;
+class SearchCtl;
 class QTimer;
 class QTableWidget;
 class LineControl;
@@ -138,7 +139,7 @@ class Mainw : public QWidget {
   QFrame* FrameList;
   SongGridView* MSfilesGrid;
   QLineEdit* TextRS;  // type-ahead box of the song grid, hidden but while the user types
-  QWidget* SearchCtl;  // the search box over the song list
+  ::SearchCtl* SearchCtl;  // the search box over the song list
   // Mixer and 16-channel panel (hidden at start)
   QFrame* FrameMixer;
   std::array<QLabel*, 16> PCNG{};   // channel 1..16 at [channel - 1]: program name
@@ -430,7 +431,7 @@ class Mainw : public QWidget {
   PanelFlags Panels;
   // Set by the lyric sync tool: ends the timing of the song that has just stopped.
   std::function<void()> FinishSync;
-  // Set by the search box: runs its title search (Tab).
+  // The search box's title search (Tab); the quick edit window's tests stand in for it.
   std::function<void()> RunTitleSearch;
   // Set by the drummer panel (ctrZodadEdudido1): performs one of its commands as its buttons
   // would (0 style sync, 1 intro, 2 and 3 variations, 4 and 5 fills, 6 ending, 7 percussion,
@@ -500,9 +501,6 @@ class Mainw : public QWidget {
   void openList_Click();
   QPushButton* cmdRicerca = nullptr;
   QPushButton* openList = nullptr;
-  // Set by the search box: shows its no-result label; takes the list it searches.
-  std::function<void()> SearchNoResult;
-  std::function<void(uint8_t list)> SearchShowsList;
 
   // Cross-fade and fade-out (MainwMixing.cpp). Refusals are silent.
   // Starts a cross-fade from the playing song into the booked one; with `manual` each step comes

@@ -12,6 +12,7 @@
 
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/Twips.h"
@@ -119,7 +120,9 @@ void Mainw::BuildLayoutControls() {
                           (FrameMixer->width() - 1) * kTwipsPerPixel, FrameMixer->height() * kTwipsPerPixel);
 
   // Panes at their design sizes, hidden until their owners show them.
-  SearchCtl = Named<QWidget>(this, "SearchCtl", QRect(0, 0, 289, 69), false);
+  SearchCtl = new ::SearchCtl(app_, this);
+  SearchCtl->hide();
+  RunTitleSearch = [this] { SearchCtl->SetSearch(1); };
   ImageNotify = Named<QLabel>(this, "ImageNotify", QRect(0, 53, 50, 40), false);
   FrameNotifications = Named<QFrame>(this, "FrameNotifications", QRect(0, 53, 232, 164), false);
   FrameNotifications->setFrameShape(QFrame::Box);

@@ -16,6 +16,7 @@
 #include "audio/CrossfadeState.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/ShortcutKeyTable.h"
 #include "mainwindow/SongGridView.h"
@@ -208,7 +209,7 @@ void Mainw::ricercaInlista(const std::string& text) {
   int column = 0;
   int row = 0;
   if (!ParseFoundCell(found, column, row)) {
-    if (SearchNoResult) SearchNoResult();
+    SearchCtl->NO_RESULT();
     return;
   }
   FrameList->show();
@@ -223,7 +224,7 @@ void Mainw::cmdRicerca_Click() {
   if (list == 0) return;
   SearchCtl->show();
   FrameList->show();
-  if (SearchShowsList) SearchShowsList(list);
+  SearchCtl->SetSongList(list);
 }
 
 void Mainw::openList_Click() {

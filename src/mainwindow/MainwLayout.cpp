@@ -25,6 +25,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridView.h"

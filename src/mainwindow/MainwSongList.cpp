@@ -12,6 +12,7 @@
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
@@ -102,6 +103,7 @@ void Mainw::OpenSongList(uint8_t n) {
   const auto colour = songgrid::TypeColour(playlist.SongGrid.At(0, 0).type, s);
   MSfilesGrid->SetColours(ColourOf(s.ListBG), colour ? ColourOf(*colour) : ColourOf(s.ListHLIG),
                           s.ListHLIG > 0x7FFFFF ? Qt::black : Qt::white);
+  SearchCtl->SetSongList(n);
   MarkPlayedSongs();
   MSfilesGrid->setUpdatesEnabled(true);
   Move_barraAccordi();

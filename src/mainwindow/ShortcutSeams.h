@@ -14,8 +14,6 @@ struct ShortcutSeams {
   std::function<void(int32_t rotation)> CatalogueWheel;
   // The karaoke monitor's text stand while it is shown, else null.
   std::function<QAbstractScrollArea*()> MonitorTextStand;
-  // The search box's filter: 0 clears it, 2..5 search by interpreter, title, ...
-  std::function<void(int32_t mode)> SetSearchMode;
   // The melody bar shown or hidden.
   std::function<void()> ToggleMelodyBar;
   // The debug console loaded and shown.

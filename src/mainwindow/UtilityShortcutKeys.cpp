@@ -17,6 +17,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutDispatcher.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"
 #include "songdb/SongSettings.h"
@@ -42,8 +43,7 @@ class WindowShortcuts final : public ShortcutHost {
     v.listLockedOpen = v.listLockButton || w_.Panels.ListLockedOpen;
     v.stripShown = !w_.ChannelDetailInterface->isHidden();
     v.searchBoxShown = !w_.SearchCtl->isHidden();
-    const QWidget* focus = QApplication::focusWidget();
-    v.searchActive = v.searchBoxShown && focus && (focus == w_.SearchCtl || w_.SearchCtl->isAncestorOf(focus));
+    v.searchActive = v.searchBoxShown && w_.SearchCtl->Active();
     v.textStandVisible = !w_.LeggioRTF->isHidden();
     const PlayState& play = app_.playState();
     const CrossfadeState& mix = app_.crossfade();
@@ -86,6 +86,7 @@ class WindowShortcuts final : public ShortcutHost {
       case A::OpenSongList: w_.OpenSongList(static_cast<uint8_t>(a)); break;
       case A::FocusSearchBox: w_.SearchCtl->setFocus(); break;
       case A::OpenSearchBox: w_.cmdRicerca_Click(); break;
+      case A::SetSearchMode: w_.SearchCtl->SetSearch(uint8_t(a)); break;
       case A::BookCurrentCell: {
         int16_t fromMediaExplorer = 0;
         w_.PrenotaSong(fromMediaExplorer);
@@ -190,7 +191,6 @@ class WindowShortcuts final : public ShortcutHost {
     const ShortcutSeams& seams = app_.utility().shortcutSeams();
     switch (action) {
       case A::CatalogueKey: CallHook(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
-      case A::SetSearchMode: CallHook(seams.SetSearchMode, a); break;
       case A::ToggleMelodyBar: CallHook(seams.ToggleMelodyBar); break;
       case A::DebugConsole: CallHook(seams.ShowDebugConsole); break;
       default: break;

@@ -47,8 +47,11 @@ int CompareWithoutCase(void*, int lengthA, const void* a, int lengthB, const voi
 
 // contains_folded(text, part): 1 when `text` with its blanks taken out holds `part` (given
 // without blanks) in any letter case; an empty part is held by any text that is not empty.
-// ASCII is folded byte by byte, as a search over a whole table calls this for every row.
-void ContainsFolded(sqlite3_context* context, int, sqlite3_value** args) {
+// contains_nocase(text, part): 1 when `text` holds `part` as written, in any letter case; an
+// empty part is held by any text. Every letter folds, not only A to Z as LIKE does. ASCII is
+// folded byte by byte, as a search over a whole table calls these for every row.
+template <bool kWithoutBlanks>
+void Contains(sqlite3_context* context, int, sqlite3_value** args) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
   const auto* part = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
   const int textBytes = sqlite3_value_bytes(args[0]);
@@ -62,13 +65,13 @@ void ContainsFolded(sqlite3_context* context, int, sqlite3_value** args) {
   bool ascii = true;
   for (int i = 0; i < textBytes; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == ' ') continue;
+    if (kWithoutBlanks && c == ' ') continue;
     ascii = ascii && c < 0x80;
     folded += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
   }
   for (int i = 0; i < partBytes; ++i) ascii = ascii && static_cast<unsigned char>(part[i]) < 0x80;
   if (partBytes == 0) {
-    sqlite3_result_int(context, folded.empty() ? 0 : 1);
+    sqlite3_result_int(context, kWithoutBlanks && folded.empty() ? 0 : 1);
     return;
   }
   if (ascii) {
@@ -204,8 +207,10 @@ std::unique_ptr<SqlDatabase> SqlDatabase::Open(const std::string& path, Mode mod
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareWithoutCase, nullptr);
-  sqlite3_create_function_v2(db, "contains_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ContainsFolded,
-                             nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "contains_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             Contains<true>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "contains_nocase", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             Contains<false>, nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(db, 1);
   std::unique_ptr<SqlDatabase> opened(new SqlDatabase(db, path));
   // A file that is not a database is only found out by reading it.

@@ -98,8 +98,9 @@ class SqlDatabase {
   // Opens the file at `path`: an existing one (read-only when it cannot be written), or with
   // Create a new or existing one. Null with the reason in `error` when it cannot be opened or
   // is no database. Text columns compare without case (collation NOCASE, every letter
-  // folded), and contains_folded(text, part) finds a part written without blanks in a text
-  // whatever its blanks and letter case.
+  // folded), contains_folded(text, part) finds a part written without blanks in a text
+  // whatever its blanks and letter case, and contains_nocase(text, part) a part as written in
+  // any letter case.
   static std::unique_ptr<SqlDatabase> Open(const std::string& path, Mode mode, std::string* error);
   ~SqlDatabase();
   SqlDatabase(const SqlDatabase&) = delete;

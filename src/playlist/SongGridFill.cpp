@@ -74,15 +74,6 @@ std::vector<std::string_view> SortColumns(int orderCode, std::string_view listOr
   }
 }
 
-std::string ContainsPattern(std::string_view text) {
-  std::string pattern = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
-
 std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::string_view listOrder,
                                                 const SongListFilters& filters, bool audioOnly) {
   const bool songList = (list >= 1 && list <= 9) || (list >= 11 && list <= 40);
@@ -97,8 +88,9 @@ std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::st
       {"Interpreter", &filters.interpreter}, {"Author", &filters.author}, {"Title", &filters.title}};
   for (const auto& [column, text] : texts) {
     if (text->empty()) continue;
-    conditions.push_back(std::string(column) + " LIKE ? ESCAPE '\\'");
-    q.values.emplace_back(ContainsPattern(*text));
+    // Ours rather than LIKE, which folds the case of A to Z only; the text stays a value.
+    conditions.push_back("contains_nocase(" + std::string(column) + ", ?)");
+    q.values.emplace_back(*text);
   }
   if (filters.id) {
     conditions.push_back("ID = ?");

@@ -45,8 +45,6 @@ struct SongListQuery {
 // The columns a list is sorted by, from its order code and the "ListOrder" setting; only
 // columns of this fixed set ever reach the query.
 std::vector<std::string_view> SortColumns(int orderCode, std::string_view listOrder);
-// The LIKE pattern that finds `text` anywhere, with '%', '_' and the escape '\' escaped.
-std::string ContainsPattern(std::string_view text);
 // The query of list 1-9, 11-40 or 43; nothing for any other number. `audioOnly` keeps MP3,
 // CDG and WAV songs only.
 std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::string_view listOrder,

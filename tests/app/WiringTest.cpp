@@ -33,7 +33,7 @@ namespace {
 constexpr size_t kEntry = sizeof(std::function<void()>);
 static_assert(sizeof(SongHooks) == 22 * kEntry, "list the new SongHooks entry below");
 static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry below");
-static_assert(sizeof(ShortcutSeams) == 6 * kEntry, "list the new ShortcutSeams entry below");
+static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
 static_assert(sizeof(Mainw::DisplayTickSeams) == 4 * kEntry, "list the new tick seam below");
 static_assert(sizeof(KarEngine::MainWindowView) == 17 * kEntry, "list the new window view entry below");
@@ -90,7 +90,6 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("ShortcutSeams", keys, CatalogueKey),
       SEAM("ShortcutSeams", keys, CatalogueWheel),
       SEAM("ShortcutSeams", keys, MonitorTextStand),
-      SEAM("ShortcutSeams", keys, SetSearchMode),
       SEAM("ShortcutSeams", keys, ToggleMelodyBar),
       SEAM("ShortcutSeams", keys, ShowDebugConsole),
       SEAM("TransportHooks", transport, CarryLyricsToAudio),
@@ -122,8 +121,6 @@ std::vector<Seam> SeamsOf(App& app) {
       Entry("KarEngine", "RepaintLyricArea", app.karEngine().RepaintLyricArea),
       Entry("Mainw", "FinishSync", w.FinishSync),
       Entry("Mainw", "RunTitleSearch", w.RunTitleSearch),
-      Entry("Mainw", "SearchNoResult", w.SearchNoResult),
-      Entry("Mainw", "SearchShowsList", w.SearchShowsList),
       Entry("Mainw", "METRO_COMMAND", w.METRO_COMMAND),
       Entry("BrowseW", "DispatchShortcutKey", app.browseW().DispatchShortcutKey),
       {"SongLoaders.Midi", app.songLoaders().HasLoader(SongLoaders::Kind::Midi)},
@@ -153,7 +150,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"ShortcutSeams.MonitorTextStand", "Karaoke monitor window"},
-      {"ShortcutSeams.SetSearchMode", "Search box control"},
       {"ShortcutSeams.ToggleMelodyBar", "Melody and chord bar"},
       {"ShortcutSeams.ShowDebugConsole", "Debug window"},
       {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
@@ -166,9 +162,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"TickSeams.RenderVideoStrip", "Video lyric strip"},
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"Mainw.FinishSync", "Lyric sync window"},
-      {"Mainw.RunTitleSearch", "Search box control"},
-      {"Mainw.SearchNoResult", "Search box control"},
-      {"Mainw.SearchShowsList", "Search box control"},
       {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
   };
   return waiting;

@@ -29,6 +29,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"
@@ -69,7 +70,7 @@ TEST_F(MainWindowLayout, QuickButtonsShowOnlyWhileTheyFitTheWindow) {
 }
 
 TEST_F(MainWindowLayout, SongListSearchBoxAndGridByListAndSearchPlace) {
-  // At 1479 x 866: status bar 53, bottom bar 55, search box 289 x 69, a list below 183 high,
+  // At 1479 x 866: status bar 53, bottom bar 55, search box 521 x 69, a list below 183 high,
   // a side list 4000 twips wide (282 pixels).
   struct Case {
     uint8_t pos;
@@ -78,12 +79,12 @@ TEST_F(MainWindowLayout, SongListSearchBoxAndGridByListAndSearchPlace) {
     QSize grid;
   };
   const Case cases[] = {
-      {1, 0, {0, 683, 1479, 183}, {0, 614, 289, 69}, {1485, 134}},
-      {1, 1, {0, 683, 1479, 183}, {0, 53, 289, 69}, {1485, 134}},
-      {0, 0, {0, 53, 282, 813}, {282, 742, 289, 69}, {282, 758}},
-      {0, 1, {0, 53, 282, 813}, {282, 53, 289, 69}, {282, 758}},
-      {2, 0, {1197, 53, 282, 813}, {0, 742, 289, 69}, {282, 758}},
-      {2, 1, {1197, 53, 282, 813}, {0, 53, 289, 69}, {282, 758}},
+      {1, 0, {0, 683, 1479, 183}, {0, 614, 521, 69}, {1485, 134}},
+      {1, 1, {0, 683, 1479, 183}, {0, 53, 521, 69}, {1485, 134}},
+      {0, 0, {0, 53, 282, 813}, {282, 742, 521, 69}, {282, 758}},
+      {0, 1, {0, 53, 282, 813}, {282, 53, 521, 69}, {282, 758}},
+      {2, 0, {1197, 53, 282, 813}, {0, 742, 521, 69}, {282, 758}},
+      {2, 1, {1197, 53, 282, 813}, {0, 53, 521, 69}, {282, 758}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Pos Slist " << int(c.pos) << ", searchontop " << c.searchOnTop);

@@ -19,6 +19,7 @@
 #include "audio/CrossfadeState.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
 #include "monitor/MonitorSongGrid.h"
@@ -153,36 +154,34 @@ TEST_F(GridSearch, EnterDuringACrossFadeLoadsNothing) {
 
 TEST_F(GridSearch, TitleSearchOfTheSearchBox) {
   Start({"First", "Xèb", "Other"});
-  int noResult = 0;
-  W().SearchNoResult = [&] { ++noResult; };
+  W().cmdRicerca_Click();
+  const QLabel& noResult = *W().SearchCtl->LabelNoMatch;
   Select(0, 0);
   W().ricercaInlista("È b");
   EXPECT_EQ(Current(), "1,0");
   EXPECT_EQ(W().LbList->text().toStdString(), "Xèb - Singer 2");
-  EXPECT_EQ(noResult, 0);
+  EXPECT_TRUE(noResult.isHidden());
 
   W().ricercaInlista("nothing like it");
   EXPECT_EQ(Current(), "1,0");
-  EXPECT_EQ(noResult, 1);
+  EXPECT_FALSE(noResult.isHidden());
 }
 
 TEST_F(GridSearch, SearchButtonShowsTheBoxOnlyWithAListShown) {
   Start(kTitles);
-  std::vector<int> listsGiven;
-  W().SearchShowsList = [&](uint8_t list) { listsGiven.push_back(list); };
   W().FrameList->hide();
   W().cmdRicerca->click();
   EXPECT_TRUE(W().SearchCtl->isVisible());
   EXPECT_TRUE(W().FrameList->isVisible());
-  EXPECT_TRUE(W().Picture1->hasFocus());
-  EXPECT_EQ(listsGiven, std::vector<int>{1});
+  EXPECT_EQ(W().SearchCtl->labelStitle->text().toStdString(), "Search in F1");
+  // The box, shown, takes the focus from Picture1 for its text.
+  EXPECT_TRUE(W().SearchCtl->Text1->hasFocus());
 
   W().SearchCtl->hide();
   app().playlist().SongListNumber = 0;
   W().cmdRicerca->click();
   EXPECT_TRUE(W().SearchCtl->isHidden());
   EXPECT_TRUE(W().Picture1->hasFocus());
-  EXPECT_EQ(listsGiven.size(), 1u);
 }
 
 TEST_F(GridSearch, UpAndDownGoOnIntoTheNextColumnOnlyOnTheSecondPressAtTheEdge) {

@@ -14,6 +14,7 @@
 #include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SearchCtl.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongRows.h"

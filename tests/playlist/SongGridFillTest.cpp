@@ -226,7 +226,7 @@ struct ShapeCase {
 
 TEST(SongGridShape, ColumnsOfFixedHeightOrOneColumn) {
   const ShapeCase cases[] = {
-      {12, 1, 5, 5, 3}, {10, 1, 5, 5, 2}, {1, 1, 5, 5, 1}, {11, 1, 5, 5, 3},
+      {12, 1, 5, 5, 3}, {10, 1, 5, 5, 2}, {20, 1, 10, 10, 2}, {1, 1, 5, 5, 1}, {11, 1, 5, 5, 3},
       {12, 0, 120000, 13, 1}, {12, 2, 120000, 13, 1}, {1, 0, 120000, 2, 1},
   };
   for (const ShapeCase& c : cases) {

@@ -190,12 +190,14 @@ TEST_F(SongGridWindow, PreloadedListsShowWithoutTheDatabase) {
   Add(Songs(1, 2, 2, "Two "));
   Add(Songs(10, 1, 3, "One "));
   Add(Songs(20, 40, 1, "Forty "));
+  Add(Songs(40, 0, 1, "In no list "));
   Start([](Settings& s) { s.PushSlists = true; });
   EXPECT_TRUE(Lists().ListsCache.Built);
   EXPECT_EQ(Text(2, 0), "One 3");
   Add(Songs(30, 2, 1, "Late "));
   Main().OpenSongList(43);
-  // Lists 1 to 40 one after the other, as the cache held them when it was built.
+  // Lists 1 to 40 one after the other, as the cache held them when it was built; a song of no
+  // list is not among them.
   const std::vector<int32_t> ids = {10, 11, 12, 1, 2, 20};
   ASSERT_EQ(app().utility().CountSongCells(), int32_t(ids.size()));
   for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(Lists().SongGrid.Songs[i].id, ids[i]) << i;
