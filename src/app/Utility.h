@@ -251,6 +251,12 @@ class Utility {
   // The queue written whole; a failure shows "File access error." with the path.
   bool WriteF10ListFile(const std::string& path);
 
+  // The database window's rows as shown (src/dbwindow/UtilityExport.cpp): a header line and one
+  // line per row, fields apart by `separator`, the file replaced only once written whole, then
+  // shown on the desktop. `kind` ("xls" or "csv") names the format and changes nothing. A
+  // failure keeps the old file and shows "File access error." with the path; false then.
+  bool ExportGridToText(const std::string& separator, const std::string& kind, const std::string& path);
+
   // Transport (play, stop and pause)
   // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.
   void PauseCurrentSong();

@@ -46,8 +46,36 @@ class BrowseW : public QWidget {
   void CompletaSongListName();
   // The File menu's own Click: the check marks of the play flags.
   void PopFile_Click();
-  // The song-cell menu's own Click, as it opens: a queue delete only while the queue is shown.
+  // The song-cell menu's own Click, as it opens: a queue delete only while the queue is shown,
+  // and the captions and states of the pick and release items.
   void popOnList_Click();
+
+  // Moving a song by hand (BrowseWPick.cpp): a pick remembers the current cell's song, a release
+  // puts it at the current cell, within the play queue or from one database list to another.
+  struct PickedSong {
+    int32_t ID = 0;  // the song's ID in table Songs; in the play queue its 0-based position
+    std::string title;
+    int32_t list = 0;  // the list shown at the pick, 10 for the queue; 0 when nothing is picked
+    // Position 0 of the queue has ID 0, so the queue's list number tells it from no pick.
+    bool Any() const { return ID != 0 || list == 10; }
+  };
+  PickedSong Picked;
+  void PopPick_Click();
+  void PopRelease_Click();
+  // The opening menu's captions and enabled states of the pick and release items.
+  void SetPickReleaseItems();
+  // The report menu: the database window's table to a tab- (0) or comma-separated (1) file.
+  void PopExcel_Click(int index);
+
+  // The song shops' addresses of the More Songs items, filled by the online services.
+  std::array<std::string, 9> SongShopLinks{};
+  // What the two chooser menus chose: the locator jump (100 while nothing is chosen) and the
+  // favourite folder.
+  struct {
+    uint8_t jump = 100;
+    std::string favouriteCaption;
+    int32_t favouriteIndex = -1;
+  } PopupChoice;
 
   // -1 while the main window's resize handler must return at once.
   int16_t NO_RESIZE_RTN = 0;
@@ -139,6 +167,8 @@ class BrowseW : public QWidget {
   void WireCommands();
   // The folder-view items of the menus: the F11 and F12 pickers and the demo songs.
   void WireFolderCommands();
+  // The song-list, demo-song, grid and chooser items (BrowseWListCommands.cpp).
+  void WireListCommands();
   void AddItem(QAction* item, const QString& name, int index);
   void ItemChosen(QAction* item);
 

@@ -81,6 +81,8 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("SongListEditor")] = [this](int) { SongListEditor_Click(); };
   // The play queue's commands; a delete only while the queue is the list shown.
   commands_[QStringLiteral("PopIntoF10")] = [this](int) { app_.utility().AddToF10List(std::string()); };
+  commands_[QStringLiteral("PopPick")] = [this](int) { PopPick_Click(); };
+  commands_[QStringLiteral("PopRelease")] = [this](int) { PopRelease_Click(); };
   commands_[QStringLiteral("PopDelFromF10")] = [this](int) {
     if (app_.playlist().SongListNumber == 10) app_.utility().DeleteFromF10List();
   };
@@ -94,6 +96,7 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("popDB3")] = [this](int) { app_.dataBaseW().CMD_SVUOTA_Click(); };
   commands_[QStringLiteral("popDB4")] = [this](int) { app_.dataBaseW().BackUpDB(); };
   commands_[QStringLiteral("popDB5")] = [this](int) { app_.dataBaseW().CmdRestore_Click(); };
+  commands_[QStringLiteral("PopExcel")] = [this](int index) { PopExcel_Click(index); };
   commands_[QStringLiteral("ApriDB")] = [this](int) { ApriDB_Click(); };
   commands_[QStringLiteral("PopVisDB")] = commands_[QStringLiteral("ApriDB")];
   // The database window's grid menu acts on the window that showed it.
@@ -140,6 +143,7 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopStopIfBook")] = flipFlag(&Settings::StopAllaFine);
   commands_[QStringLiteral("PopRandom")] = flipFlag(&Settings::NextRNDM);
   WireFolderCommands();
+  WireListCommands();
   // The main window's own flags; the item's mark shows the new state.
   const auto flipWindowFlag = [this](const QString& name, int16_t& (*flag)(Mainw&)) {
     return [this, name, flag](int) {
@@ -230,4 +234,5 @@ void BrowseW::PopFile_Click() {
 
 void BrowseW::popOnList_Click() {
   Item(QStringLiteral("PopDelFromF10"))->setEnabled(app_.playlist().SongListNumber == 10);
+  SetPickReleaseItems();
 }

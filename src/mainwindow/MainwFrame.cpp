@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +34,7 @@
 #include "mainwindow/SongListManager.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/FileManager.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -372,7 +372,7 @@ bool Mainw::OpenWebLink(const std::string& link, bool colonBeforeCode) {
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
     return false;
-  if (!QDesktopServices::openUrl(url)) {
+  if (!app_.fileManager().OpenWebPage(url.toString().toStdString())) {
     // The desktop gives no error number; 0 stands for "not opened".
     app_.dialogs().Error(app_.LangText(kTextError), app_.LangText(kTextCannotOpenPage) + "\r\n" +
                                                         app_.LangText(kTextError) + (colonBeforeCode ? ": " : "") +

@@ -34,4 +34,12 @@ void DesktopFileManager::ShowFile(const std::string& path) {
   });
 }
 
+bool DesktopFileManager::OpenWebPage(const std::string& url) {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+void DesktopFileManager::OpenFile(const std::string& path) {
+  if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -181,7 +182,10 @@ void AppendKey(std::string& key, const platform::DbValue& v, bool number) {
   }
   key += '\1';
   if (number) {
-    const uint64_t n = uint64_t(platform::DbInt(v)) ^ (uint64_t(1) << 63);
+    // The value's bits, turned so that their byte order is the numbers' order: a moved song's
+    // ORDINE lies between two whole numbers.
+    const uint64_t bits = std::bit_cast<uint64_t>(platform::DbReal(v));
+    const uint64_t n = (bits >> 63) != 0 ? ~bits : bits ^ (uint64_t(1) << 63);
     for (int shift = 56; shift >= 0; shift -= 8) key += char((n >> shift) & 0xFF);
     return;
   }

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,26 +27,6 @@
 
 namespace {
 
-// Takes the addresses the desktop would open, for every scheme a link could name.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  UrlRecorder() {
-    for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-  }
-  ~UrlRecorder() override {
-    for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-  }
-  std::vector<std::string> opened;
-
- public slots:
-  void Open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
-
- private:
-  static constexpr const char* kSchemes[] = {"http", "https", "file", "mailto", "ftp"};
-};
-
 class MainwFrame : public WindowSong {
  protected:
   BrowseW& Menus() { return app().browseW(); }
@@ -65,6 +44,11 @@ class MainwFrame : public WindowSong {
     QApplication::sendEvent(control, &release);
   }
   std::string Status() { return W().LabelSave->text().toStdString(); }
+  // The web pages the desktop was asked to open since `from` of them.
+  std::vector<std::string> PagesSince(size_t from) {
+    const auto& pages = fileManager().pages();
+    return {pages.begin() + std::ptrdiff_t(std::min(from, pages.size())), pages.end()};
+  }
   bool StatusShown() { return W().LabelSave->isVisibleTo(&W()); }
 };
 
@@ -85,13 +69,13 @@ TEST_F(MainwFrame, AcknowledgingWritesNotifyFileAndOpensOnlyWebLinks) {
   };
   for (const NotifyCase& c : cases) {
     SCOPED_TRACE(c.link);
-    UrlRecorder desktop;
+    const size_t before = fileManager().pages().size();
     W().ShowNotification({"17", "Hi|there", c.link, "e"}, true);
     EXPECT_TRUE(W().ImageNotify->isVisibleTo(&W()));
     Click(W().ImageStdNotify);
     ASSERT_TRUE(W().FrameNotifications->isVisibleTo(&W()));
     Click(W().LabelDetails);
-    EXPECT_EQ(desktop.opened, c.opened);
+    EXPECT_EQ(PagesSince(before), c.opened);
     EXPECT_EQ(W().FrameNotifications->isVisibleTo(&W()), c.bannerStays);
     EXPECT_FALSE(W().ImageNotify->isVisibleTo(&W())) << "the notification area is reset";
     EXPECT_EQ(ReadFileBytes(app().InProgramFolder("notify.nfy")), "17|Hi|there|" + std::string(c.link) + "|e\r\n");
@@ -173,13 +157,13 @@ TEST_F(MainwFrame, LyricSizeStepStaysWithinItsThreeSteps) {
 
 TEST_F(MainwFrame, SupportBoxOpensTheSupportPageOnYes) {
   for (platform::MsgAnswer answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
-    UrlRecorder desktop;
+    const size_t before = fileManager().pages().size();
     dialogs().AnswerMessage(answer);
     Menus().Item("PopSupport")->trigger();
     EXPECT_TRUE(ShowedDialog("Support", "Lyravox Vido 7.0.00\r\n\r\nVisit our website for extra support :"));
     const std::vector<std::string> expected =
         answer == platform::MsgAnswer::Yes ? std::vector<std::string>{Mainw::kSupportAddress} : std::vector<std::string>{};
-    EXPECT_EQ(desktop.opened, expected);
+    EXPECT_EQ(PagesSince(before), expected);
   }
 }
 
@@ -237,4 +221,3 @@ TEST_F(MainwFrame, RightPressOnBackgroundOrLogoPopsTheRightClickMenu) {
 
 }  // namespace
 
-#include "MainwFrameTest.moc"
