@@ -67,6 +67,9 @@ class BrowseW : public QWidget {
   // The report menu: the database window's table to a tab- (0) or comma-separated (1) file.
   void PopExcel_Click(int index);
 
+  // Set by the selection's bulk edits: stores one text in a column ("TITLE", "INTERPRETER" or
+  // "AUTHOR") of the Database window's selected songs.
+  std::function<void(const std::string& text, const std::string& column)> MultiEditFields;
   // The song shops' addresses of the More Songs items, filled by the online services.
   std::array<std::string, 9> SongShopLinks{};
   // What the two chooser menus chose: the locator jump (100 while nothing is chosen) and the

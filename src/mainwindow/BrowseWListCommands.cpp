@@ -5,10 +5,20 @@
 
 #include "app/App.h"
 #include "karaoke/KarEngine.h"
+#include "platform/Dialogs.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "playlist/SongCell.h"
 #include "playlist/SongGridFill.h"
+
+namespace {
+
+constexpr int kTextMultiEdit = 494;
+constexpr int kTextTitleField = 495;
+constexpr int kTextInterpreterField = 496;
+constexpr int kTextAuthorField = 497;
+
+}  // namespace
 
 void BrowseW::WireListCommands() {
   const auto show = [this](int offset) {
@@ -54,6 +64,20 @@ void BrowseW::WireListCommands() {
     playlist.SongListNumber = 0;
     app_.mainw().OpenSongList(shown);
   };
+  // The text asked for first; the bulk edit stores it, an empty one too.
+  const auto multiEdit = [this](const char* column, int prompt) {
+    return [this, column, prompt](int) {
+      if (!MultiEditFields) {
+        NotAvailableYet(*Item(QStringLiteral("PopMultiEdit")));
+        return;
+      }
+      const auto text = app_.dialogs().InputText(app_.LangText(kTextMultiEdit), app_.LangText(prompt), "<New Text>");
+      if (text) MultiEditFields(*text, column);
+    };
+  };
+  commands_[QStringLiteral("PopMultiTit")] = multiEdit("TITLE", kTextTitleField);
+  commands_[QStringLiteral("PopMultiInt")] = multiEdit("INTERPRETER", kTextInterpreterField);
+  commands_[QStringLiteral("PopMultiAut")] = multiEdit("AUTHOR", kTextAuthorField);
   commands_[QStringLiteral("KarMon2")] = [this](int) { RunCommand(QStringLiteral("KaraMon"), -1); };
   commands_[QStringLiteral("PopJumpto")] = [this](int index) { PopupChoice.jump = uint8_t(index); };
   commands_[QStringLiteral("popFavorite")] = [this](int index) {

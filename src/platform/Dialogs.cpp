@@ -5,6 +5,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -98,6 +100,14 @@ std::optional<std::string> QtDialogs::PickFolder(const std::string& title, const
   return Path(QFileDialog::getExistingDirectory(Parent(), Q(title), Q(start)));
 }
 
+std::optional<std::string> QtDialogs::InputText(const std::string& title, const std::string& prompt,
+                                               const std::string& proposed) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(Parent(), Q(title), Q(prompt), QLineEdit::Normal, Q(proposed), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
 std::optional<FontChoice> QtDialogs::PickFont(const std::string& title, const FontChoice& initial) {
   QFont preset(Q(initial.name));
   if (initial.size > 0) preset.setPointSizeF(initial.size);
@@ -163,6 +173,11 @@ std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& title,
 
 std::optional<std::string> ScriptedDialogs::PickFolder(const std::string& title, const std::string& start) {
   return Picker(DialogKind::PickFolder, title, start);
+}
+
+std::optional<std::string> ScriptedDialogs::InputText(const std::string& title, const std::string& prompt,
+                                                     const std::string&) {
+  return Picker(DialogKind::InputText, title, prompt);
 }
 
 std::optional<FontChoice> ScriptedDialogs::PickFont(const std::string& title, const FontChoice& initial) {

@@ -14,7 +14,7 @@ namespace platform {
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
-enum class DialogKind { Message, OpenFile, OpenFiles, SaveFile, PickFolder, PickFont, PickColour };
+enum class DialogKind { Message, OpenFile, OpenFiles, SaveFile, PickFolder, PickFont, PickColour, InputText };
 
 // A font as the font dialog shows and returns it; the size in points may have a fraction.
 struct FontChoice {
@@ -42,6 +42,9 @@ class Dialogs {
   // Nothing when the user cancels. Colours are 0x00BBGGRR, as the program's files hold them.
   virtual std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) = 0;
   virtual std::optional<int32_t> PickColour(int32_t initial) = 0;
+  // One line of text, `proposed` filled in; nothing when the user cancels (an empty text is OK).
+  virtual std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
+                                               const std::string& proposed) = 0;
 
   // Shorthands for the three boxes the program shows most.
   void Info(const std::string& title, const std::string& text) {
@@ -69,6 +72,8 @@ class QtDialogs final : public Dialogs {
   std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
   std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) override;
   std::optional<int32_t> PickColour(int32_t initial) override;
+  std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
+                                       const std::string& proposed) override;
 };
 
 // Answers dialogs from a script, in order, and remembers every dialog shown.
@@ -105,6 +110,9 @@ class ScriptedDialogs final : public Dialogs {
   void AnswerPickColour(std::optional<int32_t> colour) {
     script_.push_back({DialogKind::PickColour, MsgAnswer::Ok, {}, {}, colour, {}});
   }
+  void AnswerInputText(std::optional<std::string> text) {
+    script_.push_back({DialogKind::InputText, MsgAnswer::Ok, std::move(text), {}, {}, {}});
+  }
 
   MsgAnswer Message(const std::string& title, const std::string& text, MsgIcon icon,
                     MsgButtons buttons) override;
@@ -118,6 +126,9 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<std::string> PickFolder(const std::string& title, const std::string& start) override;
   std::optional<FontChoice> PickFont(const std::string& title, const FontChoice& initial) override;
   std::optional<int32_t> PickColour(int32_t initial) override;
+  // The record's text is the prompt.
+  std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
+                                       const std::string& proposed) override;
 
   // Runs once as the next dialog shows, before it is answered: what a user does while a
   // modal dialog is open.

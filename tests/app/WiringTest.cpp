@@ -123,6 +123,7 @@ std::vector<Seam> SeamsOf(App& app) {
       Entry("Mainw", "RunTitleSearch", w.RunTitleSearch),
       Entry("Mainw", "METRO_COMMAND", w.METRO_COMMAND),
       Entry("BrowseW", "DispatchShortcutKey", app.browseW().DispatchShortcutKey),
+      Entry("BrowseW", "MultiEditFields", app.browseW().MultiEditFields),
       {"SongLoaders.Midi", app.songLoaders().HasLoader(SongLoaders::Kind::Midi)},
       {"SongLoaders.Audio", app.songLoaders().HasLoader(SongLoaders::Kind::Audio)},
       {"SongLoaders.Video", app.songLoaders().HasLoader(SongLoaders::Kind::Video)},
@@ -162,6 +163,7 @@ const std::map<std::string, std::string>& Waiting() {
       {"TickSeams.RenderVideoStrip", "Video lyric strip"},
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"Mainw.FinishSync", "Lyric sync window"},
+      {"BrowseW.MultiEditFields", "Selection bulk edits"},
       {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
   };
   return waiting;

@@ -95,6 +95,28 @@ TEST_F(ListCommands, ChoosersKeepTheChoice) {
   EXPECT_EQ(Menus().PopupChoice.favouriteCaption, Menus().Item(QStringLiteral("popFavorite"), 0)->text().toStdString());
 }
 
+TEST_F(ListCommands, MultiEditAsksForTheTextAndHandsItOn) {
+  Start();
+  // Without the bulk edit nothing is asked.
+  Menus().RunCommand(QStringLiteral("PopMultiTit"), -1);
+  EXPECT_TRUE(dialogs().shown().empty());
+  EXPECT_EQ(Main().LabelSave->text().toStdString(), "MultiEdit Fields \u2013 not available yet");
+
+  std::vector<std::pair<std::string, std::string>> stored;
+  Menus().MultiEditFields = [&](const std::string& text, const std::string& column) { stored.emplace_back(text, column); };
+  dialogs().AnswerInputText(std::string());
+  Menus().RunCommand(QStringLiteral("PopMultiAut"), -1);
+  dialogs().AnswerInputText(std::nullopt);
+  Menus().RunCommand(QStringLiteral("PopMultiInt"), -1);
+  dialogs().AnswerInputText(std::string("New"));
+  Menus().RunCommand(QStringLiteral("PopMultiTit"), -1);
+  // An empty text is stored too; a cancel stores nothing.
+  EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"", "AUTHOR"}, {"New", "TITLE"}}));
+  ASSERT_EQ(dialogs().shown().size(), 3u);
+  EXPECT_EQ(dialogs().shown()[0].title, "MultiEdit Fields");
+  EXPECT_EQ(dialogs().shown()[0].text, "AUTHOR");
+}
+
 TEST_F(ListCommands, ShopItemsOpenTheirPagesAndSayWhenTheDesktopCannot) {
   Start();
   Menus().SongShopLinks[1] = "https://shop.example/songs";
