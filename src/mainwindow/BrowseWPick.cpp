@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
+#include "playlist/SongGridFill.h"
 #include "playlist/SongGridModel.h"
 
 namespace {
@@ -32,14 +33,9 @@ struct Cell {
   int column = 0;
 };
 
-uint8_t OrderCodeOf(App& app, uint8_t list) {
-  const auto& table = app.playlist().SongListTable;
-  return list < table.size() ? table[list].order : 0;
-}
-
 // The text of the order a list is shown in, as the release's ORDINE arithmetic understands it.
 std::string OrderTextOf(App& app, uint8_t list) {
-  const uint8_t code = OrderCodeOf(app, list);
+  const uint8_t code = app.playlist().OrderCodeOf(list);
   if (code == 0) return app.settings().ListOrder;
   return code == kOrdineOrderCode ? "ORDINE" : std::string();
 }
@@ -108,8 +104,7 @@ std::optional<float> NewOrdine(std::optional<float> previous, std::optional<floa
 bool StoreRelease(platform::SqlDatabase& db, int32_t id, uint8_t list, float ordine) {
   platform::SqlDatabase::Transaction transaction(db);
   if (!transaction.Started()) return false;
-  const bool songList = (list >= 1 && list <= 9) || (list >= 11 && list <= 40);
-  const bool stored = songList ? db.Execute("UPDATE Songs SET Songlist = ?, Ordine = ? WHERE ID = ?",
+  const bool stored = songgrid::IsSongList(list) ? db.Execute("UPDATE Songs SET Songlist = ?, Ordine = ? WHERE ID = ?",
                                             {int64_t(list), double(ordine), int64_t(id)})
                                : db.Execute("UPDATE Songs SET Ordine = ? WHERE ID = ?", {double(ordine), int64_t(id)});
   return stored && transaction.Commit();

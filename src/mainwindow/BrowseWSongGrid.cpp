@@ -26,11 +26,6 @@
 
 namespace {
 
-uint8_t OrderCodeOf(App& app, uint8_t list) {
-  const auto& table = app.playlist().SongListTable;
-  return list < table.size() ? table[list].order : 0;
-}
-
 bool DjPanelShown(App& app) { return app.MainwLoaded() && app.mainw().DJControl1->isVisible(); }
 
 // Timer mode 0 ticks on this thread: let its timers run, but no input, which could start
@@ -57,7 +52,7 @@ void ShowSongs(App& app, std::vector<SongCell>&& songs, const songgrid::GridShap
   SongGridModel& model = SongModelOf(app);
   model.SetKaraokeIcon(app.skin().KaraokeIcon);
   playlist.SongGrid.Redim(layout.RowsPerColumn, layout.ColumnCount);
-  model.Refill(std::move(songs), shape.rows, shape.columns, OrderCodeOf(app, list), look);
+  model.Refill(std::move(songs), shape.rows, shape.columns, app.playlist().OrderCodeOf(list), look);
   grid.horizontalHeader()->setDefaultSectionSize(std::max(1, PixelsX(main, s.SlistWidth)));
   grid.verticalHeader()->setDefaultSectionSize(std::max(1, PixelsY(main, layout.RowHeight)));
   grid.setCurrentIndex(model.index(0, 0));
@@ -104,12 +99,12 @@ void BrowseW::AggiornaFilesDaDB(uint8_t list, const std::string& interpreter, co
   PlaylistState& playlist = app_.playlist();
   playlist.SongListEmpty = 0;
   const songgrid::SongListFilters filters{interpreter, author, title, id};
-  const auto query = songgrid::BuildSongListQuery(list, OrderCodeOf(app_, list), app_.settings().ListOrder, filters,
+  const auto query = songgrid::BuildSongListQuery(list, app_.playlist().OrderCodeOf(list), app_.settings().ListOrder, filters,
                                                   DjPanelShown(app_));
   std::vector<SongCell> songs;
   std::string reason;
   auto db = query ? OpenWorking(app_, &reason) : nullptr;
-  const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), OrderCodeOf(app_, list)),
+  const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), app_.playlist().OrderCodeOf(list)),
                                               FillLimit(app_), songs, KeepTicking(app_));
   if (db && !read) reason = db->LastError();
   db.reset();
@@ -132,14 +127,14 @@ void BrowseW::AggiornaFilesDaDB_ALL(uint8_t list, const std::string& interpreter
   }
   std::vector<SongCell>& cached = playlist.ListsCache.Lists[list];
   cached.clear();
-  const auto query = songgrid::BuildSongListQuery(list, OrderCodeOf(app_, list), app_.settings().ListOrder,
+  const auto query = songgrid::BuildSongListQuery(list, app_.playlist().OrderCodeOf(list), app_.settings().ListOrder,
                                                   {interpreter, author, title, {}}, false);
   // The start-up check reports a missing database once; the forty lists say nothing more.
   const std::string path = JoinPath(app_.folders().Database(), SongDatabase::kWorkingFileName);
   auto db = query && app_.utility().FileExists(path)
                 ? platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, nullptr)
                 : nullptr;
-  const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), OrderCodeOf(app_, list)),
+  const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), app_.playlist().OrderCodeOf(list)),
                                               songgrid::kMaxSongs, cached);
   cached.shrink_to_fit();
   if (!read || cached.empty()) playlist.SongListEmpty = -1;

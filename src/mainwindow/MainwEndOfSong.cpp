@@ -31,14 +31,8 @@ bool Released(uint16_t state) { return state == 0; }
 // Row `row` of the grid's current column becomes its current cell; a row the grid does not
 // hold is left alone.
 void SetGridRow(SongGridView& grid, int row) {
-  QAbstractItemModel* model = grid.model();
-  if (!model || row < 0 || row >= model->rowCount()) return;
-  const int column = std::max(grid.currentIndex().column(), 0);
   // The row moves, the view stays where the paging put it.
-  const bool autoScroll = grid.hasAutoScroll();
-  grid.setAutoScroll(false);
-  grid.setCurrentIndex(model->index(row, column));
-  grid.setAutoScroll(autoScroll);
+  grid.SetCurrentCellInPlace(row, std::max(grid.currentIndex().column(), 0));
 }
 
 void SetGridTopRow(SongGridView& grid, int row) {

@@ -93,10 +93,7 @@ bool Mainw::MSfilesGrid_KeyDown(int16_t keyCode, int16_t /*shift*/) {
     if (toRow >= 0) {
       grid.setUpdatesEnabled(false);
       grid.SetLeftColumn(leftColumn);
-      const bool autoScroll = grid.hasAutoScroll();
-      grid.setAutoScroll(false);
-      grid.setCurrentIndex(model->index(toRow, toColumn));
-      grid.setAutoScroll(autoScroll);
+      grid.SetCurrentCellInPlace(toRow, toColumn);
       grid.setUpdatesEnabled(true);
       moved = true;
     }
@@ -148,10 +145,7 @@ void Mainw::ShowFoundCell(int row, int column) {
   SongGridView& grid = *MSfilesGrid;
   if (!grid.model() || row >= grid.model()->rowCount() || column >= grid.model()->columnCount()) return;
   grid.setUpdatesEnabled(false);
-  const bool autoScroll = grid.hasAutoScroll();
-  grid.setAutoScroll(false);
-  grid.setCurrentIndex(grid.model()->index(row, column));
-  grid.setAutoScroll(autoScroll);
+  grid.SetCurrentCellInPlace(row, column);
   grid.ScrollToTopLeft(row, column);
   MatchSelectionToCurrentCell();
   grid.setUpdatesEnabled(true);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kTextLoadingSongList = 197;
 
-bool IsDatabaseList(uint8_t n) { return (n >= 1 && n <= 9) || (n >= 11 && n <= 40) || n == songgrid::kWholeDatabase; }
+bool IsDatabaseList(uint8_t n) { return songgrid::IsSongList(n) || n == songgrid::kWholeDatabase; }
 bool IsFolderList(uint8_t n) {
   return n == songgrid::kFolderList1 || n == songgrid::kFolderList2 || n == songgrid::kDemoSongs;
 }

@@ -91,6 +91,14 @@ void SongGridView::SetLeftColumn(int column) {
                                                                              : across.value() + columnViewportPosition(column));
 }
 
+void SongGridView::SetCurrentCellInPlace(int row, int column) {
+  if (!model() || row < 0 || column < 0 || row >= model()->rowCount() || column >= model()->columnCount()) return;
+  const bool scrolls = hasAutoScroll();
+  setAutoScroll(false);
+  setCurrentIndex(model()->index(row, column));
+  setAutoScroll(scrolls);
+}
+
 void SongGridView::ScrollToTopLeft(int row, int column) {
   SetLeftColumn(column);
   QScrollBar& down = *verticalScrollBar();

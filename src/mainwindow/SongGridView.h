@@ -28,6 +28,8 @@ class SongGridView : public QTableView {
   // scroll mode the view has; a column alone moves only across.
   void ScrollToTopLeft(int row, int column);
   void SetLeftColumn(int column);
+  // Makes the cell current and leaves the view where it is; a cell the model lacks is ignored.
+  void SetCurrentCellInPlace(int row, int column);
 
  signals:
   // A press on the grid, after the grid has made the cell under it current; `at` is in the

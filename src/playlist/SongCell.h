@@ -126,6 +126,8 @@ struct PlaylistState {
   // The shown song list and the 45 lists' flags; the current song keeps copies of its list's.
   uint8_t SongListNumber = 0;
   std::array<SongListEntry, 45> SongListTable{};
+  // A list's order code; 0 (the options' order) for a number the table does not hold.
+  uint8_t OrderCodeOf(uint8_t list) const { return list < SongListTable.size() ? SongListTable[list].order : 0; }
   bool CurrentListStopAtEnd = false;
   bool CurrentListMelody = false;
   bool OpenedFromFile = false;  // the song was opened straight from a file

@@ -77,7 +77,7 @@ std::vector<std::string_view> SortColumns(int orderCode, std::string_view listOr
 
 std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::string_view listOrder,
                                                 const SongListFilters& filters, bool audioOnly) {
-  const bool songList = (list >= 1 && list <= 9) || (list >= 11 && list <= 40);
+  const bool songList = IsSongList(list);
   if (!songList && list != kWholeDatabase) return std::nullopt;
   SongListQuery q;
   std::vector<std::string> conditions;

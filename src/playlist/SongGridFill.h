@@ -25,6 +25,8 @@ inline constexpr int kWholeDatabase = 43;
 inline constexpr int kFolderList1 = 41;
 inline constexpr int kFolderList2 = 42;
 inline constexpr int kDemoSongs = 44;
+// The song lists of the database: 1 to 40 but the play queue, 10.
+constexpr bool IsSongList(int list) { return (list >= 1 && list <= 9) || (list >= 11 && list <= 40); }
 
 // Search filters; an empty text or no ID means no filter. Texts are matched anywhere in the
 // value, as typed: their wildcard characters are taken literally.
