@@ -24,7 +24,13 @@ LyricModel& KarEngine::lyrics() { return app_.lyricModel(); }
 ChordTable& KarEngine::chords() { return app_.chordTable(); }
 MidiEventList& KarEngine::events() { return app_.midi().eventList(); }
 
-KarEngine::KarEngine(App& app) : app_(app), canvas_(std::make_unique<LyricCanvas>()) {}
+KarEngine::KarEngine(App& app)
+    : app_(app), canvas_(std::make_unique<LyricCanvas>()), stripCanvas_(std::make_unique<LyricCanvas>()) {
+  // The main window's strip measures in the lyric font, across the window.
+  MainStrip.picture = stripCanvas_.get();
+  MainStrip.innerWidth = [this] { return canvas_->Width(); };
+  MainStrip.textWidth = [this](const std::string& text) { return LyricTextWidth(text); };
+}
 
 KarEngine::~KarEngine() = default;
 

@@ -42,8 +42,6 @@ class KarEngine {
     std::function<void(int32_t left)> placeCdgImage;
     std::function<void(int32_t left, int32_t cells)> placeTextStandAndChordGrid;
     std::function<void()> focusKeys;
-    // Repaints the lyric strip over video of the main window (false) or the monitor (true).
-    std::function<void(bool monitor)> repaintVideoStrip;
     // The chord grid row: a cell's text, its writing, the selected column and its selection.
     std::function<std::string(int32_t cell)> chordCellText;
     std::function<void(int32_t cell, const std::string& text)> setChordCell;
@@ -92,6 +90,22 @@ class KarEngine {
   void RepaintVideoStrip(int16_t monitorShown);
   KaraokeFontState FontState;
 
+  // A window's lyric strip over video: its picture, the window's inner width and the width
+  // of a text in the window's font (80 characters or more fill the window).
+  struct VideoStripTarget {
+    LyricCanvas* picture = nullptr;
+    std::function<int32_t()> innerWidth;
+    std::function<int32_t(const std::string&)> textWidth;
+  };
+  // The main window's strip draws on StripCanvas; the karaoke monitor sets MonitorStrip
+  // while it is open.
+  LyricCanvas& StripCanvas() { return *stripCanvas_; }
+  VideoStripTarget MainStrip;
+  VideoStripTarget MonitorStrip;
+  // Where the current line starts in the main window's and the monitor's strip.
+  int32_t StripOriginMain = 0;
+  int32_t StripOriginMonitor = 0;
+
   // Renderers (KarEngineRender.cpp)
   void RenderClassic();
   void RenderCompact();
@@ -100,6 +114,13 @@ class KarEngine {
   void RenderModern();
   // -1 after a page is drawn, 0 once the next page's first two lines stand in rows 0 and 1.
   int16_t ModernLookAheadPending = 0;
+  // Pages of four lines with the next page read ahead below them: in two smaller blocks
+  // (reading pages), or its first two lines full size (lectern) (KarEngineReading.cpp).
+  void RenderReadingPages();
+  void RenderLectern();
+  // The current line and the next one over a companion video, on the monitor's strip too
+  // when `monitorShown` is not 0 (KarEngineStrip.cpp).
+  void RenderVideoStrip(int16_t monitorShown);
 
   // Line 0 current and the shown rows and the sung part empty.
   void ClearLyricRows();
@@ -183,6 +204,8 @@ class KarEngine {
     int32_t available = 0;
   };
   bool BeginPass(Pass& pass);
+  bool PassAllowed();
+  bool BeginPagePass();
   void DrawSungPart(const Pass& pass, int32_t width, uint8_t origin);
   void DrawLine(const std::string& line, int32_t width, int32_t available, uint8_t origin);
   void PlaceBall(const Pass& pass, int32_t x, int32_t y);
@@ -191,8 +214,11 @@ class KarEngine {
   void DrawCompactPage(const Pass& pass);
   void DrawModernPage(const Pass& pass);
   void DrawModernLookAhead(const Pass& pass);
-  void DrawModernRow(const std::string& line, int32_t width, int32_t available, uint8_t origin);
-  void DrawModernSungParts(const Pass& pass, int32_t lastRow);
+  void DrawPageRow(const std::string& line, int32_t width, int32_t available, uint8_t origin);
+  void DrawSungRows(const Pass& pass, int32_t lastRow, int32_t skippedRow);
+  int32_t TurnPage(const Pass& pass, int rows, bool widthFromLineBelow);
+  void DrawReadingPreview(int32_t base);
+  void LayOutStrip(const VideoStripTarget& target, int32_t& origin, int32_t line, double nextPoints);
   bool SongShowsCdg() const;
   void ApplyPreset(double points, uint8_t rows, int32_t ballHeight);
   void HideBallWhenBouncing();
@@ -203,4 +229,5 @@ class KarEngine {
 
   App& app_;
   std::unique_ptr<LyricCanvas> canvas_;
+  std::unique_ptr<LyricCanvas> stripCanvas_;
 };

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/FittedRow.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
@@ -17,32 +18,6 @@
 namespace {
 
 constexpr int32_t kPageRows = 4;
-
-int32_t Centred(const RowRect& band, int32_t width) {
-  return static_cast<int32_t>(std::nearbyint((band.left + band.right) / 2.0 - width / 2.0));
-}
-
-// A row wider than the area is drawn in a fitted font, for its sung part as well, so that the
-// coloured prefix covers the unsung glyphs exactly; the window font comes back on every way out.
-class FittedFont {
- public:
-  FittedFont(KarEngine& kar, int32_t width, int32_t available, uint8_t origin)
-      : kar_(kar), fitted_(available < width), points_(kar.Canvas().PointSize()) {
-    float scale = 1.0f;
-    if (fitted_) kar_.CreateKaraokeFont(width, available, origin, scale);
-  }
-  ~FittedFont() {
-    if (fitted_) kar_.DeleteKaraokeFont();
-    kar_.Canvas().SetPointSize(points_);
-  }
-  FittedFont(const FittedFont&) = delete;
-  FittedFont& operator=(const FittedFont&) = delete;
-
- private:
-  KarEngine& kar_;
-  bool fitted_;
-  double points_;
-};
 
 }  // namespace
 
@@ -61,7 +36,7 @@ void KarEngine::RenderModern() {
     const int32_t row = lyricSong ? pass.line % kPageRows : 0;
     if (lyricSong && pass.redraw) DrawModernPage(pass);
     if (lyricSong && row == kPageRows - 1 && ModernLookAheadPending == -1) DrawModernLookAhead(pass);
-    DrawModernSungParts(pass, row);
+    DrawSungRows(pass, row, ModernLookAheadPending != -1 ? 1 : -1);
     PlaceBall(pass, Layout.origins[size_t(row)].x, Layout.origins[size_t(row)].y);
     FillChordGridRow();
   } catch (...) {
@@ -87,9 +62,9 @@ void KarEngine::DrawModernPage(const Pass& pass) {
   for (int32_t k = 0; k < kPageRows; ++k) {
     const auto i = size_t(k);
     Layout.widths[i] = w[i];
-    Layout.origins[i].x = Centred(Layout.rows[i + 1], w[i]);
+    Layout.origins[i].x = CentredIn(Layout.rows[i + 1], w[i]);
     Layout.origins[i].y = Layout.rows[i + 1].top;
-    DrawModernRow(m.Line(base + k), w[i], pass.available, uint8_t(k));
+    DrawPageRow(m.Line(base + k), w[i], pass.available, uint8_t(k));
   }
 }
 
@@ -103,35 +78,36 @@ void KarEngine::DrawModernLookAhead(const Pass& pass) {
   Layout.widths[5] = LyricTextWidth(m.Line(base + 5));
   if (Layout.widths[4] == 0) Layout.widths[4] = Layout.widths[5];
   for (size_t k = 0; k < 2; ++k) {
-    Layout.origins[k].x = Centred(Layout.rows[k + 1], Layout.widths[k + 4]);
+    Layout.origins[k].x = CentredIn(Layout.rows[k + 1], Layout.widths[k + 4]);
     Layout.origins[k].y = Layout.rows[k + 1].top;
   }
   m.RowText[0][kRowSung].clear();
-  DrawModernRow(m.Line(base + 4), Layout.widths[4], pass.available, 0);
-  DrawModernRow(m.Line(base + 5), Layout.widths[5], pass.available, 1);
+  DrawPageRow(m.Line(base + 4), Layout.widths[4], pass.available, 0);
+  DrawPageRow(m.Line(base + 5), Layout.widths[5], pass.available, 1);
   ModernLookAheadPending = 0;
 }
 
 // One whole line in the unsung colour after its style pass. With "k-style" 1 the first row's
 // shadow lies on the same baseline, the others' 2 pixels lower.
-void KarEngine::DrawModernRow(const std::string& line, int32_t width, int32_t available, uint8_t origin) {
+void KarEngine::DrawPageRow(const std::string& line, int32_t width, int32_t available, uint8_t origin) {
   const Settings& s = app_.settings();
   const std::string text = StripAltColourMark(line);
-  FittedFont font(*this, width, available, origin);
+  FittedRow font(*this, width, available, origin);
   const TextOrigin& o = Layout.origins[origin];
   if (s.KStyle == 1) canvas_->TextOut(o.x - 2, origin == 0 ? o.y : o.y + 2, text, s.OutColorShadow);
   if (s.KStyle == 2) TextOutOutlined(*canvas_, text, float(o.x), float(o.y), s.OutColorShadow);
   canvas_->TextOut(o.x, o.y, text, s.BackText[lyrics().AltColour]);
 }
 
-// Rows 0..lastRow in the sung colour; row 1 holds the next page's line once it is read ahead.
-void KarEngine::DrawModernSungParts(const Pass& pass, int32_t lastRow) {
+// The sung parts of rows 0..lastRow at their origins, each in the fitted font of its line;
+// `skippedRow` (-1 for none) holds a line read ahead.
+void KarEngine::DrawSungRows(const Pass& pass, int32_t lastRow, int32_t skippedRow) {
   const Settings& s = app_.settings();
   LyricModel& m = lyrics();
   for (int32_t i = 0; i <= lastRow; ++i) {
-    if (i == 1 && ModernLookAheadPending != -1) continue;
+    if (i == skippedRow) continue;
     const auto k = size_t(i);
-    FittedFont font(*this, Layout.widths[k], pass.available, uint8_t(i));
+    FittedRow font(*this, Layout.widths[k], pass.available, uint8_t(i));
     const std::string text = StripAltColourMark(m.RowText[k][kRowSung]);
     canvas_->TextOut(Layout.origins[k].x, Layout.origins[k].y, text, s.ColoreKaraoke[m.AltColour]);
   }

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/FittedRow.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
@@ -23,52 +24,33 @@ namespace {
 constexpr uint8_t kNoOrigin = 255;  // a fitted row whose origin stays where it is
 constexpr int32_t kBallAbove = 20;
 
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-int32_t Centred(const RowRect& band, int32_t width) { return Nearest((band.left + band.right) / 2.0 - width / 2.0); }
-
 // The sung part as drawn: without the alternate-colour mark, which is never shown.
 std::string SungWithoutMark(const std::string& sung) {
   return !sung.empty() && sung.front() == '&' ? sung.substr(1) : sung;
 }
 
-// The font of an overlong row is in force only inside this scope: on every way out, a failure
-// included, the fitted font goes and the size in force before comes back.
-class FittedRow {
- public:
-  FittedRow(KarEngine& kar, int32_t width, int32_t available, uint8_t origin, float scale)
-      : kar_(kar), fitted_(width > available), points_(kar.Canvas().PointSize()) {
-    if (fitted_) kar_.CreateKaraokeFont(width, available, origin, scale);
-  }
-  ~FittedRow() {
-    if (fitted_) kar_.DeleteKaraokeFont();
-    kar_.Canvas().SetPointSize(points_);
-  }
-  FittedRow(const FittedRow&) = delete;
-  FittedRow& operator=(const FittedRow&) = delete;
-
- private:
-  KarEngine& kar_;
-  bool fitted_;
-  double points_;
-};
-
 }  // namespace
+
+// Nothing is drawn while the song is being moved; a song shown on the text stand only keeps
+// the area clear and the chord row in step.
+bool KarEngine::PassAllowed() {
+  LyricModel& m = lyrics();
+  if (bool(app_.playState().Busy)) return false;
+  if (app_.songSettings().TextFilePath.empty()) return true;
+  if (m.RowRedraw[0] != 0 || m.CurrentLine >= m.PageMark) {
+    ClearLyricArea();
+    m.RowRedraw[0] = 0;
+    m.PageMark = m.CurrentLine + 1;
+  }
+  FillChordGridRow();
+  return false;
+}
 
 // Steps every pass takes before its drawing; false when nothing is to be drawn.
 bool KarEngine::BeginPass(Pass& pass) {
   LyricModel& m = lyrics();
-  if (bool(app_.playState().Busy)) return false;
+  if (!PassAllowed()) return false;
   pass.kind = app_.playlist().CurrentSong.kind;
-  if (!app_.songSettings().TextFilePath.empty()) {
-    if (m.RowRedraw[0] != 0 || m.CurrentLine >= m.PageMark) {
-      ClearLyricArea();
-      m.RowRedraw[0] = 0;
-      m.PageMark = m.CurrentLine + 1;
-    }
-    FillChordGridRow();
-    return false;
-  }
   pass.available = Layout.rows[1].right - Layout.rows[1].left;
   if (pass.kind == 1) {
     pass.line = m.CurrentLine;
@@ -157,7 +139,7 @@ void KarEngine::DrawClassicPage(const Pass& pass) {
   const std::string& line = m.Line(pass.line);
   const int32_t w = LyricTextWidth(line);
   Layout.widths[1] = w;
-  Layout.origins[1].x = Centred(Layout.rows[2], w);
+  Layout.origins[1].x = CentredIn(Layout.rows[2], w);
   Layout.origins[1].y = Layout.rows[2].top;
   DrawLine(line, w, pass.available, 1);
 
@@ -190,9 +172,9 @@ void KarEngine::DrawCompactPage(const Pass& pass) {
   const int32_t w0 = LyricTextWidth(line), w1 = LyricTextWidth(next);
   Layout.widths[0] = w0;
   Layout.widths[1] = w1;
-  Layout.origins[0].x = Centred(Layout.rows[0], w0);
+  Layout.origins[0].x = CentredIn(Layout.rows[0], w0);
   Layout.origins[0].y = Layout.rows[0].top;
-  Layout.origins[1].x = Centred(Layout.rows[0], w1);
+  Layout.origins[1].x = CentredIn(Layout.rows[0], w1);
   Layout.origins[1].y = Layout.rows[1].top;
   DrawLine(line, w0, pass.available, 0);
   DrawLine(next, w1, pass.available, 1);

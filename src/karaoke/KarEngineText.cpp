@@ -56,9 +56,3 @@ void KarEngine::TextOutOutlined(LyricCanvas& target, const std::string& text, fl
     for (int dy = -1; dy <= 1; ++dy)
       target.TextOut(Nearest(dx * kOutlineStep + x), Nearest(dy * kOutlineStep + y), text, colour);
 }
-
-void KarEngine::RepaintVideoStrip(int16_t monitorShown) {
-  if (!Window.repaintVideoStrip) return;
-  Window.repaintVideoStrip(false);
-  if (monitorShown != 0) Window.repaintVideoStrip(true);
-}

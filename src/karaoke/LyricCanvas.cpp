@@ -96,9 +96,12 @@ void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, i
   painter.setFont(Font());
   painter.setPen(ColourOf(bgr));
   const int flags = Qt::AlignHCenter | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextDontClip);
+  const QRect box(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+  // Wrapped lines that do not fit the rectangle's height are cut off at its edge.
+  if (wrap) painter.setClipRect(box);
   QRect drawn;
-  painter.drawText(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), flags,
-                   QString::fromStdString(text), &drawn);
+  painter.drawText(box, flags, QString::fromStdString(text), &drawn);
+  if (wrap) drawn = drawn.intersected(box);
   const int margin = painter.fontMetrics().averageCharWidth() + 2;
   Changed(drawn.adjusted(-margin, -2, margin, 2));
 }

@@ -36,7 +36,8 @@ class LyricCanvas {
   int32_t TextWidth(const std::string& text) const;
   // The text with its cell's top left at (x, y), in a 0x00BBGGRR colour.
   void TextOut(int32_t x, int32_t y, const std::string& text, int32_t bgr);
-  // The text centred across the rectangle, from its top; with wrap, broken at spaces inside it.
+  // The text centred across the rectangle, from its top; with wrap, broken at spaces inside it
+  // and cut off at its edges.
   void DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap);
   // The rectangle back to the window's background.
   void Clear(const RowRect& rect);

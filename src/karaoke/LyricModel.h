@@ -36,6 +36,8 @@ struct LyricModel {
   // chord position, the audio-lyric position and the last event the display tick coloured.
   int32_t PageMark = 0;
   std::array<int32_t, 2> MonitorPageMarks{};
+  // The line at which the lyric strip over a video is laid out next.
+  int32_t StripPageMark = 0;
   int16_t AudioLyricSubPosition = 0;
 
   // What the lyric display shows and where it is; the seeks set it back.

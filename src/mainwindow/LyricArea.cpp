@@ -31,6 +31,41 @@ void LyricArea::paintEvent(QPaintEvent* event) {
   painter.drawImage(QPoint(0, 0), kar_.Canvas().Image());
 }
 
+LyricStripPicture::LyricStripPicture(LyricCanvas& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  QFont font = this->font();
+  font.setPointSize(36);
+  font.setBold(true);
+  setFont(font);
+  picture_.SetFace(font.family().toStdString(), font.bold(), font.italic());
+  picture_.SetPointSize(font.pointSizeF());
+}
+
+void LyricStripPicture::Flush() {
+  const QRegion changed = picture_.TakeChanged();
+  if (!changed.isEmpty()) update(changed);
+}
+
+void LyricStripPicture::paintEvent(QPaintEvent* event) {
+  static const QColor kBand(12, 12, 12);
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  painter.fillRect(rect(), kBand);
+  painter.drawImage(QPoint(0, 0), picture_.Image());
+}
+
+bool LyricStripPicture::FitPicture() {
+  if (picture_.Width() == width() && picture_.Height() == height()) return false;
+  picture_.Resize(width(), height());
+  update();
+  return true;
+}
+
+void LyricStripPicture::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) picture_.SetFace(font().family().toStdString(), font().bold(), font().italic());
+  QWidget::changeEvent(event);
+}
+
 BallShape::BallShape(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("circleText"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,6 +90,7 @@ void BallShape::paintEvent(QPaintEvent*) {
 void Mainw::FlushLyricArea() {
   const QRegion changed = app_.karEngine().Canvas().TakeChanged();
   if (!changed.isEmpty() && LyricAreaView) LyricAreaView->repaint(changed);
+  if (PictureLogVid) PictureLogVid->Flush();
 }
 
 namespace {
@@ -103,9 +139,6 @@ void Mainw::BuildLyricArea() {
   };
   view.focusKeys = [this] {
     if (isVisible()) Picture1->setFocus();
-  };
-  view.repaintVideoStrip = [this](bool monitor) {
-    if (!monitor) PictureLogVid->repaint(0, 0, width(), PictureLogVid->height());
   };
   view.chordCellText = [this](int32_t cell) { return CellText(*ChordFlex, cell); };
   view.setChordCell = [this](int32_t cell, const std::string& text) {

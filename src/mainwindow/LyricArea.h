@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class KarEngine;
+class LyricCanvas;
 
 class LyricArea : public QWidget {
  public:
@@ -31,4 +32,23 @@ class BallShape : public QWidget {
 
  private:
   QColor fill_ = Qt::red;
+};
+
+// The lyric strip over a video: a dark band that shows the strip picture the karaoke engine
+// draws, sized and lettered as the widget is.
+class LyricStripPicture : public QWidget {
+ public:
+  LyricStripPicture(LyricCanvas& picture, QWidget* parent);
+  LyricCanvas& Picture() { return picture_; }
+  // Gives the picture the widget's size; true when that emptied it.
+  bool FitPicture();
+  // Shows what the engine drew since the last call.
+  void Flush();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  LyricCanvas& picture_;
 };

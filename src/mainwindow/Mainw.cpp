@@ -18,6 +18,7 @@
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/KarEngine.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ReceiveMessage.h"
 #include "app/Settings.h"
@@ -188,7 +189,8 @@ void Mainw::BuildBottomBar() {
 void Mainw::BuildPanes() {
   ImageLogo = Named<QLabel>(this, "ImageLogo");
   ImageLogo->setAlignment(Qt::AlignCenter);
-  PictureLogVid = Named<QLabel>(this, "PictureLogVid");
+  PictureLogVid = new LyricStripPicture(app_.karEngine().StripCanvas(), this);
+  PictureLogVid->setObjectName(QStringLiteral("PictureLogVid"));
   PictureLogVid->setGeometry(0, 0, 136, 120);
   PictureLogVid->hide();
   Picture1 = Named<QWidget>(this, "Picture1");

@@ -33,6 +33,7 @@ class QTableWidget;
 class LineControl;
 class LyricArea;
 class BallShape;
+class LyricStripPicture;
 class ProgressControl;
 class SongGridView;
 class SongPresenter;
@@ -202,7 +203,7 @@ class Mainw : public QWidget {
   QLabel* Labeltonalita2;
   // Panes
   QLabel* ImageLogo;  // the idle logo
-  QLabel* PictureLogVid;
+  LyricStripPicture* PictureLogVid;
   QWidget* Picture1;  // keyboard-focus target, kept off screen
   QLabel* Logo2;      // the small logo while a song plays
   QLabel* ImageCDG;   // CD+G graphics, stretched over the whole window
@@ -442,7 +443,6 @@ class Mainw : public QWidget {
   struct DisplayTickSeams {
     std::function<void(double positionMs)> AdvanceChord;      // the audio song's chord bar
     std::function<void(uint8_t monitorMode)> RenderMonitor;   // the karaoke monitor's lyrics
-    std::function<void(bool monitorShown)> RenderVideoStrip;  // the lyric strip over a video
     std::function<void()> ScrollMelodyBar;                    // while the melody bar is shown
   };
   DisplayTickSeams TickSeams;

@@ -21,6 +21,7 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/DisplayTick.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
 #include "playlist/SongCell.h"
@@ -166,8 +167,8 @@ void Mainw::RenderMainLyrics() {
     case LyricRenderer::Compact: kar.RenderCompact(); break;
     case LyricRenderer::ChordGridRow: kar.FillChordGridRow(); break;
     case LyricRenderer::Modern: kar.RenderModern(); break;
-    case LyricRenderer::ReadingPages:
-    case LyricRenderer::Lectern:
+    case LyricRenderer::ReadingPages: kar.RenderReadingPages(); break;
+    case LyricRenderer::Lectern: kar.RenderLectern(); break;
     case LyricRenderer::None: break;
   }
 }
@@ -242,7 +243,11 @@ void Mainw::ShowMonitorAndLyrics() {
   const bool companionVideo = app_.songSettings().BackgroundVideo;
   const bool monitorShown = app_.viewFlags().monitorShown;
   if (monitorShown && !companionVideo) CallHook(TickSeams.RenderMonitor, app_.settings().KaraokeMonitorMode);
-  if (companionVideo) CallHook(TickSeams.RenderVideoStrip, monitorShown);
+  if (companionVideo) {
+    // A strip picture of a new size is empty: it is laid out again at once.
+    if (PictureLogVid->FitPicture()) app_.lyricModel().StripPageMark = 0;
+    app_.karEngine().RenderVideoStrip(monitorShown ? -1 : 0);
+  }
   if (!companionVideo || app_.settings().OnlyEXTvideo) RenderMainLyrics();
 }
 

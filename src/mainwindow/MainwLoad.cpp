@@ -27,6 +27,7 @@
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "sequencer/DrumGroupEnable.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"

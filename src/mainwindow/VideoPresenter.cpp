@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "audio/Video_Files.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 
 VideoPresenter::VideoPresenter(App& app, Mainw& window) : QObject(&window), app_(app), w_(window) {

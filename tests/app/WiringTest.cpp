@@ -35,8 +35,8 @@ static_assert(sizeof(SongHooks) == 22 * kEntry, "list the new SongHooks entry be
 static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry below");
 static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
-static_assert(sizeof(Mainw::DisplayTickSeams) == 4 * kEntry, "list the new tick seam below");
-static_assert(sizeof(KarEngine::MainWindowView) == 17 * kEntry, "list the new window view entry below");
+static_assert(sizeof(Mainw::DisplayTickSeams) == 3 * kEntry, "list the new tick seam below");
+static_assert(sizeof(KarEngine::MainWindowView) == 16 * kEntry, "list the new window view entry below");
 
 struct Seam {
   std::string name;
@@ -99,7 +99,6 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("TransportHooks", transport, ResetWaveform),
       SEAM("TickSeams", tick, AdvanceChord),
       SEAM("TickSeams", tick, RenderMonitor),
-      SEAM("TickSeams", tick, RenderVideoStrip),
       SEAM("TickSeams", tick, ScrollMelodyBar),
       SEAM("KarEngine.Window", view, ballChanged),
       SEAM("KarEngine.Window", view, logoShown),
@@ -113,7 +112,6 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("KarEngine.Window", view, placeCdgImage),
       SEAM("KarEngine.Window", view, placeTextStandAndChordGrid),
       SEAM("KarEngine.Window", view, focusKeys),
-      SEAM("KarEngine.Window", view, repaintVideoStrip),
       SEAM("KarEngine.Window", view, chordCellText),
       SEAM("KarEngine.Window", view, setChordCell),
       SEAM("KarEngine.Window", view, chordColumn),
@@ -160,7 +158,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"TransportHooks.ResetWaveform", "DJ deck functions"},
       {"TickSeams.AdvanceChord", "Melody and chord bar"},
       {"TickSeams.RenderMonitor", "Classic and modern monitor modes"},
-      {"TickSeams.RenderVideoStrip", "Video lyric strip"},
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.MultiEditFields", "Selection bulk edits"},

@@ -39,7 +39,7 @@ struct Renderer {
   uint8_t mode;
   const char* name;
 };
-constexpr Renderer kRenderers[] = {{0, "classic"}, {1, "modern"}, {6, "compact"}};
+constexpr Renderer kRenderers[] = {{0, "classic"}, {1, "modern"}, {2, "reading pages"}, {3, "lectern"}, {6, "compact"}};
 
 class LyricColouring : public WindowSong {
  public:

@@ -28,6 +28,7 @@
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/MainwLine.h"

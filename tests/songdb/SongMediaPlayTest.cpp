@@ -4,6 +4,8 @@
 // without one plays at.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -21,7 +23,10 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "audio/Video_Files.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "platform/RecordingVideoPlayer.h"
 #include "playlist/SongCell.h"
@@ -89,6 +94,16 @@ class SongMedia : private VideoPlayersHolder, public StoredSong {
     return playing;
   }
   // Some row of the lyric area holds a coloured (sung) part.
+  // Pixels of one colour in the strip picture the window shows over the video.
+  int StripPixels(int32_t bgr) {
+    const QImage& strip = app().karEngine().StripCanvas().Image();
+    EXPECT_EQ(strip.size(), W().PictureLogVid->size());
+    const QRgb colour = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    int n = 0;
+    for (int y = 0; y < strip.height(); ++y)
+      for (int x = 0; x < strip.width(); ++x) n += strip.pixel(x, y) == colour;
+    return n;
+  }
   bool SomethingSung() {
     for (const auto& row : app().lyricModel().RowText)
       if (!row[kRowSung].empty()) return true;
@@ -171,6 +186,8 @@ TEST_F(SongMedia, ACompanionVideoPlaysBehindTheLyricsOfAnAudioOrAMidiSong) {
     }
     W().TimerLed_Tick();
     EXPECT_TRUE(SomethingSung()) << "the lyrics move on with the song";
+    EXPECT_GT(StripPixels(S().BackText[0]), 0) << "the line stands in the strip";
+    EXPECT_GT(StripPixels(S().ColoreKaraoke[0]), 0) << "its sung part coloured";
     M().StopAll();
     EXPECT_EQ(VideosPlaying(video), 0) << "the video stops with the song";
   }
