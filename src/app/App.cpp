@@ -166,6 +166,13 @@ App::App(std::string programFolder, PlatformLayers layers)
   drumGroupEnable_ = std::make_unique<DrumGroupEnable>();
   audioComponent_ = std::make_unique<audio::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
+  dxEffect_ = std::make_unique<audio::DX_effect>(*audioComponent_, settings());
+  audioEngine_->hooks().ApplyEchoPreset = [this](int16_t player, uint8_t preset, uint8_t level, bool present) {
+    dxEffect_->ApplyEchoPreset(player, preset, level, present);
+  };
+  audioEngine_->hooks().ApplyReverbPreset = [this](int16_t player, uint8_t preset, uint8_t level, bool present) {
+    dxEffect_->ApplyReverbPreset(player, preset, level, present);
+  };
   if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<audio::FluidSynthesizer>(*audioComponent_);
   if (!layers_.video) layers_.video = std::make_unique<platform::MpvVideoPlayers>(true);
   videoFiles_ = std::make_unique<Video_Files>(*this, *layers_.video);

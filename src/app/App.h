@@ -20,6 +20,7 @@ class SingleInstance;
 }  // namespace platform
 namespace audio {
 class AudioComponent;
+class DX_effect;
 class Synthesizer;
 }  // namespace audio
 
@@ -242,6 +243,7 @@ class App {
   ImportState& import() { return *import_; }
   // Audio component
   audio::AudioComponent& audioComponent() { return *audioComponent_; }
+  audio::DX_effect& dxEffect() { return *dxEffect_; }
 
   // Synth engine and sound banks
   SoundFontseVSTi& synthEngine() { return *synthEngine_; }
@@ -302,6 +304,7 @@ class App {
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<audio::AudioComponent> audioComponent_;
+  std::unique_ptr<audio::DX_effect> dxEffect_;
   // After the component and the video layer, so that its players go before either.
   std::unique_ptr<Video_Files> videoFiles_;
   // Last, so that it is destroyed first after the windows: no tick runs while the modules go.

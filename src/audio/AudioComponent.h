@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/DX_effect.h"
+
 class QTimer;
 
 namespace platform {
@@ -46,7 +48,7 @@ struct OfflineRender {
   std::function<void(int64_t frames)> progress = nullptr;  // after every block
 };
 
-class AudioComponent {
+class AudioComponent : public EffectTarget {
  public:
   static constexpr int kPlayerCount = 19;
 
@@ -123,6 +125,16 @@ class AudioComponent {
   void SetEqBand(AudioPlayerNumber player, float centreHz, float gainDb);
   float EqBand(AudioPlayerNumber player, float centreHz) const;
 
+  // Effects: switched on or off, and their parameters, which land whole at the player's next
+  // block. A player number outside 0..18 is ignored.
+  void EffectSwitch(AudioPlayerNumber player, EffectType type, bool on) override;
+  void EffectParams(AudioPlayerNumber player, const CompressorRecord& record) override;
+  void EffectParams(AudioPlayerNumber player, const EchoRecord& record) override;
+  void EffectParams(AudioPlayerNumber player, const FlangerRecord& record) override;
+  void EffectParams(AudioPlayerNumber player, const ParamEqRecord& record) override;
+  void EffectParams(AudioPlayerNumber player, const ReverbRecord& record) override;
+  bool EffectOn(AudioPlayerNumber player, EffectType type) const;
+
   // Real-time processing, on unless safe mode switches it off for the run. Off, Open skips
   // the scan of an MP3 for its exact length, as OpenFast does, so songs load faster.
   void SetRealTimeProcessing(bool on) { realTimeProcessing_ = on; }
@@ -150,6 +162,8 @@ class AudioComponent {
 
  private:
   AudioPlayer* player(AudioPlayerNumber n) const;
+  template <typename Record>
+  void SetEffectRecord(AudioPlayerNumber n, const Record& record);
   bool OpenFile(AudioPlayerNumber player, const std::string& path, bool exactLength, std::string* error);
   void OpenMainOutput();
   void OpenOutput(AudioOutput& output, bool tellFailure);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/AudioFileReader.h"
+#include "audio/AudioEffects.h"
 #include "audio/AudioSource.h"
 
 namespace audio {
@@ -16,6 +17,14 @@ using platform::AudioFileReader;
 AudioPlayer::AudioPlayer(int n) : number(n) {}
 
 AudioPlayer::~AudioPlayer() = default;
+
+AudioEffects& AudioPlayer::Effects() {
+  if (!ownedEffects_) {
+    ownedEffects_ = std::make_unique<AudioEffects>();
+    effects.store(ownedEffects_.get(), std::memory_order_release);
+  }
+  return *ownedEffects_;
+}
 
 void AudioPlayer::Request(int64_t frame) {
   uint64_t r = request_.load(std::memory_order_relaxed);
@@ -215,6 +224,8 @@ void AudioPlayer::ApplyLevel(float* buf, int frames, NoticeSink& sink) {
     }
   }
   equaliser.Process(buf, frames);
+  // Before the volume, so that a fade takes the echo down with the song.
+  if (AudioEffects* fx = effects.load(std::memory_order_acquire)) fx->Process(buf, frames);
   const float target = TargetGain();
   if (target != rampTarget_) {
     rampTarget_ = target;

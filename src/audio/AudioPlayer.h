@@ -28,6 +28,7 @@ namespace audio {
 
 using platform::AudioFileReader;
 
+class AudioEffects;
 class AudioSource;
 
 // A notice the audio thread leaves for the user-interface thread.
@@ -103,6 +104,11 @@ class AudioPlayer {
   // 0 off, up to 1: how much of what both sides share (the centred voice) is taken away.
   std::atomic<float> vocalRemover{0.0f};
   AudioEqualiser equaliser;
+  // User-interface thread: the player's effects, made at their first use (their delay lines
+  // are large, and most players never run one).
+  AudioEffects& Effects();
+  // Renderer: the effects once made, else null.
+  std::atomic<AudioEffects*> effects{nullptr};
 
   std::mutex workerMutex;
 
@@ -119,6 +125,7 @@ class AudioPlayer {
   void DropStale(uint32_t epoch);
   void End(uint64_t req, NoticeSink& sink);
 
+  std::unique_ptr<AudioEffects> ownedEffects_;
   std::atomic<uint64_t> request_{0};
   std::atomic<uint64_t> published_{0};
   SpscRing<AudioChunk> ring_{kRingChunks};

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "platform/Dialogs.h"
+#include "audio/DX_effect.h"
 #include "audio/Synthesizer.h"
 #include "synth/UserSoundBank.h"
 
@@ -59,6 +60,9 @@ void SoundFontseVSTi::StartSynthEngine(const std::string& userSoundFontPath) {
   synth().SetFontVolume(state_.drumFont, float(s.LseGain));
   FillEffectPresets();
   if (s.CustomEff) ApplyReverbChorusParams();
+  audio::DX_effect& effects = app_.dxEffect();
+  if (s.LseComp) effects.ApplySynthCompressor(kSynthStream, true, false);
+  if (s.LseEnchhold) effects.ApplyAudioEnhancer(kSynthStream, true, s.Lseeqfn, s.Lseegn, s.Lseeampl, false);
 }
 
 // The handles keep their values: a later start with the user's SoundFont still addresses the

@@ -144,8 +144,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"SongHooks.HideChannelStrip", "Channel strip"},
       {"SongHooks.ShowChannelDevices", "16-channel panel"},
       {"SongHooks.AppendSiaeLine", "Played-songs log"},
-      {"AudioHooks.ApplyEchoPreset", "Audio effects"},
-      {"AudioHooks.ApplyReverbPreset", "Audio effects"},
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"ShortcutSeams.MonitorTextStand", "Karaoke monitor window"},

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "RecordedSynth.h"
+#include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "audio/AudioComponent.h"
 #include "sequencer/MidiEngine.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/SynthOut.h"
@@ -71,6 +73,21 @@ TEST_F(SynthEngine, StartsTheDefaultBanksThenTheUserSoundFontInTheirOrder) {
 
   engine().StartSynthEngine(user);
   EXPECT_EQ(Calls().front(), "ReleaseFont 13 3");
+}
+
+// The compressor and the enhancer of the synthesizer's stream come on with the start when
+// their settings are on, and stay off otherwise.
+TEST_F(SynthEngine, TheStartPutsTheSettingsEffectsOnTheSynthesizerStream) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    S().LseComp = on;
+    S().LseEnchhold = on;
+    engine().StartSynthEngine("");
+    const audio::AudioComponent& component = app().audioComponent();
+    EXPECT_EQ(component.EffectOn(SoundFontseVSTi::kSynthStream, audio::EffectType::Compressor), on);
+    EXPECT_EQ(component.EffectOn(SoundFontseVSTi::kSynthStream, audio::EffectType::ParamEq), on);
+    EXPECT_FALSE(component.EffectOn(0, audio::EffectType::Compressor)) << "the decks have their own";
+  }
 }
 
 TEST_F(SynthEngine, ShortOrMissingSoundFontPathsStartTheDefaultBanks) {
