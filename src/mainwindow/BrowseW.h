@@ -172,6 +172,10 @@ class BrowseW : public QWidget {
   void WireFolderCommands();
   // The song-list, demo-song, grid and chooser items (BrowseWListCommands.cpp).
   void WireListCommands();
+  // The audio settings window's item (BrowseWAudioSettings.cpp).
+  void WireAudioSettingsCommand();
+  // The mixing editor's item (BrowseWMixingEditor.cpp).
+  void WireMixingEditorCommand();
   void AddItem(QAction* item, const QString& name, int index);
   void ItemChosen(QAction* item);
 

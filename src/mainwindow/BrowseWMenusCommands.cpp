@@ -144,6 +144,8 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopRandom")] = flipFlag(&Settings::NextRNDM);
   WireFolderCommands();
   WireListCommands();
+  WireAudioSettingsCommand();
+  WireMixingEditorCommand();
   // The main window's own flags; the item's mark shows the new state.
   const auto flipWindowFlag = [this](const QString& name, int16_t& (*flag)(Mainw&)) {
     return [this, name, flag](int) {

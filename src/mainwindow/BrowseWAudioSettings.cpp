@@ -1,0 +1,4 @@
+// The menu window's audio settings item. User-interface thread.
+#include "mainwindow/BrowseW.h"
+
+void BrowseW::WireAudioSettingsCommand() {}
