@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -113,6 +114,8 @@ void AudioComponent::Play(AudioPlayerNumber n) {
   AudioPlayer* p = player(n);
   if (!p || (!p->loaded.load() && !p->source.load())) return;
   p->looping = false;
+  // A start while the last stop fades out starts from the beginning, as after any stop.
+  if (p->fadingOut.exchange(false)) p->Request(0);
   if (p->state.load() != AudioPlayer::Playing) p->state = AudioPlayer::Playing;
   graph_->Kick();
 }
@@ -134,10 +137,25 @@ void AudioComponent::EndLoop(AudioPlayerNumber n) {
 void AudioComponent::Stop(AudioPlayerNumber n) {
   AudioPlayer* p = player(n);
   if (!p) return;
+  if (p->fadeOutFrames.load() > 0 && p->state.load() == AudioPlayer::Playing && !p->source.load()) {
+    p->looping = false;
+    p->fadingOut = true;
+    graph_->Kick();
+    return;
+  }
+  p->fadingOut = false;
   p->state = AudioPlayer::Stopped;
   p->looping = false;
   p->Request(0);
   graph_->Kick();
+}
+
+void AudioComponent::SetSmoothing(AudioPlayerNumber n, int32_t fadeInMs, int32_t fadeOutMs) {
+  AudioPlayer* p = player(n);
+  if (!p) return;
+  const auto frames = [](int32_t ms) { return int(std::max<int64_t>(ms, 0) * platform::kAudioRate / 1000); };
+  p->fadeInFrames = frames(fadeInMs);
+  p->fadeOutFrames = frames(fadeOutMs);
 }
 
 void AudioComponent::Pause(AudioPlayerNumber n) {
@@ -195,7 +213,9 @@ std::string AudioComponent::LengthText(AudioPlayerNumber n) const {
 
 AudioPlayerState AudioComponent::State(AudioPlayerNumber n) const {
   const AudioPlayer* p = player(n);
-  return p ? AudioPlayerState(p->state.load()) : AudioPlayerState::Stopped;
+  // A player fading out after a stop is stopped for everyone but its renderer.
+  if (!p || p->fadingOut.load()) return AudioPlayerState::Stopped;
+  return AudioPlayerState(p->state.load());
 }
 
 // ---- Levels ----
@@ -229,6 +249,11 @@ float AudioComponent::Gain(AudioPlayerNumber n) const {
 
 void AudioComponent::SetGainStage(AudioPlayerNumber n, bool on) {
   if (AudioPlayer* p = player(n)) p->gainStage = on;
+}
+
+bool AudioComponent::GainStage(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p && p->gainStage.load();
 }
 
 void AudioComponent::SetSource(AudioPlayerNumber n, AudioSource* source) {

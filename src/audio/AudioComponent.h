@@ -81,6 +81,9 @@ class AudioComponent : public EffectTarget {
   // Stops and goes back to the start.
   void Stop(AudioPlayerNumber player);
   void Pause(AudioPlayerNumber player);
+  // The player fades in over `fadeInMs` when it starts and out over `fadeOutMs` when it is
+  // stopped while playing (0: at once); State reads Stopped from the stop on.
+  void SetSmoothing(AudioPlayerNumber player, int32_t fadeInMs, int32_t fadeOutMs);
   void Resume(AudioPlayerNumber player);
   // `ms` counts at the player's tempo: the song position is ms x the tempo factor, so that
   // the same song moment is asked for at any tempo.
@@ -100,6 +103,7 @@ class AudioComponent : public EffectTarget {
   void SetGain(AudioPlayerNumber player, float percent);
   float Gain(AudioPlayerNumber player) const;
   void SetGainStage(AudioPlayerNumber player, bool on);
+  bool GainStage(AudioPlayerNumber player) const;
 
   // Tempo and pitch. `percent` -90..+90 changes the tempo: with `resample` the pitch moves
   // with it, otherwise only the tempo changes. `semitones` shifts the pitch alone. The base
@@ -150,6 +154,13 @@ class AudioComponent : public EffectTarget {
   void SetPlayerDevice(AudioPlayerNumber player, int device);
   // Closes every output, then opens the main one again.
   void ReleaseDevices();
+  // True when output `device` plays through a JACK server.
+  bool OutputIsJack(int device);
+  // The outputs' buffer in frames (0: the device chooses); a change opens them again.
+  void SetOutputBufferFrames(int frames);
+  int OutputBufferFrames() const { return bufferFrames_; }
+  // The device a player is routed to (-1: nowhere).
+  int PlayerDevice(AudioPlayerNumber player) const;
   // True while the main output has no device of its own: it plays on the null device, or
   // nowhere when even that could not be opened.
   bool OnNullDevice() const;
@@ -195,6 +206,7 @@ class AudioComponent : public EffectTarget {
   std::vector<std::string> streamFiles_;  // the downloaded body of a player's stream
   std::unique_ptr<QTimer> watchdog_;
   bool realTimeProcessing_ = true;
+  int bufferFrames_ = 0;
 };
 
 }  // namespace audio

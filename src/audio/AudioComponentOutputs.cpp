@@ -47,7 +47,7 @@ void AudioComponent::OpenOutput(AudioOutput& o, bool main) {
   const std::vector<std::string> names = device_.OutputNames();
   o.name = size_t(o.device) < names.size() ? names[size_t(o.device)] : "default output";
   std::string error;
-  o.stream = device_.Open(o.device, o, 0, error);
+  o.stream = device_.Open(o.device, o, bufferFrames_, error);
   o.onFallback = false;
   if (!o.stream && main) {
     if (!names.empty())
@@ -85,6 +85,19 @@ void AudioComponent::ApplyRoutes() {
     p.muted = routes_[size_t(n)] < 0;
     p.outputSlot = SlotFor(routes_[size_t(n)]);
   }
+}
+
+bool AudioComponent::OutputIsJack(int device) { return device_.IsJack(device); }
+
+void AudioComponent::SetOutputBufferFrames(int frames) {
+  frames = std::max(frames, 0);
+  if (frames == bufferFrames_) return;
+  bufferFrames_ = frames;
+  ReleaseDevices();
+}
+
+int AudioComponent::PlayerDevice(AudioPlayerNumber n) const {
+  return n >= 0 && n < kPlayerCount ? routes_[size_t(n)] : -1;
 }
 
 void AudioComponent::SetPlayerDevice(AudioPlayerNumber n, int device) {

@@ -85,6 +85,9 @@ class AudioEngine {
   void SetPlayerGain(int16_t player, int32_t value);
   void SetVocalRemover(uint8_t player, int32_t level);
   void ResetPlayerEq();
+  // The two stick samples on players 15 (the beats) and 16 (the first beat of a bar), at the
+  // metronome's velocities.
+  void LoadMetronomeSamples();
 
   // The pitch asked of a player, in semitones.
   void SetPlayerPitch(int16_t player, float semitones);

@@ -163,6 +163,16 @@ void AudioEngine::SetPlayerVolume(int16_t player, int16_t percent) {
   app_.audioComponent().SetVolume(player, float(int16_t(percent * master)) / 100.0f);
 }
 
+void AudioEngine::LoadMetronomeSamples() {
+  const Settings& s = app_.settings();
+  audio::AudioComponent& c = app_.audioComponent();
+  c.Open(15, app_.InProgramFolder("res/mstk1.rsc"));
+  c.Open(16, app_.InProgramFolder("res/mstk2.rsc"));
+  // Velocity 127 is full volume.
+  SetPlayerVolume(15, int16_t(std::nearbyint(s.MetronV1 / 1.27)));
+  SetPlayerVolume(16, int16_t(std::nearbyint(s.MetronV2 / 1.27)));
+}
+
 void AudioEngine::SetPlayerGain(int16_t player, int32_t value) {
   const int32_t gain = value <= 100 ? value : 2 * value - 100;
   app_.audioComponent().SetGain(player, float(gain));

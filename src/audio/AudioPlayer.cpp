@@ -194,6 +194,7 @@ int AudioPlayer::Render(float* out, int frames, NoticeSink& sink) {
     produced = RenderBlocks(req, out, frames, ended);
   }
   if (produced > 0) std::fill(out + size_t(produced) * 2, out + size_t(frames) * 2, 0.0f);
+  if (playing) Smooth(req, out, produced, !wasPlaying_);
   if (!playing || !wasPlaying_) {
     // A player that starts takes its volume at once; the ramp is for changes while it plays.
     gainNow_ = rampTarget_ = TargetGain();
@@ -202,6 +203,42 @@ int AudioPlayer::Render(float* out, int frames, NoticeSink& sink) {
   wasPlaying_ = playing;
   if (ended) End(req, sink);
   return produced;
+}
+
+// The smooth start's ramp up, and the smooth stop's ramp down to silence, after which the
+// player stops and goes back to its start, unless a new request came meanwhile.
+void AudioPlayer::Smooth(uint64_t req, float* out, int frames, bool starting) {
+  if (starting) {
+    fadeInTotal_ = fadeInLeft_ = std::max(fadeInFrames.load(std::memory_order_relaxed), 0);
+    fadeOutActive_ = false;
+  }
+  if (fadingOut.load(std::memory_order_acquire)) {
+    if (!fadeOutActive_ || fadeOutEpoch_ != Epoch(req)) {
+      fadeOutActive_ = true;
+      fadeOutEpoch_ = Epoch(req);
+      fadeOutTotal_ = fadeOutLeft_ = std::max(fadeOutFrames.load(std::memory_order_relaxed), 1);
+    }
+  } else {
+    fadeOutActive_ = false;
+  }
+  for (int i = 0; i < frames && (fadeInLeft_ > 0 || fadeOutActive_); ++i) {
+    float g = 1.0f;
+    if (fadeInLeft_ > 0) g *= 1.0f - float(fadeInLeft_--) / float(fadeInTotal_);
+    if (fadeOutActive_) g *= fadeOutLeft_ > 0 ? float(fadeOutLeft_--) / float(fadeOutTotal_) : 0.0f;
+    out[2 * i] *= g;
+    out[2 * i + 1] *= g;
+  }
+  if (fadeOutActive_ && fadeOutLeft_ == 0) FinishFadeOut(req);
+}
+
+void AudioPlayer::FinishFadeOut(uint64_t req) {
+  fadeOutActive_ = false;
+  bool expectedFade = true;
+  if (!fadingOut.compare_exchange_strong(expectedFade, false)) return;
+  int expected = Playing;
+  state.compare_exchange_strong(expected, Stopped);
+  uint64_t expectedReq = req;
+  request_.compare_exchange_strong(expectedReq, Pack(Epoch(req) + 1, 0));
 }
 
 void AudioPlayer::End(uint64_t req, NoticeSink& sink) {

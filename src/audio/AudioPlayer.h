@@ -104,6 +104,11 @@ class AudioPlayer {
   // 0 off, up to 1: how much of what both sides share (the centred voice) is taken away.
   std::atomic<float> vocalRemover{0.0f};
   AudioEqualiser equaliser;
+  // Smooth start and stop, in frames (0: at once). A stop asked for while it plays sets
+  // `fadingOut`; the renderer fades the sound out and then stops the player itself.
+  std::atomic<int> fadeInFrames{0};
+  std::atomic<int> fadeOutFrames{0};
+  std::atomic<bool> fadingOut{false};
   // User-interface thread: the player's effects, made at their first use (their delay lines
   // are large, and most players never run one).
   AudioEffects& Effects();
@@ -124,6 +129,8 @@ class AudioPlayer {
   bool EndsAtFront(uint32_t epoch);
   void DropStale(uint32_t epoch);
   void End(uint64_t req, NoticeSink& sink);
+  void Smooth(uint64_t req, float* out, int frames, bool starting);
+  void FinishFadeOut(uint64_t req);
 
   std::unique_ptr<AudioEffects> ownedEffects_;
   std::atomic<uint64_t> request_{0};
@@ -150,6 +157,10 @@ class AudioPlayer {
   float rampTarget_ = 1.0f;
   float rampStep_ = 0.0f;
   int rampLeft_ = 0;
+  int fadeInLeft_ = 0, fadeInTotal_ = 0;
+  bool fadeOutActive_ = false;
+  uint32_t fadeOutEpoch_ = 0;
+  int fadeOutLeft_ = 0, fadeOutTotal_ = 0;
   float peakL_ = 0, peakR_ = 0;
   int peakFrames_ = 0;
 };

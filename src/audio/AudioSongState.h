@@ -15,6 +15,8 @@ struct AudioSongState {
   bool IsWav = false;
   // The deck (audio player 0 or 1) of the current audio song; each load flips it.
   uint8_t ActiveDeck = 0;
+  // The JACK output the low-latency path opened, kept for the next set-up.
+  int16_t AsioDriverIndex = -1;
   // Where the next start begins (ms of song time), and a start position given once from
   // outside the engine (0 = none), which the next start uses up.
   int32_t StartMs = 0;

@@ -28,6 +28,7 @@
 #include "mainwindow/BrowseW.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/LyricArea.h"
+#include "audio/EffettiGrafici.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"
@@ -101,6 +102,7 @@ void Mainw::Form_Load() {
   Announce(55, "Check Upgrades");
   ResetChannelDisplay();
   Announce(65, "Init AudioEngine");
+  EffettiGrafici(app_).SetUpAudioPlayers();
   Announce(70, "Init Graphics Engine");
   FillTables();
   MarkMonitorFontSize();

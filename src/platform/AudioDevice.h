@@ -44,6 +44,8 @@ class AudioDevice {
   // choose. On failure returns null and says why in `error`.
   virtual std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
                                             std::string& error) = 0;
+  // True when output `index` plays through a JACK server (the low-latency path).
+  virtual bool IsJack(int index) = 0;
 };
 
 }  // namespace platform

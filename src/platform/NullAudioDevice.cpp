@@ -90,6 +90,13 @@ NullAudioDevice::~NullAudioDevice() = default;
 
 std::vector<std::string> NullAudioDevice::OutputNames() { return names_; }
 
+bool NullAudioDevice::IsJack(int index) {
+  static const std::string kJack = "[JACK]";
+  if (index < 0 || size_t(index) >= names_.size()) return false;
+  const std::string& name = names_[size_t(index)];
+  return name.size() >= kJack.size() && name.compare(name.size() - kJack.size(), kJack.size(), kJack) == 0;
+}
+
 std::unique_ptr<AudioStream> NullAudioDevice::Open(int index, AudioRenderer& renderer, int,
                                                    std::string& error) {
   if (disconnected_) {

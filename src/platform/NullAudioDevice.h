@@ -23,6 +23,8 @@ class NullAudioDevice final : public AudioDevice {
   NullAudioDevice& operator=(const NullAudioDevice&) = delete;
 
   std::vector<std::string> OutputNames() override;
+  // An output whose name ends in "[JACK]" stands for one on a JACK server.
+  bool IsJack(int index) override;
   std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
                                     std::string& error) override;
 

@@ -160,6 +160,15 @@ std::vector<std::string> PortAudioDevice::OutputNames() {
   return names;
 }
 
+bool PortAudioDevice::IsJack(int index) {
+  Initialise();
+  const std::vector<int> ids = OutputDeviceIds();
+  const int id = index <= 0 ? DefaultOutputId() : size_t(index) <= ids.size() ? ids[size_t(index) - 1] : paNoDevice;
+  const PaDeviceInfo* info = id == paNoDevice ? nullptr : Pa_GetDeviceInfo(id);
+  const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  return api && api->type == paJACK;
+}
+
 std::unique_ptr<AudioStream> PortAudioDevice::Open(int index, AudioRenderer& renderer, int bufferFrames,
                                                    std::string& error) {
   Initialise();

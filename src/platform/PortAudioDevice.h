@@ -18,6 +18,7 @@ class PortAudioDevice final : public AudioDevice {
 
   // Entry 0 is the system's default output, then every output device with its host system.
   std::vector<std::string> OutputNames() override;
+  bool IsJack(int index) override;
   std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
                                     std::string& error) override;
 

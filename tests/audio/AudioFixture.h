@@ -23,7 +23,7 @@ class AudioFixture : public AppFixture {
     std::string message;
   };
 
-  AudioFixture() {
+  explicit AudioFixture(LayerChange change = nullptr) : AppFixture(std::move(change)) {
     auto& ev = ac().events();
     QObject::connect(&ev, &audio::AudioEvents::PlaybackEnded, [this](int p) { events.push_back({"ended", p, 0, 0, {}}); });
     QObject::connect(&ev, &audio::AudioEvents::LoadFinished, [this](int p) { events.push_back({"loaded", p, 0, 0, {}}); });
