@@ -1,6 +1,8 @@
 // The App object. User-interface thread.
 #include "app/App.h"
 
+#include <QCoreApplication>
+
 #include "app/ConstLang.h"
 #include "mainwindow/FormLoading.h"
 #include "sequencer/MergeSort.h"
@@ -326,6 +328,11 @@ void App::ReleaseDataBaseF() {
 
 void App::ReleaseDataBaseW() {
   if (dataBaseW_) dataBaseW_.release()->deleteLater();
+}
+
+void App::EndRunNow() {
+  runEnded_ = true;
+  QCoreApplication::exit(0);
 }
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }

@@ -118,6 +118,9 @@ class App {
 
   const std::string& ProgramFolder() const { return programFolder_; }
   // A file or folder inside the program folder.
+  // Ends the run at once, without the exit's saving: the event loop stops when it next runs.
+  void EndRunNow();
+  bool RunEnded() const { return runEnded_; }
   std::string InProgramFolder(const std::string& name) const;
 
   // Platform layers
@@ -305,6 +308,7 @@ class App {
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<audio::AudioComponent> audioComponent_;
   std::unique_ptr<audio::DX_effect> dxEffect_;
+  bool runEnded_ = false;
   // After the component and the video layer, so that its players go before either.
   std::unique_ptr<Video_Files> videoFiles_;
   // Last, so that it is destroyed first after the windows: no tick runs while the modules go.

@@ -41,7 +41,8 @@ int SUB_MAIN::Main(int argc, char** argv) {
 
   App app(folders.Root(), PlatformLayers::Real());
   app.SetCommandText(CommandTextOf(cl.rest));
-  if (!StartUp(app)) return 0;
+  // A run ended during the start (a device the user would not go on without) has no loop.
+  if (!StartUp(app) || app.RunEnded()) return 0;
   return qapp.exec();
 }
 

@@ -159,6 +159,10 @@ class AudioComponent : public EffectTarget {
   // The outputs' buffer in frames (0: the device chooses); a change opens them again.
   void SetOutputBufferFrames(int frames);
   int OutputBufferFrames() const { return bufferFrames_; }
+  // Opens output `device` when it is not open: 0 when it plays, -1 when it cannot be opened.
+  int StartOutput(int device);
+  // The main output's buffer as a delay in ms.
+  double OutputLatencyMs() const;
   // The device a player is routed to (-1: nowhere).
   int PlayerDevice(AudioPlayerNumber player) const;
   // True while the main output has no device of its own: it plays on the null device, or

@@ -96,6 +96,16 @@ void AudioComponent::SetOutputBufferFrames(int frames) {
   ReleaseDevices();
 }
 
+int AudioComponent::StartOutput(int device) {
+  if (device < 0) return -1;
+  const int slot = SlotFor(device);
+  // Only the main output's own device, or an output of its own, counts as started.
+  if (slot == kMainSlot) return device == outputs_.front()->device && !OnNullDevice() ? 0 : -1;
+  return 0;
+}
+
+double AudioComponent::OutputLatencyMs() const { return bufferFrames_ * 1000.0 / kAudioRate; }
+
 int AudioComponent::PlayerDevice(AudioPlayerNumber n) const {
   return n >= 0 && n < kPlayerCount ? routes_[size_t(n)] : -1;
 }

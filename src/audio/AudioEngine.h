@@ -88,6 +88,9 @@ class AudioEngine {
   // The two stick samples on players 15 (the beats) and 16 (the first beat of a bar), at the
   // metronome's velocities.
   void LoadMetronomeSamples();
+  // Starts output devices 0 to count - 1, asking after each failure whether to go on: No ends
+  // the program at once, saving nothing. Then tells the output's latency.
+  void StartAudioDevices(int16_t count);
 
   // The pitch asked of a player, in semitones.
   void SetPlayerPitch(int16_t player, float semitones);

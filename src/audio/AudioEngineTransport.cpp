@@ -9,6 +9,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "audio/Video_Files.h"
+#include "platform/Dialogs.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "sequencer/MidiEngine.h"
@@ -21,6 +22,9 @@ using audio::AudioPlayerState;
 
 namespace {
 constexpr int16_t kSecondTrack = 17;
+constexpr const char* kProgramTitle = "Lyravox";
+// A device another program holds for itself alone.
+constexpr int kDeviceTakenExclusively = -184;
 constexpr float kEqCentres[3] = {200.0f, 1500.0f, 10000.0f};
 
 // The tempo factor as set, in hundredths: 1.20 stored in single precision is a hair above
@@ -171,6 +175,27 @@ void AudioEngine::LoadMetronomeSamples() {
   // Velocity 127 is full volume.
   SetPlayerVolume(15, int16_t(std::nearbyint(s.MetronV1 / 1.27)));
   SetPlayerVolume(16, int16_t(std::nearbyint(s.MetronV2 / 1.27)));
+}
+
+void AudioEngine::StartAudioDevices(int16_t count) {
+  audio::AudioComponent& c = app_.audioComponent();
+  platform::Dialogs& dialogs = app_.dialogs();
+  const std::vector<std::string> names = c.OutputDeviceNames();
+  for (int device = 0; device < count; ++device) {
+    const int result = c.StartOutput(device);
+    if (result == 0) continue;
+    const std::string name = size_t(device) < names.size() ? names[size_t(device)] : std::string();
+    const std::string why = result == kDeviceTakenExclusively
+                                ? " failed to start because already started in exclusive mode by another process"
+                                : " failed to start due to error " + std::to_string(result);
+    const platform::MsgAnswer answer = dialogs.Message(kProgramTitle, "Device " + name + why + " - Do you want to continue?",
+                                                       platform::MsgIcon::None, platform::MsgButtons::YesNo);
+    if (answer == platform::MsgAnswer::No) {
+      app_.EndRunNow();
+      return;
+    }
+  }
+  dialogs.Info("Info", "Lse latency " + std::to_string(int(std::lround(c.OutputLatencyMs()))));
 }
 
 void AudioEngine::SetPlayerGain(int16_t player, int32_t value) {

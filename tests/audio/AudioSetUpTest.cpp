@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
+#include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "audio/EffettiGrafici.h"
 #include "platform/Dialogs.h"
@@ -121,6 +122,33 @@ TEST_F(AudioSetUp, ASmoothStartAndStopFadeTheDeckOverTheirLengths) {
   SetUp_();
   ac().Play(0);
   EXPECT_GT(std::abs(Pull(441)[200]), 0.1f) << "a new start plays from the start";
+}
+
+// The main device starts; one that does not asks whether to go on: Yes goes on to the
+// latency, No ends the run at once.
+TEST_F(AudioSetUp, StartingDevicesAsksAfterAFailure) {
+  for (const auto answer : {platform::MsgAnswer::Yes, platform::MsgAnswer::No}) {
+    SCOPED_TRACE(answer == platform::MsgAnswer::Yes ? "yes" : "no");
+    dialogs().clearShown();
+    dialogs().AnswerMessage(answer);
+    app().audioEngine().StartAudioDevices(2);
+    ASSERT_FALSE(dialogs().shown().empty());
+    EXPECT_EQ(dialogs().shown().front().text, "Device  failed to start due to error -1 - Do you want to continue?");
+    EXPECT_EQ(app().RunEnded(), answer == platform::MsgAnswer::No);
+    EXPECT_EQ(dialogs().shown().size(), answer == platform::MsgAnswer::Yes ? 2u : 1u) << "the latency only after Yes";
+  }
+}
+
+// The players keep what they hold across a restart of the devices: a playing deck goes on.
+TEST_F(AudioSetUp, ARestartLeavesAPlayingDeckPlaying) {
+  SetUp_();
+  ASSERT_TRUE(ac().Open(0, ConstantWav("tone.wav", 44100 * 4, 0.5f)));
+  ac().Play(0);
+  Pull(44100);
+  EffettiGrafici(app()).RestartAudioPlayers();
+  EXPECT_EQ(ac().State(0), audio::AudioPlayerState::Playing);
+  EXPECT_NEAR(ac().Position(0), 1000, 30);
+  EXPECT_FLOAT_EQ(Pull(441)[100], 0.5f);
 }
 
 // The low-latency output needs a JACK server: without one the user is told once and the
