@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "app/ConstLang.h"
 #include "mainwindow/FormLoading.h"
@@ -332,7 +333,9 @@ void App::ReleaseDataBaseW() {
 
 void App::EndRunNow() {
   runEnded_ = true;
-  QCoreApplication::exit(0);
+  // Before the event loop runs, the start sees the flag and returns instead; telling a loop
+  // that is not running to exit would end every loop started later at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }
