@@ -197,6 +197,12 @@ class Utility {
   // Cover presets: 1..10 give every channel the preset's instrument, 0 the song's own back.
   void ApplyCoverPreset(int32_t preset);
 
+  // Output devices (UtilityChannelDevices.cpp)
+  // The caption and tooltip of each channel's device label on the main window: the software
+  // synthesizer or the VSTi output for every channel when one is on, else the channel's own
+  // port or "-" for the default one. The device lock leaves them as they are.
+  void ShowChannelDevices();
+
   // Text and picture songs on the music stand (src/mainwindow/UtilityTextStand.cpp)
   // A TXT or RTF song: stops what plays and shows the document on the stand. A missing file
   // only says so on the status label and gives false; true once the song has replaced the

@@ -1,7 +1,9 @@
-// Which view the main window is in and which of its panels and windows are shown. Each flag
-// is kept by the command or the panel's own show and hide that it names; the layout, the
-// display tick and the menus read them. User-interface thread.
+// Which view the main window is in, which of its panels and windows are shown, and the channel
+// its channel panels act on. Each flag is kept by the command or the panel's own show and hide
+// that it names; the layout, the display tick and the menus read them. User-interface thread.
 #pragma once
+
+#include <cstdint>
 
 struct ViewFlags {
   bool fullScreen = false;      // the full-screen command's; the normal-view command clears it
@@ -13,4 +15,7 @@ struct ViewFlags {
   bool djPanelShown = false;    // the DJ panel
   bool monitorShown = false;    // the karaoke monitor window
   bool padOnStand = false;      // a sample pad shows its picture or text on the stands
+  // The channel (1..16) the channel strip, the sound menu and the device menu act on, chosen
+  // on the 16-channel panel or in the strip; 0 until the first choice.
+  uint8_t SelectedChannel = 0;
 };

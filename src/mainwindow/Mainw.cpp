@@ -121,6 +121,7 @@ Mainw::~Mainw() {
   MSfilesGrid->disconnect(this);
   app_.midi().hooks().MixNow = nullptr;
   app_.midi().hooks().ClearChordGrid = nullptr;
+  app_.midi().hooks().ShowChannelDevices = nullptr;
   app_.karEngine().RepaintLyricArea = nullptr;
   app_.karEngine().Window = {};
   presenter_.reset();

@@ -264,6 +264,14 @@ class Mainw : public QWidget {
 
   // Muted channels' labels are dark red, playing ones light grey.
   void ShowChannelMuted(int channel, bool muted);
+  // Where the panel reaches the channel strip (ChannelDetailInterface), set when the strip is
+  // built. Show fills the strip from the selected channel; FirstPage turns it back to its first
+  // page. While FirstPage is empty the strip has nothing to show and is not opened.
+  struct ChannelStripSeams {
+    std::function<void()> ChannelStripShow;
+    std::function<void()> ChannelStripFirstPage;
+  };
+  ChannelStripSeams StripSeams;
 
   // Window frame (MainwFrame.cpp): the status bar's menu labels and window commands, the
   // background and logo, the booked-song label, the quick buttons, the status message and the
@@ -543,8 +551,20 @@ class Mainw : public QWidget {
   void CmdLoc1_MouseDown(int index, Qt::MouseButton button);
   // Left toggles the booked song's start slot, right its end slot.
   void CmdLoc2_MouseDown(int index, Qt::MouseButton button);
-  // Mutes channel 1..16 or lets it sound again; channel 4 also sets vbkMic.
+  // Mutes channel 1..16 or lets it sound again; channel 4 also sets vbkMic. The channel becomes
+  // the selected one, and an open channel strip turns to it.
   void ChVol_Click(int channel);
+  // The sound label: mutes only while the channel strip is hidden, and turns the strip to the
+  // channel. A double-click opens the strip on its first page.
+  void PCNG_Click(int channel);
+  void PCNG_DblClick(int channel);
+  // Any button: while the channel strip is hidden, the channel's sound menu pops at the label's
+  // right edge and the call returns once it is closed; the label looks pressed meanwhile.
+  void PCNG_MouseDown(int channel, Qt::MouseButton button);
+  // The volume label looks pressed while the button is held over it; the volume stays.
+  void ChVol_MouseDown(int channel);
+  void ChVol_MouseMove(int channel, QPoint at);  // `at` in the label's pixels
+  void ChVol_MouseUp(int channel);
   void vbkMic_Click();
   void vbkMic2_Click();
   void ComboCover_Click(int index);
@@ -572,6 +592,12 @@ class Mainw : public QWidget {
   void BuildBottomBar();
   void BuildPanes();
   void BuildChannelLabels();
+  // The channel rows' mouse events (MainwPanel.cpp); false for any other control or event.
+  bool ChannelLabelEvent(QObject* watched, QEvent* event);
+  void ToggleChannelMute(int channel);
+  // A click is a left press and release on the same label, not the second press of a
+  // double-click.
+  QObject* channelPressed_ = nullptr;
   void BuildLayoutControls();
   void BuildPanelControls();
   // The lyric area and the ball, and the karaoke engine's view of this window (LyricArea.cpp).

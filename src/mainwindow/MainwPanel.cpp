@@ -1,27 +1,51 @@
 // The locator buttons, the channel panel's labels, the melody buttons and the cover list of
 // the main window. User-interface thread.
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 #include "app/App.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"
+#include "mainwindow/SettingColour.h"
 #include "mainwindow/Twips.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
 
 namespace {
 
-const QColor kMutedText(192, 0, 0);
-const QColor kPlayingText(224, 224, 224);
+const QColor kMutedText = ColourOf(0x0000C0);
+const QColor kPlayingText = ColourOf(0xE0E0E0);
+const QColor kVolumeRest = ColourOf(0x353528);
+const QColor kVolumePressed = ColourOf(0x000080);
+const QColor kSoundRest = ColourOf(0x1C1C15);
+const QColor kSoundPressed = ColourOf(0x716442);
+constexpr int kTextChannelDetails = 107;
+
+bool ValidChannel(int channel) { return channel >= 1 && channel <= 16; }
+
+void SetBackground(QLabel& label, const QColor& colour) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, colour);
+  label.setPalette(palette);
+}
+
+// The channel (1..16) whose label is `watched`, or 0.
+int RowOf(const std::array<QLabel*, 16>& labels, const QObject* watched) {
+  const auto at = std::find(labels.begin(), labels.end(), watched);
+  return at == labels.end() ? 0 : static_cast<int>(at - labels.begin()) + 1;
+}
 
 QPushButton* LocatorButton(QWidget* parent, const QString& name, int slot) {
   auto* button = new QPushButton(QString::number(slot), parent);
@@ -76,19 +100,17 @@ void Mainw::BuildChannelLabels() {
     volume = ChannelLabel(FrameMixer, QStringLiteral("ChVol_%1").arg(ch));
     volume->setGeometry(PixelsX(mixer, 2715), top, PixelsX(mixer, 885), height);
     volume->setAutoFillBackground(true);
-    // Rest backgrounds: 0x1C1C15 and 0x353528 (0x00BBGGRR).
-    QPalette programPalette = program->palette();
-    programPalette.setColor(QPalette::Window, QColor(0x15, 0x1C, 0x1C));
-    program->setPalette(programPalette);
-    QPalette volumePalette = volume->palette();
-    volumePalette.setColor(QPalette::Window, QColor(0x28, 0x35, 0x35));
-    volume->setPalette(volumePalette);
+    SetBackground(*program, kSoundRest);
+    SetBackground(*volume, kVolumeRest);
     for (QLabel* label : {program, volume}) {
       QFont font = label->font();
       font.setPixelSize(10);
       label->setFont(font);
+      label->installEventFilter(this);
     }
   }
+  // Every song start and the device commands caption the device labels of this window.
+  app_.midi().hooks().ShowChannelDevices = [this] { app_.utility().ShowChannelDevices(); };
 }
 
 bool Mainw::eventFilter(QObject* watched, QEvent* event) {
@@ -102,6 +124,7 @@ bool Mainw::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DJControl1) view.djPanelShown = shown;
     if (watched == FrameMixer) PlaceSongList();
   }
+  if (ChannelLabelEvent(watched, event)) return true;
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
   if (watched == antvideo) {
@@ -142,9 +165,48 @@ void Mainw::CmdLoc2_MouseDown(int index, Qt::MouseButton button) {
   GiveFocusBack();
 }
 
-// A muted channel's sounding notes end at once, not at their own note-off.
-void Mainw::ChVol_Click(int channel) {
-  if (channel < 1 || channel > 16) return;
+// The labels take their presses, so none reaches the window behind them, whose right button
+// pops the window's own menu.
+bool Mainw::ChannelLabelEvent(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonDblClick)
+    return false;
+  const int program = RowOf(PCNG, watched);
+  const int volume = RowOf(ChVol, watched);
+  if (program == 0 && volume == 0) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint at = mouse->position().toPoint();
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      channelPressed_ = mouse->button() == Qt::LeftButton ? watched : nullptr;
+      if (program) PCNG_MouseDown(program, mouse->button());
+      else ChVol_MouseDown(volume);
+      break;
+    case QEvent::MouseMove:
+      if (volume) ChVol_MouseMove(volume, at);
+      break;
+    case QEvent::MouseButtonRelease: {
+      if (volume) ChVol_MouseUp(volume);
+      const bool click = channelPressed_ == watched && mouse->button() == Qt::LeftButton &&
+                         static_cast<QWidget*>(watched)->rect().contains(at);
+      channelPressed_ = nullptr;
+      if (click && program) PCNG_Click(program);
+      if (click && volume) ChVol_Click(volume);
+      break;
+    }
+    default:
+      channelPressed_ = nullptr;
+      if (program) PCNG_DblClick(program);
+      break;
+  }
+  event->accept();
+  return true;
+}
+
+// A muted channel's sounding notes end at once, not at their own note-off; unmuting sends
+// nothing, the channel sounds again from its next note. The engine colours the labels.
+void Mainw::ToggleChannelMute(int channel) {
   MidiEngine& midi = app_.midi();
   if (app_.channelOverrides().Channel(channel).Mute) {
     midi.UnmuteChannel(channel);
@@ -152,7 +214,68 @@ void Mainw::ChVol_Click(int channel) {
     midi.MuteChannel(channel);
     midi.ReleaseChannelNotes(channel);
   }
+}
+
+void Mainw::ChVol_Click(int channel) {
+  if (!ValidChannel(channel)) return;
+  ToggleChannelMute(channel);
   if (channel == 4) vbkMic->setChecked(app_.channelOverrides().Channel(4).Mute != 0);
+  app_.viewFlags().SelectedChannel = static_cast<uint8_t>(channel);
+  if (!ChannelDetailInterface->isHidden()) CallHook(StripSeams.ChannelStripShow);
+}
+
+// While the strip is open the sound labels only choose the channel it shows.
+void Mainw::PCNG_Click(int channel) {
+  if (!ValidChannel(channel)) return;
+  if (ChannelDetailInterface->isHidden()) ToggleChannelMute(channel);
+  app_.viewFlags().SelectedChannel = static_cast<uint8_t>(channel);
+  CallHook(StripSeams.ChannelStripShow);
+}
+
+// Hidden and shown again, the strip comes up afresh on its first page. Without a strip there is
+// nothing to open: the status says so, as the menu's own item does, instead of an empty pane.
+void Mainw::PCNG_DblClick(int channel) {
+  if (!ValidChannel(channel)) return;
+  if (!StripSeams.ChannelStripFirstPage) {
+    app_.browseW().NotAvailableYet(*app_.browseW().Item(QStringLiteral("PopDettagli")));
+    return;
+  }
+  StripSeams.ChannelStripFirstPage();
+  ChannelDetailInterface->hide();
+  ChannelDetailInterface->show();
+  CallHook(StripSeams.ChannelStripShow);
+}
+
+void Mainw::PCNG_MouseDown(int channel, Qt::MouseButton /*button*/) {
+  if (!ValidChannel(channel)) return;
+  QLabel& label = *PCNG[static_cast<size_t>(channel - 1)];
+  SetBackground(label, kSoundPressed);
+  if (ChannelDetailInterface->isHidden()) {
+    app_.viewFlags().SelectedChannel = static_cast<uint8_t>(channel);
+    BrowseW& menus = app_.browseW();
+    QAction* details = menus.Item(QStringLiteral("PopDettagli"));
+    details->setText(QString::fromStdString(app_.LangText(kTextChannelDetails)) + QLatin1Char(' ') +
+                     QString::number(channel));
+    // The label's right edge, just above its top.
+    const QPoint at = label.mapTo(this, QPoint(label.width(), 0)) - QPoint(0, 2);
+    menus.PopupMenu(menus.Menu(QStringLiteral("PopVoiceList")), this, &at, details);
+  }
+  SetBackground(label, kSoundRest);
+}
+
+void Mainw::ChVol_MouseDown(int channel) {
+  if (ValidChannel(channel)) SetBackground(*ChVol[static_cast<size_t>(channel - 1)], kVolumePressed);
+}
+
+// Dragged off the label, it no longer looks pressed, though the button is still held.
+void Mainw::ChVol_MouseMove(int channel, QPoint at) {
+  if (!ValidChannel(channel)) return;
+  QLabel& label = *ChVol[static_cast<size_t>(channel - 1)];
+  if (!label.rect().contains(at)) SetBackground(label, kVolumeRest);
+}
+
+void Mainw::ChVol_MouseUp(int channel) {
+  if (ValidChannel(channel)) SetBackground(*ChVol[static_cast<size_t>(channel - 1)], kVolumeRest);
 }
 
 void Mainw::vbkMic_Click() {
@@ -192,7 +315,7 @@ void Mainw::ComboCover_Click(int index) {
 }
 
 void Mainw::ShowChannelMuted(int channel, bool muted) {
-  if (channel < 1 || channel > 16) return;
+  if (!ValidChannel(channel)) return;
   for (QLabel* label : {PCNG[static_cast<size_t>(channel - 1)], ChVol[static_cast<size_t>(channel - 1)]}) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, muted ? kMutedText : kPlayingText);

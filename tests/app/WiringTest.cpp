@@ -36,6 +36,7 @@ static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry b
 static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
 static_assert(sizeof(Mainw::DisplayTickSeams) == 3 * kEntry, "list the new tick seam below");
+static_assert(sizeof(Mainw::ChannelStripSeams) == 2 * kEntry, "list the new channel strip seam below");
 static_assert(sizeof(KarEngine::MainWindowView) == 16 * kEntry, "list the new window view entry below");
 
 struct Seam {
@@ -57,6 +58,7 @@ std::vector<Seam> SeamsOf(App& app) {
   Mainw& w = app.mainw();
   const ExportHooks& transport = w.TransportHooks;
   const Mainw::DisplayTickSeams& tick = w.TickSeams;
+  const Mainw::ChannelStripSeams& strip = w.StripSeams;
   const KarEngine::MainWindowView& view = app.karEngine().Window;
   return {
       SEAM("SongHooks", song, BuildLyricsFromMidi),
@@ -100,6 +102,8 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("TickSeams", tick, AdvanceChord),
       SEAM("TickSeams", tick, RenderMonitor),
       SEAM("TickSeams", tick, ScrollMelodyBar),
+      SEAM("StripSeams", strip, ChannelStripShow),
+      SEAM("StripSeams", strip, ChannelStripFirstPage),
       SEAM("KarEngine.Window", view, ballChanged),
       SEAM("KarEngine.Window", view, logoShown),
       SEAM("KarEngine.Window", view, mixerShown),
@@ -142,7 +146,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"SongHooks.ShowMonitorIdleScreen", "Karaoke monitor window"},
       {"SongHooks.LayoutMonitorLyricBox", "Monitor renderer frame"},
       {"SongHooks.HideChannelStrip", "Channel strip"},
-      {"SongHooks.ShowChannelDevices", "16-channel panel"},
       {"SongHooks.AppendSiaeLine", "Played-songs log"},
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
@@ -157,6 +160,8 @@ const std::map<std::string, std::string>& Waiting() {
       {"TickSeams.AdvanceChord", "Melody and chord bar"},
       {"TickSeams.RenderMonitor", "Classic and modern monitor modes"},
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
+      {"StripSeams.ChannelStripShow", "Channel strip"},
+      {"StripSeams.ChannelStripFirstPage", "Channel strip"},
       {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.MultiEditFields", "Selection bulk edits"},
       {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
