@@ -8,13 +8,19 @@
 
 namespace audio {
 
+// A player's effects are made when one is first switched on: switching off, or setting the
+// values of an effect that is off, on a player that never ran one leaves it without (every
+// switch-on brings its values with it).
 void AudioComponent::EffectSwitch(AudioPlayerNumber n, EffectType type, bool on) {
-  if (AudioPlayer* p = player(n)) p->Effects().Switch(type, on);
+  AudioPlayer* p = player(n);
+  if (!p || (!on && !p->effects.load(std::memory_order_acquire))) return;
+  p->Effects().Switch(type, on);
 }
 
 template <typename Record>
 void AudioComponent::SetEffectRecord(AudioPlayerNumber n, const Record& record) {
-  if (AudioPlayer* p = player(n)) p->Effects().Set(record);
+  AudioPlayer* p = player(n);
+  if (AudioEffects* fx = p ? p->effects.load(std::memory_order_acquire) : nullptr) fx->Set(record);
 }
 
 void AudioComponent::EffectParams(AudioPlayerNumber n, const CompressorRecord& r) { SetEffectRecord(n, r); }

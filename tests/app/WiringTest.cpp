@@ -60,7 +60,13 @@ std::vector<Seam> SeamsOf(App& app) {
   const Mainw::DisplayTickSeams& tick = w.TickSeams;
   const Mainw::ChannelStripSeams& strip = w.StripSeams;
   const KarEngine::MainWindowView& view = app.karEngine().Window;
+  const KarEngine::VideoStripTarget& mainStrip = app.karEngine().MainStrip;
+  const KarEngine::VideoStripTarget& monitorStrip = app.karEngine().MonitorStrip;
   return {
+      SEAM("KarEngine.MainStrip", mainStrip, innerWidth),
+      SEAM("KarEngine.MainStrip", mainStrip, textWidth),
+      SEAM("KarEngine.MonitorStrip", monitorStrip, innerWidth),
+      SEAM("KarEngine.MonitorStrip", monitorStrip, textWidth),
       SEAM("SongHooks", song, BuildLyricsFromMidi),
       SEAM("SongHooks", song, ConvertChordNotation),
       SEAM("SongHooks", song, ClearChordGrid),
@@ -159,6 +165,8 @@ const std::map<std::string, std::string>& Waiting() {
       {"TransportHooks.ResetWaveform", "DJ deck functions"},
       {"TickSeams.AdvanceChord", "Melody and chord bar"},
       {"TickSeams.RenderMonitor", "Classic and modern monitor modes"},
+      {"KarEngine.MonitorStrip.innerWidth", "Karaoke monitor window"},
+      {"KarEngine.MonitorStrip.textWidth", "Karaoke monitor window"},
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"StripSeams.ChannelStripShow", "Channel strip"},
       {"StripSeams.ChannelStripFirstPage", "Channel strip"},
