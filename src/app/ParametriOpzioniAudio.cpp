@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,13 @@ namespace {
 using namespace songrow;
 
 constexpr int16_t kSecondTrackPlayer = 17;
+
+// The loader applies the song's levels itself, to the active deck alone and not during a
+// cross-fade, whose steps own the decks' volumes: its slider only shows them.
+void ShowLevel(QSlider& slider, int value) {
+  const QSignalBlocker quiet(slider);
+  slider.setValue(value);
+}
 constexpr size_t kSlotA = 0, kSlotB = 1, kSlotC = 2, kSlotD = 3;
 
 // The number at the start of a Track column ("35", "-2.6 dB"), rounded; 0 when the text does
@@ -126,11 +134,11 @@ void ParametriOpzioni::ApplyAudioDefaults() {
   ShowTransposition(app);
   engine.ApplyAudioPitch();
   if (!VolumeLocked(app)) {
-    if (app.MainwLoaded()) app.mainw().SliderAudioVol->setValue(100);
+    if (app.MainwLoaded()) ShowLevel(*app.mainw().SliderAudioVol, 100);
     s.AudioVol = 100;
   }
   if (s.CanGain) engine.SetPlayerGain(a.ActiveDeck, 100);
-  if (app.MainwLoaded()) app.mainw().SliderCHGain->setValue(100);
+  if (app.MainwLoaded()) ShowLevel(*app.mainw().SliderCHGain, 100);
   if (!app.crossfade().MixingActive) engine.SetPlayerVolume(a.ActiveDeck, int16_t(s.AudioVol));
   songEqBands_.Gain = {0, 0, 0};
   a.VocalRemoverLevel = 0;
@@ -170,7 +178,7 @@ void ParametriOpzioni::ApplyAudioSongRow(const platform::RecordSet& row) {
   engine.ApplyAudioPitch();
   if (!locked && app.MainwLoaded()) {
     QSlider& fader = *app.mainw().SliderAudioVol;
-    fader.setValue(volume);
+    ShowLevel(fader, volume);
     volume = fader.value();
   }
   if (!app.crossfade().MixingActive) engine.SetPlayerVolume(a.ActiveDeck, int16_t(volume));
@@ -178,7 +186,7 @@ void ParametriOpzioni::ApplyAudioSongRow(const platform::RecordSet& row) {
   if (gain == 0) gain = 100;
   a.Gain = gain;
   if (s.CanGain) engine.SetPlayerGain(a.ActiveDeck, gain);
-  if (app.MainwLoaded()) app.mainw().SliderCHGain->setValue(gain);
+  if (app.MainwLoaded()) ShowLevel(*app.mainw().SliderCHGain, gain);
   s.AudioVol = volume;
   if (hasLocators) {
     LoadSongLocators();

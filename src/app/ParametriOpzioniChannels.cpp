@@ -3,6 +3,7 @@
 // channels reset and others not yet.
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,7 @@ void ParametriOpzioni::ResetChannelState() {
     main.labelTonalita->setText(QString::number(song.MasterTranspose));
     const double bpm = main.LblTempo->text().toDouble() * song.TempoFactor;
     main.LbLtempo2->setText(QString::number(int64_t(std::floor(bpm))));
+    const QSignalBlocker quiet(main.SliderMidiVol);  // the reset sets the volumes itself
     main.SliderMidiVol->setValue(100);
     volume = static_cast<uint8_t>(std::clamp(main.SliderMidiVol->value(), 0, 255));
   }

@@ -189,6 +189,7 @@ std::string ParametriOpzioni::ApplySongRow(const platform::RecordSet& row) {
   uint8_t level = volume > 0 ? static_cast<uint8_t>(std::clamp<int64_t>(volume, 1, 100)) : 100;
   if (app_.MainwLoaded()) {
     QSlider& fader = *app_.mainw().SliderMidiVol;
+    const QSignalBlocker quiet(fader);  // the song's volumes go out as the song starts
     fader.setValue(level);
     level = static_cast<uint8_t>(fader.value());
   }
@@ -259,8 +260,8 @@ void ParametriOpzioni::ApplyDrumEdit(const SongRowCodec::DrumParts& parts) {
     if (parts[k]) drums.parts[k] = *parts[k];
 }
 
-// The staff view's tracks, the second track's volume and the effect controls. The four preset
-// lists have no handler of their own, so setting them applies nothing by itself.
+// The staff view's tracks, the second track's volume and the effect controls. Each preset list
+// then applies its effect, as a choice in it would: the deck's two, and the second track's.
 void ParametriOpzioni::ApplyEffectHeader(const SongRowCodec::EffectHeader& h) {
   Settings& s = *settings_;
   s.ShTrack[0] = h.staffTracks[0];
@@ -268,14 +269,19 @@ void ParametriOpzioni::ApplyEffectHeader(const SongRowCodec::EffectHeader& h) {
   if (h.secondTrackVolume) app_.songSettings().SecondTrackVolume = *h.secondTrackVolume;
   if (!app_.MainwLoaded()) return;
   Mainw& w = app_.mainw();
-  const auto set = [](QSlider* slider, QComboBox* presets, uint8_t level, uint8_t preset) {
+  // Once each, whether the list's selection moved or not.
+  const auto set = [&w](int which, QSlider* slider, QComboBox* presets, uint8_t level, uint8_t preset) {
     slider->setValue(level);
-    presets->setCurrentIndex(std::min<int>(preset - 1, presets->count() - 1));
+    {
+      const QSignalBlocker quiet(presets);
+      presets->setCurrentIndex(std::min<int>(preset - 1, presets->count() - 1));
+    }
+    w.Comboefx_Click(which);
   };
-  set(w.SliderEFXMaster[0], w.Comboefxa, h.deckEchoLevel, h.deckEchoPreset);
-  set(w.SliderEFXMaster[1], w.ComboefxB, h.deckReverbLevel, h.deckReverbPreset);
-  set(w.SliderEFXSecond[0], w.Comboefxc, h.secondEchoLevel, h.secondEchoPreset);
-  set(w.SliderEFXSecond[1], w.Comboefxd, h.secondReverbLevel, h.secondReverbPreset);
+  set(0, w.SliderEFXMaster[0], w.Comboefxa, h.deckEchoLevel, h.deckEchoPreset);
+  set(1, w.SliderEFXMaster[1], w.ComboefxB, h.deckReverbLevel, h.deckReverbPreset);
+  set(2, w.SliderEFXSecond[0], w.Comboefxc, h.secondEchoLevel, h.secondEchoPreset);
+  set(3, w.SliderEFXSecond[1], w.Comboefxd, h.secondReverbLevel, h.secondReverbPreset);
 }
 
 // The tempo label: the song's tempo at its factor, whole beats, or "-" at the file's tempo.

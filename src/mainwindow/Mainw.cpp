@@ -1,5 +1,6 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SkinSlider.h"
 #include "mainwindow/ShortcutKeyTable.h"
 
 #include <QCloseEvent>
@@ -104,6 +105,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
   BuildBottomBar();
   BuildLayoutControls();
   BuildPanelControls();
+  ConnectMixerHandlers();
   CreateSongControls();
   // Lyric lines are measured in this window's font and width.
   app_.utility().SetMeasureWindow(this);
@@ -153,38 +155,51 @@ void Mainw::BuildStatusBar() {
 void Mainw::BuildBottomBar() {
   FrameBottom = Frame(this, "FrameBottom", QRect(0, 0, 1446, 55),
                       "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2f36, stop:1 #121418);");
-  // Everything but the quick buttons fits a window 1024 pixels wide.
+  // One row for the playing song and one for the booked song, each with its title, type,
+  // transposition and tempo; everything but the quick buttons fits a window 1024 pixels wide.
+  constexpr int kRow1 = 6;
+  constexpr int kRow2 = 30;
   CheckLockList = Toggle(FrameBottom, "CheckLockList", "L", QRect(2, 2, 16, 16));
   CheckLockList->setToolTip(QStringLiteral("Keep the song list open"));
-  LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(22, 6, 14, 20), kLightText);
-  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(38, 6, 222, 20), kLightText);
-  LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(22, 30, 14, 20), kLightText);
-  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(38, 30, 222, 20), kLightText);
+  LabelSong1 = Label(FrameBottom, "LabelSong1", QRect(22, kRow1, 14, 20), kLightText);
+  LabelTitle = Label(FrameBottom, "LabelTitle", QRect(38, kRow1, 170, 20), kLightText);
+  LabelSong2 = Label(FrameBottom, "LabelSong2", QRect(22, kRow2, 14, 20), kLightText);
+  labelTitleNext = Label(FrameBottom, "labelTitleNext", QRect(38, kRow2, 170, 20), kLightText);
   // Nothing is booked until a song is loaded from a list.
   labelTitleNext->setText(QStringLiteral("STOP"));
   for (int i = 0; i < 2; ++i) {
-    LabelType[size_t(i)] = Label(FrameBottom, "LabelType", QRect(264, 8 + 24 * i, 34, 16), kLightText);
+    LabelType[size_t(i)] = Label(FrameBottom, "LabelType", QRect(212, 8 + 24 * i, 34, 16), kLightText);
     LabelType[size_t(i)]->setAlignment(Qt::AlignCenter);
     LabelType[size_t(i)]->setProperty("index", i);
   }
-  // The length is the playing song's: it stands on that song's row, never beside the booked
-  // title.
-  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(304, 6, 80, 20), kLightText);
-  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(304, 30, 150, 20), kLightText);
-  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(460, 6, 70, 22));
-  connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
-  vbkMic2 = Toggle(FrameBottom, "vbkMic2", "Mic next", QRect(460, 29, 70, 22));
-  connect(vbkMic2, &QPushButton::clicked, this, &Mainw::vbkMic2_Click);
-  labelTonalita = Label(FrameBottom, "labelTonalita", QRect(536, 6, 60, 20), kLightText);
+  const auto songLabel = [&](const char* name, int left, int top, int width, const char* tip, const char* style) {
+    QLabel* label = Label(FrameBottom, name, QRect(left, top, width, 20), style);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setToolTip(QString::fromLatin1(tip));
+    return label;
+  };
+  constexpr char kOwnTempo[] = "color: rgb(150, 158, 168);";
+  labelTonalita = songLabel("labelTonalita", 250, kRow1, 30, "Transposition", kLightText);
   labelTonalita->setText(QStringLiteral("0"));
-  labelTonalita->setToolTip(QStringLiteral("Transposition"));
-  LbLtempo2 = Label(FrameBottom, "LbLtempo2", QRect(536, 30, 60, 20), kLightText);
-  LbLtempo2->setToolTip(QStringLiteral("Tempo"));
+  LbLtempo2 = songLabel("LbLtempo2", 284, kRow1, 42, "Tempo", kLightText);
+  LblTempo = songLabel("LblTempo", 330, kRow1, 36, "The song's own tempo", kOwnTempo);
+  Labeltonalita2 = songLabel("Labeltonalita2", 250, kRow2, 30, "Next song: transposition", kLightText);
+  Labeltonalita2->setText(QStringLiteral("0"));
+  LblTempo2_2 = songLabel("LblTempo2_2", 284, kRow2, 42, "Next song: tempo", kLightText);
+  LblTempo_2 = songLabel("LblTempo_2", 330, kRow2, 36, "Next song: its own tempo", kOwnTempo);
+  // The length is the playing song's: it stands on that song's row, never beside the booked
+  // title, and the save button beside it keeps that song's settings.
+  TotMillsc = Label(FrameBottom, "TotMillsc", QRect(372, kRow1, 44, 20), kLightText);
   CmdSaveVirtually = Named<QPushButton>(FrameBottom, "CmdSaveVirtually");
-  CmdSaveVirtually->setGeometry(668, 6, 60, 22);
+  CmdSaveVirtually->setGeometry(420, 5, 60, 22);
   CmdSaveVirtually->setText(QStringLiteral("Save"));
   CmdSaveVirtually->setFocusPolicy(Qt::NoFocus);
   CmdSaveVirtually->setEnabled(false);
+  LabelSongListName = Label(FrameBottom, "LabelSongListName", QRect(372, kRow2, 124, 20), kLightText);
+  vbkMic = Toggle(FrameBottom, "vbkMic", "Mic", QRect(500, 6, 64, 22));
+  connect(vbkMic, &QPushButton::clicked, this, &Mainw::vbkMic_Click);
+  vbkMic2 = Toggle(FrameBottom, "vbkMic2", "Mic next", QRect(500, 29, 64, 22));
+  connect(vbkMic2, &QPushButton::clicked, this, &Mainw::vbkMic2_Click);
 }
 
 void Mainw::BuildPanes() {
@@ -229,10 +244,10 @@ void Mainw::BuildPanes() {
   BuildChannelLabels();
   for (int band = 0; band < 3; ++band) {
     // Upright faders at 1155, 1530 and 1905 twips, top 6075, 510 x 1200.
-    SliderEq[band] = Slider(FrameMixer, "SliderEq",
-                            QRect(PixelsX(*FrameMixer, 1155 + 375 * band), PixelsY(*FrameMixer, 6075),
-                                  PixelsX(*FrameMixer, 510), PixelsY(*FrameMixer, 1200)),
-                            -15, 15);
+    SliderEq[band] = Named<SkinSlider>(FrameMixer, "SliderEq");
+    SliderEq[band]->setGeometry(PixelsX(*FrameMixer, 1155 + 375 * band), PixelsY(*FrameMixer, 6075),
+                                PixelsX(*FrameMixer, 510), PixelsY(*FrameMixer, 1200));
+    SliderEq[band]->setRange(-15, 15);
     SliderEq[band]->setOrientation(Qt::Vertical);
     SliderEq[band]->setFocusPolicy(Qt::NoFocus);
     SliderEq[band]->setProperty("index", band);

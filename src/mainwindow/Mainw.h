@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "audio/ExportJob.h"
 #include "mainwindow/DisplayTick.h"
@@ -88,6 +89,38 @@ class Mainw : public QWidget {
   // Store the level in its setting and send it to the synthesizer or the default MIDI port.
   void SendReverbLevel(uint8_t level);
   void SendChorusLevel(uint8_t level);
+  // The other sliders' value handlers (MainwMixer.cpp). A position set in code runs them as a
+  // user's move does; the talk-over key runs the two volume handlers without moving them.
+  // The audio volume reaches both decks, unless a MIDI song's companion video holds them.
+  void SliderAudioVol_Change(int16_t value);
+  // The MIDI master level: every channel's volume is sent again, scaled by it.
+  void SliderMidiVol_Change(int16_t value);
+  // Gain and vocal remover act on the active deck only.
+  void SliderCHGain_Change(int16_t value);
+  void SliderVocalRemover_Change(int16_t value);
+  // A slider's reset gesture: gain, reverb and chorus back to 100, a band to 0, each through
+  // its value handler. The volumes and the vocal remover have no default.
+  void Slider_Reset(QSlider* slider);
+  // Sets the slider and runs its value handler once, whether the position moved or not.
+  void SetSliderValue(QSlider& slider, int value);
+  void CheckComp_Click();
+  // Keeps the song list open: the shown list comes back first.
+  void CheckLockList_Click();
+  void Command8_Click();
+  // The holder's effect lists, 0..3 for Comboefxa, ComboefxB, Comboefxc, Comboefxd.
+  void Comboefx_Click(int which);
+  // The focus target. Arrow keys bring the shown list back; P held lowers audio and MIDI to
+  // the talk-over level.
+  void Picture1_GotFocus();
+  void Picture1_KeyDown(int16_t keyCode, int16_t shift, bool repeat);
+  void Picture1_KeyUp(int16_t keyCode, int16_t shift);
+  // The slider positions the talk-over key saved, while it is held.
+  struct TalkOverLevels {
+    bool held = false;  // a key-down was seen, so that a lone key-up restores nothing
+    uint8_t audio = 0;
+    uint8_t midi = 0;
+  };
+  TalkOverLevels TalkOver;
 
   // The window's own picture, drawn at its top left under every control.
   void SetPicture(const QImage& picture);
@@ -131,6 +164,11 @@ class Mainw : public QWidget {
   QPushButton* vbkMic2;  // pressed while the next song starts without melody
   QLabel* labelTonalita;  // transposition
   QLabel* LbLtempo2;      // tempo, BPM
+  QLabel* LblTempo;       // the song's own tempo
+  // The booked song's transposition, own tempo and tempo as it will start.
+  QLabel* Labeltonalita2;
+  QLabel* LblTempo_2;
+  QLabel* LblTempo2_2;
   QPushButton* CmdSaveVirtually;
   std::array<QPushButton*, 6> quickIco{};  // hidden while they do not fit the window
   QPushButton* CheckMixer;  // pressed while the mixer panel is shown
@@ -174,6 +212,9 @@ class Mainw : public QWidget {
   int16_t MixerRaised = 0;         // -1 while the panel is raised
   int16_t ChannelKeysMode = 0;     // -1 while the digit and letter keys switch channels
   LineControl* Line2;  // right edge of the mixer
+  // The nine sliders of the panel and the four effect sliders of the holders, which change
+  // their picture with the focus.
+  std::vector<QSlider*> SkinnedSliders() const;
   // Never on screen; other parts of the program write and read these controls.
   QFrame* FrameUnused;
   QLabel* LabelInterpreter;
@@ -197,10 +238,6 @@ class Mainw : public QWidget {
   QTableWidget* ChordFlex;  // the chord grid, one row of "Chordbarcells" cells
   QLabel* LabelKey1;
   QLabel* LabelKey2;
-  QLabel* LblTempo;
-  QLabel* LblTempo_2;
-  QLabel* LblTempo2_2;
-  QLabel* Labeltonalita2;
   // Panes
   QLabel* ImageLogo;  // the idle logo
   LyricStripPicture* PictureLogVid;
@@ -600,6 +637,10 @@ class Mainw : public QWidget {
   QObject* channelPressed_ = nullptr;
   void BuildLayoutControls();
   void BuildPanelControls();
+  // The mixer's sliders, buttons, effect lists and the focus target (MainwMixer.cpp).
+  void ConnectMixerHandlers();
+  bool MixerEvent(QObject* watched, QEvent* event);
+  bool TalkOverAllowed(int16_t shift) const;
   // The lyric area and the ball, and the karaoke engine's view of this window (LyricArea.cpp).
   void BuildLyricArea();
   // Shows on screen, before it returns, what the renderers changed in the lyric picture.

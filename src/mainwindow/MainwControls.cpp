@@ -13,6 +13,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SearchCtl.h"
+#include "mainwindow/SkinSlider.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/Twips.h"
@@ -51,7 +52,7 @@ QLabel* Caption(QWidget* parent, const char* name, QRect geometry, const char* t
 
 QSlider* Fader(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum, int value,
                bool shown = true) {
-  auto* slider = Named<QSlider>(parent, name, geometry, shown);
+  auto* slider = Named<SkinSlider>(parent, name, geometry, shown);
   slider->setOrientation(Qt::Vertical);
   slider->setRange(minimum, maximum);
   slider->setValue(value);
@@ -151,10 +152,6 @@ void Mainw::BuildLayoutControls() {
   ChordFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
   LabelKey1 = Named<QLabel>(FrameUnused, "LabelKey1", QRect(320, 0, 60, 20), true);
   LabelKey2 = Named<QLabel>(FrameUnused, "LabelKey2", QRect(320, 20, 60, 20), true);
-  LblTempo = Named<QLabel>(FrameUnused, "LblTempo", QRect(380, 0, 60, 20), true);
-  LblTempo_2 = Named<QLabel>(FrameUnused, "LblTempo_2", QRect(380, 20, 60, 20), true);
-  LblTempo2_2 = Named<QLabel>(FrameUnused, "LblTempo2_2", QRect(440, 20, 60, 20), true);
-  Labeltonalita2 = Named<QLabel>(FrameUnused, "Labeltonalita2", QRect(500, 20, 60, 20), true);
 }
 
 // Controls of the status bar, the notification banner, the bottom bar's mixer and folder

@@ -1,5 +1,5 @@
 // The main window's layout: it places its panes itself from its size and a handful of
-// settings, no layout manager; and the controls of its mixer panel. User-interface thread.
+// settings, no layout manager. User-interface thread.
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -43,16 +43,6 @@ namespace {
 constexpr int kTextFile = 94;
 constexpr int kTextTools = 95;
 constexpr int kTextViewMode = 97;
-
-// A Roland GS parameter message: F0 41 10 42 12, the address, the value, the checksum, F7.
-// A level above 127 cannot stand in a SysEx message and is sent as 127.
-std::string GsParameterText(uint8_t a1, uint8_t a2, uint8_t a3, uint8_t level) {
-  const int value = std::min<int>(level, 127);
-  const int checksum = (128 - (a1 + a2 + a3 + value) % 128) % 128;
-  char text[64];
-  std::snprintf(text, sizeof text, "F0 41 10 42 12 %02X %02X %02X %02X %02X F7", a1, a2, a3, value, checksum);
-  return text;
-}
 
 }  // namespace
 
@@ -291,22 +281,3 @@ void Mainw::ColourChordGrid() {
 }
 
 void Mainw::MelodyBarPICALL_Resize() { LineMelody->SetY2(MelodyBarPICALL->height() * TwipsPerPixelY(*MelodyBarPICALL)); }
-
-void Mainw::SliderEq_Scroll(int band, int16_t value) {
-  if (band < 0 || band >= int(SongEqBands::kCentreHz.size())) return;
-  const float centre = SongEqBands::kCentreHz[size_t(band)];
-  for (audio::AudioPlayerNumber deck : {0, 1}) app_.audioComponent().SetEqBand(deck, centre, float(value));
-  app_.options().songEqBands().Gain[size_t(band)] = value;
-}
-
-void Mainw::SendReverbLevel(uint8_t level) {
-  Settings& s = app_.settings();
-  s.Revlev = level;
-  if (!s.SoundFonts) app_.newMidi().SendHexSysEx(s.MidiDevice, GsParameterText(0x40, 0x01, 0x33, level));
-}
-
-void Mainw::SendChorusLevel(uint8_t level) {
-  Settings& s = app_.settings();
-  s.Cholev = level;
-  if (!s.SoundFonts) app_.newMidi().SendHexSysEx(s.MidiDevice, GsParameterText(0x40, 0x01, 0x3A, level));
-}

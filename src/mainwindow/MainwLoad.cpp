@@ -30,6 +30,7 @@
 #include "mainwindow/LyricArea.h"
 #include "audio/EffettiGrafici.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SkinSlider.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
@@ -171,6 +172,8 @@ void Mainw::ApplySkinPictures() {
   if (!skin.LogoPicture.isNull())
     Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaled(Logo2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   for (ProgressControl* meter : {ProgressControl1, ProgressControl2}) meter->SetBackPicture(skin.ProgressBackground);
+  for (QSlider* slider : SkinnedSliders())
+    static_cast<SkinSlider*>(slider)->SetKnobPicture(slider->hasFocus() ? skin.SliderFocusPicture : skin.SliderPicture);
   vbkMic->setChecked(false);
 }
 
@@ -227,12 +230,10 @@ void Mainw::StartEngines() {
     app_.midi().OpenMidiOutputs();
   });
   Step("reverb", [&] {
-    SoundFrev->setValue(s.Revlev);
-    SendReverbLevel(s.Revlev);
+    SetSliderValue(*SoundFrev, s.Revlev);
   });
   Step("chorus", [&] {
-    SoundFCho->setValue(s.Cholev);
-    SendChorusLevel(s.Cholev);
+    SetSliderValue(*SoundFCho, s.Cholev);
   });
   Step("safe mode", [&] { Announce(-1, "Check safe mode"); });
   Step("MIDI input", [&] {

@@ -124,7 +124,7 @@ bool Mainw::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DJControl1) view.djPanelShown = shown;
     if (watched == FrameMixer) PlaceSongList();
   }
-  if (ChannelLabelEvent(watched, event)) return true;
+  if (ChannelLabelEvent(watched, event) || MixerEvent(watched, event)) return true;
   if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
   const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
   if (watched == antvideo) {
@@ -312,6 +312,7 @@ void Mainw::ComboCover_Click(int index) {
   if (CoverGuard) return;
   app_.utility().ApplyCoverPreset(index);
   app_.midi().coverLock().Preset = index;
+  if (Picture1->isVisible()) Picture1->setFocus();
 }
 
 void Mainw::ShowChannelMuted(int channel, bool muted) {

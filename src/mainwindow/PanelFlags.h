@@ -12,7 +12,8 @@ struct PanelFlags {
   bool DrummerShown = false;
   bool SamplePadsShown = false;
   bool SoundEditorOpen = false;
-  bool ListLockedOpen = false;
+  bool SongListLocked = false;  // the list's lock button was last left pressed
+  bool SyncWindowShown = false;  // the lyric sync window
   bool LyricToolHoldsKeyboard = false;  // a lyric sync is timing the playing song
   bool EditorOpen = false;
   bool DigitalPianoShown = false;

@@ -2,6 +2,7 @@
 // and pictures. User-interface thread.
 #include "mainwindow/SongPresenter.h"
 
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -217,7 +218,11 @@ void SongPresenter::SecondTrackShown(int32_t value, bool muted) {
   if (w_.Picture1->isVisible()) w_.Picture1->setFocus();
 }
 
-void SongPresenter::VocalRemoverShown(int32_t level) { w_.SliderVocalRemover->setValue(level); }
+// The engine has set the deck already: the slider only shows it.
+void SongPresenter::VocalRemoverShown(int32_t level) {
+  const QSignalBlocker quiet(w_.SliderVocalRemover);
+  w_.SliderVocalRemover->setValue(level);
+}
 
 void SongPresenter::EqReset() {
   for (QSlider* slider : w_.SliderEq) slider->setValue(0);

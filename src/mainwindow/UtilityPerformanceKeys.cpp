@@ -5,6 +5,7 @@
 // atomic byte each.
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QString>
 #include <QTimer>
@@ -127,12 +128,15 @@ void Utility::StepSongVolume(int32_t step) {
     SongSettings& song = app_.songSettings();
     volume = SteppedVolume(static_cast<uint8_t>(song.SongVolume), step);
     song.SongVolume = static_cast<uint8_t>(volume);
+    // The step may leave the fader's range; the fader only shows where it went.
+    const QSignalBlocker quiet(w.SliderMidiVol);
     w.SliderMidiVol->setValue(volume);
     app_.midi().ApplyChannelVolumes();
   } else {
     Settings& s = app_.settings();
     volume = SteppedVolume(s.AudioVol, step);
     s.AudioVol = volume;
+    const QSignalBlocker quiet(w.SliderAudioVol);  // the step is the active deck's alone
     w.SliderAudioVol->setValue(volume);
     app_.audioEngine().SetPlayerVolume(app_.audioState().ActiveDeck, static_cast<int16_t>(volume));
   }
@@ -144,8 +148,7 @@ void Utility::ToggleVocalRemover() {
   Mainw& w = app_.mainw();
   AudioSongState& a = app_.audioState();
   const int32_t level = a.VocalRemoverLevel > 50 ? 0 : 100;
-  w.SliderVocalRemover->setValue(level);
-  app_.audioEngine().SetVocalRemover(a.ActiveDeck, level);
+  w.SetSliderValue(*w.SliderVocalRemover, level);
   w.ShowStatus(PercentMessage("Vocal Remover set: ", level));
 }
 

@@ -40,7 +40,7 @@ class WindowShortcuts final : public ShortcutHost {
     ShortcutView v;
     v.listShown = !w_.FrameList->isHidden();
     v.listLockButton = Mainw::ButtonValue(*w_.CheckLockList) == 1;
-    v.listLockedOpen = v.listLockButton || w_.Panels.ListLockedOpen;
+    v.listLockedOpen = v.listLockButton || w_.Panels.SongListLocked;
     v.stripShown = !w_.ChannelDetailInterface->isHidden();
     v.searchBoxShown = !w_.SearchCtl->isHidden();
     v.searchActive = v.searchBoxShown && w_.SearchCtl->Active();

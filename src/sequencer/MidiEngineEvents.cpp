@@ -163,7 +163,7 @@ class EventStep {
     if (v + offset - 64 < 1) out = 0;
     else if (v != 0) out = v + offset - 64;
     if (out > 127) out = 127;
-    if (s_.MidiComp) {
+    if (engine_.playState().VelocityCompressor) {
       if (out != 0 && out < s_.MidiCompM) out = s_.MidiCompM;
       if (out != 0 && out > s_.MidiCompm) out = s_.MidiCompm;
     }

@@ -110,6 +110,7 @@ struct PlayState {
   SharedFlag MgvLoop;           // restart the MGV song at its end
   SharedFlag MetronomeOn;
   SharedFlag MetronomeButtonDown;  // the metronome button is pressed; the tick reads this copy
+  SharedFlag VelocityCompressor;   // "midiComp", as the compressor button last set it
   SharedFlag BeatToggle;        // inverted at every beat
   SharedFlag PendingJump;       // a locator jump waits for the next bar line
   std::atomic<uint8_t> PendingJumpSlot{0};

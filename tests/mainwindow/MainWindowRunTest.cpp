@@ -222,6 +222,7 @@ TEST_F(MainWindowRun, LoadAppliesTheChosenSettingsToTheWindowAndTheEngines) {
   EXPECT_EQ(main.palette().color(QPalette::Window), QColor(0x80, 0x40, 0x20));
   EXPECT_TRUE(main.LabelWatch->isVisible());
   EXPECT_TRUE(main.CheckComp->isChecked());
+  EXPECT_TRUE(app().playState().VelocityCompressor) << "the tick compresses as the button says";
   EXPECT_FALSE(main.vbkMic->isChecked());
   EXPECT_TRUE(main.SliderCHGain->isHidden());
   EXPECT_EQ(main.Slider2ndTrk->value(), 40);

@@ -114,7 +114,7 @@ std::vector<DueEventCase> Cases() {
        {{0x90, 60, 100}}, {}, [](App& a) { EXPECT_FALSE(IsOn(a, 1, 60)); }},
       {"an offset above 64 is capped at 127", [](App& a) { Ch(a, 1).Mdl = 100; }, {{0x90, 60, 100}}, {"90 3C 7F"}},
       {"the compressor lifts and caps, and leaves 0", [](App& a) {
-         a.settings().MidiComp = true;
+         a.midi().playState().VelocityCompressor.Set();
          a.settings().MidiCompM = 50;
          a.settings().MidiCompm = 100;
        },

@@ -89,8 +89,9 @@ TEST_F(AudioSongSettings, VolumeLockKeepsTheCurrentVolume) {
                {"lock on", true, 70, 55, 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    S().AudioVol = 55;
+    // The fader's handler takes its value into the setting: the setting is changed after it.
     W().SliderAudioVol->setValue(40);
+    S().AudioVol = 55;
     W().CheckLockVol->setChecked(c.locked);
     Columns columns;
     if (c.stored) columns.emplace_back("Volume", *c.stored);
