@@ -497,6 +497,10 @@ TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
       {m.vbkMic2, "vbkMic2", m.FrameBottom, true},
       {m.labelTonalita, "labelTonalita", m.FrameBottom, true},
       {m.LbLtempo2, "LbLtempo2", m.FrameBottom, true},
+      {m.LblTempo, "LblTempo", m.FrameBottom, true},
+      {m.Labeltonalita2, "Labeltonalita2", m.FrameBottom, true},
+      {m.LblTempo_2, "LblTempo_2", m.FrameBottom, true},
+      {m.LblTempo2_2, "LblTempo2_2", m.FrameBottom, true},
       {m.CmdSaveVirtually, "CmdSaveVirtually", m.FrameBottom, true},
       {m.TotMillsc, "TotMillsc", m.FrameBottom, true},
       {m.LabelSave, "LabelSave", &m, false},
@@ -560,6 +564,26 @@ TEST_F(MainWindowLayout, PanelControlsSitOnTheirFramesShownOrHidden) {
 }
 
 // Arrays keep the indexes they are addressed by: channels 1..16, drum parts and effects from 0.
+// In a window 1024 pixels wide every control the bottom bar shows lies inside the window and
+// none covers another, so that each can be read and clicked.
+TEST_F(MainWindowLayout, BottomBarControlsFitA1024WindowWithoutCoveringEachOther) {
+  Lay(1024, 600);
+  Mainw& m = Main();
+  std::vector<QWidget*> shown;
+  for (QObject* child : m.FrameBottom->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && !widget->isHidden() && widget->width() > 1 && widget->height() > 1) shown.push_back(widget);
+  }
+  ASSERT_GT(shown.size(), 20u);
+  for (QWidget* a : shown) {
+    EXPECT_LE(a->geometry().right(), 1023) << a->objectName().toStdString();
+    for (QWidget* b : shown)
+      if (a < b)
+        EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+            << a->objectName().toStdString() << " covers " << b->objectName().toStdString();
+  }
+}
+
 TEST_F(MainWindowLayout, PanelArraysCarryTheirIndexes) {
   Mainw& m = Main();
   for (int ch = 1; ch <= 16; ++ch) {

@@ -1,10 +1,12 @@
 #include "WindowSong.h"
 
+#include <utility>
+
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
 #include "sequencer/MidiEngine.h"
 
-WindowSong::WindowSong() {
+WindowSong::WindowSong(LayerChange change) : SongFixture(std::move(change)) {
   S().Autostart = 0;
   app().mainw();
   ClearSent();

@@ -12,7 +12,7 @@ class Mainw;
 
 class WindowSong : public SongFixture {
  protected:
-  WindowSong();
+  explicit WindowSong(LayerChange change = nullptr);
 
   Mainw& W();
   // Loads the song as the program does and forgets what the load sent.
