@@ -1,4 +1,4 @@
-// It has its own main (no BENCHMARK_MAIN): text drawing needs the GUI application.
+// Built with the widgets main (WIDGETS_BENCHMARK): it draws with the GUI application.
 // Time of one modern-renderer pass that draws a whole page of four lines at 1600 x 1000, the
 // costliest drawing a display tick does, and of a pass that colours only the sung parts; and
 // of a whole display tick of the main window at 1600 x 1000 that colours one more syllable and
@@ -24,6 +24,7 @@
 #include "platform/NullAudioDevice.h"
 #include "platform/SingleInstance.h"
 #include "playlist/SongCell.h"
+#include "support/StartedProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -73,23 +74,12 @@ BENCHMARK(BM_ModernSungPartsOnly)->Unit(benchmark::kMicrosecond);
 
 // The sung part moves on by one letter a tick, as a song of short syllables sings.
 void BM_TickColoursASyllableOnScreen(benchmark::State& state) {
-  TempFolder folder, runtime;
-  ProgramFolders(folder.path()).Prepare();
-  PlatformLayers layers;
-  layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
-  layers.clock = std::make_unique<platform::ManualClock>();
-  layers.audio = std::make_unique<platform::NullAudioDevice>();
-  // A program already running for this user must not take the start over.
-  platform::SingleInstance::Options instance;
-  instance.folder = runtime.path();
-  layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
-  App app(folder.path(), std::move(layers));
-  app.options().SetDefaultOptions();
-  app.options().SaveOptions();
-  if (!SUB_MAIN::StartUp(app)) {
+  StartedProgram program;
+  if (!program.Start()) {
     state.SkipWithError("the program did not start");
     return;
   }
+  App& app = *program.app;
   app.settings().ModalitaKaraoke = 0;
   Mainw& w = app.mainw();
   w.setWindowState(Qt::WindowNoState);
@@ -116,14 +106,3 @@ void BM_TickColoursASyllableOnScreen(benchmark::State& state) {
 BENCHMARK(BM_TickColoursASyllableOnScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Text drawing needs the GUI application, not only the event machinery.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qt(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

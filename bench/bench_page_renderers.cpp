@@ -1,4 +1,4 @@
-// It has its own main (no BENCHMARK_MAIN): text drawing needs the GUI application.
+// Built with the widgets main (WIDGETS_BENCHMARK): it draws with the GUI application.
 // At 1280 x 800: a reading-pages and a lectern pass that turns the page (budget 10 ms) and one
 // between turns that only colours the sung parts (budget 1 ms); and a pass of the lyric strip
 // over a video between layouts (budget 1 ms) and one that lays the strip out.
@@ -86,14 +86,3 @@ void BM_StripPass(benchmark::State& state) {
 BENCHMARK(BM_StripPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Text drawing needs the GUI application, not only the event machinery.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qt(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,9 +1,14 @@
 // The audio component's set-up for the run: the output system, the players' devices, step
 // lengths, volumes, gain stages, equaliser and effects, and the metronome samples. Run at the
-// start and again when the options change the audio devices. User-interface thread.
+// start and again when the options change the audio devices. Beside it, the main window's
+// graphic helpers (src/mainwindow/EffettiGraficiWindow.cpp). User-interface thread.
 #pragma once
 
+#include <cstdint>
+
 class App;
+class QImage;
+class QWidget;
 
 class EffettiGrafici {
  public:
@@ -15,6 +20,17 @@ class EffettiGrafici {
   void RestartAudioPlayers();
   // When the main output plays through JACK: the decks and the synthesizer stream on it.
   void OpenAsioOutput();
+
+  // The main window's graphic helpers
+  // The options and the video start call these around the window's double buffering; the
+  // window carries no style they would reset here.
+  void ClearLayeredStyle();
+  void ApplyTransparency();
+  // Draws the picture upright into target with its top left at (x, y): its own width, its
+  // height times scale, rounded. refresh, when given, is the widget showing target: it is
+  // repainted. A null picture or target draws nothing.
+  static void PaintPictureAt(const QImage& picture, QImage& target, int32_t x, int32_t y, QWidget* refresh,
+                             float scale);
 
  private:
   void ChooseOutputSystem();

@@ -1,15 +1,15 @@
 // The database window's keys and wheel: every key of the window and its controls is seen here
-// before the focused control handles it; the wheel over the grid scrolls it while the grid has
-// the focus. User-interface thread.
+// before the focused control handles it; the wheel over the grid, which the wheel hook brings
+// here while the grid has the focus, scrolls it. User-interface thread.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QGroupBox>
-#include <QWheelEvent>
 
 #include "app/App.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
+#include "mainwindow/MouseAdvanced.h"
 #include "mainwindow/ShortcutKeyTable.h"
 
 namespace {
@@ -24,6 +24,7 @@ constexpr int16_t kAlt = 4;
 constexpr int16_t kCtrlAlt = kCtrl | kAlt;
 constexpr uint8_t kLinesPerTurn = 5;
 
+// Watches the application's events for the window's keys and the grid's focus.
 class DbKeyAndWheelHook final : public QObject {
  public:
   DbKeyAndWheelHook(App& app, DataBaseW& w) : QObject(&w), app_(app), w_(w) {
@@ -40,12 +41,9 @@ class DbKeyAndWheelHook final : public QObject {
       if (type == QEvent::KeyPress) w_.Form_KeyDown(code, shift);
       else if (!key.isAutoRepeat()) w_.Form_KeyUp(code, shift);
     }
-    if (type == QEvent::Wheel && watched == w_.DataGrid->viewport() && w_.DataGrid->hasFocus()) {
-      const auto& wheel = static_cast<const QWheelEvent&>(*event);
-      const QPoint at = wheel.position().toPoint();
-      w_.MouseWheel(static_cast<int32_t>(wheel.buttons()), wheel.angleDelta().y(), at.x(), at.y());
-      return true;
-    }
+    // The grid's wheel comes to the window exactly while the grid has the focus.
+    if (watched == w_.DataGrid && type == QEvent::FocusIn) MouseAdvanced::HookWheel(w_.DataGrid, w_);
+    if (watched == w_.DataGrid && type == QEvent::FocusOut) MouseAdvanced::UnhookWheel();
     return false;
   }
 

@@ -151,6 +151,32 @@ class BrowseW : public QWidget {
   // The favourite-folder chooser: "C:\" and one item per stored favourite folder.
   void ListFavouriteItems();
 
+  // Views and window commands (BrowseWViewCommands.cpp).
+  enum class MainView { Performance, Edit, Explorer, Catalogue };
+  void ShowView(MainView view);
+  // Places the online catalogue on the window's lower edge, over its full width, and shows it.
+  void Catalog_RESIZE();
+  // Window-size mode 0 borderless and maximised, 1 1024 x 600, 2 the screen's work area.
+  void SetWindowSize(uint8_t mode);
+  // "Modalita Karaoke" from one of the items Txt1..Txt7.
+  void SetKaraokeMode(const QString& item, uint8_t mode);
+  void SetMonitorMode(uint8_t mode);
+  void SetMonitorFontSize(int index);
+  // Each monitor font-size item is checked exactly when it names "KarMonitorFont".
+  void MarkMonitorFontSize();
+  void PopFont_Click();
+  // The catalogue's restore: shows its list and places it (Catalog_RESIZE). Set by the online
+  // catalogue; while it is empty the catalogue view is not available.
+  std::function<void()> CatalogueRestore;
+  // Where the menus reach the karaoke monitor window; set when that window is built.
+  struct KaraokeMonitorSeams {
+    std::function<void()> ResizeMonitor;      // its layout after a mode or size change
+    std::function<void()> HideMonitorBall;    // the modes without a bouncing ball
+    std::function<void()> ToggleChordGrid;    // its chord grid shown or hidden
+    std::function<void(const std::string& fontName)> SetMonitorFont;
+  };
+  KaraokeMonitorSeams MonitorSeams;
+
   // The main window's shortcut dispatcher, handed every key that reaches this window with no
   // modifier (key code, modifier state); the window's construction sets it.
   std::function<void(int keyCode, int shift)> DispatchShortcutKey;
@@ -176,6 +202,8 @@ class BrowseW : public QWidget {
   void WireAudioSettingsCommand();
   // The mixing editor's item (BrowseWMixingEditor.cpp).
   void WireMixingEditorCommand();
+  void WireViewCommands();
+  void TogglePane(const QString& item);
   void AddItem(QAction* item, const QString& name, int index);
   void ItemChosen(QAction* item);
 

@@ -42,8 +42,6 @@ constexpr int kTextOpenDatabase = 128;
 constexpr int kTextPleaseWait = 260;
 constexpr int kTextOpeningDatabase = 263;
 
-void Flip(QWidget* pane) { pane->setVisible(pane->isHidden()); }
-
 }  // namespace
 
 void BrowseW::WireCommands() {
@@ -69,8 +67,6 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("Close")] = onMain([](Mainw& w) { w.ExitPrg_Click(); });
   commands_[QStringLiteral("PopMinimize")] = onMain([](Mainw& w) { w.setWindowState(Qt::WindowMinimized); });
   commands_[QStringLiteral("PopRiduciAIcona")] = commands_[QStringLiteral("PopMinimize")];
-  commands_[QStringLiteral("popZodadedudido")] = onMain([](Mainw& w) { Flip(w.ctrZodadEdudido1); });
-  commands_[QStringLiteral("popWdjCtrl")] = onMain([](Mainw& w) { Flip(w.DJControl1); });
   commands_[QStringLiteral("PopNotifies")] = onMain([](Mainw& w) { w.FrameNotifications->show(); });
   commands_[QStringLiteral("LoadFile")] = onMain([](Mainw& w) { w.CmdLOADFILE_Click(); });
   commands_[QStringLiteral("PopLoad")] = commands_[QStringLiteral("LoadFile")];
@@ -146,6 +142,7 @@ void BrowseW::WireCommands() {
   WireListCommands();
   WireAudioSettingsCommand();
   WireMixingEditorCommand();
+  WireViewCommands();
   // The main window's own flags; the item's mark shows the new state.
   const auto flipWindowFlag = [this](const QString& name, int16_t& (*flag)(Mainw&)) {
     return [this, name, flag](int) {
@@ -160,7 +157,7 @@ void BrowseW::WireCommands() {
       flipWindowFlag(QStringLiteral("popAutoLockK"), [](Mainw& w) -> int16_t& { return w.AutoLock.Option; });
   commands_[QStringLiteral("PopBloccaTasti")] = [this](int) { app_.utility().LockKeyboard(); };
   // Full screen: no status bar, the bottom bar below the window's lower edge. The normal view
-  // leaves the window's full-screen flag as it is, so the next toggle shows the normal view.
+  // clears the flag the toggle reads, so that the toggle's next use goes to full screen.
   commands_[QStringLiteral("PopFullScreen")] = [this](int) {
     if (!app_.MainwLoaded()) return;
     Mainw& w = app_.mainw();
@@ -173,6 +170,7 @@ void BrowseW::WireCommands() {
     if (!app_.MainwLoaded()) return;
     Mainw& w = app_.mainw();
     app_.viewFlags().fullScreen = false;
+    w.FullScreenFlag = 0;
     w.FrameStatus->show();
     w.FrameBottom->move(w.FrameBottom->x(), w.height() - w.FrameBottom->height());
   };

@@ -192,8 +192,10 @@ void FormLoading::SizeMainWindow(int windowMode) {
   BrowseW& menus = app_.browseW();
   const QRect area = main.screen() ? main.screen()->availableGeometry() : QRect(0, 0, 1024, 600);
   if (windowMode != 1 && windowMode != 2) {
-    // Borderless and maximized, as designed. Where nothing maximizes windows (a display
-    // without a window manager) the geometry still covers the work area.
+    // Borderless and maximized, as designed: the window-size label offers the window back.
+    // Where nothing maximizes windows (a display without a window manager) the geometry still
+    // covers the work area.
+    main.LabelMaximize->setPixmap(QPixmap::fromImage(app_.skin().WindowedIcon));
     main.setGeometry(area);
     main.setWindowState(Qt::WindowMaximized);
     return;

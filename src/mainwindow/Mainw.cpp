@@ -137,7 +137,9 @@ void Mainw::BuildStatusBar() {
   Label11 = Label(FrameStatus, "Label11", QRect(56, 3, 110, 20), kMenuLabel);
   Label7 = Label(FrameStatus, "Label7", QRect(177, 3, 80, 20), kMenuLabel);
   LabelWatch = Label(FrameStatus, "LabelWatch", QRect(0, 3, 56, 20), kMenuLabel);
-  LabelMaximize = Label(FrameStatus, "LabelMaximize", QRect(0, 3, 20, 20), "");
+  // The size pictures are drawn light: a dark field keeps them readable on the light bar.
+  LabelMaximize = Label(FrameStatus, "LabelMaximize", QRect(0, 3, 20, 20), "background: rgb(40, 44, 52); border-radius: 3px;");
+  LabelMaximize->setAlignment(Qt::AlignCenter);
   LabelClose = Named<ClickLabel>(FrameStatus, "LabelClose");
   LabelClose->setText(QStringLiteral("x"));
   LabelClose->setGeometry(0, 0, 20, 24);

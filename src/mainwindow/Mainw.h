@@ -79,6 +79,9 @@ class Mainw : public QWidget {
   void SetMenuLabelCaptions();
   // Set to 1 by every resize; the karaoke engine lays the side panes out from it.
   int32_t SidePaneSplit = 1;
+  // Layout passes run so far: a window-size change lays the window out once, not at every
+  // step of its change.
+  int32_t LayoutPasses = 0;
   // The window's outer width in twips, from which the title-bar elements and the quick
   // buttons are placed.
   double OuterWidthTwips() const;
@@ -528,8 +531,6 @@ class Mainw : public QWidget {
   static constexpr int16_t kLastSearchCharacter = 122;
   // Set by a key-down in the grid, cleared by every change of cell.
   bool EdgeKeyFlag = false;
-  // The wheel over the grid reaches MouseWheel exactly while the grid has the focus.
-  bool WheelHooked = false;
 
   // Searching the shown list (MainwGridHandlers.cpp). The type-ahead text collected while
   // keys follow each other within kTypeAheadMs; its end is the tick of TypeAheadTimer, which

@@ -2,13 +2,21 @@
 // separator lines, the chord grid, the panes other parts of the program fill and the holders
 // that are never on screen. User-interface thread.
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
@@ -36,6 +44,138 @@ constexpr int kQuickTopTwips = 90;
 constexpr int kQuickHeightTwips = 645;
 
 const QColor kEdgeColour(96, 112, 128);
+
+// Relative luminance of a screen colour, 0 (black) to 1 (white).
+double Luminance(const QColor& colour) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+const QColor kDarkField(12, 14, 18);
+const QColor kLightField(246, 242, 232);
+
+// A rounded field painted behind a label's text, just before the label paints it. The text
+// keeps whatever colour its callers give it (palette or style sheet, flashing or the user's
+// karaoke colour), and the field is the dark or the light one, whichever it stands out on
+// more, so it reads on the light status bar and on the black window alike.
+class ReadableField : public QObject {
+ public:
+  explicit ReadableField(QLabel* label) : QObject(label), label_(*label) { label->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &label_ && event->type() == QEvent::Paint && !label_.text().isEmpty()) Paint();
+    return false;
+  }
+
+ private:
+  void Paint() {
+    const QColor text = label_.palette().color(label_.foregroundRole());
+    const QColor field = Contrast(text, kDarkField) >= Contrast(text, kLightField) ? kDarkField : kLightField;
+    constexpr int kPad = 6;
+    const int width = std::min(label_.width(), label_.fontMetrics().horizontalAdvance(label_.text()) + 2 * kPad);
+    const QRect place = QStyle::alignedRect(label_.layoutDirection(), label_.alignment(),
+                                            QSize(width, label_.height()), label_.rect());
+    QPainter painter(&label_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(field);
+    painter.drawRoundedRect(QRectF(place).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+  }
+
+  QLabel& label_;
+};
+
+// The quick buttons' pictures, light strokes on a dark tile, 32 x 32.
+const QColor kTile(16, 26, 42);
+const QColor kInk(220, 220, 220);
+const QColor kAccent(85, 160, 183);
+
+// A drum with two crossed sticks: the drummer.
+void DrawDrum(QPainter& p) {
+  p.drawEllipse(QRectF(7, 13, 18, 6));
+  p.drawLine(QPointF(7, 16), QPointF(7, 24));
+  p.drawLine(QPointF(25, 16), QPointF(25, 24));
+  p.drawArc(QRectF(7, 21, 18, 6), 180 * 16, 180 * 16);
+  p.setPen(QPen(kAccent, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(8, 5), QPointF(18, 14));
+  p.drawLine(QPointF(24, 5), QPointF(14, 14));
+}
+
+// A deck with its record and tone arm: the DJ panel.
+void DrawDeck(QPainter& p) {
+  p.drawRoundedRect(QRectF(4, 6, 24, 20), 2, 2);
+  p.drawEllipse(QRectF(6, 8, 16, 16));
+  p.setBrush(kAccent);
+  p.drawEllipse(QRectF(12, 14, 4, 4));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kAccent, 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(25, 9), QPointF(24, 20));
+  p.drawLine(QPointF(24, 20), QPointF(20, 22));
+}
+
+// Two beamed notes on a staff: the melody bar.
+void DrawMelody(QPainter& p) {
+  for (int y : {9, 14, 19, 24}) p.drawLine(QPointF(4, y), QPointF(28, y));
+  p.setPen(QPen(kAccent, 1.8));
+  p.setBrush(kAccent);
+  p.drawEllipse(QRectF(8, 19, 6, 4.5));
+  p.drawEllipse(QRectF(18, 15, 6, 4.5));
+  p.drawLine(QPointF(13.5, 21), QPointF(13.5, 7));
+  p.drawLine(QPointF(23.5, 17), QPointF(23.5, 5));
+  p.setPen(QPen(kAccent, 3));
+  p.drawLine(QPointF(13.5, 7), QPointF(23.5, 5));
+}
+
+// Four white keys and three black ones: the keyboard window.
+void DrawKeys(QPainter& p) {
+  p.setBrush(kInk);
+  p.setPen(QPen(kTile, 1));
+  for (int k = 0; k < 4; ++k) p.drawRect(QRectF(4 + k * 6, 7, 6, 18));
+  p.setBrush(kTile);
+  for (int k = 1; k < 4; ++k) p.drawRect(QRectF(2 + k * 6, 7, 4, 10));
+}
+
+// A compact disc: the CD player.
+void DrawDisc(QPainter& p) {
+  p.drawEllipse(QRectF(5, 5, 22, 22));
+  p.setPen(QPen(kAccent, 1.4));
+  p.drawArc(QRectF(9, 9, 14, 14), 30 * 16, 80 * 16);
+  p.setPen(QPen(kInk, 1.6));
+  p.drawEllipse(QRectF(13.5, 13.5, 5, 5));
+}
+
+// An empty slot: the button without a tool.
+void DrawSlot(QPainter& p) {
+  p.setPen(QPen(kInk, 1.4, Qt::DashLine));
+  p.drawRoundedRect(QRectF(8, 8, 16, 16), 3, 3);
+}
+
+QIcon QuickPicture(size_t index) {
+  constexpr int kSide = 32;
+  QPixmap picture(kSide, kSide);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kTile);
+  p.drawRoundedRect(QRectF(0.5, 0.5, kSide - 1, kSide - 1), 6, 6);
+  p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  constexpr void (*kDrawings[6])(QPainter&) = {DrawDrum, DrawDeck, DrawMelody, DrawKeys, DrawDisc, DrawSlot};
+  kDrawings[index](p);
+  p.end();
+  return QIcon(picture);
+}
+
+// What each quick button opens; the last one has no tool.
+constexpr const char* kQuickTips[6] = {"Drummer", "DJ deck", "Melody bar", "Piano keyboard", "CD player",
+                                       "No tool on this button"};
 
 // A place given in twips inside a frame, in that frame's pixels.
 QRect Twips(const QWidget& frame, int left, int top, int width, int height) {
@@ -91,17 +231,24 @@ void Mainw::BuildLayoutControls() {
   BarPic->lower();
   LbList = Named<QLabel>(FrameStatus, "LbList", LabelCurrent->geometry(), true);
   LbList->stackUnder(LabelCurrent);
-  Labelminimize = Named<QLabel>(FrameStatus, "Labelminimize", QRect(0, 0, 20, 24), true);
+  // 18 pixels wide: the window-size picture begins 280 twips to its right.
+  Labelminimize = Named<QLabel>(FrameStatus, "Labelminimize", QRect(0, 0, 18, 24), true);
   Labelminimize->setText(QStringLiteral("-"));
   Labelminimize->setAlignment(Qt::AlignCenter);
   Labelminimize->setStyleSheet(LabelClose->styleSheet());
   ImageStdNotify = Named<QLabel>(FrameStatus, "ImageStdNotify", QRect(0, 3, 24, 20), true);
-  LabelTimeLine = Named<QLabel>(FrameStatus, "LabelTimeLine", QRect(620, 3, 60, 20), false);
-  labelTime = Named<QLabel>(FrameStatus, "labelTime", QRect(684, 3, 60, 20), true);
-  LabelCountDown = Named<QLabel>(FrameStatus, "LabelCountDown", QRect(748, 3, 60, 20), true);
-  SliderTime = Named<QSlider>(FrameStatus, "SliderTime", QRect(812, 3, 160, 20), false);
+  // The time controls' lefts and the slider's width come from the title-bar layout, which
+  // keeps them clear of the watch at every window width.
+  LabelTimeLine = Named<QLabel>(FrameStatus, "LabelTimeLine", QRect(0, 3, 60, 20), false);
+  labelTime = Named<QLabel>(FrameStatus, "labelTime", QRect(0, 3, 60, 20), true);
+  LabelCountDown = Named<QLabel>(FrameStatus, "LabelCountDown", QRect(0, 3, 60, 20), true);
+  SliderTime = Named<QSlider>(FrameStatus, "SliderTime", QRect(0, 3, 160, 20), false);
   SliderTime->setOrientation(Qt::Horizontal);
   SliderTime->setRange(0, 100);
+  // Centred, so that the text stands in the middle of its field.
+  LabelCountDown->setAlignment(Qt::AlignCenter);
+  new ReadableField(LabelCountDown);
+  new ReadableField(LabelSave);
   Line8 = new LineControl(FrameStatus, "Line8", kEdgeColour, 0, (FrameStatus->height() - 1) * kTwipsPerPixel,
                           FrameStatus->width() * kTwipsPerPixel, (FrameStatus->height() - 1) * kTwipsPerPixel);
 
@@ -111,7 +258,9 @@ void Mainw::BuildLayoutControls() {
                       PixelsX(*FrameBottom, kQuickWidthTwips), PixelsY(*FrameBottom, kQuickHeightTwips));
     quickIco[i] = Named<QPushButton>(FrameBottom, "quickIco", place, false);
     quickIco[i]->setProperty("index", int(i));
-    quickIco[i]->setText(QString::number(i + 1));
+    quickIco[i]->setIcon(QuickPicture(i));
+    quickIco[i]->setIconSize(QSize(28, 28));
+    quickIco[i]->setToolTip(QString::fromLatin1(kQuickTips[i]));
     quickIco[i]->setFocusPolicy(Qt::NoFocus);
     // Their commands come with the tools they start.
     quickIco[i]->setEnabled(false);

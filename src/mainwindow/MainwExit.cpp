@@ -13,6 +13,7 @@
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/MouseAdvanced.h"
 #include "audio/AudioEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuStyle.h"
@@ -54,6 +55,7 @@ void Mainw::ExitPrg_Click() {
     platform::Free_vcl_sty(app_.browseW());
     app_.startupFlags().StyledMenusActive = 0;
   }
+  MouseAdvanced::UnhookWheel();
   // The settings are written before any engine closes: what the user set up survives even
   // when closing a device goes wrong.
   app_.options().SaveOptions();

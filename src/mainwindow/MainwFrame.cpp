@@ -175,6 +175,8 @@ class OptionsShell : public QWidget {
 
 QPixmap PixmapOf(const QImage& image) { return image.isNull() ? QPixmap() : QPixmap::fromImage(image); }
 
+constexpr size_t kIdleQuickButton = 5;
+
 }  // namespace
 
 const char* const Mainw::kSupportAddress = "https://lyravox.example/support";
@@ -201,8 +203,9 @@ void Mainw::ConnectFrameHandlers() {
   for (QLabel* label : {Label5, Label11, Label7, LabelDatabase, LabelExtra, LabelSongs, LabelHelp, Labelminimize,
                         LabelMaximize, ImageStdNotify})
     label->setCursor(Qt::PointingHandCursor);
+  // The last quick button has no tool: it looks disabled rather than taking presses that do nothing.
   for (size_t i = 0; i < quickIco.size(); ++i) {
-    quickIco[i]->setEnabled(true);
+    quickIco[i]->setEnabled(i != kIdleQuickButton);
     connect(quickIco[i], &QPushButton::pressed, this, [this, i] { quickIco_Press(int(i)); });
   }
   // A precise timer never wakes early, so the status goes at its tick.
@@ -317,7 +320,7 @@ void Mainw::quickIco_Press(int index) {
   BrowseW& menus = app_.browseW();
   switch (index) {
     case 0: menus.RunCommand(QStringLiteral("popZodadedudido"), -1); break;
-    case 1: DJControl1->setVisible(DJControl1->isHidden()); break;
+    case 1: menus.RunCommand(QStringLiteral("popWdjCtrl"), -1); break;
     case 2: menus.RunCommand(QStringLiteral("PopMDBar"), -1); break;
     case 3: menus.RunCommand(QStringLiteral("PopPianoKey"), -1); break;
     case 4: menus.RunCommand(QStringLiteral("PopLXCDP"), -1); break;

@@ -16,6 +16,7 @@
 #include "audio/CrossfadeState.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/MouseAdvanced.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/ShortcutKeyTable.h"
@@ -60,11 +61,11 @@ void Mainw::MSfilesGrid_MouseDown(int16_t button, int16_t /*shift*/, int32_t x, 
 
 void Mainw::MSfilesGrid_GotFocus() {
   LbList->show();
-  WheelHooked = true;
+  MouseAdvanced::HookWheel(MSfilesGrid, *this);
 }
 
 void Mainw::MSfilesGrid_LostFocus() {
-  WheelHooked = false;
+  MouseAdvanced::UnhookWheel();
   LbList->hide();
 }
 

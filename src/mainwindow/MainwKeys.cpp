@@ -1,12 +1,11 @@
 // The main window's keys and wheel: every key press of the window and its controls is seen
 // here before the focused control handles it, and handed to the shortcut dispatcher; the
-// wheel over the song grid scrolls it by the list's layout while the grid has the focus.
-// User-interface thread.
+// wheel over the song grid, which the wheel hook brings here while the grid has the focus,
+// scrolls it by the list's layout. User-interface thread.
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QWheelEvent>
 
 #include "app/App.h"
 #include "app/Settings.h"
@@ -21,10 +20,10 @@ namespace {
 
 constexpr int32_t kLinesPerNotch = 5;
 
-// Watches the application's events for the window's key presses and the grid's wheel.
-class KeyAndWheelHook final : public QObject {
+// Watches the application's events for the window's key presses.
+class KeyHook final : public QObject {
  public:
-  KeyAndWheelHook(App& app, Mainw& w) : QObject(&w), app_(app), w_(w) {
+  KeyHook(App& app, Mainw& w) : QObject(&w), app_(app), w_(w) {
     QCoreApplication::instance()->installEventFilter(this);
   }
 
@@ -39,12 +38,6 @@ class KeyAndWheelHook final : public QObject {
         if (w_.MSfilesGrid_KeyDown(code, shortcutkeys::ModifierState(key.modifiers()))) return true;
         GridCharacter(key);
       }
-    }
-    if (event->type() == QEvent::Wheel && watched == w_.MSfilesGrid->viewport() && w_.WheelHooked) {
-      const auto& wheel = static_cast<const QWheelEvent&>(*event);
-      const QPoint at = wheel.position().toPoint();
-      w_.MouseWheel(static_cast<int32_t>(wheel.buttons()), wheel.angleDelta().y(), at.x(), at.y());
-      return true;
     }
     return false;
   }
@@ -88,7 +81,7 @@ PanelFlags WithViewFlags(PanelFlags panels, const ViewFlags& view) {
   return panels;
 }
 
-void Mainw::InstallKeyHandlers() { new KeyAndWheelHook(app_, *this); }
+void Mainw::InstallKeyHandlers() { new KeyHook(app_, *this); }
 
 void Mainw::Form_KeyDown(int16_t keyCode, int16_t shift) {
   if (keyCode == 0 || !shortcutkeys::PassesModifierFilter(keyCode, shift)) return;

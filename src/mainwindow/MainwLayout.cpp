@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "app/ViewFlags.h"
@@ -77,6 +78,7 @@ double Mainw::OuterWidthTwips() const {
 
 void Mainw::Form_Resize() {
   if (app_.browseW().NO_RESIZE_RTN) return;
+  ++LayoutPasses;
   // The panes are drawn once, in their final places.
   setUpdatesEnabled(false);
   Resilient("lyric picture", [&] {
@@ -114,12 +116,53 @@ void Mainw::Form_Resize() {
   Resilient("chord grid", [&] { Move_barraAccordi(); });
 }
 
-// The window's own title-bar commands sit at fixed distances (twips) from its outer right edge.
+namespace {
+
+// The time controls' design lefts in the status bar, pixels, and the slider's design width.
+constexpr int kTimeLineLeft = 620;
+constexpr int kTimeLeft = 684;
+constexpr int kCountDownLeft = 748;
+constexpr int kSliderLeft = 812;
+constexpr int kSliderWidth = 160;
+// Narrower than this a click on the slider can hardly pick a place in the song: the time
+// controls move left instead, as far as the menu labels let them.
+constexpr int kSliderLeast = 100;
+constexpr int kBarGap = 4;
+
+// The time controls keep their design places while they end left of the watch. Where they do
+// not, the slider gives up width down to its least, then the group moves left. The labels move
+// with the slider while they share its row: the high-contrast set-up puts the count-down on a
+// row of its own, and there it stays.
+void FitTimeControls(Mainw& w) {
+  std::vector<std::pair<QWidget*, int>> group = {{w.SliderTime, kSliderLeft}};
+  int leftmost = w.LabelHelp->geometry().right() + 1 + kBarGap;
+  const std::pair<QWidget*, int> labels[] = {
+      {w.LabelTimeLine, kTimeLineLeft}, {w.labelTime, kTimeLeft}, {w.LabelCountDown, kCountDownLeft}};
+  for (const auto& [label, left] : labels) {
+    if (label->y() == w.SliderTime->y())
+      group.emplace_back(label, left);
+    else if (!label->isHidden() && label->geometry().bottom() >= w.SliderTime->y())
+      leftmost = std::max(leftmost, label->geometry().right() + 1 + kBarGap);
+  }
+  int firstLeft = kSliderLeft;
+  for (const auto& [control, left] : group)
+    if (!control->isHidden()) firstLeft = std::min(firstLeft, left);
+  const int end = w.LabelWatch->x() - kBarGap;
+  const int shift = std::clamp(kSliderLeft + kSliderLeast - end, 0, std::max(0, firstLeft - leftmost));
+  for (const auto& [control, left] : group) control->move(left - shift, control->y());
+  w.SliderTime->resize(std::clamp(end - w.SliderTime->x(), 1, kSliderWidth), w.SliderTime->height());
+}
+
+}  // namespace
+
+// The window's own title-bar commands sit at fixed distances (twips) from its outer right edge;
+// the time controls fit between the menu labels and the watch.
 void Mainw::PlaceTitleBar() {
   const double w = OuterWidthTwips();
   const std::pair<QWidget*, int> fromRight[] = {
       {LabelClose, 415}, {LabelMaximize, 820}, {Labelminimize, 1100}, {ImageStdNotify, 1640}, {LabelWatch, 2500}};
   for (const auto& [control, twips] : fromRight) control->move(PixelsX(*FrameStatus, w - twips), control->y());
+  FitTimeControls(*this);
 }
 
 // The current-song field runs to the window's right edge; a narrower window leaves it as it is.

@@ -206,10 +206,7 @@ void Mainw::FillTables() {
   app_.midi().ListMidiOutputs();
 }
 
-void Mainw::MarkMonitorFontSize() {
-  const int points = app_.settings().KarMonitorFont;
-  for (QAction* item : app_.browseW().basekmn) item->setChecked(BrowseW::CaptionPoints(*item) == points);
-}
+void Mainw::MarkMonitorFontSize() { app_.browseW().MarkMonitorFontSize(); }
 
 void Mainw::StartEngines() {
   Settings& s = app_.settings();

@@ -250,7 +250,7 @@ TEST_F(StartUp, WindowModeSizesTheMainWindow) {
     if (c.mode == 2) {
       EXPECT_EQ(main.pos(), QPoint(0, 0));
     }
-    EXPECT_EQ(main.LabelMaximize->pixmap().isNull(), c.maximized);
+    EXPECT_FALSE(main.LabelMaximize->pixmap().isNull()) << "every mode shows the picture of the other size";
     BrowseW& menus = app().browseW();
     EXPECT_EQ(menus.PopDim600->isChecked(), c.dim600);
     EXPECT_EQ(menus.PopDimMax->isChecked(), c.dimMax);

@@ -38,6 +38,7 @@ static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry
 static_assert(sizeof(Mainw::DisplayTickSeams) == 3 * kEntry, "list the new tick seam below");
 static_assert(sizeof(Mainw::ChannelStripSeams) == 2 * kEntry, "list the new channel strip seam below");
 static_assert(sizeof(KarEngine::MainWindowView) == 16 * kEntry, "list the new window view entry below");
+static_assert(sizeof(BrowseW::KaraokeMonitorSeams) == 4 * kEntry, "list the new monitor seam below");
 
 struct Seam {
   std::string name;
@@ -62,6 +63,7 @@ std::vector<Seam> SeamsOf(App& app) {
   const KarEngine::MainWindowView& view = app.karEngine().Window;
   const KarEngine::VideoStripTarget& mainStrip = app.karEngine().MainStrip;
   const KarEngine::VideoStripTarget& monitorStrip = app.karEngine().MonitorStrip;
+  const BrowseW::KaraokeMonitorSeams& monitor = app.browseW().MonitorSeams;
   return {
       SEAM("KarEngine.MainStrip", mainStrip, innerWidth),
       SEAM("KarEngine.MainStrip", mainStrip, textWidth),
@@ -132,6 +134,11 @@ std::vector<Seam> SeamsOf(App& app) {
       Entry("Mainw", "METRO_COMMAND", w.METRO_COMMAND),
       Entry("BrowseW", "DispatchShortcutKey", app.browseW().DispatchShortcutKey),
       Entry("BrowseW", "MultiEditFields", app.browseW().MultiEditFields),
+      Entry("BrowseW", "CatalogueRestore", app.browseW().CatalogueRestore),
+      SEAM("BrowseW.MonitorSeams", monitor, ResizeMonitor),
+      SEAM("BrowseW.MonitorSeams", monitor, HideMonitorBall),
+      SEAM("BrowseW.MonitorSeams", monitor, ToggleChordGrid),
+      SEAM("BrowseW.MonitorSeams", monitor, SetMonitorFont),
       {"SongLoaders.Midi", app.songLoaders().HasLoader(SongLoaders::Kind::Midi)},
       {"SongLoaders.Audio", app.songLoaders().HasLoader(SongLoaders::Kind::Audio)},
       {"SongLoaders.Video", app.songLoaders().HasLoader(SongLoaders::Kind::Video)},
@@ -172,6 +179,11 @@ const std::map<std::string, std::string>& Waiting() {
       {"StripSeams.ChannelStripFirstPage", "Channel strip"},
       {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.MultiEditFields", "Selection bulk edits"},
+      {"BrowseW.CatalogueRestore", "Catalogue panel"},
+      {"BrowseW.MonitorSeams.ResizeMonitor", "Karaoke monitor window"},
+      {"BrowseW.MonitorSeams.HideMonitorBall", "Karaoke monitor window"},
+      {"BrowseW.MonitorSeams.ToggleChordGrid", "Karaoke monitor window"},
+      {"BrowseW.MonitorSeams.SetMonitorFont", "Karaoke monitor window"},
       {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
   };
   return waiting;

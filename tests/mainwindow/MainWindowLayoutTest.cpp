@@ -13,8 +13,11 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -288,6 +291,40 @@ TEST_F(MainWindowLayout, TitleBarElementsKeepTheirDistancesFromTheRightEdge) {
   EXPECT_EQ(Main().ImageLogo->pos(), QPoint(650 - Main().ImageLogo->width() / 2, 400 - Main().ImageLogo->height() / 2));
 }
 
+// From the smallest window up, the time controls end left of the watch, the right-hand title
+// commands lie inside the window, none covers another, and a click on each reaches it. The time
+// controls keep their design places where there is room; in 1024 pixels the slider gives up
+// width and the group moves left, clear of the menu labels.
+TEST_F(MainWindowLayout, TimeControlsAndTitleCommandsNeverCoverEachOther) {
+  Mainw& m = Main();
+  m.LabelWatch->show();  // as the load leaves it with the watch on
+  struct Case {
+    int width;
+    QRect slider;
+    int countDownLeft;
+  };
+  const Case cases[] = {{1024, {753, 3, 100, 20}, 689}, {1280, {812, 3, 160, 20}, 748}, {1920, {812, 3, 160, 20}, 748}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width);
+    Lay(c.width, 600);
+    EXPECT_EQ(m.SliderTime->geometry(), c.slider);
+    EXPECT_EQ(m.LabelCountDown->x(), c.countDownLeft);
+    const std::vector<QWidget*> controls = {m.LabelHelp,      m.labelTime,     m.LabelCountDown, m.SliderTime,
+                                            m.LabelWatch,     m.ImageStdNotify, m.Labelminimize,  m.LabelMaximize,
+                                            m.LabelClose};
+    for (size_t i = 0; i < controls.size(); ++i) {
+      QWidget* a = controls[i];
+      const std::string name = a->objectName().toStdString();
+      EXPECT_TRUE(a->isVisibleTo(&m)) << name;
+      EXPECT_TRUE(QRect(0, 0, c.width, m.FrameStatus->height()).contains(a->geometry())) << name;
+      EXPECT_EQ(m.FrameStatus->childAt(a->geometry().center()), a) << name << " is not what a click there reaches";
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(a->geometry().intersects(controls[j]->geometry()))
+            << name << " covers " << controls[j]->objectName().toStdString();
+    }
+  }
+}
+
 TEST_F(MainWindowLayout, CurrentSongFieldGrowsToTheRightEdgeButNeverShrinks) {
   struct Case {
     int fieldWidth, windowWidth, expected;
@@ -429,6 +466,70 @@ TEST_F(MainWindowLayout, SongTitlesCanBeReadOnAnyListColour) {
       EXPECT_EQ(QColor(shot.pixel(shot.width() - 2, 1)), ColourOf(listColour)) << title->objectName().toStdString();
       EXPECT_GT(strongest, 150) << title->objectName().toStdString() << " on " << std::hex << listColour;
     }
+  }
+}
+
+// Contrast ratio of two screen colours, 1 (alike) to 21 (black on white).
+double ContrastRatio(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The count-down keeps its yellow and its red, the status message its brown or the karaoke
+// colour a save gives it; each, as painted on the window, stands on a field it can be read on.
+TEST_F(MainWindowLayout, CountDownAndStatusMessageStandOnAFieldTheyCanBeReadOn) {
+  Lay(1024, 600);
+  Mainw& m = Main();
+  const auto paletteColour = [](QLabel* label, QColor colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+  };
+  const auto styleColour = [](QLabel* label, QColor colour) {
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+  };
+  struct Case {
+    const char* name;
+    QLabel* label;
+    QColor text;
+    std::function<void(QLabel*, QColor)> colour;  // none: the colour the label is built with
+  };
+  const Case cases[] = {
+      {"count-down, yellow", m.LabelCountDown, QColor(255, 255, 0), paletteColour},
+      {"count-down, flashing red", m.LabelCountDown, QColor(255, 0, 0), paletteColour},
+      {"status message", m.LabelSave, QColor(128, 48, 0), nullptr},
+      {"status in the default karaoke colour", m.LabelSave, QColor(127, 10, 9), styleColour},
+      {"status in an orange karaoke colour", m.LabelSave, QColor(254, 96, 1), styleColour},
+      {"status in white", m.LabelSave, QColor(255, 255, 255), styleColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.colour) c.colour(c.label, c.text);
+    c.label->setText(QStringLiteral("-88:88"));
+    c.label->show();
+    c.label->ensurePolished();
+    EXPECT_EQ(c.label->palette().color(c.label->foregroundRole()), c.text) << "the text keeps its colour";
+    // As the window paints it, with the bar or the window beneath.
+    QWidget& parent = *c.label->parentWidget();
+    const QImage shot = parent.grab(c.label->geometry()).toImage();
+    // The text's pixels are those in its colour; the field is what most of their box shows.
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (ContrastRatio(shot.pixelColor(x, y), c.text) < 1.1) box |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(box.isEmpty()) << "the text is painted in its colour";
+    std::map<QRgb, int> seen;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        if (ContrastRatio(shot.pixelColor(x, y), c.text) >= 1.1) ++seen[shot.pixel(x, y)];
+    ASSERT_FALSE(seen.empty());
+    const QColor field = QColor::fromRgb(
+        std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first);
+    EXPECT_GE(ContrastRatio(c.text, field), 4.5) << "field " << field.name().toStdString();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QImage>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SkinPictures.h"
 #include "mainwindow/Twips.h"
 #include "audio/AudioComponent.h"
 #include "playlist/SongCell.h"
@@ -381,6 +383,21 @@ TEST_F(MainWindowRun, ResizingPlacesTheBarsAndTheTitleCommands) {
     EXPECT_EQ(main.LabelClose->x(), PixelsX(main, w - 415));
     EXPECT_EQ(main.ImageLogo->pos(), QPoint(size.width() / 2 - main.ImageLogo->width() / 2,
                                             size.height() / 2 - main.ImageLogo->height() / 2));
+  }
+}
+
+// The start-up gives the window-size label the picture of what a click on it does: the
+// window back from full screen, full screen from both windowed modes.
+TEST_F(MainWindowRun, StartUpGivesTheWindowSizeLabelThePictureOfItsMode) {
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "window mode " << mode);
+    Again();
+    SaveSettings([mode](Settings& s) { s.WindowMode = uint8_t(mode); });
+    ASSERT_TRUE(Start());
+    const QImage& expected = mode == 0 ? app().skin().WindowedIcon : app().skin().MaximizeIcon;
+    ASSERT_FALSE(expected.isNull());
+    const QImage shown = app().mainw().LabelMaximize->pixmap().toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,14 +120,14 @@ TEST_F(MainwFrame, PressOtherThanLeftOnBookedTitleCancelsTheBooking) {
   }
 }
 
-TEST_F(MainwFrame, QuickButtonsToggleTheirPanes) {
-  W().ctrZodadEdudido1->hide();
-  W().DJControl1->hide();
-  for (int round = 0; round < 2; ++round) {
-    W().quickIco[0]->click();
-    W().quickIco[1]->click();
-    EXPECT_EQ(W().ctrZodadEdudido1->isHidden(), round == 1);
-    EXPECT_EQ(W().DJControl1->isHidden(), round == 1);
+// The drummer's and the DJ panel's buttons run their menu commands, which answer plainly while
+// those panes are not built.
+TEST_F(MainwFrame, QuickButtonsRunTheirPanesCommands) {
+  const std::pair<int, const char*> cases[] = {{0, "ZodadEdudido [Ctrl + Alt + B]"},
+                                               {1, "Lyravox DJ Control [Ctrl + Alt + J]"}};
+  for (const auto& [button, caption] : cases) {
+    W().quickIco[size_t(button)]->click();
+    EXPECT_EQ(Status(), std::string(caption) + " \u2013 not available yet");
   }
   W().LabelSave->hide();
   W().quickIco[5]->click();
@@ -134,13 +136,34 @@ TEST_F(MainwFrame, QuickButtonsToggleTheirPanes) {
   EXPECT_TRUE(W().DJControl1->isHidden());
 }
 
+// Each quick button shows a picture of its own and names what it opens; the one without a
+// tool is disabled, so it looks it.
+TEST_F(MainwFrame, QuickButtonsShowTheirToolsPictureAndName) {
+  const struct {
+    const char* tip;
+    bool enabled;
+  } cases[] = {{"Drummer", true},        {"DJ deck", true},   {"Melody bar", true},
+               {"Piano keyboard", true}, {"CD player", true}, {"No tool on this button", false}};
+  std::vector<QImage> pictures;
+  for (size_t i = 0; i < W().quickIco.size(); ++i) {
+    const QPushButton& button = *W().quickIco[i];
+    SCOPED_TRACE(testing::Message() << "button " << i);
+    ASSERT_FALSE(button.icon().isNull());
+    EXPECT_EQ(button.toolTip().toStdString(), cases[i].tip);
+    EXPECT_EQ(button.isEnabled(), cases[i].enabled);
+    EXPECT_TRUE(button.text().isEmpty()) << "the picture stands for the tool";
+    const QImage picture = button.icon().pixmap(button.iconSize()).toImage();
+    for (const QImage& other : pictures) EXPECT_NE(picture, other) << "two buttons share a picture";
+    pictures.push_back(picture);
+  }
+}
+
 TEST_F(MainwFrame, WindowSizeLabelGoesToFullScreenFromBothWindowedModes) {
-  const std::pair<int, const char*> cases[] = {{0, "Minimum window 1024x600"}, {1, "Maximum size"}, {2, "Maximum size"}};
-  for (const auto& [mode, command] : cases) {
+  const std::pair<int, int> cases[] = {{0, 1}, {1, 0}, {2, 0}};
+  for (const auto& [mode, next] : cases) {
     S().WindowMode = uint8_t(mode);
-    W().LabelSave->hide();
     Click(W().LabelMaximize);
-    EXPECT_EQ(Status(), std::string(command) + " – not available yet") << mode;
+    EXPECT_EQ(S().WindowMode, next) << mode;
   }
 }
 

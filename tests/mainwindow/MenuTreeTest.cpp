@@ -447,13 +447,13 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
   const NotBuiltCase cases[] = {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
-      {"hidden item", item("KaraMon"), "Karaoke Monitor"},
+      {"hidden item", item("PopSaveFile"), "Save File"},
       {"Extra menu", item("popExtraPro"), "Lyravox Pro"},
       {"Database menu", item("popDB6"), "Import database from previous version"},
       {"Help label", [&] { click(Main().LabelHelp); }, "Guide"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"quick button 4", [&] { Main().quickIco[4]->click(); }, "Start Lyravox CD Player"},
-      {"Ctrl+Alt+P", [&] { key(Qt::Key_P, ctrlAlt); }, "Performance    [Ctrl + Alt + P]"},
+      {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
   };
   for (const NotBuiltCase& c : cases) {
     Main().LabelSave->hide();

@@ -55,7 +55,7 @@ class ShortcutWindow : public WindowSong {
   bool FullScreenView() { return W().FrameStatus->isHidden() && W().FrameBottom->y() >= W().height(); }
 };
 
-TEST_F(ShortcutWindow, ZTogglesFullScreenAndTheMenusNormalViewLeavesTheFlag) {
+TEST_F(ShortcutWindow, ZTogglesFullScreenAndTheMenusNormalViewClearsTheFlag) {
   W().resize(900, 600);
   Key(Qt::Key_Z);
   EXPECT_TRUE(FullScreenView());
@@ -68,9 +68,7 @@ TEST_F(ShortcutWindow, ZTogglesFullScreenAndTheMenusNormalViewLeavesTheFlag) {
   app().browseW().RunCommand(QStringLiteral("PopNormal"), -1);
   EXPECT_FALSE(FullScreenView());
   Key(Qt::Key_Z);
-  EXPECT_FALSE(FullScreenView()) << "the flag still said full screen";
-  Key(Qt::Key_Z);
-  EXPECT_TRUE(FullScreenView());
+  EXPECT_TRUE(FullScreenView()) << "the toggle's first use after the normal view goes to full screen";
 }
 
 TEST_F(ShortcutWindow, ShiftAltCombinationsNeverReachTheDispatcher) {

@@ -19,6 +19,7 @@
 #include "audio/CrossfadeState.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/MouseAdvanced.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
@@ -226,14 +227,14 @@ TEST_F(GridSearch, FocusAndSelectionShowTheSongAndFeedTheMonitor) {
   Start({"Plain", "Audio"}, [](Settings& s) { s.SongListInKarmon = true; });
   ASSERT_TRUE(Grid().hasFocus());
   EXPECT_TRUE(W().LbList->isVisible());
-  EXPECT_TRUE(W().WheelHooked);
+  EXPECT_EQ(MouseAdvanced::HookedGrid(), W().MSfilesGrid);
   const int32_t repaints = app().monitorSongGrid().Repaints;
   Select(1, 0);
   EXPECT_EQ(W().LbList->text().toStdString(), "Audio - Singer 2");
   EXPECT_EQ(app().monitorSongGrid().Repaints, repaints + 1);
   W().Picture1->setFocus();
   EXPECT_FALSE(W().LbList->isVisible());
-  EXPECT_FALSE(W().WheelHooked);
+  EXPECT_EQ(MouseAdvanced::HookedGrid(), nullptr);
 }
 
 TEST_F(GridSearch, ListButtonPopsTheSongListMenuOnTheBottomBar) {
