@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "app/ConstLang.h"
+#include "app/LockFlags.h"
 #include "mainwindow/FormLoading.h"
 #include "sequencer/MergeSort.h"
 #include "app/ModuleFilesUtils.h"
@@ -69,6 +70,7 @@
 #include "synth/BankSelectTable.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/SynthOut.h"
+#include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
@@ -131,6 +133,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
   userSounds_ = std::make_unique<UserSoundBank>();
+  soundNames_ = std::make_unique<SoundNameTables>();
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   synthEngine_->ConnectMidiOut(*newMidi_);
@@ -167,6 +170,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   import_ = std::make_unique<ImportState>();
   dbWindowOptions_ = std::make_unique<DbWindowOptions>();
   drumGroupEnable_ = std::make_unique<DrumGroupEnable>();
+  lockFlags_ = std::make_unique<LockFlags>();
   audioComponent_ = std::make_unique<audio::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
   dxEffect_ = std::make_unique<audio::DX_effect>(*audioComponent_, settings());

@@ -61,6 +61,7 @@ class FormLoading;
 class WaitingW;
 struct DbWindowOptions;
 struct DrumGroupEnable;
+struct LockFlags;
 class Mainw;
 class ProgramFolders;
 class ReceiveMessage;
@@ -76,6 +77,7 @@ struct StartupFlags;
 class SoundFontseVSTi;
 class SynthOut;
 struct UserSoundBank;
+struct SoundNameTables;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -205,6 +207,8 @@ class App {
   bool BrowseWLoaded() const { return browseW_ != nullptr; }
   SkinPictures& skin() { return *skin_; }
   DrumGroupEnable& drumGroupEnable() { return *drumGroupEnable_; }
+  // The locked set-up, kept for the whole run (the lock files restore it).
+  LockFlags& lockFlags() { return *lockFlags_; }
   // The please-wait window, loaded on first use and by Utility.ShowWaitingWindow.
   WaitingW& waitingW();
   bool WaitingWLoaded() const { return waitingW_ != nullptr; }
@@ -251,6 +255,7 @@ class App {
   // Synth engine and sound banks
   SoundFontseVSTi& synthEngine() { return *synthEngine_; }
   UserSoundBank& userSounds() { return *userSounds_; }
+  SoundNameTables& soundNames() { return *soundNames_; }
 
  private:
   std::string programFolder_;
@@ -280,6 +285,7 @@ class App {
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
   std::unique_ptr<UserSoundBank> userSounds_;
+  std::unique_ptr<SoundNameTables> soundNames_;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
@@ -306,6 +312,7 @@ class App {
   std::unique_ptr<QEdit> qEdit_;  // a child window of the main window: it goes before it
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
+  std::unique_ptr<LockFlags> lockFlags_;
   std::unique_ptr<audio::AudioComponent> audioComponent_;
   std::unique_ptr<audio::DX_effect> dxEffect_;
   bool runEnded_ = false;

@@ -13,6 +13,7 @@
 
 #include "audio/CrossfadeState.h"
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -64,7 +65,7 @@ std::optional<uint8_t> HeaderByte(const std::string& header, size_t at) {
   return static_cast<uint8_t>(header[at]);
 }
 
-bool VolumeLocked(App& app) { return app.MainwLoaded() && Mainw::ButtonValue(*app.mainw().CheckLockVol) != 0; }
+bool VolumeLocked(App& app) { return app.lockFlags().volumeLock; }
 
 void ShowTransposition(App& app) {
   if (app.MainwLoaded()) app.mainw().labelTonalita->setText(QString::number(app.songSettings().AudioTransposition));

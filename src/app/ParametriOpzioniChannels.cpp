@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "audio/CrossfadeState.h"
@@ -29,8 +30,8 @@ void ParametriOpzioni::ResetChannelState() {
   ChannelRuntimeState& runtime = app_.midi().channelRuntime();
   CrossfadeState& crossfade = app_.crossfade();
   const double scale = Mixing::LoadedSongScale(app_);
-  // The main window's device lock keeps the channels' output ports as the user set them.
-  const bool deviceLock = app_.MainwLoaded() && Mainw::ButtonValue(*app_.mainw().CheckLock) == 1;
+  // The device lock keeps the channels' output ports as the user set them.
+  const bool deviceLock = app_.lockFlags().deviceLock;
   for (int channel = 1; channel <= 16; ++channel) {
     ChannelOverride& o = overrides.Channel(channel);
     o.VolumeLevel = s.BaseMidiVol;

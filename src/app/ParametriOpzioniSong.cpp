@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -223,7 +224,7 @@ void ParametriOpzioni::ApplyChannelColumns(const platform::RecordSet& row) {
   const codec::BankValues bank = codec::DecodeBank(codec::Field(Bytes(row.Field("TrackBANK")), codec::kBankWidth));
   // The song's ports are taken only where several outputs are allowed and the performer has
   // not locked the channels' devices.
-  const bool portsFromSong = s.AllowMMout && !(app_.MainwLoaded() && app_.mainw().CheckLock->isChecked());
+  const bool portsFromSong = s.AllowMMout && !app_.lockFlags().deviceLock;
 
   const auto take = [](std::atomic<uint8_t>& value, std::atomic<int16_t>* flag, std::optional<int> stored,
                        uint8_t unset) {

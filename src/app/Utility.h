@@ -170,6 +170,11 @@ class Utility {
   void SelectUserSound(int channel, int n);
   // Makes the kit's notes the live drum-note tables.
   void ActivateUserKit(int kit);
+  // The five drum parameters of one note to the synthesizer, addressed to the note that
+  // sounds; nothing while the synthesizer is not the engine.
+  void SendDrumNoteParams(uint8_t note);
+  // Only while a user kit is live: the drum-note tables back to neutral, and sent.
+  void ResendUserKitNotes();
   // Writes the song's eight drum parts into the drum-note map and levels.
   void ApplyDrumPartMap();
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
@@ -45,7 +46,7 @@ void Utility::ShowChannelDevices() {
     every = {QStringLiteral("LSE"), QStringLiteral("Midi out device 'Lyravox Synth Engine'")};
   else if (s.Vstiout)
     every = {QStringLiteral("VSTi"), QStringLiteral("VSTi ") + QString::fromStdString(s.VstiDLL)};
-  else if (Mainw::ButtonValue(*w.CheckLock) == 1)
+  else if (app_.lockFlags().deviceLock)
     return;  // the device lock's own captions stand
   const MidiOutputPorts& ports = app_.newMidi().ports();
   for (int ch = 1; ch <= 16; ++ch) {

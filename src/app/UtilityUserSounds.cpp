@@ -1,5 +1,11 @@
 // User sounds and kits sent to a channel, and the drum-part map. User-interface thread.
+#include <array>
+#include <atomic>
+#include <utility>
+
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
 #include "app/Utility.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
@@ -46,6 +52,28 @@ void Utility::ActivateUserKit(int kit) {
     bank.liveVolume[n] = k.Notes[n].Volume;
   }
   bank.userKitActive = -1;
+}
+
+void Utility::SendDrumNoteParams(uint8_t note) {
+  if (!app_.settings().SoundFonts || note > 127) return;
+  const UserSoundBank& bank = app_.userSounds();
+  const uint8_t sounding = bank.liveSoundMap[note];
+  const std::pair<uint8_t, const std::array<std::atomic<uint8_t>, 128>*> params[] = {
+      {24, &bank.liveTune}, {29, &bank.liveReverb}, {30, &bank.liveChorus}, {20, &bank.liveCutoff},
+      {21, &bank.liveResonance}};
+  newMIDI& out = app_.newMidi();
+  constexpr uint8_t kDrumController = 0xB9;
+  for (const auto& [parameter, table] : params) {
+    out.SendShortMessage(kDrumController, 99, parameter);
+    out.SendShortMessage(kDrumController, 98, sounding);
+    out.SendShortMessage(kDrumController, 6, (*table)[note]);
+  }
+}
+
+void Utility::ResendUserKitNotes() {
+  if (!app_.userSounds().userKitActive) return;
+  app_.options().InitNoteTables();
+  for (int note = 0; note < 128; ++note) SendDrumNoteParams(uint8_t(note));
 }
 
 void Utility::ApplyDrumPartMap() {

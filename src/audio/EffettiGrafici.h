@@ -32,6 +32,16 @@ class EffettiGrafici {
   static void PaintPictureAt(const QImage& picture, QImage& target, int32_t x, int32_t y, QWidget* refresh,
                              float scale);
 
+  // The lock files in the program folder (src/mainwindow/EffettiGraficiLocks.cpp): mdevices.ini
+  // keeps the 16 channels' output ports, othlock.ini the other locks with the volume and EQ
+  // sliders. The writers replace a file whole and report nothing; the readers restore what
+  // the files hold at start-up and when the options are applied. A file that cannot be read
+  // to its end keeps what was read before the bad line and stays where it is.
+  void SaveDeviceLocks();
+  void ReadDeviceLocks();
+  void SaveOtherLocks();
+  void ReadOtherLocks();
+
  private:
   void ChooseOutputSystem();
   void ApplySmoothingSettings();

@@ -177,6 +177,31 @@ class BrowseW : public QWidget {
   };
   KaraokeMonitorSeams MonitorSeams;
 
+  // Tools and the selected channel's menus (BrowseWToolCommands.cpp). The channel, device and
+  // sound commands act on SelectedChannel and do nothing before a channel is chosen.
+  void ExtraSoundEditor_Click();
+  void PopSyncrotext_Click();
+  // The help document of the interface's language, after the main window is minimised.
+  void PopGuida_Click();
+  void PopLXCDP_Click();
+  // Every channel muted but the selected one, and every note ended.
+  void PopSolo_Click();
+  // The selected channel's output port, 0..31, or -1 for the default port.
+  void SetChannelPort(int port);
+  void BankSound_Click(int index);
+  void Extra_Voice_Click(int slot);
+  // The first program of the sound family the sound menu shows (family button index x 8);
+  // 128 and above are the user sounds' families. Set by the family buttons that show the menu.
+  int16_t SoundMenuBase = 0;
+  // The lyric sync window, set when it is built: its load (which may decline the song), its
+  // modal show, and whether it is still shown.
+  struct LyricSyncWindowSeams {
+    std::function<void()> Load;
+    std::function<void()> ShowModal;
+    std::function<bool()> Shown;
+  };
+  LyricSyncWindowSeams LyricSyncWindow;
+
   // The main window's shortcut dispatcher, handed every key that reaches this window with no
   // modifier (key code, modifier state); the window's construction sets it.
   std::function<void(int keyCode, int shift)> DispatchShortcutKey;
@@ -198,10 +223,10 @@ class BrowseW : public QWidget {
   void WireFolderCommands();
   // The song-list, demo-song, grid and chooser items (BrowseWListCommands.cpp).
   void WireListCommands();
-  // The audio settings window's item (BrowseWAudioSettings.cpp).
-  void WireAudioSettingsCommand();
-  // The mixing editor's item (BrowseWMixingEditor.cpp).
-  void WireMixingEditorCommand();
+  // The Tools, channel, device, sound and Extra menus' items (BrowseWToolCommands.cpp).
+  void WireToolCommands();
+  bool ChannelCanSound(int channel);
+  void SendChannelSound(int channel, uint8_t msb, uint8_t lsb, uint8_t program);
   void WireViewCommands();
   void TogglePane(const QString& item);
   void AddItem(QAction* item, const QString& name, int index);

@@ -7,9 +7,11 @@
 #include <QTableView>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "audio/EffettiGrafici.h"
 #include "karaoke/KarEngine.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
@@ -51,7 +53,6 @@ void BrowseW::WireCommands() {
       if (app_.MainwLoaded()) run(app_.mainw());
     };
   };
-  commands_[QStringLiteral("PopOpzioni")] = onMain([](Mainw& w) { w.CmdOpzioni_Click(); });
   commands_[QStringLiteral("PopSupport")] = onMain([](Mainw& w) { w.CmdHelp_Click(); });
   commands_[QStringLiteral("Prenota")] = onMain([](Mainw& w) {
     int16_t fromMediaExplorer = 0;
@@ -140,8 +141,7 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopRandom")] = flipFlag(&Settings::NextRNDM);
   WireFolderCommands();
   WireListCommands();
-  WireAudioSettingsCommand();
-  WireMixingEditorCommand();
+  WireToolCommands();
   WireViewCommands();
   // The main window's own flags; the item's mark shows the new state.
   const auto flipWindowFlag = [this](const QString& name, int16_t& (*flag)(Mainw&)) {
@@ -153,8 +153,13 @@ void BrowseW::WireCommands() {
   };
   commands_[QStringLiteral("PopSuoundBankInfo")] =
       flipWindowFlag(QStringLiteral("PopSuoundBankInfo"), [](Mainw& w) -> int16_t& { return w.ShowProgramNumbers; });
-  commands_[QStringLiteral("popAutoLockK")] =
-      flipWindowFlag(QStringLiteral("popAutoLockK"), [](Mainw& w) -> int16_t& { return w.AutoLock.Option; });
+  // The auto-lock belongs to the locked set-up: its file keeps it for the next start.
+  commands_[QStringLiteral("popAutoLockK")] = [this](int) {
+    LockFlags& locks = app_.lockFlags();
+    locks.autolockKeyboard = !locks.autolockKeyboard;
+    EffettiGrafici(app_).SaveOtherLocks();
+    PopFile_Click();
+  };
   commands_[QStringLiteral("PopBloccaTasti")] = [this](int) { app_.utility().LockKeyboard(); };
   // Full screen: no status bar, the bottom bar below the window's lower edge. The normal view
   // clears the flag the toggle reads, so that the toggle's next use goes to full screen.
@@ -230,6 +235,7 @@ void BrowseW::PopFile_Click() {
   Item(QStringLiteral("PopStopAll"))->setChecked(!s.AutoNext);
   Item(QStringLiteral("PopStopIfBook"))->setChecked(s.StopAllaFine);
   Item(QStringLiteral("PopRandom"))->setChecked(s.NextRNDM);
+  Item(QStringLiteral("popAutoLockK"))->setChecked(app_.lockFlags().autolockKeyboard);
 }
 
 void BrowseW::popOnList_Click() {

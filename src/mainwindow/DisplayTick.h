@@ -28,14 +28,14 @@ std::string CountdownFor(double remainingMs);
 // at 31,000, so that the meter tops out just below 100.
 uint8_t AudioMeterValue(int32_t left, int32_t right);
 
-// The keyboard's automatic lock: with the option on, the display tick locks the keyboard
-// after 50 ticks without a key the shortcut dispatcher handled.
+// The keyboard's automatic lock: with the option on (the locked set-up's autolockKeyboard),
+// the display tick locks the keyboard after 50 ticks without a key the shortcut dispatcher
+// handled.
 struct KeyboardAutoLock {
   static constexpr int32_t kIdleTicks = 50;
-  int16_t Option = 0;     // -1: lock by itself (the "Autolock keyboard" menu item)
   int16_t Locked = 0;     // -1 while locked; an arrow or function key unlocks it
   int32_t IdleTicks = 0;  // 0 at every key the dispatcher handles
   int16_t EscArmed = 0;   // -1 after the first Esc of a two-stage stop; any other key clears it
-  // One display tick; true when the keyboard locked on this tick.
-  bool Tick();
+  // One display tick with the option as it is now; true when the keyboard locked on this tick.
+  bool Tick(bool autolock);
 };

@@ -237,6 +237,12 @@ class Mainw : public QWidget {
   QPushButton* CheckLockVol;
   QPushButton* CheckLockEq;
   QPushButton* CheckLockCover;
+  // Each sets its lock from the button and writes the lock file (MainwLocks.cpp); the device
+  // lock's button, let out, deletes its file instead.
+  void CheckLock_Click();
+  void CheckLockVol_Click();
+  void CheckLockEq_Click();
+  void CheckLockCover_Click();
   std::array<QLabel*, 16> DevOut{};  // output device of channel 1..16 at [channel - 1]
   QTableWidget* ChordFlex;  // the chord grid, one row of "Chordbarcells" cells
   QLabel* LabelKey1;
@@ -310,6 +316,8 @@ class Mainw : public QWidget {
   struct ChannelStripSeams {
     std::function<void()> ChannelStripShow;
     std::function<void()> ChannelStripFirstPage;
+    std::function<void()> ChannelStripDrumEdit;    // its drum editing page
+    std::function<void()> ChannelStripUserSounds;  // its user sounds' editor page
   };
   ChannelStripSeams StripSeams;
 
@@ -378,6 +386,8 @@ class Mainw : public QWidget {
   bool OpenWebLink(const std::string& link, bool colonBeforeCode);
   // The support web page the Support box offers.
   static const char* const kSupportAddress;
+  // The download pages of the three sister products the Extra menu names, in its order.
+  static const std::array<const char*, 3> kProductAddresses;
 
   // Song lists in the grid (MainwSongList.cpp): shows list 0..44; underlines the played songs.
   void OpenSongList(uint8_t list);

@@ -430,6 +430,11 @@ void Mainw::BuildPanelControls() {
   CheckLockEq = ToggleButton(FrameUnused, "CheckLockEq", Twips(holder, 900, 1350, 420, 390), QStringLiteral("Eq"));
   CheckLockCover =
       ToggleButton(FrameUnused, "CheckLockCover", Twips(holder, 1350, 1350, 420, 390), QStringLiteral("Cov"));
+  // A button set in code keeps its file as it is: only a click writes.
+  connect(CheckLock, &QPushButton::clicked, this, &Mainw::CheckLock_Click);
+  connect(CheckLockVol, &QPushButton::clicked, this, &Mainw::CheckLockVol_Click);
+  connect(CheckLockEq, &QPushButton::clicked, this, &Mainw::CheckLockEq_Click);
+  connect(CheckLockCover, &QPushButton::clicked, this, &Mainw::CheckLockCover_Click);
   for (int ch = 1; ch <= 16; ++ch) {
     const auto i = static_cast<size_t>(ch - 1);
     DevOut[i] = Caption(FrameUnused, "DevOut",

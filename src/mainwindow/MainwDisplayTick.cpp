@@ -11,6 +11,7 @@
 
 #include "audio/CrossfadeState.h"
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/ConstLang.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -77,8 +78,8 @@ uint8_t AudioMeterValue(int32_t left, int32_t right) {
   return static_cast<uint8_t>(std::clamp(std::nearbyint(sum * 0.0016), 0.0, 255.0));
 }
 
-bool KeyboardAutoLock::Tick() {
-  if (Option == 0 || Locked != 0) return false;
+bool KeyboardAutoLock::Tick(bool autolock) {
+  if (!autolock || Locked != 0) return false;
   if (IdleTicks < kIdleTicks) {
     ++IdleTicks;
     return false;
@@ -119,7 +120,7 @@ void Mainw::TimerLed_Tick() {
 }
 
 void Mainw::AutoLockKeyboard() {
-  if (!AutoLock.Tick()) return;
+  if (!AutoLock.Tick(app_.lockFlags().autolockKeyboard)) return;
   ShowStatus(app_.lang().LangText(kKeyboardLockedText));
 }
 

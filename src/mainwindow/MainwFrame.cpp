@@ -180,6 +180,9 @@ constexpr size_t kIdleQuickButton = 5;
 }  // namespace
 
 const char* const Mainw::kSupportAddress = "https://lyravox.example/support";
+const std::array<const char*, 3> Mainw::kProductAddresses = {"https://lyravox.example/video-edition",
+                                                              "https://lyravox.example/pro",
+                                                              "https://lyravox.example/pro-synth"};
 
 void Mainw::ConnectFrameHandlers() {
   auto* events = new FrameEvents(*this);

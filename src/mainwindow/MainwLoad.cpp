@@ -232,6 +232,9 @@ void Mainw::StartEngines() {
   Step("chorus", [&] {
     SetSliderValue(*SoundFCho, s.Cholev);
   });
+  // The locks come after the outputs are open and the sliders set: they override both.
+  Step("device locks", [&] { EffettiGrafici(app_).ReadDeviceLocks(); });
+  Step("other locks", [&] { EffettiGrafici(app_).ReadOtherLocks(); });
   Step("safe mode", [&] { Announce(-1, "Check safe mode"); });
   Step("MIDI input", [&] {
     Announce(-1, "Open Midi IN");

@@ -238,7 +238,7 @@ void Mainw::Picture1_GotFocus() {
 
 bool Mainw::TalkOverAllowed(int16_t shift) const {
   const PanelFlags panels = WithViewFlags(Panels, app_.viewFlags());
-  return shift == 0 && FrameList->isHidden() && ChannelDetailInterface->isHidden() && !panels.SyncWindowShown &&
+  return shift == 0 && FrameList->isHidden() && ChannelDetailInterface->isHidden() && !panels.SyncWindow.active &&
          !panels.EditView && !panels.MediaExplorerShown;
 }
 

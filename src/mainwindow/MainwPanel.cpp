@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "mainwindow/BrowseW.h"
@@ -311,7 +312,7 @@ void Mainw::CmdFrameMixerMove_Click() {
 void Mainw::ComboCover_Click(int index) {
   if (CoverGuard) return;
   app_.utility().ApplyCoverPreset(index);
-  app_.midi().coverLock().Preset = index;
+  app_.lockFlags().coverPreset = index;
   if (Picture1->isVisible()) Picture1->setFocus();
 }
 

@@ -3,6 +3,8 @@
 // poll read them. User-interface thread.
 #pragma once
 
+#include <cstdint>
+
 struct ViewFlags;
 
 struct PanelFlags {
@@ -13,7 +15,11 @@ struct PanelFlags {
   bool SamplePadsShown = false;
   bool SoundEditorOpen = false;
   bool SongListLocked = false;  // the list's lock button was last left pressed
-  bool SyncWindowShown = false;  // the lyric sync window
+  // The lyric sync window: -1 while it runs; declined -1 once it refused the song.
+  struct SyncWindowFlags {
+    int16_t active = 0;
+    int16_t declined = 0;
+  } SyncWindow;
   bool LyricToolHoldsKeyboard = false;  // a lyric sync is timing the playing song
   bool EditorOpen = false;
   bool DigitalPianoShown = false;

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "audio/AudioEngine.h"
 #include "app/ResizeSTDPIC.h"
@@ -41,7 +42,7 @@ SongPresenter::SongPresenter(App& app, Mainw& window) : app_(app), w_(window) {
   app_.midi().SetDisplay(this);
   // An audio song's stored EQ reaches the sliders unless the EQ lock holds them.
   app_.audioEngine().hooks().ApplyEqSettings = [this] {
-    if (Mainw::ButtonValue(*w_.CheckLockEq) != 1) app_.options().ApplyEqSettings();
+    if (!app_.lockFlags().eqLock) app_.options().ApplyEqSettings();
   };
 }
 

@@ -38,8 +38,8 @@ bool DesktopFileManager::OpenWebPage(const std::string& url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 
-void DesktopFileManager::OpenFile(const std::string& path) {
-  if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+bool DesktopFileManager::OpenFile(const std::string& path) {
+  return !path.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 }  // namespace platform

@@ -14,8 +14,9 @@ class FileManager {
   // file manager to appear. An empty path shows nothing.
   virtual void ShowFile(const std::string& path) = 0;
   // Opens the file itself with the desktop's program for its type, without waiting for it. A
-  // local file only: the path is never read as an address or a command.
-  virtual void OpenFile(const std::string& path) = 0;
+  // local file only: the path is never read as an address or a command. False when the desktop
+  // could not open it.
+  virtual bool OpenFile(const std::string& path) = 0;
   // Opens a web page in the desktop's browser; false when the desktop could not.
   virtual bool OpenWebPage(const std::string& url) = 0;
 };
@@ -26,20 +27,24 @@ class FileManager {
 class DesktopFileManager final : public FileManager {
  public:
   void ShowFile(const std::string& path) override;
-  void OpenFile(const std::string& path) override;
+  bool OpenFile(const std::string& path) override;
   bool OpenWebPage(const std::string& url) override;
 };
 
 class RecordingFileManager final : public FileManager {
  public:
   void ShowFile(const std::string& path) override { shown_.push_back(path); }
-  void OpenFile(const std::string& path) override { opened_.push_back(path); }
+  bool OpenFile(const std::string& path) override {
+    opened_.push_back(path);
+    return filesOpen_;
+  }
   bool OpenWebPage(const std::string& url) override {
     pages_.push_back(url);
     return pagesOpen_;
   }
   // Whether the desktop opens the pages asked for.
   void SetPagesOpen(bool open) { pagesOpen_ = open; }
+  void SetFilesOpen(bool open) { filesOpen_ = open; }
   const std::vector<std::string>& pages() const { return pages_; }
   const std::vector<std::string>& shown() const { return shown_; }
   const std::vector<std::string>& opened() const { return opened_; }
@@ -49,6 +54,7 @@ class RecordingFileManager final : public FileManager {
   std::vector<std::string> opened_;
   std::vector<std::string> pages_;
   bool pagesOpen_ = true;
+  bool filesOpen_ = true;
 };
 
 }  // namespace platform

@@ -29,13 +29,6 @@ namespace platform {
 class MidiFile;
 }
 
-// The cover preset kept from song to song: with the lock on, every new MIDI song gets it. The
-// main window writes it when the user picks a preset; the load reads it.
-struct CoverLock {
-  int16_t Lock = 0;    // -1: locked
-  int32_t Preset = 0;  // 0..10, the current preset
-};
-
 class MidiEngine {
  public:
   explicit MidiEngine(App& app);
@@ -174,7 +167,6 @@ class MidiEngine {
   // Whoever shows the song; nullptr gives the notices to nobody. User-interface thread.
   SongDisplay& display() { return *display_; }
   void SetDisplay(SongDisplay* display) { display_ = display ? display : &noDisplay_; }
-  CoverLock& coverLock() { return coverLock_; }
 
   // Play, stop and pause (user-interface thread)
   // Starts the loaded song: song SysEx, the wait after loading (Esc gives it up), the chase to
@@ -306,7 +298,6 @@ class MidiEngine {
   std::unique_ptr<SongHooks> hooks_;
   SongDisplay noDisplay_;
   SongDisplay* display_ = &noDisplay_;
-  CoverLock coverLock_;
   bool songLoading_ = false;
   double loadTimeStamp_ = 0;  // the App clock when the song was opened; 0 = no wait due
   std::string cdgPath_;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/App.h"
+#include "app/LockFlags.h"
 #include "sequencer/MergeSort.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
@@ -217,12 +218,15 @@ void MidiEngine::ShowNowPlaying(const std::string& path) {
 }
 
 // With the lock on every song gets the locked preset; otherwise the song plays as written.
+// The cover lock is on after every start. Its preset 0 is the song's own style, which the
+// song's stored settings already hold: applying it would clear the programs the song keeps.
 void MidiEngine::ApplyLockedCover() {
-  if (coverLock_.Lock)
-    app_.utility().ApplyCoverPreset(coverLock_.Preset);
-  else
-    coverLock_.Preset = 0;
-  display_->CoverShown(coverLock_.Preset);
+  LockFlags& locks = app_.lockFlags();
+  if (!locks.coverLock)
+    locks.coverPreset = 0;
+  else if (locks.coverPreset != 0)
+    app_.utility().ApplyCoverPreset(locks.coverPreset);
+  display_->CoverShown(locks.coverPreset);
 }
 
 // The device reset comes before the song's stored channel settings, so that it never undoes

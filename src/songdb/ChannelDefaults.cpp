@@ -19,6 +19,11 @@ void ParametriOpzioni::InitNoteTables() {
   for (int n = 0; n < 128; ++n) {
     bank.liveSoundMap[size_t(n)].store(static_cast<uint8_t>(n));
     bank.liveVolume[size_t(n)].store(100);
+    bank.liveTune[size_t(n)].store(UserSoundBank::kNeutralTune);
+    bank.liveReverb[size_t(n)].store(0);
+    bank.liveChorus[size_t(n)].store(0);
+    bank.liveCutoff[size_t(n)].store(UserSoundBank::kNeutralFilter);
+    bank.liveResonance[size_t(n)].store(UserSoundBank::kNeutralFilter);
   }
 }
 

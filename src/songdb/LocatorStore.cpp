@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Cp1252.h"
 #include "platform/SqlDatabase.h"
+#include "platform/ValueLineFile.h"
 
 namespace LocatorStore {
 namespace {
@@ -34,27 +33,6 @@ bool HasColumn(platform::SqlDatabase& db, const char* table, const char* column)
   return rows && !rows->Eof() && platform::DbInt(rows->Field(0)) > 0;
 }
 
-// One value of a locator-picture line: a quoted text or a bare number, up to the next comma.
-bool NextValue(std::string_view& line, std::string& value) {
-  value.clear();
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  if (line.empty()) return false;
-  if (line.front() == '"') {
-    const size_t close = line.find('"', 1);
-    if (close == std::string_view::npos) return false;
-    value = line.substr(1, close - 1);
-    line.remove_prefix(close + 1);
-  } else {
-    const size_t comma = line.find(',');
-    value = line.substr(0, comma);
-    line.remove_prefix(comma == std::string_view::npos ? line.size() : comma);
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-  }
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  if (!line.empty() && line.front() == ',') line.remove_prefix(1);
-  return true;
-}
-
 }  // namespace
 
 std::optional<LocatorRow> ReadLocatorRow(const std::string& path, int64_t songId, bool withLocStruct) {
@@ -79,19 +57,18 @@ std::optional<LocatorRow> ReadLocatorRow(const std::string& path, int64_t songId
 }
 
 bool ReadLocatorImages(const std::string& path, std::array<std::string, 12>& media, std::array<std::string, 12>& keys) {
-  std::ifstream file(path, std::ios::binary);
+  std::optional<platform::ValueLineReader> file = platform::ValueLineReader::FromFile(path);
   if (!file) return false;
-  std::string line;
-  for (size_t k = 1; k <= 10 && std::getline(file, line); ++k) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string_view rest(line);
-    std::string picture, unused, key;
-    if (!NextValue(rest, picture) || !NextValue(rest, unused) || !NextValue(rest, key)) continue;
+  for (size_t k = 1; k <= 10 && file->NextLine(); ++k) {
+    const std::optional<std::string> picture = file->Value();
+    const std::optional<std::string> unused = file->Value();
+    const std::optional<std::string> key = file->Value();
+    if (!picture || !unused || !key) continue;
     int offset = 0;
-    const char* end = key.data() + key.size();
-    if (key.empty() || std::from_chars(key.data(), end, offset).ptr != end) continue;
+    const char* end = key->data() + key->size();
+    if (key->empty() || std::from_chars(key->data(), end, offset).ptr != end) continue;
     // Paths written on another system keep their backslashes; ours are joined with '/'.
-    std::string utf8 = cp1252::DecodeFileText(picture);
+    std::string utf8 = cp1252::DecodeFileText(*picture);
     std::replace(utf8.begin(), utf8.end(), '\\', '/');
     media[k] = utf8;
     keys[k] = std::to_string(offset);

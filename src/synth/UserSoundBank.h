@@ -43,8 +43,13 @@ struct UserSoundBank {
     for (int n = 0; n < 128; ++n) {
       liveSoundMap[n].store(static_cast<uint8_t>(n));
       liveVolume[n].store(100);
+      liveTune[n].store(kNeutralTune);
+      liveCutoff[n].store(kNeutralFilter);
+      liveResonance[n].store(kNeutralFilter);
     }
   }
+  static constexpr uint8_t kNeutralTune = 64;
+  static constexpr uint8_t kNeutralFilter = 64;
 
   std::array<UserSoundRecord, kCount + 1> userSounds{};  // 1..96; 0 unused
   std::array<UserKitRecord, kCount + 1> userKits{};      // 1..96; 0 unused
@@ -53,6 +58,13 @@ struct UserSoundBank {
   // 100 % until a user kit is made live.
   std::array<std::atomic<uint8_t>, 128> liveSoundMap;
   std::array<std::atomic<uint8_t>, 128> liveVolume;
+  // The drum-note parameters the synthesizer gets for each note: pitch, reverb and chorus
+  // send, filter cutoff and resonance (64 leaves the sound as it is, 0 sends no effect).
+  std::array<std::atomic<uint8_t>, 128> liveTune;
+  std::array<std::atomic<uint8_t>, 128> liveReverb{};
+  std::array<std::atomic<uint8_t>, 128> liveChorus{};
+  std::array<std::atomic<uint8_t>, 128> liveCutoff;
+  std::array<std::atomic<uint8_t>, 128> liveResonance;
   // -1 while a user kit's notes are the live tables and have been sent.
   std::atomic<int16_t> userKitActive{0};
 };

@@ -36,9 +36,10 @@ static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry b
 static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
 static_assert(sizeof(Mainw::DisplayTickSeams) == 3 * kEntry, "list the new tick seam below");
-static_assert(sizeof(Mainw::ChannelStripSeams) == 2 * kEntry, "list the new channel strip seam below");
+static_assert(sizeof(Mainw::ChannelStripSeams) == 4 * kEntry, "list the new channel strip seam below");
 static_assert(sizeof(KarEngine::MainWindowView) == 16 * kEntry, "list the new window view entry below");
 static_assert(sizeof(BrowseW::KaraokeMonitorSeams) == 4 * kEntry, "list the new monitor seam below");
+static_assert(sizeof(BrowseW::LyricSyncWindowSeams) == 3 * kEntry, "list the new sync window seam below");
 
 struct Seam {
   std::string name;
@@ -112,6 +113,8 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("TickSeams", tick, ScrollMelodyBar),
       SEAM("StripSeams", strip, ChannelStripShow),
       SEAM("StripSeams", strip, ChannelStripFirstPage),
+      SEAM("StripSeams", strip, ChannelStripDrumEdit),
+      SEAM("StripSeams", strip, ChannelStripUserSounds),
       SEAM("KarEngine.Window", view, ballChanged),
       SEAM("KarEngine.Window", view, logoShown),
       SEAM("KarEngine.Window", view, mixerShown),
@@ -135,6 +138,9 @@ std::vector<Seam> SeamsOf(App& app) {
       Entry("BrowseW", "DispatchShortcutKey", app.browseW().DispatchShortcutKey),
       Entry("BrowseW", "MultiEditFields", app.browseW().MultiEditFields),
       Entry("BrowseW", "CatalogueRestore", app.browseW().CatalogueRestore),
+      Entry("BrowseW.LyricSyncWindow", "Load", app.browseW().LyricSyncWindow.Load),
+      Entry("BrowseW.LyricSyncWindow", "ShowModal", app.browseW().LyricSyncWindow.ShowModal),
+      Entry("BrowseW.LyricSyncWindow", "Shown", app.browseW().LyricSyncWindow.Shown),
       SEAM("BrowseW.MonitorSeams", monitor, ResizeMonitor),
       SEAM("BrowseW.MonitorSeams", monitor, HideMonitorBall),
       SEAM("BrowseW.MonitorSeams", monitor, ToggleChordGrid),
@@ -177,9 +183,14 @@ const std::map<std::string, std::string>& Waiting() {
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"StripSeams.ChannelStripShow", "Channel strip"},
       {"StripSeams.ChannelStripFirstPage", "Channel strip"},
+      {"StripSeams.ChannelStripDrumEdit", "Channel strip"},
+      {"StripSeams.ChannelStripUserSounds", "Channel strip"},
       {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.MultiEditFields", "Selection bulk edits"},
       {"BrowseW.CatalogueRestore", "Catalogue panel"},
+      {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
+      {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
+      {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},
       {"BrowseW.MonitorSeams.ResizeMonitor", "Karaoke monitor window"},
       {"BrowseW.MonitorSeams.HideMonitorBall", "Karaoke monitor window"},
       {"BrowseW.MonitorSeams.ToggleChordGrid", "Karaoke monitor window"},

@@ -340,17 +340,18 @@ TEST_F(DatabaseWindow, ModifierFlagsFollowTheKeysHeldInTheWindow) {
   EXPECT_FALSE(s.CtrlDown);
 }
 
-// The commands the window's labels and keys run that are not built yet say so where the user
-// looks: the main window's status bar is hidden meanwhile.
-TEST_F(DatabaseWindow, CommandsNotBuiltYetSaySoInTheWindow) {
+// The window's Help label opens the guide as the main window's does; Ctrl+K, the karaoke
+// monitor's key, opens nothing and says nothing.
+TEST_F(DatabaseWindow, HelpLabelOpensTheGuideAndCtrlKChangesNothing) {
   InstallProgramFolders();
   Main().show();
   OpenFromMenu();
+  const QString before = Db().LabelStatus->text();
   emit Db().LabelHelp->clicked();
-  EXPECT_EQ(Db().LabelStatus->text(), QStringLiteral("Guide \u2013 not available yet"));
-  // The karaoke-monitor command opens nothing and says nothing.
+  ASSERT_FALSE(fileManager().opened().empty());
+  EXPECT_TRUE(fileManager().opened().back().ends_with("Lyravox Vido Help EN.pdf"));
   Key(&Db(), QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
-  EXPECT_EQ(Db().LabelStatus->text(), QStringLiteral("Guide \u2013 not available yet"));
+  EXPECT_EQ(Db().LabelStatus->text(), before);
 }
 
 // A database that cannot be read: the user is told, the main window stays, and the next

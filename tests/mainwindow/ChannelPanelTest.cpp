@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "WindowSong.h"
+#include "app/LockFlags.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
@@ -279,7 +280,7 @@ TEST_F(ChannelPanel, DeviceCaptionsFollowTheFirstRuleThatApplies) {
     S().SoundFonts = c.soundFonts;
     S().MidiLse = c.midiLse;
     S().Vstiout = c.vsti;
-    W().CheckLock->setChecked(c.lock);
+    app().lockFlags().deviceLock = c.lock;
     app().utility().ShowChannelDevices();
     for (int ch = 1; ch <= 16; ++ch) {
       const bool isRouted = ch == 2;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WindowSong.h"
+#include "app/LockFlags.h"
 #include "app/Settings.h"
 #include "app/ViewFlags.h"
 #include "app/App.h"
@@ -243,23 +244,22 @@ TEST(DisplayTickChoice, AudioMeterCapsEachSideBeforeScaling) {
 
 TEST(DisplayTickChoice, KeyboardLocksAfterFiftyIdleTicksOnlyWithTheOption) {
   KeyboardAutoLock off;
-  for (int t = 0; t < 200; ++t) ASSERT_FALSE(off.Tick());
+  for (int t = 0; t < 200; ++t) ASSERT_FALSE(off.Tick(false));
   EXPECT_EQ(off.Locked, 0);
 
   KeyboardAutoLock on;
-  on.Option = -1;
   int lockedAt = 0;
   for (int t = 1; t <= 60 && !lockedAt; ++t)
-    if (on.Tick()) lockedAt = t;
+    if (on.Tick(true)) lockedAt = t;
   EXPECT_EQ(lockedAt, 51) << "five seconds of 100 ms ticks after the key, then the lock";
   EXPECT_EQ(on.Locked, -1);
   EXPECT_EQ(on.IdleTicks, 0);
-  EXPECT_FALSE(on.Tick()) << "a locked keyboard stays locked without counting";
+  EXPECT_FALSE(on.Tick(true)) << "a locked keyboard stays locked without counting";
   EXPECT_EQ(on.IdleTicks, 0);
 }
 
 TEST_F(DisplayTick, TheTickLocksTheKeyboardWithANotice) {
-  W().AutoLock.Option = -1;
+  app().lockFlags().autolockKeyboard = true;
   W().LabelSave->hide();
   for (int t = 0; t < 50; ++t) W().TimerLed_Tick();
   EXPECT_TRUE(W().LabelSave->isHidden());

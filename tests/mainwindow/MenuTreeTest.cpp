@@ -448,11 +448,10 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const NotBuiltCase cases[] = {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
       {"hidden item", item("PopSaveFile"), "Save File"},
-      {"Extra menu", item("popExtraPro"), "Lyravox Pro"},
+      {"VSTi window", item("popVsti"), "Display VSTi"},
       {"Database menu", item("popDB6"), "Import database from previous version"},
-      {"Help label", [&] { click(Main().LabelHelp); }, "Guide"},
+      {"a tool window", item("SoundBankEditor"), "Sound Bank Editor"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
-      {"quick button 4", [&] { Main().quickIco[4]->click(); }, "Start Lyravox CD Player"},
       {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
   };
   for (const NotBuiltCase& c : cases) {
@@ -465,14 +464,6 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   QAction* pianoKey = Menus().Item("PopPianoKey");
   pianoKey->trigger();
   EXPECT_FALSE(pianoKey->isChecked());
-  // The keyboard's auto-lock flips the window's option, and the mark shows it.
-  QAction* autoLock = Menus().Item("popAutoLockK");
-  autoLock->trigger();
-  EXPECT_TRUE(autoLock->isChecked());
-  EXPECT_EQ(Main().AutoLock.Option, -1);
-  autoLock->trigger();
-  EXPECT_FALSE(autoLock->isChecked());
-  EXPECT_EQ(Main().AutoLock.Option, 0);
 }
 
 TEST_F(MenuWindow, DeviceItemsFollowTheListedOutputPorts) {

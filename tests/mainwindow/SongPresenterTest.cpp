@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LockFlags.h"
 #include "WindowSong.h"
 #include "app/Settings.h"
 #include "mainwindow/Mainw.h"
@@ -75,14 +76,16 @@ TEST_F(SongPresenterTest, CoverListShowsTheLoadsPresetWithoutApplyingItAgain) {
   ASSERT_EQ(W().ComboCover->count(), 11) << "the preset names are filled at load";
   const std::string song = Song("cover.mid", LongSong());
   struct Case {
-    CoverLock lock;
+    bool locked;
+    int32_t preset;
     int shown;
   };
-  const Case cases[] = {{{-1, 4}, 4}, {{0, 4}, 0}, {{-1, 9}, 9}};
+  const Case cases[] = {{true, 4, 4}, {false, 4, 0}, {true, 9, 9}};
   for (const Case& c : cases) {
-    M().coverLock() = c.lock;
+    app().lockFlags().coverLock = c.locked;
+    app().lockFlags().coverPreset = c.preset;
     M().OpenSong(song, false, false);
-    EXPECT_EQ(W().ComboCover->currentIndex(), c.shown) << c.lock.Preset;
+    EXPECT_EQ(W().ComboCover->currentIndex(), c.shown) << c.preset;
   }
   EXPECT_EQ(userChoices, 0) << "the list's handler sees the guard set";
 }
@@ -198,7 +201,7 @@ TEST_F(SongPresenterTest, CoverListClickAppliesThePresetUnlessGuarded) {
   W().ComboCover_Click(5);
   EXPECT_EQ(Port(0), (Strings{"C0 01", "C1 20", "C2 02", "C3 00", "C4 00", "C5 0B", "C6 30", "C7 00", "C8 30", "C9 00",
                               "CA 00", "CB 00", "CC 02", "CD 2D", "CE 01", "CF 02"}));
-  EXPECT_EQ(M().coverLock().Preset, 5);
+  EXPECT_EQ(app().lockFlags().coverPreset, 5);
 }
 
 }  // namespace

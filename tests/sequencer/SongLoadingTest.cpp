@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/LockFlags.h"
 #include "audio/CrossfadeState.h"
 #include "support/SongFixture.h"
 #include "app/App.h"
@@ -279,14 +280,15 @@ TEST_F(SongLoading, SongTooLargeForTheListSaysSoOnTheStatusLabel) {
 
 TEST_F(SongLoading, LockedCoverIsKeptAndAnUnlockedOneGoesBackToNormal) {
   const std::string song = Song("cover.mid", NoteAt2350());
-  M().coverLock() = {-1, 4};
+  app().lockFlags().coverLock = true;
+  app().lockFlags().coverPreset = 4;
   Open(song);
   EXPECT_EQ(shown.cover, 4);
-  EXPECT_EQ(M().coverLock().Preset, 4);
+  EXPECT_EQ(app().lockFlags().coverPreset, 4);
   EXPECT_EQ(app().channelOverrides().Channel(1).Program, 7) << "preset 4 plays channel 1 on program 7";
-  M().coverLock().Lock = 0;
+  app().lockFlags().coverLock = false;
   Open(song);
-  EXPECT_EQ(M().coverLock().Preset, 0);
+  EXPECT_EQ(app().lockFlags().coverPreset, 0);
   EXPECT_EQ(shown.cover, 0);
 }
 

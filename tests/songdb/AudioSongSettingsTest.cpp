@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "StoredSong.h"
+#include "app/LockFlags.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
@@ -92,7 +93,7 @@ TEST_F(AudioSongSettings, VolumeLockKeepsTheCurrentVolume) {
     // The fader's handler takes its value into the setting: the setting is changed after it.
     W().SliderAudioVol->setValue(40);
     S().AudioVol = 55;
-    W().CheckLockVol->setChecked(c.locked);
+    app().lockFlags().volumeLock = c.locked;
     Columns columns;
     if (c.stored) columns.emplace_back("Volume", *c.stored);
     Load(AddAudio(columns));
@@ -170,7 +171,7 @@ TEST_F(AudioSongSettings, TranspositionKeyAndTheBookedSongTakingOver) {
 }
 
 TEST_F(AudioSongSettings, SongsWithoutARowGetTheDefaults) {
-  W().CheckLockVol->setChecked(false);
+  app().lockFlags().volumeLock = false;
   Song().MasterTranspose = 2;
   S().AudioVol = 40;
   app().options().songEqBands().Gain = {5, 5, 5};

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "app/LockFlags.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
@@ -114,7 +115,7 @@ TEST_F(ChannelDefaults, ResetWithTheDeviceLockOnAndOff) {
     S().MidiDevice = 1;
     S().BaseMidiVol = 75;
     S().FadeOutTime = 2500;
-    app().mainw().CheckLock->setChecked(c.lock);
+    app().lockFlags().deviceLock = c.lock;
     app().crossfade().MixingActive.Set(c.crossfade);
     app().crossfade().MixCase = c.mixCase;
     app().options().ResetChannelState();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "StoredSong.h"
+#include "app/LockFlags.h"
 #include "app/App.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -220,7 +221,7 @@ TEST_F(SongMedia, AnAudioSongWhoseRowHasNoVolumePlaysAtFullVolume) {
   const std::string song = File("song.wav");
   WriteConstantWav(song, 44100 * 2, 0.5f);
   S().AudioVol = 30;
-  W().CheckLockVol->setChecked(false);
+  app().lockFlags().volumeLock = false;
   PlayFromGrid(song, "WAV", {});
   EXPECT_EQ(S().AudioVol, 100);
   EXPECT_NEAR(Peak(4410), 0.5f, 1e-3);

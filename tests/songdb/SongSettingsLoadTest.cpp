@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "StoredSong.h"
+#include "app/LockFlags.h"
 #include "app/Settings.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
@@ -42,6 +43,8 @@ class SongSettingsLoad : public StoredSong {
 };
 
 TEST_F(SongSettingsLoad, RowSettingsReachTheChannelsTheSongAndTheWindow) {
+  // A locked cover replaces the stored programs; these rows keep their own.
+  app().lockFlags().coverLock = false;
   Song().MasterTranspose = -2;
   const int32_t id = AddSong({{"Title", std::string("Stored")},
                               {"Interpreter", std::string("Singer")},
@@ -147,6 +150,7 @@ TEST_F(SongSettingsLoad, EffectListsApplyTheRowsPresetsWithALevel) {
 }
 
 TEST_F(SongSettingsLoad, DamagedRowsLoadWithSafeValues) {
+  app().lockFlags().coverLock = false;  // the rows' own programs, not a locked cover
   const DbBytes zeros16{std::string(16, '\0')};
   const DbBytes zeros32{std::string(32, '\0')};
   struct Case {
@@ -288,8 +292,7 @@ TEST_F(SongSettingsLoad, SongPortsNeedSeveralOutputsAndNoDeviceLock) {
     SCOPED_TRACE(testing::Message() << c.allowMMout << c.locked);
     S().AllowMMout = c.allowMMout;
     S().MidiDevice = 0;
-    W().CheckLock->setCheckable(true);
-    W().CheckLock->setChecked(c.locked);
+    app().lockFlags().deviceLock = c.locked;
     O(1).OutputPort = 0;
     Load(AddSong({{"TrackOut", Coded(16, 0, {3})}}));
     EXPECT_EQ(O(1).OutputPort, c.port);
