@@ -153,9 +153,7 @@ void EffettiGrafici::ReadOtherLocks() {
     // The sliders' own handlers take the values to the decks, the settings and the song.
     w.SetSliderValue(*w.SliderAudioVol, read->volume);
     w.CheckLockVol->setChecked(locks.volumeLock);
-    w.CheckLockEq->setChecked(true);
     for (size_t band = 0; band < read->bands.size(); ++band) w.SetSliderValue(*w.SliderEq[band], read->bands[band]);
-    w.CheckLockCover->setChecked(true);
     w.ComboCover->setCurrentIndex(locks.coverPreset);
     w.ComboCover_Click(locks.coverPreset);
   }

@@ -115,7 +115,7 @@ class Mainw : public QWidget {
   // The focus target. Arrow keys bring the shown list back; P held lowers audio and MIDI to
   // the talk-over level.
   void Picture1_GotFocus();
-  void Picture1_KeyDown(int16_t keyCode, int16_t shift, bool repeat);
+  void Picture1_KeyDown(int16_t keyCode, int16_t shift);
   void Picture1_KeyUp(int16_t keyCode, int16_t shift);
   // The slider positions the talk-over key saved, while it is held.
   struct TalkOverLevels {

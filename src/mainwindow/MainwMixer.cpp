@@ -104,16 +104,15 @@ bool Mainw::MixerEvent(QObject* watched, QEvent* event) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
       const int16_t code = app_.utility().keyTable().CodeOf(shortcutkeys::PressOf(key));
       const int16_t shift = shortcutkeys::ModifierState(key.modifiers());
-      if (event->type() == QEvent::KeyPress) Picture1_KeyDown(code, shift, key.isAutoRepeat());
+      if (event->type() == QEvent::KeyPress) Picture1_KeyDown(code, shift);
       // A held key's repeats come as releases and presses: only the last release is the key's.
       else if (!key.isAutoRepeat()) Picture1_KeyUp(code, shift);
     }
     return false;
   }
+  // The skinned sliders are exactly those of the mixer and the effect holders.
   auto* slider = qobject_cast<SkinSlider*>(watched);
   if (!slider) return false;
-  const std::vector<QSlider*> sliders = SkinnedSliders();
-  if (std::find(sliders.begin(), sliders.end(), slider) == sliders.end()) return false;
   const SkinPictures& skin = app_.skin();
   if (event->type() == QEvent::FocusIn) slider->SetKnobPicture(skin.SliderFocusPicture);
   if (event->type() == QEvent::FocusOut) slider->SetKnobPicture(skin.SliderPicture);
@@ -242,7 +241,7 @@ bool Mainw::TalkOverAllowed(int16_t shift) const {
          !panels.EditView && !panels.MediaExplorerShown;
 }
 
-void Mainw::Picture1_KeyDown(int16_t keyCode, int16_t shift, bool /*repeat*/) {
+void Mainw::Picture1_KeyDown(int16_t keyCode, int16_t shift) {
   if (keyCode >= kFirstArrowKey && keyCode <= kLastArrowKey) {
     OpenSongList(app_.playlist().SongListNumber);
     return;

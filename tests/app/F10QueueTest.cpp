@@ -12,7 +12,6 @@
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
-#include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/BrowseW.h"
@@ -31,9 +30,7 @@ class F10Queue : public AppFixture {
  protected:
   void Start(const std::function<void(Settings&)>& change = [](Settings&) {}) {
     ASSERT_TRUE(ProgramFolders(home()).Prepare());
-    SaveSettings(change);
-    Restart();
-    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    ASSERT_TRUE(StartWithSettings(change));
   }
   // List 10 shown, holding the songs "1".."n", each added by its path.
   void ShowQueueOf(int n) {

@@ -18,6 +18,7 @@
 #include "dbwindow/DbWindowOptions.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
+#include "support/PopupMenus.h"
 #include "support/SongRows.h"
 
 namespace {
@@ -170,18 +171,10 @@ TEST_F(SelectionWindow, ACtrlDragAddsAndAPlainDragClears) {
 TEST_F(SelectionWindow, TheRightButtonShowsTheGridsMenu) {
   Open({"a", "b"});
   MoveTo(2);
-  std::string shown;
-  QTimer::singleShot(0, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      shown = menu->objectName().toStdString();
-      menu->close();
-    }
-  });
   const QPoint at = Grid()->visualRect(Db().GridModel->index(0, 3)).center();
   QMouseEvent press(QEvent::MouseButtonPress, at, Grid()->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
                     Qt::NoModifier);
-  QApplication::sendEvent(Grid()->viewport(), &press);
-  EXPECT_EQ(shown, "popDB");
+  EXPECT_EQ(MenuPoppedDuring([&] { QApplication::sendEvent(Grid()->viewport(), &press); }), "popDB");
   EXPECT_EQ(Grid()->currentIndex().row(), 1);
 }
 

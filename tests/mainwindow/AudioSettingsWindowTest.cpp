@@ -37,9 +37,7 @@ class AudioSettingsWindow : public AppFixture {
  protected:
   void Start(const std::function<void(Settings&)>& change = [](Settings&) {}) {
     ASSERT_TRUE(ProgramFolders(home()).Prepare());
-    SaveSettings(change);
-    Restart();
-    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    ASSERT_TRUE(StartWithSettings(change));
   }
   // Opened as the user opens it: the menu window's item.
   LyravoxAudioW& OpenFromMenu() {

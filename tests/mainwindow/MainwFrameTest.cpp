@@ -25,6 +25,7 @@
 #include "mainwindow/WindowSong.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
+#include "support/PopupMenus.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -225,19 +226,9 @@ TEST_F(MainwFrame, RightPressOnBackgroundOrLogoPopsTheRightClickMenu) {
     // Delivered as the toolkit does: to the control under the pointer, then up to the window.
     QWidget* target = W().childAt(at) ? W().childAt(at) : &W();
     const QPointF local = target->mapFrom(&W(), at);
-    std::string popped;
-    QTimer look;
-    look.setSingleShot(true);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        popped = menu->objectName().toStdString();
-        menu->close();
-      }
-    });
-    look.start(0);
     QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
+    const std::string popped = MenuPoppedDuring([&] { QApplication::sendEvent(target, &press); });
     EXPECT_EQ(popped, pops ? "popMen" : "") << at.x() << "," << at.y() << " " << target->objectName().toStdString();
   }
 }

@@ -9,11 +9,9 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -39,6 +37,8 @@
 #include "sequencer/SequencerState.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
+#include "support/EffectPresetCalls.h"
+#include "support/PopupMenus.h"
 #include "support/SmfBuilder.h"
 #include "support/SynthDoubles.h"
 
@@ -275,29 +275,12 @@ TEST_F(MixerPanel, ListLockBringsTheShownListBackAndKeepsIt) {
 }
 
 TEST_F(MixerPanel, FolderButtonPopsTheFolderMenu) {
-  std::string popped;
-  QTimer look;
-  look.setSingleShot(true);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      popped = menu->objectName().toStdString();
-      menu->close();
-    }
-  });
-  look.start(0);
-  W().Command8->click();
-  EXPECT_EQ(popped, "popFolder");
+  EXPECT_EQ(MenuPoppedDuring([&] { W().Command8->click(); }), "popFolder");
 }
 
 TEST_F(MixerPanel, EffectListsApplyTheirPresetOnlyAboveLevelZeroAndUnguarded) {
-  std::vector<std::tuple<std::string, int, int, int, bool>> applied;
-  AudioHooks& hooks = app().audioEngine().hooks();
-  hooks.ApplyEchoPreset = [&](int16_t player, uint8_t preset, uint8_t level, bool exists) {
-    applied.emplace_back("echo", player, preset, level, exists);
-  };
-  hooks.ApplyReverbPreset = [&](int16_t player, uint8_t preset, uint8_t level, bool exists) {
-    applied.emplace_back("reverb", player, preset, level, exists);
-  };
+  EffectPresetCalls effects(app().audioEngine().hooks());
+  auto& applied = effects.calls;
   app().audioState().ActiveDeck = 1;
   struct Case {
     const char* what;
@@ -305,7 +288,7 @@ TEST_F(MixerPanel, EffectListsApplyTheirPresetOnlyAboveLevelZeroAndUnguarded) {
     QSlider* level;
     int levelValue, index;
     bool guard;
-    std::vector<std::tuple<std::string, int, int, int, bool>> expected;
+    std::vector<EffectPresetCalls::Call> expected;
   };
   const Case cases[] = {
       {"deck echo", W().Comboefxa, W().SliderEFXMaster[0], 60, 4, false, {{"echo", 1, 5, 60, false}}},

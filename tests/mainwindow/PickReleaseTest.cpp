@@ -9,7 +9,6 @@
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
-#include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
@@ -37,9 +36,7 @@ class PickRelease : public AppFixture {
     // A start after another on the same folder begins with only these songs.
     ASSERT_TRUE(Db()->Execute("DELETE FROM Songs"));
     if (!songs.empty()) ASSERT_TRUE(InsertSongs(*Db(), songs));
-    SaveSettings(change);
-    Restart();
-    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    ASSERT_TRUE(StartWithSettings(change));
   }
   std::string DbPath() { return JoinPath(JoinPath(home(), "Database"), SongDatabase::kWorkingFileName); }
   std::unique_ptr<platform::SqlDatabase> Db() {

@@ -91,9 +91,7 @@ class FolderView : public AppFixture {
  protected:
   void SetUp() override { ASSERT_TRUE(ProgramFolders(home()).Prepare()); }
   void Start(const std::function<void(Settings&)>& change = [](Settings&) {}) {
-    SaveSettings(change);
-    Restart();
-    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    ASSERT_TRUE(StartWithSettings(change));
   }
   // Files of a few bytes; a name ending in .kar or .mid gets a one-note song.
   static void Fill(const std::string& folder, const std::vector<std::string>& names) {

@@ -11,7 +11,6 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
-#include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
@@ -46,9 +45,7 @@ class SongGridWindow : public AppFixture {
   }
   void Add(const std::vector<SongRowFields>& songs) { ASSERT_TRUE(InsertSongs(*Db(), songs)); }
   void Start(const std::function<void(Settings&)>& change = [](Settings&) {}) {
-    SaveSettings(change);
-    Restart();
-    ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+    ASSERT_TRUE(StartWithSettings(change));
   }
   Mainw& Main() { return app().mainw(); }
   SongGridModel& Model() { return SongModelOf(app()); }

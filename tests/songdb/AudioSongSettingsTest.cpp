@@ -25,6 +25,7 @@
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
 #include "support/AudioFiles.h"
+#include "support/EffectPresetCalls.h"
 
 using platform::DbBytes;
 
@@ -104,14 +105,8 @@ TEST_F(AudioSongSettings, VolumeLockKeepsTheCurrentVolume) {
 }
 
 TEST_F(AudioSongSettings, EffectSlotsFillTheControlsGuardedThenApplyAToD) {
-  std::vector<std::tuple<std::string, int16_t, int, int, bool>> applied;
-  AudioHooks& hooks = app().audioEngine().hooks();
-  hooks.ApplyEchoPreset = [&](int16_t player, uint8_t preset, uint8_t level, bool present) {
-    applied.emplace_back("echo", player, preset, level, present);
-  };
-  hooks.ApplyReverbPreset = [&](int16_t player, uint8_t preset, uint8_t level, bool present) {
-    applied.emplace_back("reverb", player, preset, level, present);
-  };
+  EffectPresetCalls effects(app().audioEngine().hooks());
+  auto& applied = effects.calls;
   std::vector<bool> guardWhileFilling;
   for (QComboBox* combo : {W().Comboefxa, W().ComboefxB, W().Comboefxc, W().Comboefxd})
     QObject::connect(combo, &QComboBox::currentIndexChanged, [&] { guardWhileFilling.push_back(A().EffectsLoading); });
@@ -119,7 +114,7 @@ TEST_F(AudioSongSettings, EffectSlotsFillTheControlsGuardedThenApplyAToD) {
   // Second-track volumes 80 and 60, then A: 30/4, B: 20/2, C: 0/3, D: 50/8.
   Load(AddAudio({{"DrumEx1", Coded(32, 0, {0xFF, 0xFF, 80, 60, 30, 4, 20, 2, 0, 3, 50, 8})}}));
   const int16_t deck = A().ActiveDeck;
-  const std::vector<std::tuple<std::string, int16_t, int, int, bool>> order = {
+  const std::vector<EffectPresetCalls::Call> order = {
       {"echo", deck, 4, 30, false}, {"reverb", deck, 2, 20, false}, {"echo", 17, 3, 0, false}, {"reverb", 17, 8, 50, false}};
   EXPECT_EQ(applied, order);
   EXPECT_EQ(W().SliderEFXMaster[0]->value(), 30);

@@ -23,6 +23,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "songdb/DrumPartMap.h"
 #include "songdb/SongSettings.h"
+#include "support/EffectPresetCalls.h"
 #include "support/TempFolder.h"
 
 using platform::DbBytes;
@@ -131,21 +132,15 @@ TEST_F(SongSettingsLoad, RowSettingsReachTheChannelsTheSongAndTheWindow) {
 
 // The effect lists apply the row's presets as the loader sets them, those with a level only.
 TEST_F(SongSettingsLoad, EffectListsApplyTheRowsPresetsWithALevel) {
-  std::vector<std::tuple<std::string, int, int, int, bool>> applied;
-  AudioHooks& hooks = app().audioEngine().hooks();
-  hooks.ApplyEchoPreset = [&](int16_t player, uint8_t preset, uint8_t level, bool exists) {
-    applied.emplace_back("echo", player, preset, level, exists);
-  };
-  hooks.ApplyReverbPreset = [&](int16_t player, uint8_t preset, uint8_t level, bool exists) {
-    applied.emplace_back("reverb", player, preset, level, exists);
-  };
+  EffectPresetCalls effects(app().audioEngine().hooks());
+  auto& applied = effects.calls;
   app().audioState().ActiveDeck = 1;
   // Deck echo 30 at preset 4, deck reverb 20 at 2, second-track echo at level 0, its reverb
   // 60 at 8.
   W().Comboefxa->setCurrentIndex(3);  // the list already on the row's preset: applied all the same
   applied.clear();
   Load(AddSong({{"DrumEx1", Coded(32, 0, {2, 10, 70, 0xFF, 30, 4, 20, 2, 0, 5, 60, 8})}}));
-  EXPECT_EQ(applied, (std::vector<std::tuple<std::string, int, int, int, bool>>{
+  EXPECT_EQ(applied, (std::vector<EffectPresetCalls::Call>{
                          {"echo", 1, 4, 30, false}, {"reverb", 1, 2, 20, false}, {"reverb", 17, 8, 60, false}}));
 }
 

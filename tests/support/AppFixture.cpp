@@ -5,6 +5,7 @@
 #include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
+#include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "platform/SingleInstance.h"
 #include "songdb/SongDatabase.h"
@@ -75,6 +76,12 @@ void AppFixture::SaveSettings(const std::function<void(Settings&)>& change) {
   app_->options().SetDefaultOptions();
   change(app_->settings());
   app_->options().SaveOptions();
+}
+
+bool AppFixture::StartWithSettings(const std::function<void(Settings&)>& change) {
+  SaveSettings(change);
+  Restart();
+  return SUB_MAIN::StartUp(*app_);
 }
 
 void AppFixture::InstallProgramFolders() {

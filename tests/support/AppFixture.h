@@ -39,6 +39,9 @@ class AppFixture : public ::testing::Test {
 
   // A settings file as the options dialog would have saved it: the defaults, then `change`.
   void SaveSettings(const std::function<void(Settings&)>& change);
+  // The program started as `main` starts it, after those settings were saved: false when the
+  // start-up failed.
+  bool StartWithSettings(const std::function<void(Settings&)>& change);
   // The program's folders with a new working song database, as an installed program has
   // them, so that the main window loads without asking for a database.
   void InstallProgramFolders();
