@@ -23,6 +23,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/QEdit.h"
+#include "options/OpzioniW.h"
 #include "import/DataBaseF.h"
 #include "import/ImportAnalysis.h"
 #include "import/SiaeLog.h"
@@ -152,6 +153,7 @@ App::App(std::string programFolder, PlatformLayers layers)
 
   folders_ = std::make_unique<ProgramFolders>(programFolder_);
   startupFlags_ = std::make_unique<StartupFlags>();
+  featureSwitches_ = std::make_unique<FeatureSwitches>();
   receiveMessage_ = std::make_unique<ReceiveMessage>(*this);
   songLoaders_ = std::make_unique<SongLoaders>(*this);
   songLoaders_->SetMidiLoader([this](const std::string& path) { return midi_->OpenSong(path, false, false); });
@@ -228,6 +230,7 @@ App::~App() {
   // window, before the database it writes.
   dataBaseF_.reset();
   formLoading_.reset();
+  opzioniW_.reset();
   qEdit_.reset();
   mainw_.reset();
   browseW_.reset();
@@ -307,6 +310,18 @@ void App::UnloadQEdit() {
   if (qEdit_) qEdit_->CloseWindow();
 }
 
+OpzioniW& App::opzioniW() {
+  if (!opzioniW_) {
+    opzioniW_ = std::make_unique<OpzioniW>(*this);
+    opzioniW_->Form_Load();
+  }
+  return *opzioniW_;
+}
+
+void App::ReleaseOpzioniW() {
+  if (opzioniW_) opzioniW_.release()->deleteLater();
+}
+
 // The start-up window is not among them: it unloads itself once its load handler returns.
 void App::UnloadWindowsExceptMain() {
   dataBaseF_.reset();
@@ -316,6 +331,8 @@ void App::UnloadWindowsExceptMain() {
   browseW_.reset();
   songListManager_.reset();
   UnloadQEdit();
+  // Its close gives the MIDI devices back, as every way of closing it does.
+  if (opzioniW_) opzioniW_->close();
   waitingW_.reset();
 }
 

@@ -74,6 +74,8 @@ struct SiaeLog;
 struct ImportState;
 struct SkinPictures;
 struct StartupFlags;
+struct FeatureSwitches;
+class OpzioniW;
 class SoundFontseVSTi;
 class SynthOut;
 struct UserSoundBank;
@@ -189,6 +191,7 @@ class App {
   // Program start and single-instance hand-off
   const ProgramFolders& folders() const { return *folders_; }
   StartupFlags& startupFlags() { return *startupFlags_; }
+  FeatureSwitches& featureSwitches() { return *featureSwitches_; }
   ReceiveMessage& receiveMessage() { return *receiveMessage_; }
   SongLoaders& songLoaders() { return *songLoaders_; }
   // The command line after the program's own options, taken whole as one text.
@@ -240,6 +243,11 @@ class App {
   bool QEditLoaded() const { return qEdit_ != nullptr; }
   void ReleaseQEdit();
   void UnloadQEdit();
+  // The options window, built and loaded at each opening. Its close unloads it and lets it go
+  // once the event loop runs, as its own handlers may still be on the stack.
+  OpzioniW& opzioniW();
+  bool OpzioniWLoaded() const { return opzioniW_ != nullptr; }
+  void ReleaseOpzioniW();
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }
@@ -292,6 +300,7 @@ class App {
 
   std::unique_ptr<ProgramFolders> folders_;
   std::unique_ptr<StartupFlags> startupFlags_;
+  std::unique_ptr<FeatureSwitches> featureSwitches_;
   std::unique_ptr<ReceiveMessage> receiveMessage_;
   std::unique_ptr<SongLoaders> songLoaders_;
   std::string commandText_;
@@ -310,6 +319,7 @@ class App {
   std::unique_ptr<DataBaseF> dataBaseF_;  // a window beside the database window: it goes first
   std::unique_ptr<SongListManager> songListManager_;
   std::unique_ptr<QEdit> qEdit_;  // a child window of the main window: it goes before it
+  std::unique_ptr<OpzioniW> opzioniW_;
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<LockFlags> lockFlags_;

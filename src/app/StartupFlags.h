@@ -13,3 +13,11 @@ struct StartupFlags {
   int16_t MainWindowLoaded = 0;    // the main window exists and receives hand-offs
   int16_t StyledMenusActive = 0;
 };
+
+// What this build offers beyond the basics (-1 on). The start-up leaves all three off; the
+// options window and the audio set-up read them.
+struct FeatureSwitches {
+  int16_t MidiInput = 0;        // the MIDI input list of the options
+  int16_t Asio = 0;             // the low-latency driver switch
+  int16_t SynthControls = 0;    // the synthesizer's controls
+};

@@ -106,6 +106,9 @@ class Utility {
   // True unless the text is groups of two upper-case hex digits, each followed by one blank
   // or '|'; the last group may lack its separator and may have one digit.
   static bool IsBadHexText(std::string_view text);
+  // The number a typed text starts with: leading blanks skipped, an optional sign, digits with
+  // at most one "." as the decimal point; 0 when the text starts with no number.
+  static double LeadingNumber(std::string_view text);
 
   // Lists and combo boxes
   // Inserts the item where `order` puts it among the sorted items and returns its index; with

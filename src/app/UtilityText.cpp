@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
@@ -60,6 +61,31 @@ std::string Utility::MaskToChannelList(int32_t mask) {
     list += std::to_string(bit + 1);
   }
   return list;
+}
+
+double Utility::LeadingNumber(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  size_t end = start;
+  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+  bool point = false;
+  bool digits = false;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  // from_chars reads "." whatever the locale; it takes no "+".
+  if (text[start] == '+') ++start;
+  double value = 0;
+  std::from_chars(text.data() + start, text.data() + end, value);
+  return value;
 }
 
 bool Utility::IsBadHexText(std::string_view text) {

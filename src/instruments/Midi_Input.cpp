@@ -1,6 +1,8 @@
 // Opening and closing MIDI input. User-interface thread.
 #include "instruments/Midi_Input.h"
 
+#include <QComboBox>
+
 #include "app/App.h"
 #include "app/Settings.h"
 #include "platform/MidiIn.h"
@@ -17,3 +19,9 @@ void Midi_Input::OpenMidiInput() {
 }
 
 void Midi_Input::CloseMidiInput() { in_.reset(); }
+
+void Midi_Input::FillMidiInputList(QComboBox& list) {
+  list.clear();
+  list.addItem(QStringLiteral("<off>"));
+  for (const std::string& name : ports_.PortNames()) list.addItem(QString::fromStdString(name));
+}

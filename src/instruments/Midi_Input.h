@@ -7,6 +7,7 @@
 #include <memory>
 
 class App;
+class QComboBox;
 namespace platform {
 class MidiIn;
 class MidiInPorts;
@@ -24,6 +25,9 @@ class Midi_Input {
   void OpenMidiInput();
   void CloseMidiInput();
   bool IsOpen() const { return in_ != nullptr; }
+  // The list of the options' input choice, emptied first: "<off>", then each input port by
+  // name, so that entry n is the setting "MidiIn" n.
+  void FillMidiInputList(QComboBox& list);
 
   // -1 once a message arrived from the input port; the display tick shows it and clears it.
   std::atomic<int16_t> InputReceived{0};

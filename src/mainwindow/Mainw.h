@@ -362,8 +362,6 @@ class Mainw : public QWidget {
   void LabelAuthor_Click();
   void LabelInterpreter2_Click();
   void LabelAuthor2_Click();
-  // The options window: a least shell, opened modeless until the options pages exist.
-  QWidget* OpzioniW = nullptr;
   // The notification the banner shows: id, message, details link and extra text.
   struct NotificationState {
     std::string id, message, link, extra;

@@ -32,6 +32,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SongListManager.h"
+#include "options/OpzioniW.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileManager.h"
@@ -151,26 +152,6 @@ class FrameEvents : public QObject {
   const QObject* musicStand_;
   QWidget* focusTarget_;
   std::map<QObject*, std::function<void()>> clicks_;
-};
-
-// The options window until its pages exist: a titled window that counts as the open options
-// dialog for the key poll while it is shown.
-class OptionsShell : public QWidget {
- public:
-  OptionsShell(App& app, QWidget* owner) : QWidget(owner, Qt::Window), app_(app) {
-    setObjectName(QStringLiteral("OpzioniW"));
-    setWindowTitle(QStringLiteral("Options"));
-    resize(640, 480);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    app_.playlist().OptionsDialogOpen = 0;
-    event->accept();
-  }
-
- private:
-  App& app_;
 };
 
 QPixmap PixmapOf(const QImage& image) { return image.isNull() ? QPixmap() : QPixmap::fromImage(image); }
@@ -424,13 +405,10 @@ void Mainw::CmdOpzioni_Click() {
   });
   step([&] { app_.utility().ShowWaitingWindow(app_.LangText(kTextInfo), app_.LangText(kTextPleaseWait), 0); });
   step([&] {
-    if (!OpzioniW) OpzioniW = new OptionsShell(app_, this);
-    // The options window's load closes the side windows and the please-wait window.
-    app_.utility().UnloadSideWindows();
-    app_.playlist().OptionsDialogOpen = -1;
-    app_.utility().ShowWaitingWindow(std::string(), std::string(), -1);
-    OpzioniW->show();
-    OpzioniW->raise();
+    OpzioniW& options = app_.opzioniW();
+    options.show();
+    options.raise();
+    options.activateWindow();
   });
 }
 

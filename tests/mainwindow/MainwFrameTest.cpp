@@ -22,6 +22,7 @@
 #include "app/Settings.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "options/OpzioniW.h"
 #include "mainwindow/WindowSong.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
@@ -198,8 +199,8 @@ TEST_F(MainwFrame, OptionsOpenWithoutAQuestionWhenNothingPlays) {
   W().FrameMixer->show();
   Menus().Item("PopOpzioni")->trigger();
   EXPECT_TRUE(dialogs().unexpected().empty());
-  ASSERT_NE(W().OpzioniW, nullptr);
-  EXPECT_TRUE(W().OpzioniW->isVisible());
+  ASSERT_TRUE(app().OpzioniWLoaded());
+  EXPECT_TRUE(app().opzioniW().isVisible());
   EXPECT_EQ(playlist.OptionsDialogOpen, -1);
   for (const KindedSong* song : {&playlist.CurrentSong, &playlist.NextSong}) {
     EXPECT_EQ(song->cell.id, 0);
@@ -208,7 +209,7 @@ TEST_F(MainwFrame, OptionsOpenWithoutAQuestionWhenNothingPlays) {
   }
   EXPECT_TRUE(W().FrameMixer->isHidden());
   EXPECT_FALSE(app().WaitingWLoaded()) << "the please-wait window is gone once the options show";
-  W().OpzioniW->close();
+  app().opzioniW().close();
   EXPECT_EQ(playlist.OptionsDialogOpen, 0);
 }
 

@@ -27,6 +27,7 @@
 #include "dbwindow/QEdit.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "options/OpzioniW.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/SqlDatabase.h"
@@ -412,7 +413,7 @@ TEST_F(QuickEdit, OpeningTheOptionsClosesTheWindow) {
   W().CmdOpzioni_Click();
   EXPECT_FALSE(app().QEditLoaded());
   EXPECT_EQ(Lists().SideWindowOpen, 0);
-  W().OpzioniW->close();
+  app().opzioniW().close();
 }
 
 TEST_F(QuickEdit, TheListMenuOpensTheGridsSongAndTheCellStaysInAColumnLeft) {
