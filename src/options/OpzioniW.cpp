@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSlider>
 
 #include "app/App.h"
@@ -73,10 +73,6 @@ OpzioniW::OpzioniW(App& app) : QWidget(nullptr, Qt::Window), app_(app) {
 
   ConnectEditors();
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  // Esc closes the window from any of its controls.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, [this] { close(); });
 }
 
 OpzioniW::~OpzioniW() = default;
@@ -142,6 +138,13 @@ void OpzioniW::ShowFontSample() {
 // ---- Close ----
 
 void OpzioniW::Command1_Click() { close(); }
+
+// The controls leave Esc to their window, so it closes the window from any of them.
+void OpzioniW::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
+  event->accept();
+  close();
+}
 
 void OpzioniW::closeEvent(QCloseEvent* event) {
   event->accept();

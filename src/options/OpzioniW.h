@@ -336,6 +336,7 @@ class OpzioniW : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   App& app_;

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "LoadedSong.h"
 #include "platform/PeriodicTimer.h"
 #include "sequencer/SequencerState.h"
+#include "support/SmfBuilder.h"
 
 class ThreadedTicks : public LoadedSong {
  protected:
@@ -27,3 +30,26 @@ class ThreadedTicks : public LoadedSong {
     return true;
   }
 };
+
+struct Marker {
+  int32_t ms;
+  std::string label;
+};
+
+// A song that keeps its tick busy: 1 tick = 1 ms, a marker per locator, and notes of 15 ms
+// every 20 ms on `channel` for 20 s.
+inline std::string SongWithMarkers(const std::vector<Marker>& markers, int channel) {
+  SmfBuilder smf(1, 500);
+  smf.Tempo(0, 500000);
+  int32_t at = 0;
+  for (const Marker& m : markers) {
+    smf.Marker(static_cast<uint32_t>(m.ms - at), m.label);
+    at = m.ms;
+  }
+  smf.Track();
+  for (int n = 0; n < 1000; ++n) {
+    const int note = 40 + (n * 7) % 50;
+    smf.NoteOn(n == 0 ? 3 : 5, channel, note, 100).NoteOff(15, channel, note);
+  }
+  return smf.Bytes();
+}

@@ -57,12 +57,17 @@ void AppFixture::Build() {
   if (layers.timers.get() != timers_) timers_ = nullptr;
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
-  app_->lang().SetLanguage("EN");
+  app_->lang().SetLanguage(language_);
 }
 
 void AppFixture::Restart() {
   TearDown();
   Build();
+}
+
+void AppFixture::RestartInLanguage(const std::string& code) {
+  language_ = code;
+  Restart();
 }
 
 

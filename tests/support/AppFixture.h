@@ -36,6 +36,9 @@ class AppFixture : public ::testing::Test {
 
   // Throws the App away and builds a new one on the same folder (a restart of the program).
   void Restart();
+  // The same, with the texts of the language code the start-up reads from lang.def: a code it
+  // does not know leaves every text empty.
+  void RestartInLanguage(const std::string& code);
 
   // A settings file as the options dialog would have saved it: the defaults, then `change`.
   void SaveSettings(const std::function<void(Settings&)>& change);
@@ -89,6 +92,7 @@ class AppFixture : public ::testing::Test {
   void Build();
 
   LayerChange change_;
+  std::string language_ = "EN";
   TempFolder home_;
   TempFolder runtime_;
   platform::ScriptedDialogs* dialogs_ = nullptr;
