@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QThread>
 
 #include "app/ConstLang.h"
@@ -308,6 +309,13 @@ void App::ReleaseQEdit() {
 
 void App::UnloadQEdit() {
   if (qEdit_) qEdit_->CloseWindow();
+}
+
+std::vector<std::string> App::ScreenFontFamilies() const {
+  if (layers_.screenFonts) return layers_.screenFonts();
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+  return families;
 }
 
 OpzioniW& App::opzioniW() {

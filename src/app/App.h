@@ -2,8 +2,10 @@
 // to it and reach each other through it. Built on the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class AudioDevice;
@@ -102,6 +104,8 @@ struct PlatformLayers {
   std::unique_ptr<platform::VideoPlayers> video;
   // Where a song's file is shown to the user; null: the desktop's file manager.
   std::unique_ptr<platform::FileManager> fileManager;
+  // The font families the screen offers, in its order; null: those of Qt's font database.
+  std::function<std::vector<std::string>()> screenFonts;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -121,6 +125,8 @@ class App {
   App& operator=(const App&) = delete;
 
   const std::string& ProgramFolder() const { return programFolder_; }
+  // The font families the screen offers.
+  std::vector<std::string> ScreenFontFamilies() const;
   // A file or folder inside the program folder.
   // Ends the run at once, without the exit's saving: the event loop stops when it next runs.
   void EndRunNow();

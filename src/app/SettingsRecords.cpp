@@ -3,6 +3,8 @@
 
 #include "app/Settings.h"
 
+#include <type_traits>
+
 const std::array<SettingRecord, kSettingRecordCount>& SettingRecords() {
   // Records 70 and 96 are one value written twice; 185 and 186 share a key but are two
   // values; 234 and 236 share the key "txtf" but differ in type. Keys are only labels.
@@ -295,4 +297,25 @@ const std::array<SettingRecord, kSettingRecordCount>& SettingRecords() {
     {"no wscrll", SettingType::Boolean, [](Settings& s) -> FieldRef { return &s.NoWscrll; }, Default::Number(0)},  // 286
   }};
   return records;
+}
+
+const SettingRecord* SettingRecordByKey(std::string_view key) {
+  for (const SettingRecord& record : SettingRecords())
+    if (key == record.key) return &record;
+  return nullptr;
+}
+
+double SettingNumber(const FieldRef& field) {
+  return std::visit(
+      [](auto* value) -> double {
+        using T = std::remove_pointer_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return *value ? -1 : 0;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return 0;
+        } else {
+          return double(*value);
+        }
+      },
+      field);
 }

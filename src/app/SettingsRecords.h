@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 struct Settings;
@@ -33,3 +34,9 @@ inline constexpr int kSettingRecordCount = 286;
 
 // Record n of the file (1-based) is element n - 1.
 const std::array<SettingRecord, kSettingRecordCount>& SettingRecords();
+
+// The first record of that key, or null. Keys are labels: "txtf" names two records (the text
+// colour first), which record n reaches.
+const SettingRecord* SettingRecordByKey(std::string_view key);
+// A numeric record's value as a number, a Boolean as -1 (true) or 0; a text record gives 0.
+double SettingNumber(const FieldRef& field);

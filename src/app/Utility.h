@@ -21,6 +21,7 @@ class FolderWalk;
 struct MidiEventList;
 class QAbstractScrollArea;
 class QComboBox;
+class QImage;
 class QListWidget;
 class QWidget;
 
@@ -125,6 +126,8 @@ class Utility {
 
   // Skin pictures and sound banks read at start-up
   void LoadSkinPictures();
+  // The picture in the file, its format read from the contents; empty when it cannot be read.
+  static QImage PictureFrom(const std::string& path);
   void LoadBankFile(const std::string& path);
   // The main window's picture at its inner size: the song's media picture when it can be read
   // and is no video, else the background picture; none while "MediaImgMode" is neither 0

@@ -15,19 +15,15 @@
 #include "mainwindow/SkinPictures.h"
 #include "songdb/SongSettings.h"
 
-namespace {
-
 // A missing or unreadable file gives an empty picture: the windows draw without it and the
 // program runs on. The format is read from the contents, so a picture keeps its format under
 // another extension (.rsc) or under a wrong one.
-QImage PictureFrom(const std::string& path) {
+QImage Utility::PictureFrom(const std::string& path) {
   if (path.empty()) return QImage();
   QImageReader reader(QString::fromStdString(path));
   reader.setDecideFormatFromContent(true);
   return reader.read();
 }
-
-}  // namespace
 
 void Utility::LoadSkinPictures() {
   SkinPictures& skin = app_.skin();

@@ -2,6 +2,7 @@
 #include "instruments/Midi_Input.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 #include "app/App.h"
 #include "app/Settings.h"
@@ -13,6 +14,7 @@ Midi_Input::~Midi_Input() = default;
 
 void Midi_Input::OpenMidiInput() {
   const int32_t port = app_.settings().MidiIn - 1;
+  OpenDevice = int16_t(std::max(port, -1));
   if (port < 0) return;
   in_.reset();
   in_ = ports_.Open(port);

@@ -29,6 +29,10 @@ class Midi_Input {
   // name, so that entry n is the setting "MidiIn" n.
   void FillMidiInputList(QComboBox& list);
 
+  // The input device in use: "MidiIn" - 1 once opened, the options' choice while they are
+  // open; -1 for none.
+  int16_t OpenDevice = -1;
+
   // -1 once a message arrived from the input port; the display tick shows it and clears it.
   std::atomic<int16_t> InputReceived{0};
 

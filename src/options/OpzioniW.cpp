@@ -72,6 +72,7 @@ OpzioniW::OpzioniW(App& app) : QWidget(nullptr, Qt::Window), app_(app) {
   Logo2->setGeometry(kCommandsLeft, top + 56, kCommandsWidth, 40);
 
   ConnectEditors();
+  ConnectLoadHandlers();
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -99,13 +100,16 @@ void OpzioniW::Form_Load() {
     const int32_t stored = app_.settings().MidiIn;
     ComboMidiInputs->setCurrentIndex(stored >= 0 && stored < ComboMidiInputs->count() ? stored : 0);
   }
-  // The device lists' reading closes the please-wait window the options command showed.
-  app_.utility().ShowWaitingWindow(std::string(), std::string(), -1);
+  READ_AUDIO_DEVICE_INFO();
+  READ_MIDI_DEVICE_INFO();
   app_.options().LoadOptions();
   SoundFontFile = app_.settings().CSF2;
   FillChoiceLists();
+  ShowSettings();
   ShowFontSample();
+  if (app_.MainwLoaded()) move(app_.mainw().x(), 0);
   ShowOptionsPage(0);
+  if (app_.MainwLoaded()) app_.mainw().hide();
   IsLoading = 0;
 }
 

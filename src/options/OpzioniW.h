@@ -20,6 +20,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+struct OptionControl;
 
 class OpzioniW : public QWidget {
   Q_OBJECT
@@ -38,6 +39,22 @@ class OpzioniW : public QWidget {
   void Form_Unload();
   void ClearNowPlaying();
   void Command1_Click();  // Cancel
+
+  // Showing the settings and the devices
+  void ShowSettings();
+  // The stored device numbers checked against the lists, reset where beyond them (with a
+  // message), then selected.
+  void CheckDevices();
+  void READ_MIDI_DEVICE_INFO();
+  void READ_AUDIO_DEVICE_INFO();
+  // The handlers that act while the window loads
+  void ComboPosSlist_Click();
+  void ComboStretch_Click();
+  void CheckSlistBold_Click();
+  void ComboFonts_Click();
+  void SynthEngine_Click();
+  void MidiAndSynth_Click();
+  void ComboMidiInputs_Click();
 
   // Pages
   void ShowOptionsPage(int16_t page);
@@ -355,6 +372,13 @@ class OpzioniW : public QWidget {
   void BuildHolder();
   void BuildCommands();
   void ConnectEditors();
+  void ConnectLoadHandlers();
+  // Showing the settings (OpzioniWShow.cpp)
+  void ShowSetting(const OptionControl& row);
+  void ShowSlistWidth();
+  void ShowSynthesizerSwitches();
+  void ShowSecondDevice();
+  void ShowTextFontSample();
   // The lists of choices (OpzioniWLists.cpp)
   void FillChoiceLists();
   void FillFontList();

@@ -3,7 +3,6 @@
 // emptied before it is filled, as the settings import runs the load a second time.
 // User-interface thread.
 #include <QComboBox>
-#include <QFontDatabase>
 #include <string>
 #include <vector>
 
@@ -133,7 +132,8 @@ void OpzioniW::FillFontList() {
   ComboFonts->clear();
   const QString stored = QString::fromStdString(app_.settings().SLISTFONT);
   SongListFontFound = false;
-  for (const QString& family : QFontDatabase::families()) {
+  for (const std::string& name : app_.ScreenFontFamilies()) {
+    const QString family = QString::fromStdString(name);
     ComboFonts->addItem(family);
     if (family == stored) SongListFontFound = true;
   }

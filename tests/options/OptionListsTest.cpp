@@ -1,6 +1,6 @@
 // The options window's lists of choices: each list's entries in their order, in the language
-// of the texts, filled once however often the load runs, and nothing selected before the
-// settings are shown; the font list sorted, the metronome sounds at their full width.
+// of the texts, filled once however often the load runs; the font list sorted, the metronome
+// sounds at their full width.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -119,7 +119,6 @@ TEST_F(OptionLists, EachListHoldsItsEntriesInOrderOnceInTheLanguageOfTheTexts) {
         const QStringList& want = std::string_view(code) == "IT" && !c.italian.isEmpty() ? c.italian : c.english;
         EXPECT_EQ(Entries(*list), want);
         EXPECT_FALSE(list->isEditable());
-        EXPECT_EQ(list->currentIndex(), -1) << "the settings choose the entry";
       }
       EXPECT_EQ(O().ComboTema->count(), 23);
       EXPECT_EQ(O().ComboMetS1->count(), 128);

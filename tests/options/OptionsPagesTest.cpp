@@ -68,17 +68,22 @@ TEST_F(OptionPages, TheHiddenPagesCannotBeOpened) {
     EXPECT_TRUE(O().Frame[0]->isVisible());
     EXPECT_FALSE(O().Frame[size_t(page)]->isVisible());
   }
-  // Their controls and the holder's exist all the same, with their first states.
   EXPECT_FALSE(O().FrameNotUsed->isVisible());
   EXPECT_EQ(O().FrameNotUsed->title(), QStringLiteral("Frame1"));
-  for (QCheckBox* box : {O().Primanota, O().LightLoad, O().UltimaNota, O().CheckOnlySelectedCtr, O().CheckLocMode,
-                         O().CheckMetric, O().CheckUseSecondDevice})
-    EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
-  for (QWidget* w : std::initializer_list<QWidget*>{O().CheckAsioDriver, O().SynthEngine, O().MidiAndSynth,
-                                                    O().ComboMidiInputs, O().ComboKeySens})
-    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-  EXPECT_FALSE(O().ComboSlistWidth->isEnabled());
   O().close();
+}
+
+// The controls as made, before a load sets them.
+TEST_F(OptionPages, ControlsStartInTheirDesignedStates) {
+  OpzioniW made(app());
+  for (QCheckBox* box : {made.Primanota, made.LightLoad, made.UltimaNota, made.CheckOnlySelectedCtr, made.CheckLocMode,
+                         made.CheckMetric, made.CheckUseSecondDevice})
+    EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{made.CheckAsioDriver, made.SynthEngine, made.MidiAndSynth,
+                                                    made.ComboMidiInputs, made.ComboKeySens, made.FrameNotUsed})
+    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+  EXPECT_FALSE(made.ComboSlistWidth->isEnabled());
+  for (int page = 0; page < 8; ++page) EXPECT_EQ(made.Frame[size_t(page)]->isHidden(), page != 0) << page;
 }
 
 // Captions a language names, and those that read the same in every language.
@@ -100,7 +105,7 @@ TEST_F(OptionPages, CaptionsComeInTheLanguageOfTheTextsAndSomeAreFixed) {
       {"LabelKO(1)", "Filling(ALT)", nullptr},
       {"CheckSlistBold", "Bold", "Bold"},
       {"LabelSpaceBar(1)", "Search Window position", "Search Window position"},
-      {"Label1", "Midi Device Available:", "Dispositivo Midi disponibile:"},
+      {"Label9", "Resolution Timer (ms)", "Risoluzione timer (ms)"},
       {"LabelSysexEsempio", "Example\r\nF0 43 10 4C 00 00 7E 00 F7\r\nF0 41 10 42 12 40 00 04 72 4A F7", nullptr},
       {"vbkExport", "..Export", "..Export"},
   };
@@ -136,11 +141,14 @@ TEST_F(OptionPages, WithoutLanguageTextsOnlyTheFixedCaptionsShow) {
       "Audio Groove Song", "Executed (Cell)", "Internet Stream/Radio", "Chord Bar", "<--- Font TXT", "Example",
       "Light load", "Midi Out + LSE", "Test", "Talkover Volume", "Midi Input", "1          2", "Vol (1-127)", "OUT",
       "Smooth OUT (ms)", "Smooth IN (ms)", "Monitor BANNER", "Search Window position", "(ALT)"};
+  // Labels that show values, not captions.
+  const QSet<QString> values = {"LabelRistimer", "labelGrFW", "LabelBuff", "LblAD", "LabeloffsetValue", "LblCDGD",
+                                "LabelIN", "LabelOUT", "LabelFont", "Label1"};
   QSet<QString> shown;
   for (const QAbstractButton* button : O().findChildren<QAbstractButton*>())
     if (!button->text().isEmpty()) shown << button->text();
   for (const QLabel* label : O().findChildren<QLabel*>())
-    if (!label->text().isEmpty()) shown << label->text();
+    if (!label->text().isEmpty() && !values.contains(label->objectName())) shown << label->text();
   for (const QGroupBox* frame : O().findChildren<QGroupBox*>())
     if (!frame->title().isEmpty()) shown << frame->title();
   EXPECT_TRUE(shown.subtract(fixed).isEmpty()) << shown.values().join(QStringLiteral(" | ")).toStdString();
