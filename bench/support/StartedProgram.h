@@ -2,6 +2,7 @@
 // (scripted dialogs, a hand-moved clock, no sound device), for benchmarks of the running window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -19,8 +20,8 @@ struct StartedProgram {
   TempFolder folder, runtime;
   std::unique_ptr<App> app;
 
-  // False when the start-up failed.
-  bool Start() {
+  // False when the start-up failed. `change` may replace the layers before the program is built.
+  bool Start(const std::function<void(PlatformLayers&)>& change = nullptr) {
     ProgramFolders(folder.path()).Prepare();
     PlatformLayers layers;
     layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
@@ -30,6 +31,7 @@ struct StartedProgram {
     platform::SingleInstance::Options instance;
     instance.folder = runtime.path();
     layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
+    if (change) change(layers);
     app = std::make_unique<App>(folder.path(), std::move(layers));
     app->options().SetDefaultOptions();
     app->options().SaveOptions();

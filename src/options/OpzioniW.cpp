@@ -93,16 +93,24 @@ void OpzioniW::Form_Load() {
   if (features.MidiInput) {
     Midi_Input& input = app_.midiInput();
     input.CloseMidiInput();
-    input.FillMidiInputList(*ComboMidiInputs);
+    {
+      const QSignalBlocker quiet(ComboMidiInputs);
+      input.FillMidiInputList(*ComboMidiInputs);
+      ComboMidiInputs->setCurrentIndex(-1);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{LabelmidiInput[0], LabelmidiInput[2], ComboMidiInputs,
                                                       ComboKeySens})
       w->show();
     const int32_t stored = app_.settings().MidiIn;
     ComboMidiInputs->setCurrentIndex(stored >= 0 && stored < ComboMidiInputs->count() ? stored : 0);
   }
+  const bool lowLatency = app_.settings().AsioDriver;
   READ_AUDIO_DEVICE_INFO();
+  const bool lowLatencyLost = lowLatency && !app_.settings().AsioDriver;
   READ_MIDI_DEVICE_INFO();
   app_.options().LoadOptions();
+  // The stored setting would switch back on a driver the device reading just found missing.
+  if (lowLatencyLost) app_.settings().AsioDriver = false;
   SoundFontFile = app_.settings().CSF2;
   FillChoiceLists();
   ShowSettings();

@@ -3,6 +3,7 @@
 // emptied before it is filled, as the settings import runs the load a second time.
 // User-interface thread.
 #include <QComboBox>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ constexpr int kMelodyLists[3][3] = {{370, 371, 0}, {560, 561, 562}, {563, 564, 5
 }  // namespace
 
 void OpzioniW::FillChoiceLists() {
+  // Filling a list selects nothing and runs no handler: the settings choose the entries.
+  std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+  for (QComboBox* list : findChildren<QComboBox*>()) quiet.push_back(std::make_unique<QSignalBlocker>(list));
   for (const ChoiceList& choice : FixedLists()) {
     QComboBox* list = this->*choice.list;
     list->clear();
@@ -123,7 +127,6 @@ void OpzioniW::FillChoiceLists() {
   ComboSlistCol->addItem(QStringLiteral("1 Col."));
   for (int n = 2; n <= 12; ++n) ComboSlistCol->addItem(QStringLiteral("%1 Cols.").arg(n));
   FillFontList();
-  // A list takes its first entry as it is filled; the settings choose the entries.
   for (QComboBox* list : findChildren<QComboBox*>())
     if (list != ComboMidiInputs) list->setCurrentIndex(-1);
 }

@@ -234,11 +234,12 @@ void OpzioniW::READ_MIDI_DEVICE_INFO() {
   // The count as the system reports it, beyond the 32 ports the program opens; this label
   // reads the same in every language.
   Label1->setText(QStringLiteral("Dispositivi MIDI trovati:") + QString::number(names.size()));
-  for (int32_t port = 0; port < count && port < int32_t(names.size()); ++port) {
-    const std::string entry = (port == 0 ? std::string("Device name(default)") : std::string("Device name")) +
-                              std::to_string(port + 1) + ": " + names[size_t(port)];
-    OutputDevCombo->addItem(QString::fromStdString(entry));
-    OutputDevMetronomo->addItem(QString::fromStdString(entry));
+  for (QComboBox* list : {OutputDevCombo, OutputDevMetronomo}) {
+    const QSignalBlocker quiet(list);
+    for (int32_t port = 0; port < count && port < int32_t(names.size()); ++port)
+      list->addItem(QString::fromStdString((port == 0 ? std::string("Device name(default)") : std::string("Device name")) +
+                                           std::to_string(port + 1) + ": " + names[size_t(port)]));
+    list->setCurrentIndex(-1);
   }
   utility.ShowWaitingWindow(std::string(), std::string(), -1);
 }
@@ -260,11 +261,13 @@ void OpzioniW::READ_AUDIO_DEVICE_INFO() {
       names = component.OutputDeviceNames();
     }
   }
-  for (QComboBox* list : {ComboAudio, ComboAudio2, ComboAudio3, ComboAudio4}) list->clear();
-  for (int device = 0; device < int(names.size()); ++device) {
-    const QString entry = QString::fromStdString(names[size_t(device)]) +
-                          (component.OutputIsJack(device) ? QStringLiteral("[JACK]") : QString());
-    for (QComboBox* list : {ComboAudio, ComboAudio2, ComboAudio3, ComboAudio4}) list->addItem(entry);
+  for (QComboBox* list : {ComboAudio, ComboAudio2, ComboAudio3, ComboAudio4}) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (int device = 0; device < int(names.size()); ++device)
+      list->addItem(QString::fromStdString(names[size_t(device)]) +
+                    (component.OutputIsJack(device) ? QStringLiteral("[JACK]") : QString()));
+    list->setCurrentIndex(-1);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 
 namespace platform {
@@ -88,13 +89,29 @@ NullAudioDevice::NullAudioDevice(Pacing pacing, std::vector<std::string> names)
 
 NullAudioDevice::~NullAudioDevice() = default;
 
-std::vector<std::string> NullAudioDevice::OutputNames() { return names_; }
+namespace {
+
+constexpr std::string_view kJackMark = "[JACK]";
+
+bool MarkedJack(const std::string& name) {
+  return name.size() >= kJackMark.size() && name.compare(name.size() - kJackMark.size(), kJackMark.size(), kJackMark) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> NullAudioDevice::OutputNames() {
+  std::vector<std::string> names;
+  for (const std::string& name : names_) {
+    std::string shown = MarkedJack(name) ? name.substr(0, name.size() - kJackMark.size()) : name;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    names.push_back(shown);
+  }
+  return names;
+}
 
 bool NullAudioDevice::IsJack(int index) {
-  static const std::string kJack = "[JACK]";
   if (index < 0 || size_t(index) >= names_.size()) return false;
-  const std::string& name = names_[size_t(index)];
-  return name.size() >= kJack.size() && name.compare(name.size() - kJack.size(), kJack.size(), kJack) == 0;
+  return MarkedJack(names_[size_t(index)]);
 }
 
 std::unique_ptr<AudioStream> NullAudioDevice::Open(int index, AudioRenderer& renderer, int,
@@ -103,7 +120,16 @@ std::unique_ptr<AudioStream> NullAudioDevice::Open(int index, AudioRenderer& ren
     error = "the device is not connected";
     return nullptr;
   }
+  {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(index);
+  }
   return std::make_unique<Stream>(*this, index, renderer);
+}
+
+int NullAudioDevice::openCount(int index) const {
+  std::lock_guard lock(mutex_);
+  return int(std::count(opened_.begin(), opened_.end(), index));
 }
 
 std::vector<float> NullAudioDevice::pull(int frames) {

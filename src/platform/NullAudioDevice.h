@@ -16,14 +16,14 @@ class NullAudioDevice final : public AudioDevice {
  public:
   enum class Pacing { Manual, RealTime };
 
-  // `names` are the outputs it lists (none by default); it opens any index.
+  // `names` are the outputs it lists (none by default); it opens any index. A name ending in
+  // "[JACK]" stands for an output on a JACK server, listed without that mark.
   explicit NullAudioDevice(Pacing pacing = Pacing::Manual, std::vector<std::string> names = {});
   ~NullAudioDevice() override;
   NullAudioDevice(const NullAudioDevice&) = delete;
   NullAudioDevice& operator=(const NullAudioDevice&) = delete;
 
   std::vector<std::string> OutputNames() override;
-  // An output whose name ends in "[JACK]" stands for one on a JACK server.
   bool IsJack(int index) override;
   std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
                                     std::string& error) override;
@@ -34,6 +34,8 @@ class NullAudioDevice final : public AudioDevice {
   // What the stream of device `index` played in the last pull; empty when it has none.
   std::vector<float> lastOutput(int index) const;
   bool isOpen(int index) const;
+  // How many streams of device `index` were opened so far.
+  int openCount(int index) const;
 
   // The device goes away: its streams (only the one of device `index`, when given) report
   // themselves lost and fall silent; when all go, opening fails until `reconnect`.
@@ -50,6 +52,7 @@ class NullAudioDevice final : public AudioDevice {
   const std::vector<std::string> names_;
   mutable std::mutex mutex_;  // guards streams_; held while a manual pull renders
   std::vector<Stream*> streams_;
+  std::vector<int> opened_;  // device indexes of every stream opened, guarded by mutex_
   std::atomic<bool> disconnected_{false};
 };
 

@@ -9,12 +9,22 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "audio/EffettiGrafici.h"
 #include "mainwindow/Mainw.h"
 #include "options/OpzioniW.h"
+#include "platform/NullAudioDevice.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 
-OptionsWindow::OptionsWindow() { Prepare(); }
+OptionsWindow::OptionsWindow(std::vector<std::string> audioOutputs)
+    : AppFixture([audioOutputs](PlatformLayers& layers) {
+        layers.audio =
+            std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::Manual, audioOutputs);
+      }) {
+  Prepare();
+}
+
+OptionsWindow::OptionsWindow(LayerChange change) : AppFixture(std::move(change)) { Prepare(); }
 
 void OptionsWindow::Prepare() {
   InstallProgramFolders();
@@ -22,6 +32,7 @@ void OptionsWindow::Prepare() {
   S().SoundFonts = false;
   S().Autostart = 0;
   app().options().SaveOptions();
+  EffettiGrafici(app()).SetUpAudioPlayers();
   app().newMidi().CountMidiOutputs();
   app().midi().ListMidiOutputs();
   app().midi().OpenMidiOutputs();

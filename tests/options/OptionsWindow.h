@@ -1,10 +1,12 @@
-// An installed program with its main window loaded and the factory settings stored, whose
-// options window is opened as Tools > Options opens it.
+// An installed program with its main window loaded, its audio players set up on the given
+// outputs and the factory settings stored, whose options window is opened as Tools > Options
+// opens it.
 #pragma once
 
 #include <QComboBox>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 #include "support/AppFixture.h"
 
@@ -14,7 +16,9 @@ class QWidget;
 
 class OptionsWindow : public AppFixture {
  protected:
-  OptionsWindow();
+  explicit OptionsWindow(std::vector<std::string> audioOutputs = {"Speakers", "Headphones"});
+  // Null audio outputs replaced by what `change` gives.
+  explicit OptionsWindow(LayerChange change);
 
   // The program started again with the texts of `code`, prepared as before.
   void StartInLanguage(const std::string& code);

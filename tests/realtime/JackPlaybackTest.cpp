@@ -1,15 +1,10 @@
 // The one real-time check: PortAudio playing on a JACK dummy server, which paces audio like
 // a sound card where there is none.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
-
-#include <cstdlib>
 #include <memory>
 
 #include "audio/AudioComponent.h"
@@ -19,46 +14,12 @@
 #include "platform/NullAudioDevice.h"
 #include "platform/PortAudioDevice.h"
 #include "support/AudioFiles.h"
+#include "support/JackServer.h"
 #include "support/TempFolder.h"
 
-namespace {
-
-// A JACK dummy server of the test's own name, so that it meets no other server.
-class JackServer {
- public:
-  JackServer() : name_("lyravox-test-" + std::to_string(::getpid())) {
-    ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStandardPaths::findExecutable("jackd"),
-                   {"-n", QString::fromStdString(name_), "-r", "-d", "dummy", "-r", "44100", "-p", "256"});
-  }
-  ~JackServer() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    ::unsetenv("JACK_DEFAULT_SERVER");
-  }
-
-  // A PortAudio device that sees the server, once the server takes clients; null otherwise.
-  std::unique_ptr<platform::PortAudioDevice> Device() {
-    if (!process_.waitForStarted(5000)) return nullptr;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      auto device = std::make_unique<platform::PortAudioDevice>();
-      if (!device->OutputNames().empty()) return device;
-      if (process_.state() != QProcess::Running) return nullptr;
-      process_.waitForReadyRead(100);
-    }
-    return nullptr;
-  }
-
- private:
-  std::string name_;
-  QProcess process_;
-};
-
-}  // namespace
 
 TEST(JackPlayback, AThreeSecondFilePlaysInThreeSecondsAndEndsOnce) {
-  if (QStandardPaths::findExecutable("jackd").isEmpty())
+  if (!JackServer::Installed())
     GTEST_SKIP() << "jackd is not installed, so there is no real-time path to check (scripts/setup.sh installs it)";
   JackServer jack;
   auto card = jack.Device();
@@ -93,7 +54,7 @@ TEST(JackPlayback, AThreeSecondFilePlaysInThreeSecondsAndEndsOnce) {
 }
 
 TEST(JackPlayback, AStoppedServerHandsThePlayOnToTheNullDeviceWithoutLosingTime) {
-  if (QStandardPaths::findExecutable("jackd").isEmpty())
+  if (!JackServer::Installed())
     GTEST_SKIP() << "jackd is not installed, so there is no real-time path to check (scripts/setup.sh installs it)";
   auto jack = std::make_unique<JackServer>();
   auto card = jack->Device();

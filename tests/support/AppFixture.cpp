@@ -55,6 +55,7 @@ void AppFixture::Build() {
   if (change_) change_(layers);
   if (!layers.synth) synth_ = nullptr;
   if (layers.timers.get() != timers_) timers_ = nullptr;
+  if (layers.audio.get() != audio_) audio_ = dynamic_cast<platform::NullAudioDevice*>(layers.audio.get());
   app_.reset();
   app_ = std::make_unique<App>(home_.path(), std::move(layers));
   app_->lang().SetLanguage(language_);

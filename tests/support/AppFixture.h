@@ -55,7 +55,8 @@ class AppFixture : public ::testing::Test {
   Settings& S();
   platform::ScriptedDialogs& dialogs() { return *dialogs_; }
   platform::ManualClock& clock() { return *clock_; }
-  // The audio device, pulled by hand, and the one that takes over when it goes away.
+  // The audio device, pulled by hand (while the layer change leaves a null device), and the
+  // one that takes over when it goes away.
   platform::NullAudioDevice& audio() { return *audio_; }
   platform::NullAudioDevice& audioFallback() { return *audioFallback_; }
   // Two recording output ports, stamped with the hand-moved clock.
