@@ -43,6 +43,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/MelodyBarState.h"
+#include "monitor/MonitorLook.h"
 #include "monitor/MonitorSongGrid.h"
 #include "audio/AudioComponent.h"
 #include "audio/FluidSynthesizer.h"
@@ -132,6 +133,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   cdg_ = std::make_unique<mCDGFile>(&options_->settings());
   melodyBar_ = std::make_unique<MelodyBarState>();
   monitorSongGrid_ = std::make_unique<MonitorSongGrid>();
+  monitorLook_ = std::make_unique<MonitorLook>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
   userSounds_ = std::make_unique<UserSoundBank>();

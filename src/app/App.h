@@ -77,6 +77,7 @@ struct ImportState;
 struct SkinPictures;
 struct StartupFlags;
 struct FeatureSwitches;
+struct MonitorLook;
 class OpzioniW;
 class SoundFontseVSTi;
 class SynthOut;
@@ -189,6 +190,7 @@ class App {
   // The song list along the karaoke monitor's bottom edge, kept whether the monitor is shown
   // or not.
   MonitorSongGrid& monitorSongGrid() { return *monitorSongGrid_; }
+  MonitorLook& monitorLook() { return *monitorLook_; }
 
   // The current song's stored settings and locators
   SongSettings& songSettings() { return *songSettings_; }
@@ -296,6 +298,7 @@ class App {
   std::unique_ptr<mCDGFile> cdg_;
   std::unique_ptr<MelodyBarState> melodyBar_;
   std::unique_ptr<MonitorSongGrid> monitorSongGrid_;
+  std::unique_ptr<MonitorLook> monitorLook_;
   std::unique_ptr<Midi_Input> midiInput_;
   std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
   std::unique_ptr<UserSoundBank> userSounds_;

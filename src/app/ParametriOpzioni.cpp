@@ -168,14 +168,22 @@ std::string ParametriOpzioni::FormatFile(const Settings& settings) {
 }
 
 void ParametriOpzioni::LoadOptions() {
-  const std::string path = FilePath();
-  std::string bytes;
-  const bool fileExisted = platform::ReadWholeFile(path, bytes);
   Settings loaded;
-  if (!fileExisted || !ParseFile(bytes, loaded)) {
+  bool fileExisted = false;
+  if (!ReadOptionsFile(loaded, fileExisted)) {
     LoadDefaultsAfterReadError(fileExisted);
     return;
   }
+  TakeOptions(std::move(loaded));
+}
+
+bool ParametriOpzioni::ReadOptionsFile(Settings& out, bool& fileExisted) const {
+  std::string bytes;
+  fileExisted = platform::ReadWholeFile(FilePath(), bytes);
+  return fileExisted && ParseFile(bytes, out);
+}
+
+void ParametriOpzioni::TakeOptions(Settings&& loaded) {
   CheckSettings(loaded);
   *settings_ = std::move(loaded);
   DeriveValues();
@@ -205,17 +213,18 @@ void ParametriOpzioni::DeriveValues() {
   if (!app_.utility().FileExists(s.ImageKar)) s.ImageKar.clear();
 }
 
-void ParametriOpzioni::SaveOptions() {
+bool ParametriOpzioni::SaveOptions() {
   std::string error;
   const std::string path = FilePath();
   if (platform::WriteFileAtomic(path, FormatFile(*settings_), &error)) {
     saveFailureShown_ = false;
-    return;
+    return true;
   }
   // The old file stays as it was; say so once until a save succeeds again.
-  if (saveFailureShown_) return;
+  if (saveFailureShown_) return false;
   saveFailureShown_ = true;
   app_.dialogs().Error(app_.LangText(kTextError), "File access error.\r\nCannot save : " + path);
+  return false;
 }
 
 void ParametriOpzioni::SetDefaultOptions() {

@@ -32,7 +32,12 @@ class ParametriOpzioni {
 
   // Load, save and factory defaults
   void LoadOptions();
-  void SaveOptions();
+  // The file read on its own, and what it held made the settings: LoadOptions in two halves,
+  // for a caller that holds the sequencer tick off for the second only.
+  bool ReadOptionsFile(Settings& out, bool& fileExisted) const;
+  void TakeOptions(Settings&& loaded);
+  // False when the file could not be written (the error box shows once).
+  bool SaveOptions();
   void SetDefaultOptions();
 
   // Default drum tables

@@ -3,6 +3,8 @@
 
 #include "app/Settings.h"
 
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 const std::array<SettingRecord, kSettingRecordCount>& SettingRecords() {
@@ -315,6 +317,30 @@ double SettingNumber(const FieldRef& field) {
           return 0;
         } else {
           return double(*value);
+        }
+      },
+      field);
+}
+
+bool SetSettingNumber(const FieldRef& field, double value) {
+  return std::visit(
+      [value](auto* target) -> bool {
+        using T = std::remove_pointer_t<decltype(target)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          *target = value != 0;
+          return true;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return false;
+        } else if constexpr (std::is_same_v<T, float>) {
+          if (!std::isfinite(value)) return false;
+          *target = float(value);
+          return true;
+        } else {
+          if (value != std::floor(value) || value < double(std::numeric_limits<T>::min()) ||
+              value > double(std::numeric_limits<T>::max()))
+            return false;
+          *target = T(value);
+          return true;
         }
       },
       field);

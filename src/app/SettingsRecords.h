@@ -40,3 +40,7 @@ const std::array<SettingRecord, kSettingRecordCount>& SettingRecords();
 const SettingRecord* SettingRecordByKey(std::string_view key);
 // A numeric record's value as a number, a Boolean as -1 (true) or 0; a text record gives 0.
 double SettingNumber(const FieldRef& field);
+// Stores a number in a numeric record, a Boolean as true for anything but 0. False, and the
+// record unchanged, when the number does not fit the record's type (a whole-number record
+// takes only whole numbers in its range; a text record takes none).
+bool SetSettingNumber(const FieldRef& field, double value);

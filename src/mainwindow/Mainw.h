@@ -362,6 +362,11 @@ class Mainw : public QWidget {
   void LabelAuthor_Click();
   void LabelInterpreter2_Click();
   void LabelAuthor2_Click();
+  // What the settings give the window, at its load and when the options are applied: the
+  // skin pictures with the background colour "BGcl", and the lyric font (name, bold and
+  // italic; the lyric drawing reads its size from the settings).
+  void ApplySkinPictures();
+  void ApplyLyricFont();
   // The notification the banner shows: id, message, details link and extra text.
   struct NotificationState {
     std::string id, message, link, extra;
@@ -697,7 +702,6 @@ class Mainw : public QWidget {
   void StartSafeMode();
   void ApplySettingsToWindow();
   void CheckMainDatabase();
-  void ApplySkinPictures();
   void ResetSongDisplay();
   void ResetChannelDisplay();
   void FillTables();

@@ -139,13 +139,7 @@ void Mainw::ApplySettingsToWindow() {
   const Settings& s = app_.settings();
   const QString caption = windowTitle();
   setWindowTitle(QStringLiteral("*") + caption);
-  QFont font(Text(s.KaraokeFont));
-  font.setBold(s.Mbld);
-  font.setItalic(s.Mitlc);
-  setFont(font);
-  QFont lyricStrip = PictureLogVid->font();
-  lyricStrip.setFamily(Text(s.KaraokeFont));
-  PictureLogVid->setFont(lyricStrip);
+  ApplyLyricFont();
   app_.options().ApplySongListLayout();
   LabelWatch->setVisible(s.Watch);
   setWindowTitle(caption);
@@ -153,6 +147,17 @@ void Mainw::ApplySettingsToWindow() {
   app_.utility().ApplyDisplayRate();
   app_.utility().ApplyHighContrast();
   ImageLogo->show();
+}
+
+void Mainw::ApplyLyricFont() {
+  const Settings& s = app_.settings();
+  QFont font(Text(s.KaraokeFont));
+  font.setBold(s.Mbld);
+  font.setItalic(s.Mitlc);
+  setFont(font);
+  QFont lyricStrip = PictureLogVid->font();
+  lyricStrip.setFamily(Text(s.KaraokeFont));
+  PictureLogVid->setFont(lyricStrip);
 }
 
 void Mainw::CheckMainDatabase() {

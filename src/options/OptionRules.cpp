@@ -70,7 +70,7 @@ const std::vector<OptionControl>& OptionControls() {
       {"ShapeTXT(2)", "rtfb", R::Colour},
       // Page 4; the ball switch before the stretching, which enables it
       {"CheckSign", "BallBnc", R::On},
-      {"ComboTema", "Theme", R::Index},
+      {"ComboTema", "Theme", R::Index, 0, "", "", OptionCarrier::Control, false},
       {"ComboKar", "Modalita Karaoke", R::Index},
       {"ComboKar2", "k-style", R::Index},
       {"ComboStretch", "modestfont", R::Index},
@@ -90,7 +90,7 @@ const std::vector<OptionControl>& OptionControls() {
       {"SliderCDGR", "CdgCl1", R::SliderValue},
       {"SliderCDGG", "CdgCl2", R::SliderValue},
       {"sliderCDGB", "CdgCl3", R::SliderValue},
-      {"SliderCDGD", "CDG_OffSet", R::Slider, 0, "", "LblCDGD"},
+      {"SliderCDGD", "CDG_OffSet", R::Slider, 0, "", "LblCDGD", OptionCarrier::LabelWhole},
       // Page 6; the monitor's song-list box before the list's place, which may switch it off
       {"ComboStileGriglia", "GridStyle", R::Index},
       {"ComboStileTesto", "TextStyle", R::Index},
@@ -168,9 +168,9 @@ const std::vector<OptionControl>& OptionControls() {
       {"CheckVisPrenKaromn", "showKmonpr", R::On},
       {"VolMetT(0)", "Metron v1", R::Number},
       {"VolMetT(1)", "Metron v2", R::Number},
-      {"MeShT", "Metr Shift", R::Number},
-      {"SliderIN", "Smoothin", R::SliderValue},
-      {"SliderOUT", "Smoothout", R::SliderValue},
+      {"MeShT", "Metr Shift", R::WholeNumber},
+      {"SliderIN", "Smoothin", R::SliderValue, 0, "", "LabelIN", OptionCarrier::LabelNumber},
+      {"SliderOUT", "Smoothout", R::SliderValue, 0, "", "LabelOUT", OptionCarrier::LabelNumber},
   };
   // clang-format on
   return table;

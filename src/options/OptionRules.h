@@ -19,6 +19,14 @@ enum class OptionRule {
   Slider,       // the slider's value, its mirror label the setting's text
   SliderValue,  // the slider's value; its change handler writes its label, if any
   Number,       // the number box shows the value's decimal text
+  WholeNumber,  // the same; stored back only when the text is a whole number
+};
+
+// Where the transfer finds the value it stores.
+enum class OptionCarrier {
+  Control,      // the control itself
+  LabelNumber,  // the number at the start of the mirror label's text
+  LabelWhole,   // the mirror label's text, when it is a whole number
 };
 
 struct OptionControl {
@@ -28,6 +36,9 @@ struct OptionControl {
   int offset = 0;                // Index: added to the value
   std::string_view suffix = "";  // Text: after the number
   std::string_view mirror = "";  // Slider: the value label
+  OptionCarrier carrier = OptionCarrier::Control;
+  // False for a setting its control's own handler stores at once (the theme), not the transfer.
+  bool transferred = true;
 };
 
 // In the order the load sets them: a box that another control's handler enables comes before

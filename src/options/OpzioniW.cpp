@@ -73,6 +73,7 @@ OpzioniW::OpzioniW(App& app) : QWidget(nullptr, Qt::Window), app_(app) {
 
   ConnectEditors();
   ConnectLoadHandlers();
+  ConnectChangeMarks();
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

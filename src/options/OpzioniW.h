@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 struct OptionControl;
+struct Settings;
 
 class OpzioniW : public QWidget {
   Q_OBJECT
@@ -55,6 +56,14 @@ class OpzioniW : public QWidget {
   void SynthEngine_Click();
   void MidiAndSynth_Click();
   void ComboMidiInputs_Click();
+
+  // Storing and applying
+  // Every control into its setting, the language into lang.def, the store into lxopt.ini.
+  void DialogToOptions();
+  // The settings brought into the running program; each step goes on after a failing one.
+  void ApplyOptions();
+  void CmdAPPLY_Click();
+  void ComboLanguage_Click();
 
   // Pages
   void ShowOptionsPage(int16_t page);
@@ -358,6 +367,9 @@ class OpzioniW : public QWidget {
  private:
   App& app_;
   bool unloaded_ = false;
+  // Whether the last transfer saved the settings file; when it could not, applying keeps the
+  // choices in memory instead of reading the old file back.
+  bool settingsSaved_ = true;
 
   // Building (OpzioniWPages.cpp)
   void BuildPageButtons();
@@ -373,6 +385,11 @@ class OpzioniW : public QWidget {
   void BuildCommands();
   void ConnectEditors();
   void ConnectLoadHandlers();
+  void ConnectChangeMarks();
+  void MarkAudioSetupChanged();
+  // Storing and applying (OpzioniWTransfer.cpp, OpzioniWApply.cpp)
+  void StoreSetting(const OptionControl& row, Settings& next);
+  void ReloadSettingsAndChannels();
   // Showing the settings (OpzioniWShow.cpp)
   void ShowSetting(const OptionControl& row);
   void ShowSlistWidth();

@@ -99,6 +99,7 @@ void OpzioniW::ShowSetting(const OptionControl& row) {
       break;
     }
     case OptionRule::Number:
+    case OptionRule::WholeNumber:
       qobject_cast<QLineEdit*>(control)->setText(Decimal(value));
       break;
   }

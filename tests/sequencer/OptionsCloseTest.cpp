@@ -1,8 +1,10 @@
 // A song started while the options window is open (handed over by a later start of the
-// program), ticking on its own timer thread: closing the window stops it before it empties the
-// event list that the tick reads. The ThreadSanitizer pass of `make test` runs it too.
+// program), ticking on its own timer thread: applying the options holds its tick off only while
+// what the tick reads is replaced, and closing the window stops it before it empties the event
+// list that the tick reads. The ThreadSanitizer pass of `make test` runs these too.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <chrono>
 #include <string>
 
@@ -51,6 +53,33 @@ TEST_F(OptionsClose, CancelStopsASongHandedOverWhileTheWindowWasOpen) {
   const size_t sent = midiPorts().Sent().size();
   std::this_thread::yield();
   EXPECT_EQ(midiPorts().Sent().size(), sent) << "nothing plays once the window is closed";
+}
+
+TEST_F(OptionsClose, ASongHandedOverPlaysOnThroughApplyAndStopsAtTheClose) {
+  S().MTTaskMidiEngine = 1;
+  S().RisTimer = 1;
+  S().Autostart = 0;
+  app().options().SaveOptions();
+  const std::string path = songs.file("long.mid");
+  WriteFileBytes(path, SongWithMarkers({}, 1));
+
+  OpzioniW& window = app().opzioniW();
+  engine().OpenSong(path, false, false);
+  app().timer().StartSequencerTimer();
+  ASSERT_TRUE(AwaitSongClock([](double clock) { return clock > 200; }, std::chrono::seconds(20)));
+
+  window.ComboRowList->setCurrentIndex(4);
+  window.DialogToOptions();
+  window.ApplyOptions();
+  EXPECT_EQ(S().RowsSlist, 6);
+  EXPECT_TRUE(app().timer().state().Running) << "Apply stops nothing";
+  const double applied = app().songClock().Clock;
+  EXPECT_TRUE(AwaitSongClock([&](double clock) { return clock > applied + 100; }, std::chrono::seconds(20)))
+      << "the song plays on";
+
+  window.Command1_Click();
+  EXPECT_FALSE(app().timer().state().Running);
+  EXPECT_EQ(engine().eventList().Count, 0);
 }
 
 }  // namespace
