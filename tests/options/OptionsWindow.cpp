@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include "app/App.h"
+#include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "app/StartupFlags.h"
 #include "audio/EffettiGrafici.h"
 #include "mainwindow/Mainw.h"
 #include "options/OpzioniW.h"
@@ -28,6 +30,8 @@ OptionsWindow::OptionsWindow(LayerChange change) : AppFixture(std::move(change))
 
 void OptionsWindow::Prepare() {
   InstallProgramFolders();
+  // The code the start-up reads from lang.def.
+  app().startupFlags().LanguageCode = app().lang().CurrentCode();
   app().options().SetDefaultOptions();
   S().SoundFonts = false;
   S().Autostart = 0;
