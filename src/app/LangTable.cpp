@@ -624,6 +624,7 @@ const LangRow kRows[] = {
   {615, "Anteprima in formato video (richiede il codec installato)", "Preview in Video format (requires codec installed)", "Vorschau im Videoformat (installierter Codec erforderlich)", "Aperçu au format vidéo (nécessite le codec installé)", "Vista previa en formato de vídeo (requiere el códec instalado)"},
   {616, "L'anteprima video non è disponibile. Questo brano sarà riprodotto in formato MP3 senza testo", "Video preview is not available. This song will be play in MP3 format without lyrics", "Die Videovorschau ist nicht verfügbar. Dieser Song wird im MP3-Format ohne Liedtext abgespielt", "L'aperçu vidéo n'est pas disponible. Ce morceau sera lu au format MP3 sans paroles", "La vista previa de vídeo no está disponible. Esta canción se reproducirá en formato MP3 sin letra"},
   {617, "Non mostrare il WaveScroller (computer lenti)", "Do not show WaveScroller (slow computers)", "WaveScroller nicht anzeigen (langsame Computer)", "Ne pas afficher le WaveScroller (ordinateurs lents)", "No mostrar el WaveScroller (ordenadores lentos)"},
+  {618, "Salva e chiudi il programma o annulla", "Save and close program or cancel", "Speichern und Programm schließen oder abbrechen", "Enregistrer et fermer le programme ou annuler", "Guardar y cerrar el programa o cancelar"},
 };
 // clang-format on
 

@@ -12,6 +12,8 @@ struct StartupFlags {
   int16_t SkipExitConfirmation = 0;
   int16_t MainWindowLoaded = 0;    // the main window exists and receives hand-offs
   int16_t StyledMenusActive = 0;
+  // The options window presses its first page button at its first activation in the run only.
+  int16_t OptionsActivatedOnce = 0;
 };
 
 // What this build offers beyond the basics (-1 on). The start-up leaves all three off; the

@@ -74,6 +74,8 @@ OpzioniW::OpzioniW(App& app) : QWidget(nullptr, Qt::Window), app_(app) {
   ConnectEditors();
   ConnectLoadHandlers();
   ConnectChangeMarks();
+  ConnectCommands();
+  ConnectPickers();
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

@@ -65,6 +65,23 @@ class OpzioniW : public QWidget {
   void CmdAPPLY_Click();
   void ComboLanguage_Click();
 
+  // Commands (OpzioniWCommands.cpp)
+  void Command3_Click();  // factory reset
+  void CMDAUTO_Click();   // the preset for slow computers
+  void CmdCheckNewMidi_Click();
+  void CmdCheckNewAudio_Click();
+  // The first activation in the run presses the first page button.
+  void Form_Activate();
+  void vbkExport_Click();
+  void vbkimport_Click();
+
+  // Pickers (OpzioniWPickers.cpp)
+  void PickSwatchColour(ColorSwatch* swatch);
+  void CmdFont_Click();
+  void ComboTema_Click();
+  void CmdSythSf2_Click();
+  void CmdSythDefault_Click();
+
   // Pages
   void ShowOptionsPage(int16_t page);
   // The karaoke font sample in "Karaoke Font", "Mbld" and "Mitlc"; its size stays.
@@ -362,6 +379,7 @@ class OpzioniW : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -386,6 +404,9 @@ class OpzioniW : public QWidget {
   void ConnectEditors();
   void ConnectLoadHandlers();
   void ConnectChangeMarks();
+  void ConnectCommands();
+  void ConnectPickers();
+  void PickPicture(std::string& setting, QLabel* picture, bool choose);
   void MarkAudioSetupChanged();
   // Storing and applying (OpzioniWTransfer.cpp, OpzioniWApply.cpp)
   void StoreSetting(const OptionControl& row, Settings& next);
