@@ -25,6 +25,7 @@
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/QEdit.h"
 #include "options/OpzioniW.h"
+#include "monitor/KarMonitor.h"
 #include "import/DataBaseF.h"
 #include "import/ImportAnalysis.h"
 #include "import/SiaeLog.h"
@@ -234,6 +235,7 @@ App::~App() {
   dataBaseF_.reset();
   formLoading_.reset();
   opzioniW_.reset();
+  karMonitor_.reset();
   qEdit_.reset();
   mainw_.reset();
   browseW_.reset();
@@ -326,6 +328,14 @@ OpzioniW& App::opzioniW() {
     opzioniW_->Form_Load();
   }
   return *opzioniW_;
+}
+
+KarMonitor& App::karMonitor() {
+  if (!karMonitor_) {
+    karMonitor_ = std::make_unique<KarMonitor>(*this);
+    karMonitor_->Form_Load();
+  }
+  return *karMonitor_;
 }
 
 void App::ReleaseOpzioniW() {

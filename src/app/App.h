@@ -79,6 +79,7 @@ struct StartupFlags;
 struct FeatureSwitches;
 struct MonitorLook;
 class OpzioniW;
+class KarMonitor;
 class SoundFontseVSTi;
 class SynthOut;
 struct UserSoundBank;
@@ -256,6 +257,9 @@ class App {
   OpzioniW& opzioniW();
   bool OpzioniWLoaded() const { return opzioniW_ != nullptr; }
   void ReleaseOpzioniW();
+  // The karaoke monitor, made hidden and loaded at its first touch; it lives for the run.
+  KarMonitor& karMonitor();
+  bool KarMonitorLoaded() const { return karMonitor_ != nullptr; }
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }
@@ -329,6 +333,7 @@ class App {
   std::unique_ptr<SongListManager> songListManager_;
   std::unique_ptr<QEdit> qEdit_;  // a child window of the main window: it goes before it
   std::unique_ptr<OpzioniW> opzioniW_;
+  std::unique_ptr<KarMonitor> karMonitor_;  // its timer reads the modules: it goes before them
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<LockFlags> lockFlags_;

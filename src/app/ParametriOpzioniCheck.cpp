@@ -56,4 +56,7 @@ void ParametriOpzioni::CheckSettings(Settings& s) {
   Check(s, s.MainCols, [](uint8_t v) { return v == 0; });
   Check(s, s.KmonCols, [](uint8_t v) { return v == 0; });
   Check(s, s.Fps, [](int32_t v) { return v < 0 || v >= kDisplayRates; });
+  // The monitor's chord grid divides by the cells; its layouts index a table by the mode.
+  Check(s, s.Chordbarcells, [](uint8_t v) { return v < 3 || v > 8; });
+  Check(s, s.KaraokeMonitorMode, [](uint8_t v) { return v < 1 || v > 5; });
 }

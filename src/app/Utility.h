@@ -22,6 +22,8 @@ struct MidiEventList;
 class QAbstractScrollArea;
 class QComboBox;
 class QImage;
+class QTextBrowser;
+struct Settings;
 class QListWidget;
 class QWidget;
 
@@ -224,6 +226,9 @@ class Utility {
   bool OpenImageSong(const std::string& path);
   // A TXT or RTF document on the stand, in the stand's font, colours and alignment; a document
   // that cannot be read shows "error while reading - :" and its path instead.
+  // The document in the stand's font, colours and alignment; false, with the reading error in
+  // the stand, when it cannot be read.
+  static bool FillTextStand(QTextBrowser& stand, const std::string& path, const Settings& s);
   void ShowOnTextStand(const std::string& path);
 
   // Loading by type (src/mainwindow/UtilityLoadByType.cpp)

@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "mainwindow/BrowseW.h"
+#include "monitor/KarMonitor.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
@@ -327,6 +329,8 @@ void DBSetupW::CmdAnnulla_Click() { close(); }
 // ---- The window's command ----
 
 void DataBaseW::CmdSetup_Click() {
+  // The monitor stays on top: it goes before the dialog opens.
+  if (app_.KarMonitorLoaded() && app_.karMonitor().isVisible()) app_.browseW().KaraMon_Click();
   auto* dialog = new DBSetupW(app_, *this);
   if (dialog->Form_Load()) dialog->open();
 }

@@ -100,6 +100,8 @@ struct ChordTable {
   int32_t Count = 0;
   // The chord names the chord bar has prepared for the chord grid row, cells 0 to 8.
   std::array<std::string, 9> BarCells{};
+  // The chord the song has reached; the paged chord grids select its cell.
+  int32_t CurrentIndex = 0;
 
   // Chord n's name; empty outside the table.
   const std::string& Name(int32_t n) const {

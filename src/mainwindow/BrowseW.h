@@ -16,6 +16,7 @@
 
 class App;
 class QAction;
+class KarMonitor;
 class QMenu;
 
 // The hidden file list of the folder views: pointed at a folder, it lists that folder's normal
@@ -176,6 +177,9 @@ class BrowseW : public QWidget {
     std::function<void(const std::string& fontName)> SetMonitorFont;
   };
   KaraokeMonitorSeams MonitorSeams;
+  // Shows the karaoke monitor when it is hidden, hides it when it is shown; the two menu items
+  // carry its state.
+  void KaraMon_Click();
 
   // Tools and the selected channel's menus (BrowseWToolCommands.cpp). The channel, device and
   // sound commands act on SelectedChannel and do nothing before a channel is chosen.
@@ -217,6 +221,8 @@ class BrowseW : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  bool monitorShownOnce_ = false;
+  void PlaceMonitorFirstTime(KarMonitor& monitor);
   void BuildMenuTree();
   void WireCommands();
   // The folder-view items of the menus: the F11 and F12 pickers and the demo songs.

@@ -2,6 +2,7 @@
 // modes, the karaoke modes of the window and of the monitor, the lyric font, and the panel and
 // window toggles. User-interface thread.
 #include <QAction>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "mainwindow/CloneMonitor.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "monitor/KarMonitor.h"
 #include "mainwindow/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/Dialogs.h"
@@ -98,9 +100,36 @@ void BrowseW::WireViewCommands() {
   };
   commands_[QStringLiteral("PopCloneMonitor")] = clone;
   commands_[QStringLiteral("PopCloneMonitorScrn")] = clone;
-  // The karaoke-monitor command opens nothing: the main window's menus and keys leave the
-  // monitor window alone.
-  for (const char* item : {"KaraMon", "PopKarMon", "KarMon2"}) commands_[QString::fromLatin1(item)] = [](int) {};
+  for (const char* item : {"KaraMon", "PopKarMon"}) commands_[QString::fromLatin1(item)] = [this](int) { KaraMon_Click(); };
+}
+
+// ---- Karaoke monitor ----
+
+void BrowseW::KaraMon_Click() {
+  KarMonitor& monitor = app_.karMonitor();
+  if (monitor.isVisible()) {
+    monitor.close();
+  } else {
+    if (!monitorShownOnce_) PlaceMonitorFirstTime(monitor);
+    monitorShownOnce_ = true;
+    monitor.show();
+  }
+  for (const char* name : {"KaraMon", "KarMon2"})
+    if (QAction* item = Item(QString::fromLatin1(name))) item->setChecked(monitor.isVisible());
+}
+
+// On a second screen the monitor covers it without a border; a double-click gives it back its
+// border. The screen is given before the first show: a window cannot move between X screens.
+void BrowseW::PlaceMonitorFirstTime(KarMonitor& monitor) {
+  const QScreen* mainScreen = app_.MainwLoaded() ? app_.mainw().screen() : QGuiApplication::primaryScreen();
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen == mainScreen) continue;
+    monitor.setScreen(screen);
+    monitor.setWindowFlag(Qt::FramelessWindowHint, true);
+    monitor.setGeometry(screen->geometry());
+    monitor.SetBorderless(true);
+    return;
+  }
 }
 
 // ---- Views ----

@@ -1,5 +1,6 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
+#include "monitor/KarMonitor.h"
 #include "mainwindow/SkinSlider.h"
 #include "mainwindow/ShortcutKeyTable.h"
 
@@ -121,6 +122,7 @@ Mainw::Mainw(App& app) : QWidget(nullptr), app_(app) {
 Mainw::~Mainw() {
   // The grid loses its focus as the window's children go: no handler of a half-gone window.
   MSfilesGrid->disconnect(this);
+  UnwireKarMonitor(app_);
   app_.midi().hooks().MixNow = nullptr;
   app_.midi().hooks().ClearChordGrid = nullptr;
   app_.midi().hooks().ShowChannelDevices = nullptr;

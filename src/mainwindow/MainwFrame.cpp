@@ -32,6 +32,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SongListManager.h"
+#include "monitor/KarMonitor.h"
 #include "options/OpzioniW.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -217,9 +218,10 @@ void Mainw::Label5_Click() {
 
 void Mainw::Label11_Click() {
   BrowseW& menus = app_.browseW();
-  // The karaoke monitor window is never opened, so its two marks stay off.
-  menus.Item(QStringLiteral("PopKarMon"))->setChecked(false);
-  menus.Item(QStringLiteral("PopChdBarMon"))->setChecked(false);
+  // The monitor's marks say what it shows; a monitor never opened shows nothing.
+  const bool monitor = app_.KarMonitorLoaded() && app_.karMonitor().isVisible();
+  menus.Item(QStringLiteral("PopKarMon"))->setChecked(monitor);
+  menus.Item(QStringLiteral("PopChdBarMon"))->setChecked(monitor && !app_.karMonitor().ChordFlex->isHidden());
   menus.Item(QStringLiteral("PopMDBar"))->setChecked(MelodyBarPICALL && !MelodyBarPICALL->isHidden());
   menus.Item(QStringLiteral("PopChdBar"))->setChecked(!ChordFlex->isHidden());
   menus.Item(QStringLiteral("popZodadedudido"))->setChecked(!ctrZodadEdudido1->isHidden());

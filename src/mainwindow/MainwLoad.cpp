@@ -30,6 +30,7 @@
 #include "mainwindow/LyricArea.h"
 #include "audio/EffettiGrafici.h"
 #include "mainwindow/Mainw.h"
+#include "monitor/KarMonitor.h"
 #include "mainwindow/SkinSlider.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/SettingColour.h"
@@ -109,6 +110,7 @@ void Mainw::Form_Load() {
   MarkMonitorFontSize();
   LabelSongListName->setText(Text(app_.playlist().SongListTable[0].name));
   StartEngines();
+  WireKarMonitor(app_);
 }
 
 void Mainw::Announce(int progress, const char* caption) {

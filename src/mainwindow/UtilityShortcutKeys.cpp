@@ -115,8 +115,7 @@ class WindowShortcuts final : public ShortcutHost {
       case A::ManualMix: w_.Manual_MIX(); break;
       case A::ToggleFullScreen: w_.ToggleFullScreen(); break;
       case A::ToggleStatusBar: app_.utility().ToggleStatusBar(); break;
-      // The karaoke monitor's menu command does nothing.
-      case A::KaraokeMonitorMenu: break;
+      case A::KaraokeMonitorMenu: app_.browseW().KaraMon_Click(); break;
       default: return false;
     }
     return true;

@@ -200,22 +200,27 @@ bool Utility::OpenImageSong(const std::string& path) {
   return true;
 }
 
-void Utility::ShowOnTextStand(const std::string& path) {
-  if (!app_.MainwLoaded()) return;
-  const Settings& s = app_.settings();
-  Mainw& w = app_.mainw();
-  QTextBrowser& stand = *w.LeggioRTF;
+bool Utility::FillTextStand(QTextBrowser& stand, const std::string& path, const Settings& s) {
   QFont font(Text(s.TxtFont));
   if (s.Txts > 0) font.setPointSize(s.Txts);
   font.setBold(s.Txtbd);
   font.setItalic(s.Txti);
   stand.setFont(font);
   stand.document()->setDefaultFont(font);
+  if (FillStand(stand, path, s)) return true;
+  stand.setPlainText(Text("error while reading - :" + path));
+  return false;
+}
+
+void Utility::ShowOnTextStand(const std::string& path) {
+  if (!app_.MainwLoaded()) return;
+  const Settings& s = app_.settings();
+  Mainw& w = app_.mainw();
+  QTextBrowser& stand = *w.LeggioRTF;
   const int margin = w.FrameMixer->isHidden() ? 0 : kMixerMargin;
   const int top = w.FrameStatus->height();
   stand.setGeometry(margin, top, w.width() - margin, w.height() - w.FrameBottom->height() - top);
-  if (!FillStand(stand, path, s)) {
-    stand.setPlainText(Text("error while reading - :" + path));
+  if (!FillTextStand(stand, path, s)) {
     stand.show();
     return;
   }

@@ -108,6 +108,8 @@ TEST_F(SettingsStore, SaveThenLoadGivesEveryValueBack) {
   S().MTTaskMidiEngine = 3;
   S().RowsSlist = 497;
   S().Fps = 2;
+  S().Chordbarcells = 7;
+  S().KaraokeMonitorMode = 3;
   const Settings saved = S();
   app().options().SaveOptions();
   app().options().SetDefaultOptions();
@@ -194,6 +196,8 @@ int64_t RowsSlist(const Settings& s) { return s.RowsSlist; }
 int64_t MainCols(const Settings& s) { return s.MainCols; }
 int64_t KmonCols(const Settings& s) { return s.KmonCols; }
 int64_t Fps(const Settings& s) { return s.Fps; }
+int64_t ChordCells(const Settings& s) { return s.Chordbarcells; }
+int64_t MonitorMode(const Settings& s) { return s.KaraokeMonitorMode; }
 
 }  // namespace
 
@@ -208,6 +212,9 @@ TEST_F(SettingsStore, ValuesThatWouldBreakTheirUseReadAsTheirDefaults) {
       {71, "1", RowsSlist, 1},         {253, "0", MainCols, 5},      {253, "1", MainCols, 1},
       {147, "-1", Fps, 1},             {147, "4", Fps, 1},           {147, "3", Fps, 3},
       {147, "0", Fps, 0},              {254, "0", KmonCols, 5},      {254, "3", KmonCols, 3},
+      {256, "2", ChordCells, 4},       {256, "9", ChordCells, 4},    {256, "3", ChordCells, 3},
+      {256, "8", ChordCells, 8},       {81, "0", MonitorMode, 2},    {81, "6", MonitorMode, 2},
+      {81, "1", MonitorMode, 1},       {81, "5", MonitorMode, 5},
   };
   const auto defaults = Lines(GoldenDefaults(home()));
   for (const CheckedCase& c : cases) {

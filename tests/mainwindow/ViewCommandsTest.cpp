@@ -26,6 +26,7 @@
 #include "mainwindow/CloneMonitor.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "monitor/KarMonitor.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
@@ -286,12 +287,23 @@ TEST_F(ViewCommands, PanesNotBuiltYetAnswerPlainlyAndKeepTheirFlagsAndKeys) {
   EXPECT_FALSE(app().viewFlags().djPanelShown);
 }
 
-TEST_F(ViewCommands, KaraokeMonitorCommandChangesNothing) {
+// Each of the three items opens the one monitor, and closes it when it is shown; closing only
+// hides it, so it comes back as it was.
+TEST_F(ViewCommands, KaraokeMonitorItemsShowAndHideTheOneMonitor) {
   for (const char* item : {"KaraMon", "PopKarMon", "KarMon2"}) {
     SCOPED_TRACE(item);
     Choose(item);
-    EXPECT_EQ(Status(), "");
-    EXPECT_FALSE(app().viewFlags().monitorShown);
+    ASSERT_TRUE(app().KarMonitorLoaded());
+    KarMonitor& monitor = app().karMonitor();
+    EXPECT_TRUE(monitor.isVisible());
+    EXPECT_TRUE(Checked("KaraMon") && Checked("KarMon2"));
+    monitor.RSTimer1_Tick();
+    EXPECT_TRUE(app().viewFlags().monitorShown);
+    Choose(item);
+    EXPECT_EQ(&app().karMonitor(), &monitor);
+    EXPECT_FALSE(monitor.isVisible());
+    EXPECT_FALSE(app().viewFlags().monitorShown) << "at once when it is closed";
+    EXPECT_FALSE(Checked("KaraMon") || Checked("KarMon2"));
   }
 }
 
