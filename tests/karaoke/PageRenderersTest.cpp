@@ -19,22 +19,16 @@
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "songdb/SongSettings.h"
+#include "support/LyricColours.h"
 #include "support/SmfBuilder.h"
 
 namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 600;
-constexpr int32_t kBack = 0xFFD2D2;
-constexpr int32_t kBackAlt = 0x80FFFF;
-constexpr int32_t kSung = 0x0909FF;
-constexpr int32_t kSungAlt = 0x0160FE;
-constexpr int32_t kShadow = 0xC08000;
-constexpr int32_t kPreview = 0xB4B4C7;
 constexpr uint8_t kReading = 2;
 constexpr uint8_t kLectern = 3;
 
-QRgb Rgb(int32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 // Line i of the test song: lengths differ from page to page.
 std::string LineText(int i) {

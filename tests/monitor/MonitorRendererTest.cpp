@@ -29,19 +29,13 @@
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
 #include "support/AppFixture.h"
+#include "support/LyricColours.h"
 
 namespace {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
-constexpr int32_t kBack = 0xFFD2D2;
-constexpr int32_t kBackAlt = 0x80FFFF;
-constexpr int32_t kSung = 0x0909FF;
-constexpr int32_t kSungAlt = 0x0160FE;
-constexpr int32_t kShadow = 0xC08000;
-constexpr int32_t kPreview = 0xB4B4C7;
 
-QRgb Rgb(int32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 std::string Repeat(const std::string& piece, int times) {
   std::string text;
