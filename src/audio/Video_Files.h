@@ -54,6 +54,8 @@ class Video_Files {
 
   // The component's picture player of window 0 (main) or 1 (monitor); null before it is needed.
   platform::VideoPlayer* Picture(int window) const { return pictures_[size_t(window)].player.get(); }
+  // Where the component's picture of window 0 or 1 stands in its window, kept for its player.
+  void PlacePicture(int window, const platform::VideoRect& place);
 
  private:
   struct PicturePlayer {
@@ -84,7 +86,6 @@ class Video_Files {
   bool ComponentPlaying() const;
   int32_t ComponentPosition() const;
   int32_t ComponentLength() const;
-  void PlacePicture(int window, const platform::VideoRect& place);
 
   App& app_;
   platform::VideoPlayers& players_;

@@ -1,6 +1,5 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
-#include "monitor/KarMonitor.h"
 #include "mainwindow/SkinSlider.h"
 #include "mainwindow/ShortcutKeyTable.h"
 
@@ -28,6 +27,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/Twips.h"
+#include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "mainwindow/SongPresenter.h"

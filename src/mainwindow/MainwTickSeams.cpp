@@ -7,9 +7,11 @@
 #include <QPixmap>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/Settings.h"
 #include "karaoke/mCDGFile.h"
 #include "karaoke/KarEngine.h"
+#include "monitor/KarMonitor.h"
 
 // The audio song's timed syllables brought to the position (ms of song time).
 void Mainw::AdvanceAudioLyricsTo(double positionMs) { app_.karEngine().AdvanceAudioLyrics(positionMs); }
@@ -19,4 +21,9 @@ void Mainw::AdvanceAudioLyricsTo(double positionMs) { app_.karEngine().AdvanceAu
 void Mainw::AdvanceCdgTo(double positionMs) {
   app_.cdg().AdvanceCdg(positionMs);
   if (app_.settings().ModalitaKaraoke != 4) ImageCDG->setPixmap(QPixmap::fromImage(app_.cdg().Frame()));
+  if (app_.viewFlags().monitorShown && app_.KarMonitorLoaded()) {
+    KarMonitor& monitor = app_.karMonitor();
+    monitor.CdgFrame = app_.cdg().Frame();
+    if (monitor.ImageCDG.visible) monitor.update(monitor.ImageCDG.rect);
+  }
 }

@@ -9,6 +9,8 @@
 #include "audio/Video_Files.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "app/ViewFlags.h"
+#include "monitor/KarMonitor.h"
 
 VideoPresenter::VideoPresenter(App& app, Mainw& window) : QObject(&window), app_(app), w_(window) {
   // Black behind the picture, where the picture leaves bands.
@@ -40,10 +42,40 @@ void VideoPresenter::ShowMainPicture(bool shown) {
   if (!w_.PictureLogVid->isHidden()) w_.PictureLogVid->raise();
 }
 
-void VideoPresenter::ShowLyricStrips(std::optional<bool> main, std::optional<bool>) {
+void VideoPresenter::ShowLyricStrips(std::optional<bool> main, std::optional<bool> monitor) {
+  if (monitor && app_.KarMonitorLoaded()) {
+    QLabel* strip = app_.karMonitor().PictureLogVid;
+    strip->setVisible(*monitor);
+    if (*monitor) strip->raise();
+  }
   if (!main) return;
   w_.PictureLogVid->setVisible(*main);
   if (*main) w_.PictureLogVid->raise();
+}
+
+// The monitor's side exists only once the monitor was made.
+QWidget* VideoPresenter::MonitorPicture() {
+  return app_.KarMonitorLoaded() ? app_.karMonitor().PictureVideo : nullptr;
+}
+
+bool VideoPresenter::MonitorShown() { return app_.viewFlags().monitorShown; }
+
+VideoSize VideoPresenter::MonitorPictureSize() {
+  if (!app_.KarMonitorLoaded()) return {};
+  const QLabel* picture = app_.karMonitor().PictureVideo;
+  return {picture->width(), picture->height()};
+}
+
+// Under the monitor's other areas; its lyric strip stands on it.
+void VideoPresenter::ShowMonitorPicture() {
+  KarMonitor& monitor = app_.karMonitor();
+  monitor.PictureVideo->show();
+  monitor.PictureVideo->lower();
+  if (!monitor.PictureLogVid->isHidden()) monitor.PictureLogVid->raise();
+}
+
+void VideoPresenter::LayOutMonitor() {
+  if (app_.KarMonitorLoaded()) app_.karMonitor().Form_Resize();
 }
 
 void VideoPresenter::FitLyricStripToPicture() {

@@ -18,19 +18,19 @@ class VideoPresenter final : public QObject, public VideoView {
   ~VideoPresenter() override;
 
   QWidget* MainPicture() override;
-  QWidget* MonitorPicture() override { return nullptr; }
-  bool MonitorShown() override { return false; }
+  QWidget* MonitorPicture() override;
+  bool MonitorShown() override;
   VideoSize MainClientSize() override;
   VideoSize MainPictureSize() override;
-  VideoSize MonitorPictureSize() override { return {}; }
+  VideoSize MonitorPictureSize() override;
   void PlaceMainPicture(const platform::VideoRect& rect) override;
   void ShowMainPicture(bool shown) override;
   void ShowTablet(bool) override {}
-  void ShowMonitorPicture() override {}
+  void ShowMonitorPicture() override;
   void ShowLyricStrips(std::optional<bool> main, std::optional<bool> monitor) override;
   void FitLyricStripToPicture() override;
   void MakeRoomForVideo() override;
-  void LayOutMonitor() override {}
+  void LayOutMonitor() override;
   void ShowStatusNow(const std::string& text) override;
   void HideStatus() override;
   void ShowBusy(bool busy) override;

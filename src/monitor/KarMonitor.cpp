@@ -19,6 +19,8 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "audio/DX_VIDEO.h"
+#include "audio/Video_Files.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -178,6 +180,9 @@ void KarMonitor::Form_Resize() {
   if (s.PosTxtVid == 1) PictureLogVid->move(PictureLogVid->x(), 0);
   if (s.PosTxtVid == 0) PictureLogVid->move(PictureLogVid->x(), h - PictureLogVid->height());
   LayoutChordGrid();
+  // The monitor's picture player fills the window; with the second video path its own player too.
+  app_.videoFiles().PlacePicture(1, platform::VideoRect{0, 0, w, h});
+  if (s.VideoOnDx) app_.videoFiles().dx().ResizeVideoWindows(2);
   labelTitleNext->move(w - labelTitleNext->width(), labelTitleNext->y());
   Logo2->move(w - Logo2->width(), Logo2->y());
   state.MaxLineWidth = w;
