@@ -25,6 +25,7 @@
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
+#include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -246,8 +247,12 @@ void Mainw::ShowMonitorAndLyrics() {
   if (monitorShown && !companionVideo) CallHook(TickSeams.RenderMonitor, app_.settings().KaraokeMonitorMode);
   if (companionVideo) {
     // A strip picture of a new size is empty: it is laid out again at once.
-    if (PictureLogVid->FitPicture()) app_.lyricModel().StripPageMark = 0;
+    LyricStripPicture* monitorStrip = monitorShown && app_.KarMonitorLoaded() ? app_.karMonitor().PictureLogVid : nullptr;
+    bool emptied = PictureLogVid->FitPicture();
+    if (monitorStrip) emptied = monitorStrip->FitPicture() || emptied;
+    if (emptied) app_.lyricModel().StripPageMark = 0;
     app_.karEngine().RenderVideoStrip(monitorShown ? -1 : 0);
+    if (monitorStrip) monitorStrip->Flush();
   }
   if (!companionVideo || app_.settings().OnlyEXTvideo) RenderMainLyrics();
 }

@@ -44,7 +44,7 @@ void VideoPresenter::ShowMainPicture(bool shown) {
 
 void VideoPresenter::ShowLyricStrips(std::optional<bool> main, std::optional<bool> monitor) {
   if (monitor && app_.KarMonitorLoaded()) {
-    QLabel* strip = app_.karMonitor().PictureLogVid;
+    QWidget* strip = app_.karMonitor().PictureLogVid;
     strip->setVisible(*monitor);
     if (*monitor) strip->raise();
   }

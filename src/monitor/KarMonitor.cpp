@@ -21,8 +21,11 @@
 #include "app/ViewFlags.h"
 #include "audio/DX_VIDEO.h"
 #include "audio/Video_Files.h"
+#include "karaoke/KarEngine.h"
+#include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
+#include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/Twips.h"
@@ -55,9 +58,14 @@ KarMonitor::KarMonitor(App& app) : QWidget(nullptr, Qt::Window), app_(app) {
   resize(kDesignWidth, kDesignHeight);
   BuildControls();
   renderer_ = std::make_unique<KarExtMonitor>(app_, *this);
+  // The lyric strip over a video draws here while the monitor exists.
+  app_.karEngine().MonitorStrip.picture = stripCanvas_.get();
 }
 
-KarMonitor::~KarMonitor() { RSTimer1->stop(); }
+KarMonitor::~KarMonitor() {
+  RSTimer1->stop();
+  app_.karEngine().MonitorStrip.picture = nullptr;
+}
 
 void KarMonitor::BuildControls() {
   ChordFlex = new QTableWidget(1, 4, this);
@@ -79,7 +87,8 @@ void KarMonitor::BuildControls() {
   FrameBanner->setObjectName(QStringLiteral("FrameBanner"));
   FrameBanner->hide();
   ImageBANNER = PictureLabel(FrameBanner, "ImageBANNER");
-  PictureLogVid = new QLabel(this);
+  stripCanvas_ = std::make_unique<LyricCanvas>();
+  PictureLogVid = new LyricStripPicture(*stripCanvas_, this);
   PictureLogVid->setObjectName(QStringLiteral("PictureLogVid"));
   QFont strip(QStringLiteral("Verdana"), 36);
   strip.setBold(true);
@@ -345,6 +354,8 @@ void KarMonitor::mouseDoubleClickEvent(QMouseEvent*) { ToggleBorderless(); }
 // ---- Painting ----
 
 void KarMonitor::RepaintArea(const QRect& rect) { repaint(rect); }
+
+int32_t KarMonitor::StripTextWidth(const std::string& text) const { return stripCanvas_->TextWidth(text); }
 
 void KarMonitor::ShowChanges() {
   const QRegion changed = renderer_->canvas().TakeChanged();

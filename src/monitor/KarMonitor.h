@@ -11,9 +11,12 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class App;
 class KarExtMonitor;
+class LyricCanvas;
+class LyricStripPicture;
 class QLabel;
 class QTableWidget;
 class QTextBrowser;
@@ -61,6 +64,8 @@ class KarMonitor : public QWidget {
   void RepaintArea(const QRect& rect);
   // Shows what the layouts drew into the back buffer since the last call.
   void ShowChanges();
+  // A text's width in the lyric strip's font.
+  int32_t StripTextWidth(const std::string& text) const;
 
   // Controls
   QTableWidget* ChordFlex;
@@ -68,7 +73,7 @@ class KarMonitor : public QWidget {
   QLabel* MelodyBarPICALL;
   QWidget* FrameBanner;
   QLabel* ImageBANNER;
-  QLabel* PictureLogVid;
+  LyricStripPicture* PictureLogVid;  // one lyric line over a background video
   QTimer* RSTimer1;
   QLabel* PictureVideo;
   QTextBrowser* LeggioRTF;
@@ -88,6 +93,7 @@ class KarMonitor : public QWidget {
  private:
   App& app_;
   std::unique_ptr<KarExtMonitor> renderer_;
+  std::unique_ptr<LyricCanvas> stripCanvas_;  // the lyric strip's picture
   bool borderless_ = false;
   void BuildControls();
   void PlaceBars();

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "karaoke/KarEngine.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutSeams.h"
@@ -49,6 +50,9 @@ void WireKarMonitor(App& app) {
   };
   hooks.ShowMonitorIdleScreen = [&app](const IdleLook& look) { ShowIdleLook(app.karMonitor(), look); };
   hooks.LayoutMonitorLyricBox = [&app] { app.karMonitor().renderer().LayoutMonitorLyricBox(); };
+  KarEngine::VideoStripTarget& strip = app.karEngine().MonitorStrip;
+  strip.innerWidth = [&app] { return int32_t(app.karMonitor().width()); };
+  strip.textWidth = [&app](const std::string& text) { return app.karMonitor().StripTextWidth(text); };
   app.utility().shortcutSeams().MonitorTextStand = [&app]() -> QAbstractScrollArea* {
     return app.KarMonitorLoaded() ? app.karMonitor().LeggioRTF : nullptr;
   };
@@ -87,5 +91,7 @@ void UnwireKarMonitor(App& app) {
   hooks.ShowMonitorIdleScreen = nullptr;
   hooks.LayoutMonitorLyricBox = nullptr;
   app.utility().shortcutSeams().MonitorTextStand = nullptr;
+  app.karEngine().MonitorStrip.innerWidth = nullptr;
+  app.karEngine().MonitorStrip.textWidth = nullptr;
   if (app.BrowseWLoaded()) app.browseW().MonitorSeams = {};
 }

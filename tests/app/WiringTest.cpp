@@ -170,8 +170,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"TransportHooks.DiscardWaveform", "DJ deck functions"},
       {"TransportHooks.ResetWaveform", "DJ deck functions"},
       {"TickSeams.AdvanceChord", "Melody and chord bar"},
-      {"KarEngine.MonitorStrip.innerWidth", "Karaoke monitor window"},
-      {"KarEngine.MonitorStrip.textWidth", "Karaoke monitor window"},
       {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"StripSeams.ChannelStripShow", "Channel strip"},
       {"StripSeams.ChannelStripFirstPage", "Channel strip"},
