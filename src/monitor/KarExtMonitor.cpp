@@ -261,3 +261,5 @@ void KarExtMonitor::MoveBall(uint8_t row, const std::string& sungText) {
   if (wasShown && before != ball.rect) window_.RepaintArea(before);
   window_.RepaintArea(ball.rect);
 }
+
+int32_t& KarExtMonitor::NextRedrawLine() { return app_.lyricModel().MonitorPageMarks[0]; }

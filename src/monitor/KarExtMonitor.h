@@ -21,7 +21,6 @@ struct MonitorRenderState {
   std::array<RowRect, 5> RowPositions{};  // left, top: where display row 0..4 was drawn
   std::array<int32_t, 5> RowWidths{};
   std::array<std::string, 5> DisplayRows;
-  int32_t NextRedrawLine = 0;
   int32_t CurrentLine = 0;
   int32_t LastLine = 0;
   int32_t MaxLineWidth = 0;
@@ -36,6 +35,9 @@ class KarExtMonitor {
   KarExtMonitor(App& app, KarMonitor& window);
 
   MonitorRenderState& state() { return state_; }
+  // The line at which the next full redraw is due. The lyric model keeps it, so that a song's
+  // start sets it back to 0 with the other page marks.
+  int32_t& NextRedrawLine();
   // The back buffer, as large as the window's inner area.
   LyricCanvas& canvas() { return canvas_; }
 
