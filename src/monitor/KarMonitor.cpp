@@ -367,12 +367,26 @@ void KarMonitor::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
+// The CD+G frame covers what lies under it, so the background is drawn only around it; the
+// frame is scaled once for each new frame or size, not at every paint.
 void KarMonitor::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect area = event->rect();
-  if (Picture.isNull()) painter.fillRect(area, BackColor);
-  else painter.drawImage(area, Picture, area);
-  if (ImageCDG.visible && !CdgFrame.isNull()) painter.drawImage(ImageCDG.rect, CdgFrame);
+  const bool cdg = ImageCDG.visible && !CdgFrame.isNull();
+  const QRegion uncovered = cdg ? QRegion(area).subtracted(ImageCDG.rect) : QRegion(area);
+  for (const QRect& part : uncovered) {
+    if (Picture.isNull()) painter.fillRect(part, BackColor);
+    else painter.drawImage(part, Picture, part);
+  }
+  if (cdg) {
+    if (cdgScaledKey_ != CdgFrame.cacheKey() || cdgScaled_.size() != ImageCDG.rect.size()) {
+      cdgScaled_ = CdgFrame.scaled(ImageCDG.rect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      cdgScaledKey_ = CdgFrame.cacheKey();
+    }
+    const QRect shown = area.intersected(ImageCDG.rect);
+    painter.drawImage(shown, cdgScaled_, shown.translated(-ImageCDG.rect.topLeft()));
+  }
   const QImage& lyrics = renderer_->canvas().Image();
   if (!lyrics.isNull()) painter.drawImage(area, lyrics, area);
   if (circleText.visible) {

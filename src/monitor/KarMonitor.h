@@ -94,6 +94,8 @@ class KarMonitor : public QWidget {
   App& app_;
   std::unique_ptr<KarExtMonitor> renderer_;
   std::unique_ptr<LyricCanvas> stripCanvas_;  // the lyric strip's picture
+  QImage cdgScaled_;  // CdgFrame at the size of ImageCDG.rect
+  qint64 cdgScaledKey_ = 0;
   bool borderless_ = false;
   void BuildControls();
   void PlaceBars();
