@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +105,28 @@ void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, i
   if (wrap) drawn = drawn.intersected(box);
   const int margin = painter.fontMetrics().averageCharWidth() + 2;
   Changed(drawn.adjusted(-margin, -2, margin, 2));
+}
+
+int32_t LyricCanvas::DrawLinesInRect(const RowRect& rect, const std::string& text, int32_t bgr) {
+  if (text.empty()) return 0;
+  QPainter painter(&image_);
+  const QFont font = Font();
+  painter.setFont(font);
+  painter.setPen(ColourOf(bgr));
+  const QRect box(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+  painter.setClipRect(box);
+  const QFontMetrics metrics(font);
+  const int margin = metrics.averageCharWidth() + 2;
+  const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\r'));
+  int y = rect.top;
+  for (const QString& line : lines) {
+    painter.drawText(QPointF(rect.left, y + metrics.ascent()), line);
+    if (!line.isEmpty())
+      Changed(QRect(rect.left - margin, y - 2, metrics.horizontalAdvance(line) + 2 * margin, metrics.height() + 4)
+                  .intersected(box));
+    y += metrics.height();
+  }
+  return y - rect.top;
 }
 
 void LyricCanvas::Clear(const RowRect& rect) {

@@ -39,6 +39,9 @@ class LyricCanvas {
   // The text centred across the rectangle, from its top; with wrap, broken at spaces inside it
   // and cut off at its edges.
   void DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap);
+  // The text from the rectangle's top left, a carriage return starting the next line; what
+  // falls outside the rectangle is cut off. Returns the height of the lines drawn.
+  int32_t DrawLinesInRect(const RowRect& rect, const std::string& text, int32_t bgr);
   // The rectangle back to the window's background.
   void Clear(const RowRect& rect);
 

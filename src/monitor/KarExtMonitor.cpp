@@ -165,6 +165,13 @@ void KarExtMonitor::DeleteMonitorFont() {
 
 // ---- Background picture ----
 
+// A new background shows the window afresh: what the layouts drew on the old one goes with it.
+void KarExtMonitor::ClearLyrics() {
+  canvas_.Clear({0, 0, canvas_.Width(), canvas_.Height()});
+  canvas_.TakeChanged();
+  window_.update();
+}
+
 void KarExtMonitor::LoadMonitorBackground() {
   if (!app_.MainwLoaded()) return;
   Mainw& main = app_.mainw();
@@ -177,12 +184,12 @@ void KarExtMonitor::LoadMonitorBackground() {
     background_ = Utility::PictureFrom(s.ImageKar);
     ResizeSTDPIC::ResizePicture(background_, InnerWidth(), InnerHeight());
     window_.Picture = background_;
-    window_.update();
+    ClearLyrics();
   } else if (MonitorPictureEnding(song.MediaPath)) {
     QImage picture = Utility::PictureFrom(song.MediaPath);
     ResizeSTDPIC::ResizePicture(picture, InnerWidth(), InnerHeight());
     window_.Picture = picture;
-    window_.update();
+    ClearLyrics();
   }
   app_.lyricModel().RowRedraw.fill(-1);
 }
@@ -263,3 +270,13 @@ void KarExtMonitor::MoveBall(uint8_t row, const std::string& sungText) {
 }
 
 int32_t& KarExtMonitor::NextRedrawLine() { return app_.lyricModel().MonitorPageMarks[0]; }
+
+void KarExtMonitor::RenderMonitor(uint8_t mode) {
+  switch (mode) {
+    case 1: RenderMonitorClassic(); break;
+    case 2: RenderMonitorModern(); break;
+    case 3: RenderMonitorReading(); break;
+    case 4: RenderMonitorZoom(); break;
+    default: break;
+  }
+}

@@ -51,6 +51,16 @@ class KarExtMonitor {
   void DeleteMonitorFont();
   void LoadMonitorBackground();
 
+  // The layout of "KaraokeMonitorMode" at a display tick: 1 classic, 2 modern, 3 reading,
+  // 4 zoom; 5 and any other mode draw nothing.
+  void RenderMonitor(uint8_t mode);
+  void RenderMonitorClassic();  // KarExtMonitorClassic.cpp
+  void RenderMonitorModern();   // KarExtMonitorClassic.cpp
+  void RenderMonitorReading();  // KarExtMonitorReading.cpp
+  void RenderMonitorZoom();     // KarExtMonitorZoom.cpp
+  // The zoom layout's line with a carriage return where it must break to fit `width`.
+  std::string WrapZoomLine(const std::string& line, int32_t width) const;
+
   // The opening steps of every layout; false when the layout stops there.
   bool OpenLayout();
   // One row at a full redraw into display row `row`, centred in `box`, `offset` below its top.
@@ -64,6 +74,7 @@ class KarExtMonitor {
 
  private:
   class FittedRow;
+  void ClearLyrics();
   int32_t InnerWidth() const;
   int32_t InnerHeight() const;
   bool SongHasCdg() const;

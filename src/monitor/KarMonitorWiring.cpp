@@ -56,11 +56,10 @@ void WireKarMonitor(App& app) {
   app.utility().shortcutSeams().MonitorTextStand = [&app]() -> QAbstractScrollArea* {
     return app.KarMonitorLoaded() ? app.karMonitor().LeggioRTF : nullptr;
   };
-  // The layouts draw into the back buffer from the opening steps on; the window shows what
-  // changed at once.
-  app.mainw().TickSeams.RenderMonitor = [&app](uint8_t) {
+  // The layout of the mode draws into the back buffer; the window shows what changed at once.
+  app.mainw().TickSeams.RenderMonitor = [&app](uint8_t mode) {
     KarMonitor& m = app.karMonitor();
-    m.renderer().OpenLayout();
+    m.renderer().RenderMonitor(mode);
     m.ShowChanges();
   };
   BrowseW::KaraokeMonitorSeams& seams = app.browseW().MonitorSeams;
