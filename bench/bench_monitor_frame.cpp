@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTableWidget>
@@ -81,5 +82,44 @@ void BM_MonitorFrameAtFullHd(benchmark::State& state) {
   benchmark::DoNotOptimize(frame.constBits());
 }
 BENCHMARK(BM_MonitorFrameAtFullHd)->Unit(benchmark::kMillisecond);
+
+// One display tick of a monitor layout at 1920 x 1080 and the frame it leaves: a full redraw
+// (the argument's second value 1) or the sung overlay only (0). Target: under 4 ms with the frame.
+void BM_MonitorLayoutTick(benchmark::State& state) {
+  StartedProgram program;
+  if (!program.Start()) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
+  App& app = *program.app;
+  const auto mode = uint8_t(state.range(0));
+  const bool full = state.range(1) != 0;
+  app.settings().ModalitaKaraoke = 2;
+  app.playlist().CurrentSong.kind = 1;
+  Mainw& main = app.mainw();
+  main.ImageLogo->hide();
+  main.Logo2->show();
+  KarMonitor& monitor = app.karMonitor();
+  monitor.resize(1920, 1080);
+  monitor.Form_Resize();
+  monitor.Picture = Gradient(1920, 1080, QColor(20, 30, 90), QColor(90, 20, 60));
+  LyricModel& m = app.lyricModel();
+  for (int i = 0; i < 12; ++i) m.Lines[size_t(i)] = "Twinkle twinkle little star, line " + std::to_string(i);
+  m.CurrentLine = 2;
+  for (int r = 0; r < 4; ++r) m.RowText[size_t(r)][kRowSung] = r < 2 ? m.Lines[size_t(r)] : r == 2 ? "Twinkle" : "";
+  KarExtMonitor& renderer = monitor.renderer();
+  renderer.RenderMonitor(mode);  // the first call lays the page out
+  QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  TimedAgainstMean(state, 4, [&] {
+    if (full) m.RowRedraw[0] = -1;
+    renderer.RenderMonitor(mode);
+    monitor.render(&frame);
+  });
+  benchmark::DoNotOptimize(frame.constBits());
+}
+BENCHMARK(BM_MonitorLayoutTick)
+    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}})
+    ->ArgNames({"mode", "full"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
