@@ -230,6 +230,9 @@ App::App(std::string programFolder, PlatformLayers layers)
 }
 
 App::~App() {
+  // A window closed from its own handler is deleted later; it must not outlive the modules its
+  // handlers reach and then take an event.
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // Windows go first: their handlers reach the modules below. A running import ends with its
   // window, before the database it writes.
   dataBaseF_.reset();

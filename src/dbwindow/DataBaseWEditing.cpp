@@ -20,6 +20,7 @@
 #include <set>
 
 #include "app/App.h"
+#include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
 #include "platform/DataControl.h"
@@ -37,17 +38,7 @@ bool IsMidi(const std::string& type) { return type == "MID" || type == "KAR" || 
 }  // namespace
 
 double DataBaseW::LeadingNumber(const QString& text) {
-  const QString trimmed = text.trimmed();
-  qsizetype end = 0;
-  if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
-  bool point = false;
-  while (end < trimmed.size() && (trimmed[end].isDigit() || (trimmed[end] == QLatin1Char('.') && !point))) {
-    point = point || trimmed[end] == QLatin1Char('.');
-    ++end;
-  }
-  bool ok = false;
-  const double n = trimmed.left(end).toDouble(&ok);
-  return ok ? n : 0;
+  return Utility::LeadingNumber(text.trimmed().toStdString());
 }
 
 namespace {

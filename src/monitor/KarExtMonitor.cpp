@@ -24,6 +24,7 @@
 #include "karaoke/LyricText.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SettingColour.h"
 #include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"
 #include "sequencer/SequencerState.h"
@@ -44,8 +45,6 @@ constexpr int32_t kLyricMargin = 10;
 
 // Halves go to the even neighbour, as every other measure of the lyric displays does.
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QRect ToQRect(const RowRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
@@ -279,4 +278,23 @@ void KarExtMonitor::RenderMonitor(uint8_t mode) {
     case 4: RenderMonitorZoom(); break;
     default: break;
   }
+}
+
+MonitorFontKept::MonitorFontKept(LyricCanvas& canvas)
+    : canvas_(canvas), points_(canvas.PointSize()), italic_(canvas.Font().italic()) {}
+
+MonitorFontKept::~MonitorFontKept() {
+  if (canvas_.Fitted()) canvas_.Unfit();
+  canvas_.SetPointSize(points_);
+  SetItalic(italic_);
+}
+
+void MonitorFontKept::Scale(double factor, bool italic) {
+  canvas_.SetPointSize(points_ * factor);
+  SetItalic(italic);
+}
+
+void MonitorFontKept::SetItalic(bool italic) {
+  const QFont font = canvas_.Font();
+  if (font.italic() != italic) canvas_.SetFace(font.family().toStdString(), font.bold(), italic);
 }

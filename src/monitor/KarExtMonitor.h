@@ -30,6 +30,25 @@ struct MonitorRenderState {
   int32_t BannerHeight = 0;
 };
 
+// The back buffer's font as a layout found it — size, fitting and slant — put back however the
+// layout's call ends; in between the layout may draw smaller or italic.
+class MonitorFontKept {
+ public:
+  explicit MonitorFontKept(LyricCanvas& canvas);
+  ~MonitorFontKept();
+  MonitorFontKept(const MonitorFontKept&) = delete;
+  MonitorFontKept& operator=(const MonitorFontKept&) = delete;
+
+  // The saved size times `factor`, italic or upright.
+  void Scale(double factor, bool italic = false);
+
+ private:
+  void SetItalic(bool italic);
+  LyricCanvas& canvas_;
+  double points_;
+  bool italic_;
+};
+
 class KarExtMonitor {
  public:
   KarExtMonitor(App& app, KarMonitor& window);

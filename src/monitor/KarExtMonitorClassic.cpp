@@ -40,23 +40,6 @@ int32_t SungLength(const LyricModel& m, int32_t row) {
   return int32_t(lyrictext::CharCount(SungText(m, row)));
 }
 
-// Puts the monitor font back as it was, size and width, however the call ends: the next line
-// is drawn smaller and may be fitted on top of that.
-class MonitorFontKept {
- public:
-  explicit MonitorFontKept(LyricCanvas& canvas) : canvas_(canvas), points_(canvas.PointSize()) {}
-  ~MonitorFontKept() {
-    if (canvas_.Fitted()) canvas_.Unfit();
-    canvas_.SetPointSize(points_);
-  }
-  MonitorFontKept(const MonitorFontKept&) = delete;
-  MonitorFontKept& operator=(const MonitorFontKept&) = delete;
-
- private:
-  LyricCanvas& canvas_;
-  double points_;
-};
-
 // Whether this call redraws every row, and if so the flag the main window would lower.
 bool TakeFullRedraw(KarExtMonitor& monitor, App& app, int32_t line) {
   LyricModel& m = app.lyricModel();

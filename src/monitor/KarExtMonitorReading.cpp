@@ -1,7 +1,6 @@
 // The reading monitor layout: pages of four lines, and under them a smaller italic row that
 // previews the next page. User-interface thread, inside the display tick.
 #include <QFont>
-#include <cmath>
 #include <string>
 
 #include "app/App.h"
@@ -20,31 +19,6 @@ constexpr uint8_t kPreviewRow = 4;
 constexpr int64_t kPreviewChars = 30;
 // With this main-window mode the monitor shows no ball in this layout.
 constexpr uint8_t kNoBallMode = 3;
-
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-// The preview's smaller italic font, back to its saved size and upright even when a step fails.
-class PreviewFont {
- public:
-  PreviewFont(LyricCanvas& canvas, float factor) : canvas_(canvas), saved_(Nearest(canvas.PointSize())) {
-    canvas_.SetPointSize(saved_ * factor);
-    SetItalic(true);
-  }
-  ~PreviewFont() {
-    SetItalic(false);
-    canvas_.SetPointSize(saved_);
-  }
-  PreviewFont(const PreviewFont&) = delete;
-  PreviewFont& operator=(const PreviewFont&) = delete;
-
- private:
-  void SetItalic(bool italic) {
-    const QFont font = canvas_.Font();
-    canvas_.SetFace(font.family().toStdString(), font.bold(), italic);
-  }
-  LyricCanvas& canvas_;
-  int32_t saved_;
-};
 
 // A row fitted while its sung text is drawn, unfitted even when the drawing fails.
 class FittedSungRow {
@@ -90,7 +64,8 @@ void DrawReadingPage(KarExtMonitor& monitor, App& app, int32_t line) {
   for (int32_t r = 0; r < kPageLines; ++r)
     monitor.DrawRow(uint8_t(r), st.RowBoxes[size_t(r) + 1], 0, m.Line(pageStart + r), false, s.BackText[0]);
   const std::string preview = PreviewText(app, pageStart);
-  PreviewFont font(monitor.canvas(), s.ScLine);
+  MonitorFontKept font(monitor.canvas());
+  font.Scale(s.ScLine, true);
   monitor.DrawRow(kPreviewRow, st.RowBoxes[5], 0, preview, true, s.ScLineCol);
 }
 

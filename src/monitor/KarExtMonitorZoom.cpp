@@ -25,21 +25,6 @@ constexpr int64_t kStripLineChars = 40;
 
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// The monitor font's size for as long as the strip is drawn, back even when a step fails.
-class SmallerFont {
- public:
-  SmallerFont(LyricCanvas& canvas, float factor) : canvas_(canvas), saved_(Nearest(canvas.PointSize())) {
-    canvas_.SetPointSize(canvas_.PointSize() * factor);
-  }
-  ~SmallerFont() { canvas_.SetPointSize(saved_); }
-  SmallerFont(const SmallerFont&) = delete;
-  SmallerFont& operator=(const SmallerFont&) = delete;
-
- private:
-  LyricCanvas& canvas_;
-  int32_t saved_;
-};
-
 // A text broken after its first character is as wide as its wider line.
 int32_t ZoomTextWidth(const KarExtMonitor& monitor, const std::string& text) {
   const size_t cr = text.find(kBreak);
@@ -81,7 +66,8 @@ void DrawZoomPage(KarExtMonitor& monitor, App& app, int32_t line) {
                            s.OutColorShadow);
   const int32_t h = canvas.DrawLinesInRect(zoom, st.ZoomText, unsung);
 
-  SmallerFont smaller(canvas, s.ScLine);
+  MonitorFontKept smaller(canvas);
+  smaller.Scale(s.ScLine);
   RowRect& strip = st.RowPositions[1];
   strip = {0, st.RowBoxes[1].top + h + kStripGap, Nearest(double(inner) - kStripMargin), st.RowBoxes[4].top + h};
   st.DisplayRows[4] = StripText(app, line);

@@ -27,6 +27,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/Twips.h"
 #include "monitor/KarExtMonitor.h"
@@ -35,8 +36,6 @@
 namespace {
 
 constexpr int kChordCellsShown = 9;
-
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QLabel* PictureLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);

@@ -43,8 +43,6 @@ void LinesBox::focusOutEvent(QFocusEvent* event) {
   if (LeavesForAControl(*event)) emit Validate();
 }
 
-QColor ColorOfValue(int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-
 int32_t ValueOfColor(int red, int green, int blue) { return red | (green << 8) | (blue << 16); }
 
 ColorSwatch::ColorSwatch(QWidget* parent, int32_t color) : QFrame(parent), color_(color) {
@@ -61,7 +59,7 @@ void ColorSwatch::SetFillColor(int32_t color) {
 void ColorSwatch::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
-    painter.fillRect(contentsRect(), ColorOfValue(color_));
+    painter.fillRect(contentsRect(), ColourOf(color_));
   }
   QFrame::paintEvent(event);
 }

@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <cstdint>
 
+#include "mainwindow/SettingColour.h"
+
 // A horizontal slider whose double-click asks for its reset value instead of moving it.
 class OptionSlider : public QSlider {
   Q_OBJECT
@@ -76,8 +78,7 @@ class ColorSwatch : public QFrame {
   int32_t color_;
 };
 
-// The red, green and blue of a Windows colour value, and back.
-QColor ColorOfValue(int32_t value);
+// A Windows colour value from its red, green and blue; `ColourOf` goes the other way.
 int32_t ValueOfColor(int red, int green, int blue);
 
 // A page button: pressed in (1) while its page is chosen, out (0) otherwise.

@@ -5,7 +5,6 @@
 // (src/mainwindow/UtilityLocatorButtons.cpp).
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -25,15 +24,6 @@
 namespace {
 
 enum SongKind : uint8_t { kMidiSong = 1, kAudioSong = 2, kVideo = 3 };
-
-// The number a text begins with (after blanks), 0 when it begins with none.
-double LeadingNumber(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? value : 0.0;
-}
 
 // A jump mark names its target slot with one digit.
 uint8_t MarkTarget(char mark) { return mark >= '0' && mark <= '9' ? static_cast<uint8_t>(mark - '0') : 0; }

@@ -147,7 +147,9 @@ TEST_F(MonitorWindow, TheNextSongLabelFollowsTheMainWindowsWithinOneTick) {
     W().labelTitleNext->setText(QString::fromLatin1(c.booked));
     M().RSTimer1_Tick();
     EXPECT_EQ(!M().labelTitleNext->isHidden(), c.visible);
-    if (c.visible) EXPECT_EQ(M().labelTitleNext->text(), QStringLiteral("Next Song"));
+    if (c.visible) {
+      EXPECT_EQ(M().labelTitleNext->text(), QStringLiteral("Next Song"));
+    }
   }
 }
 

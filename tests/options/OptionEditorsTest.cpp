@@ -80,12 +80,16 @@ TEST_F(OptionEditors, SlidersShowTheirValueAndResetOnADoubleClick) {
     ASSERT_NE(slider, nullptr);
     auto* mirror = c.mirror ? Find<QLabel>(c.mirror) : nullptr;
     slider->setValue(c.moved);
-    if (mirror) EXPECT_EQ(mirror->text(), QString::number(c.moved));
+    if (mirror) {
+      EXPECT_EQ(mirror->text(), QString::number(c.moved));
+    }
     EXPECT_EQ(O().AudioSetupChanged, c.marksAudio ? -1 : 0);
     O().AudioSetupChanged = 0;
     DoubleClick(slider);
     EXPECT_EQ(slider->value(), c.reset);
-    if (mirror) EXPECT_EQ(mirror->text(), QString::number(c.reset));
+    if (mirror) {
+      EXPECT_EQ(mirror->text(), QString::number(c.reset));
+    }
     EXPECT_EQ(O().AudioSetupChanged, c.marksAudio ? -1 : 0) << "a reset is a change";
   }
 }
@@ -109,7 +113,7 @@ TEST_F(OptionEditors, ASwatchGivesTheBackgroundSampleItsColourUntilCancelled) {
     EXPECT_EQ(O().ShapeColor->FillColor(), colour);
   }
   DoubleClick(O().LbColor[2]);
-  EXPECT_EQ(ColorOfValue(O().ShapeColor->FillColor()), QColor(192, 0, 0));
+  EXPECT_EQ(ColourOf(O().ShapeColor->FillColor()), QColor(192, 0, 0));
   O().Command1->click();
   EXPECT_EQ(S().BGcl, 0x123456);
 }

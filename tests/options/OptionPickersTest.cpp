@@ -79,9 +79,9 @@ TEST_F(OptionPickers, EachColourButtonEditsItsSwatchAndApplyStoresIt) {
 TEST_F(OptionPickers, AThemeSetsItsColoursNumberAndPictureAtOnce) {
   OpzioniW& w = Open();
   w.ComboTema->setCurrentIndex(4);
-  EXPECT_EQ(ColorOfValue(w.ShapeOutColor->FillColor()), QColor(240, 240, 0));
-  EXPECT_EQ(ColorOfValue(w.ShapeKarColor[0]->FillColor()), QColor(1, 1, 1));
-  EXPECT_EQ(ColorOfValue(w.ShapeBackColor[0]->FillColor()), QColor(255, 0, 0));
+  EXPECT_EQ(ColourOf(w.ShapeOutColor->FillColor()), QColor(240, 240, 0));
+  EXPECT_EQ(ColourOf(w.ShapeKarColor[0]->FillColor()), QColor(1, 1, 1));
+  EXPECT_EQ(ColourOf(w.ShapeBackColor[0]->FillColor()), QColor(255, 0, 0));
   EXPECT_EQ(S().Theme, 4);
   EXPECT_EQ(S().OutColorShadow, ValueOfColor(240, 240, 0));
   EXPECT_EQ(S().BackText[0], ValueOfColor(1, 1, 1));

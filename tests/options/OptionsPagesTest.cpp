@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <functional>
@@ -36,7 +37,9 @@ TEST_F(OptionPages, APageButtonShowsItsPageBelowTheGridAndReleasesTheOthers) {
     O().Option1[size_t(page)]->click();
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(O().Frame[size_t(i)]->isVisible(), i == page) << "frame " << i;
-      if (i != page) EXPECT_EQ(O().Option1[size_t(i)]->Value(), 0) << "button " << i;
+      if (i != page) {
+        EXPECT_EQ(O().Option1[size_t(i)]->Value(), 0) << "button " << i;
+      }
     }
     const QRect frame = O().Frame[size_t(page)]->geometry();
     const QRect corner = O().Option1[5]->geometry();
@@ -119,7 +122,9 @@ TEST_F(OptionPages, CaptionsComeInTheLanguageOfTheTextsAndSomeAreFixed) {
       if (auto* button = Find<QAbstractButton>(c.control)) text = button->text();
       if (auto* label = Find<QLabel>(c.control)) text = label->text();
       const char* want = std::string_view(code) == "EN" ? c.english : c.italian;
-      if (want) EXPECT_EQ(text.toStdString(), want);
+      if (want) {
+        EXPECT_EQ(text.toStdString(), want);
+      }
     }
     EXPECT_EQ(O().Frame[2]->title(), std::string_view(code) == "EN" ? QStringLiteral("Audio Options")
                                                                       : QStringLiteral("Opzioni Audio"));
@@ -202,6 +207,16 @@ TEST_F(OpenAndClose, WhileOpenTheOutputsAreClosedAndEveryCloseGivesThemAndTheMai
     EXPECT_EQ(playlist.NextSong.cell.type, "   ");
     EXPECT_TRUE(playlist.NextSong.cell.path.empty());
   }
+}
+
+// A window closed just before the program ends is deleted with it, not left to take an event
+// once the modules its handlers reach are gone.
+TEST_F(OpenAndClose, AWindowClosedAsTheProgramEndsGoesWithIt) {
+  const QPointer<OpzioniW> window = &Open();
+  Close(*window, "Cancel");
+  ASSERT_FALSE(window.isNull()) << "closed from its own handler, it is deleted later";
+  Restart();
+  EXPECT_TRUE(window.isNull());
 }
 
 // The load reads the settings file again: what the program changed in memory without saving

@@ -23,23 +23,29 @@ namespace {
 
 class OptionsClose : public ThreadedTicks {
  protected:
+  // The options window open, then a song started on the timer thread and played a little.
+  void PlaySongUnderTheWindow() {
+    S().MTTaskMidiEngine = 1;
+    S().RisTimer = 1;
+    S().Autostart = 0;
+    // The window shows what is stored.
+    app().options().SaveOptions();
+    const std::string path = songs.file("long.mid");
+    WriteFileBytes(path, SongWithMarkers({}, 1));
+
+    app().opzioniW();
+    engine().OpenSong(path, false, false);
+    app().timer().StartSequencerTimer();
+    ASSERT_TRUE(app().timer().state().Running);
+    ASSERT_TRUE(AwaitSongClock([](double clock) { return clock > 200; }, std::chrono::seconds(20)));
+  }
+
   TempFolder songs;
 };
 
 TEST_F(OptionsClose, CancelStopsASongHandedOverWhileTheWindowWasOpen) {
-  S().MTTaskMidiEngine = 1;
-  S().RisTimer = 1;
-  S().Autostart = 0;
-  // The window shows what is stored.
-  app().options().SaveOptions();
-  const std::string path = songs.file("long.mid");
-  WriteFileBytes(path, SongWithMarkers({}, 1));
-
+  ASSERT_NO_FATAL_FAILURE(PlaySongUnderTheWindow());
   OpzioniW& window = app().opzioniW();
-  engine().OpenSong(path, false, false);
-  app().timer().StartSequencerTimer();
-  ASSERT_TRUE(app().timer().state().Running);
-  ASSERT_TRUE(AwaitSongClock([](double clock) { return clock > 200; }, std::chrono::seconds(20)));
 
   window.Command1_Click();
   EXPECT_FALSE(app().OpzioniWLoaded());
@@ -56,17 +62,8 @@ TEST_F(OptionsClose, CancelStopsASongHandedOverWhileTheWindowWasOpen) {
 }
 
 TEST_F(OptionsClose, ASongHandedOverPlaysOnThroughApplyAndStopsAtTheClose) {
-  S().MTTaskMidiEngine = 1;
-  S().RisTimer = 1;
-  S().Autostart = 0;
-  app().options().SaveOptions();
-  const std::string path = songs.file("long.mid");
-  WriteFileBytes(path, SongWithMarkers({}, 1));
-
+  ASSERT_NO_FATAL_FAILURE(PlaySongUnderTheWindow());
   OpzioniW& window = app().opzioniW();
-  engine().OpenSong(path, false, false);
-  app().timer().StartSequencerTimer();
-  ASSERT_TRUE(AwaitSongClock([](double clock) { return clock > 200; }, std::chrono::seconds(20)));
 
   window.ComboRowList->setCurrentIndex(4);
   window.DialogToOptions();
