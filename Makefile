@@ -18,7 +18,7 @@ run: build
 	./build/lyravox $(ARGS)
 
 build-test: setup
-	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLYRAVOX_SANITIZE=ON -DLYRAVOX_BENCH=OFF
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLYRAVOX_SANITIZE=ON -DLYRAVOX_SHARED_CORE=ON -DLYRAVOX_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
 
 # ThreadSanitizer builds only the library and the test programs of these folders.
@@ -36,7 +36,7 @@ TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_
 
 build-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  -DLYRAVOX_TSAN=ON -DLYRAVOX_BENCH=OFF "-DLYRAVOX_TEST_DIRS=$(TSAN_DIRS)"
+	  -DLYRAVOX_TSAN=ON -DLYRAVOX_SHARED_CORE=ON -DLYRAVOX_BENCH=OFF "-DLYRAVOX_TEST_DIRS=$(TSAN_DIRS)"
 	$(TSAN_ENV) cmake --build build-tsan --target $(TSAN_TARGETS) -j $(JOBS)
 
 test: build-test build-tsan
