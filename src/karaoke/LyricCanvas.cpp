@@ -79,16 +79,58 @@ int32_t LyricCanvas::TextWidth(const std::string& text) const {
 
 void LyricCanvas::TextOut(int32_t x, int32_t y, const std::string& text, int32_t bgr) {
   if (text.empty()) return;
-  QPainter painter(&image_);
   const QFont font = Font();
-  painter.setFont(font);
-  painter.setPen(ColourOf(bgr));
   const QFontMetrics metrics(font);
   const QString shown = QString::fromStdString(text);
-  painter.drawText(QPointF(x, y + metrics.ascent()), shown);
+  const Run& run = CachedRun(font, metrics, shown, bgr);
+  if (!run.ink.isNull()) QPainter(&image_).drawImage(QPoint(x, y) + run.offset, run.ink);
   // Glyphs may reach past their advance (italics, overhangs): a margin of one average letter.
   const int margin = metrics.averageCharWidth() + 2;
   Changed(QRect(x - margin, y - 2, metrics.horizontalAdvance(shown) + 2 * margin, metrics.height() + 4));
+}
+
+// Without anti-aliasing every pixel of a glyph is opaque or empty, and the text is drawn at
+// whole pixels: the kept picture lands exactly where drawing again would.
+const LyricCanvas::Run& LyricCanvas::CachedRun(const QFont& font, const QFontMetrics& metrics, const QString& text,
+                                               int32_t bgr) {
+  const QString key = font.key() + QChar(0x1F) + QString::number(bgr) + QChar(0x1F) + text;
+  if (const Run* kept = runs_->object(key)) return *kept;
+  const int pad = metrics.height() / 2 + 2;
+  QImage picture(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + 2 * pad,
+                 QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(ColourOf(bgr));
+    painter.drawText(QPointF(pad, pad + metrics.ascent()), text);
+  }
+  // Only the ink is kept: a line's cell is mostly empty.
+  int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+  for (int row = 0; row < picture.height(); ++row) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    for (int column = 0; column < picture.width(); ++column) {
+      if (qAlpha(pixels[column]) == 0) continue;
+      left = std::min(left, column);
+      right = std::max(right, column);
+      top = std::min(top, row);
+      bottom = row;
+    }
+  }
+  auto* run = new Run;
+  if (right >= 0) {
+    run->ink = picture.copy(left, top, right - left + 1, bottom - top + 1);
+    run->offset = QPoint(left - pad, top - pad);
+  }
+  const qsizetype bytes = std::max<qsizetype>(1, run->ink.sizeInBytes());
+  // A picture larger than the whole cache is drawn this once and not kept.
+  if (bytes > runs_->maxCost()) {
+    oversized_ = std::move(*run);
+    delete run;
+    return oversized_;
+  }
+  runs_->insert(key, run, bytes);
+  return *run;
 }
 
 void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap) {

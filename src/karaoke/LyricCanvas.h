@@ -4,10 +4,13 @@
 // else. Sizes in points map to pixels at 96 dpi, whatever the screen. User-interface thread.
 #pragma once
 
+#include <QCache>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "karaoke/LyricLayout.h"
@@ -53,8 +56,15 @@ class LyricCanvas {
   QFont Font() const;
 
  private:
+  // A text drawn in one font and colour, cut to its ink, and where that lies from its cell.
+  struct Run {
+    QImage ink;
+    QPoint offset;
+  };
+
   QFont WindowFont() const;
   void Changed(const QRect& rect);
+  const Run& CachedRun(const QFont& font, const QFontMetrics& metrics, const QString& text, int32_t bgr);
 
   QImage image_;
   QString face_ = QStringLiteral("Tahoma");
@@ -63,4 +73,8 @@ class LyricCanvas {
   bool fitted_ = false;
   QFont fittedFont_;
   QRegion changed_;
+  // Large glyphs are filled as outlines on every draw, and each tick draws the same rows again
+  // (nine times over for an outline): drawn texts are kept, up to this many bytes of picture.
+  std::unique_ptr<QCache<QString, Run>> runs_ = std::make_unique<QCache<QString, Run>>(24 * 1024 * 1024);
+  Run oversized_;
 };
