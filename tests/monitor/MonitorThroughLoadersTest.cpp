@@ -18,9 +18,11 @@
 #include "app/SongLoaders.h"
 #include "app/ViewFlags.h"
 #include "karaoke/LyricCanvas.h"
+#include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ShortcutKeyTable.h"
 #include "monitor/KarExtMonitor.h"
 #include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"
@@ -235,6 +237,50 @@ TEST_F(MonitorThroughLoaders, AStopBringsBackTheIdleLookUnlessTheMonitorIsFixed)
     if (c.pictureKept) {
       EXPECT_EQ(Mon().Picture, playing);
     }
+  }
+}
+
+// The monitor's mode items and Ctrl+W change the layout while a song plays; the next display
+// tick draws the new layout whole (as a forced full redraw draws it), and "none" leaves the
+// back buffer empty, whatever the layout before it drew.
+TEST_F(MonitorThroughLoaders, AModeChangeDrawsTheNewLayoutWholeAtTheNextTick) {
+  struct Step {
+    const char* how;  // a View item, or "Ctrl+W"
+    uint8_t mode;
+  };
+  const Step steps[] = {{"Txt2k", 2}, {"Ctrl+W", 3}, {"Ctrl+W", 4}, {"Ctrl+W", 5}, {"Ctrl+W", 1},
+                        {"Txt4k", 4}, {"Txt5k", 5}, {"Txt3k", 3}, {"Txt1k", 1}};
+  S().KaraokeMonitorMode = 1;
+  Play(Song("sung.kar", LyricSong()), {}, 3);
+  ASSERT_TRUE(W().FrameList->isHidden()) << "the mixing keys need the list hidden";
+  const LyricCanvas& canvas = Mon().renderer().canvas();
+  const auto inked = [&] {
+    const QImage& image = canvas.Image();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) != 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(inked()) << "the classic layout drew the song's line";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.how + std::string(" to mode ") + std::to_string(step.mode));
+    if (std::string(step.how) == "Ctrl+W") {
+      W().Form_KeyDown(shortcutkeys::Letter('W'), shortcutkeys::kCtrl);
+    } else {
+      app().browseW().RunCommand(QString::fromLatin1(step.how), -1);
+    }
+    ASSERT_EQ(S().KaraokeMonitorMode, step.mode);
+    W().TimerLed_Tick();
+    if (step.mode == 5) {
+      EXPECT_FALSE(inked());
+      continue;
+    }
+    const QImage afterTick = canvas.Image().copy();
+    EXPECT_TRUE(inked());
+    Mon().renderer().LoadMonitorBackground();
+    app().lyricModel().RowRedraw[0] = -1;
+    Mon().renderer().RenderMonitor(step.mode);
+    EXPECT_EQ(afterTick, canvas.Image()) << "the tick drew the layout as a full redraw does";
   }
 }
 
