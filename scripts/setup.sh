@@ -11,7 +11,7 @@ PACKAGES=(
   portaudio19-dev libjack-dev libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   mdbtools libmdb3 mdbtools-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
+  xvfb xauth xfonts-base fonts-crosextra-carlito imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
   locales
   jackd1
   fluidsynth

@@ -7,6 +7,7 @@
 
 #include "app/ConstLang.h"
 #include "app/LockFlags.h"
+#include "mainwindow/FormDebug.h"
 #include "mainwindow/FormLoading.h"
 #include "sequencer/MergeSort.h"
 #include "app/ModuleFilesUtils.h"
@@ -28,6 +29,7 @@
 #include "monitor/KarMonitor.h"
 #include "import/DataBaseF.h"
 #include "import/ImportAnalysis.h"
+#include "import/SiaeList.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "app/Settings.h"
@@ -43,6 +45,7 @@
 #include "sequencer/SongHooks.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
+#include "monitor/MelodyBar.h"
 #include "monitor/MelodyBarState.h"
 #include "monitor/MonitorLook.h"
 #include "monitor/MonitorSongGrid.h"
@@ -133,6 +136,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   audioEngine_ = std::make_unique<AudioEngine>(*this);
   cdg_ = std::make_unique<mCDGFile>(&options_->settings());
   melodyBar_ = std::make_unique<MelodyBarState>();
+  melodyChordBar_ = std::make_unique<MelodyBarE_accordi>(*this);
   monitorSongGrid_ = std::make_unique<MonitorSongGrid>();
   monitorLook_ = std::make_unique<MonitorLook>();
   midiInput_ = std::make_unique<Midi_Input>(*this, *layers_.midiInPorts);
@@ -177,6 +181,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   dbWindowOptions_ = std::make_unique<DbWindowOptions>();
   drumGroupEnable_ = std::make_unique<DrumGroupEnable>();
   lockFlags_ = std::make_unique<LockFlags>();
+  videoDebug_ = std::make_unique<VideoDebugSwitches>();
+  utility_->shortcutSeams().ShowDebugConsole = [this] { ShowFormDebug(); };
   audioComponent_ = std::make_unique<audio::AudioComponent>(*layers_.audio, *layers_.audioFallback,
                                                                *layers_.dialogs, *layers_.clock);
   dxEffect_ = std::make_unique<audio::DX_effect>(*audioComponent_, settings());
@@ -199,6 +205,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   };
   audioEngine_->hooks().LoadAudioSongSettings = [this](const std::string&) { options_->LoadAudioSongSettings(); };
   songHooks.OpenCdg = [this](const std::string& path) { cdg_->OpenCdg(path); };
+  songHooks.AppendSiaeLine = [this] { utility_->AppendSiaeLine(); };
   songHooks.CloseCdg = [this] { cdg_->CloseCdg(); };
   audioEngine_->hooks().RewindCdg = [this] { cdg_->RewindCdg(); };
   timer_ = std::make_unique<modMultimediaTimer>(*this, *layers_.timers, [this](uint8_t mode) {
@@ -238,7 +245,9 @@ App::~App() {
   dataBaseF_.reset();
   formLoading_.reset();
   opzioniW_.reset();
+  siaeList_.reset();
   karMonitor_.reset();
+  formDebug_.reset();
   qEdit_.reset();
   mainw_.reset();
   browseW_.reset();
@@ -341,6 +350,38 @@ KarMonitor& App::karMonitor() {
   return *karMonitor_;
 }
 
+SiaeList& App::siaeList() {
+  if (!siaeList_) {
+    siaeList_ = std::make_unique<SiaeList>(*this);
+    siaeList_->Form_Load();
+  }
+  return *siaeList_;
+}
+
+void App::ReleaseSiaeList() {
+  if (siaeList_) siaeList_.release()->deleteLater();
+}
+
+void App::UnloadSiaeList() { siaeList_.reset(); }
+
+FormDebug& App::formDebug() {
+  if (!formDebug_) {
+    formDebug_ = std::make_unique<FormDebug>(*this);
+    formDebug_->Form_Load();
+  }
+  return *formDebug_;
+}
+
+void App::ShowFormDebug() {
+  FormDebug& window = formDebug();
+  window.show();
+  window.raise();
+}
+
+void App::ReleaseFormDebug() {
+  if (formDebug_) formDebug_.release()->deleteLater();
+}
+
 void App::ReleaseOpzioniW() {
   if (opzioniW_) opzioniW_.release()->deleteLater();
 }
@@ -353,9 +394,11 @@ void App::UnloadWindowsExceptMain() {
   dataBaseW_.reset();
   browseW_.reset();
   songListManager_.reset();
+  siaeList_.reset();
   UnloadQEdit();
   // Its close gives the MIDI devices back, as every way of closing it does.
   if (opzioniW_) opzioniW_->close();
+  formDebug_.reset();
   waitingW_.reset();
 }
 

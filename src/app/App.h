@@ -48,6 +48,7 @@ struct ChordTable;
 struct LyricModel;
 struct ViewFlags;
 struct MelodyBarState;
+class MelodyBarE_accordi;
 struct MonitorSongGrid;
 struct PlayState;
 struct Settings;
@@ -59,6 +60,7 @@ class DataBaseW;
 class DataBaseF;
 class QEdit;
 class SongListManager;
+class SiaeList;
 class FormLoading;
 class WaitingW;
 struct DbWindowOptions;
@@ -80,6 +82,8 @@ struct FeatureSwitches;
 struct MonitorLook;
 class OpzioniW;
 class KarMonitor;
+class FormDebug;
+struct VideoDebugSwitches;
 class SoundFontseVSTi;
 class SynthOut;
 struct UserSoundBank;
@@ -188,6 +192,8 @@ class App {
   mCDGFile& cdg() { return *cdg_; }
   // What the melody and chord bar shows of the lyrics.
   MelodyBarState& melodyBar() { return *melodyBar_; }
+  // The melody and chord bar, the chord-bar cells and the chord names.
+  MelodyBarE_accordi& melodyChordBar() { return *melodyChordBar_; }
   // The song list along the karaoke monitor's bottom edge, kept whether the monitor is shown
   // or not.
   MonitorSongGrid& monitorSongGrid() { return *monitorSongGrid_; }
@@ -257,9 +263,24 @@ class App {
   OpzioniW& opzioniW();
   bool OpzioniWLoaded() const { return opzioniW_ != nullptr; }
   void ReleaseOpzioniW();
+  // The played-songs list window, built and loaded at its first opening. Its Close button
+  // lets it go once the event loop runs, as its own handler is still on the stack;
+  // UnloadSiaeList closes it at once.
+  SiaeList& siaeList();
+  bool SiaeListLoaded() const { return siaeList_ != nullptr; }
+  void ReleaseSiaeList();
+  void UnloadSiaeList();
   // The karaoke monitor, made hidden and loaded at its first touch; it lives for the run.
   KarMonitor& karMonitor();
   bool KarMonitorLoaded() const { return karMonitor_ != nullptr; }
+  // The debug console, loaded at its first showing (Shift+Ctrl+D) and shown modeless. Its
+  // "Close" lets it go once the event loop runs, as its own handler is still on the stack.
+  FormDebug& formDebug();
+  bool FormDebugLoaded() const { return formDebug_ != nullptr; }
+  void ShowFormDebug();
+  void ReleaseFormDebug();
+  // The switches the debug console edits, kept for the whole run.
+  VideoDebugSwitches& videoDebug() { return *videoDebug_; }
 
   // State of subsystems that the start-up and the hand-off touch
   PlaylistState& playlist() { return *playlist_; }
@@ -301,6 +322,7 @@ class App {
   std::unique_ptr<AudioEngine> audioEngine_;
   std::unique_ptr<mCDGFile> cdg_;
   std::unique_ptr<MelodyBarState> melodyBar_;
+  std::unique_ptr<MelodyBarE_accordi> melodyChordBar_;
   std::unique_ptr<MonitorSongGrid> monitorSongGrid_;
   std::unique_ptr<MonitorLook> monitorLook_;
   std::unique_ptr<Midi_Input> midiInput_;
@@ -333,7 +355,10 @@ class App {
   std::unique_ptr<SongListManager> songListManager_;
   std::unique_ptr<QEdit> qEdit_;  // a child window of the main window: it goes before it
   std::unique_ptr<OpzioniW> opzioniW_;
+  std::unique_ptr<SiaeList> siaeList_;
   std::unique_ptr<KarMonitor> karMonitor_;  // its timer reads the modules: it goes before them
+  std::unique_ptr<FormDebug> formDebug_;    // the same
+  std::unique_ptr<VideoDebugSwitches> videoDebug_;
   std::unique_ptr<DbWindowOptions> dbWindowOptions_;
   std::unique_ptr<DrumGroupEnable> drumGroupEnable_;
   std::unique_ptr<LockFlags> lockFlags_;

@@ -12,7 +12,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
-#include "monitor/ChordNames.h"
+#include "monitor/MelodyBar.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/Booking.h"
 #include "playlist/SongCell.h"
@@ -73,8 +73,9 @@ void ParametriOpzioni::LoadBookedSongHeader() {
   }
   app.midi().SetMelodyFlagFromList(h.muteList);
   std::string key = h.keyName;
-  if (settings_->ChrdTransposition && h.transpose != 0) key = MelodyBarE_accordi::TransposeChordName(key, h.transpose);
-  if (settings_->ChrdNotate == 1) key = MelodyBarE_accordi::ToLatinChordName(key);
+  const int32_t keySteps = settings_->ChrdTransposition ? h.transpose : 0;
+  if (keySteps != 0 || settings_->ChrdNotate == 1)
+    key = MelodyBarE_accordi::TransposeKeyLabel(key, keySteps, settings_->ChrdNotate);
   song.BookedInterpreter = h.interpreter;
   song.BookedAuthor = h.author;
   song.BookedTempoFactor = h.tempoFactor;

@@ -61,6 +61,8 @@ class Utility {
   // two characters or fewer are never files. The path is taken literally unless `match`
   // asks for a pattern, when '*' and '?' in its last component match any file of its folder.
   bool FileExists(const std::string& path, PathMatch match = PathMatch::Literal) const;
+  // FileExists of a literal path outside a folder scan; safe on any thread.
+  static bool NormalFileExists(const std::string& path);
   // True for any existing file or folder.
   static bool FileExistsByAttr(const std::string& path);
   // Writes the text and CR LF as Windows-1252 (UTF-8 only when the text has characters the
@@ -112,6 +114,10 @@ class Utility {
   // The number a typed text starts with: leading blanks skipped, an optional sign, digits with
   // at most one "." as the decimal point; 0 when the text starts with no number.
   static double LeadingNumber(std::string_view text);
+  // The text from its first to its last kept character (a letter a-z, a digit, or one of
+  // ò è ù à ì, in either case), unchanged between them; empty when there is none. Counted by
+  // characters, so a character of several UTF-8 bytes is never cut.
+  static std::string TrimNonAlphanumeric(const std::string& text);
 
   // Lists and combo boxes
   // Inserts the item where `order` puts it among the sorted items and returns its index; with
@@ -169,8 +175,14 @@ class Utility {
   // The muted channels, 1..16 ascending, joined by commas; empty when none is muted.
   std::string MutedChannelList() const;
 
-  // The played-songs log starts again with its header: the date and time of now.
+  // The played-songs log (UtilitySiaeLog.cpp), kept in memory for the run.
+  // Starts again with its header: the date and time of now.
   void ResetSiaeLog();
+  // One line for the song that has just started: the time, its author ("No auth." for fewer
+  // than 3 characters or a song outside the database) and its title's first 32 characters.
+  void AppendSiaeLine();
+  // The log's save point: nothing is stored, the list ends with the run. Always true.
+  bool SaveSiaeLogFile();
 
   // User sounds, user kits and the drum-part map (user-interface thread)
   // Sends user sound n (1..96) to the channel, or on channel 10 user kit n, which becomes the
@@ -278,6 +290,10 @@ class Utility {
   // shown on the desktop. `kind` ("xls" or "csv") names the format and changes nothing. A
   // failure keeps the old file and shows "File access error." with the path; false then.
   bool ExportGridToText(const std::string& separator, const std::string& kind, const std::string& path);
+  // The database window's rows as shown, as an HTML page: the head read from report.dat in the
+  // program folder, one table row per grid row, cells escaped; written and shown as above. A
+  // missing report.dat writes nothing and says so; false for any failure.
+  bool WriteHtmlReport(const std::string& path);
 
   // Transport (play, stop and pause)
   // Pauses the current song by its kind; a MIDI song keeps its clock and event for the resume.

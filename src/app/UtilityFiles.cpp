@@ -71,6 +71,8 @@ bool Utility::FileExists(const std::string& path, PathMatch match) const {
   return IsNormalFile(path);
 }
 
+bool Utility::NormalFileExists(const std::string& path) { return path.size() > 2 && IsNormalFile(path); }
+
 bool Utility::FileExistsByAttr(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;

@@ -88,6 +88,17 @@ double Utility::LeadingNumber(std::string_view text) {
   return value;
 }
 
+std::string Utility::TrimNonAlphanumeric(const std::string& text) {
+  static const std::u32string kKept = U"abcdefghilmnsopqrstuvzwyjxk0123456789\u00F2\u00E8\u00F9\u00E0\u00EC";
+  const QString whole = QString::fromStdString(text);
+  const QList<uint> characters = whole.toUcs4();
+  const auto kept = [](uint c) { return kKept.find(char32_t(QChar::toLower(c))) != std::u32string::npos; };
+  const auto first = std::find_if(characters.begin(), characters.end(), kept);
+  if (first == characters.end()) return {};
+  const auto last = std::find_if(characters.rbegin(), characters.rend(), kept).base();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(&*first), last - first).toStdString();
+}
+
 bool Utility::IsBadHexText(std::string_view text) {
   int column = 0;  // place of the character in its group: two digits, then a separator
   for (const char c : text) {

@@ -1,9 +1,6 @@
-// The please-wait window, the played-songs log's header and the main window's start-up
-// adjustments. User-interface thread.
-#include <QDateTime>
+// The please-wait window and the main window's start-up adjustments. User-interface thread.
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QSlider>
 #include <QTimer>
 #include <iterator>
@@ -15,7 +12,6 @@
 #include "mainwindow/Twips.h"
 #include "app/Utility.h"
 #include "mainwindow/WaitingW.h"
-#include "import/SiaeLog.h"
 
 void Utility::ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close) {
   if (close == -1) {
@@ -29,14 +25,6 @@ void Utility::ShowWaitingWindow(const std::string& title, const std::string& sub
   window.show();
   // The caller keeps the user-interface thread busy: the texts must show now.
   PaintNow(window);
-}
-
-void Utility::ResetSiaeLog() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  app_.siaeLog().text = "------------SIAE LIST  (Date)" + locale.toString(now.date(), QLocale::ShortFormat).toStdString() +
-                        " (Time)" + now.time().toString(QStringLiteral("HH:mm:ss")).toStdString() +
-                        "----------------\r\n\r\n";
 }
 
 namespace {

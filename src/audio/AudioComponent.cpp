@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/AudioEvents.h"
+#include "audio/DeckAnalysis.h"
 #include "platform/AudioFileReader.h"
 #include "audio/AudioGraph.h"
 #include "audio/AudioOutput.h"
@@ -34,14 +35,18 @@ AudioComponent::AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialo
       events_(std::make_unique<AudioEvents>()), graph_(std::make_unique<AudioGraph>(*events_)),
       routes_(kPlayerCount, 0), stepMs_(kPlayerCount, kDefaultStepMs), volumes_(kPlayerCount, 100.0f),
       paths_(kPlayerCount), stretch_(kPlayerCount, 1.0), resample_(kPlayerCount, 1.0), semitones_(kPlayerCount, 0.0f),
-      baseRates_(kPlayerCount, kAudioRate), vocalRemover_(kPlayerCount, 0.0f), streamFiles_(kPlayerCount) {
+      baseRates_(kPlayerCount, kAudioRate), vocalRemover_(kPlayerCount, 0.0f), streamFiles_(kPlayerCount),
+      analysis_(std::make_unique<DeckAnalysis>(*events_, kPlayerCount)) {
   OpenMainOutput();
   watchdog_ = std::make_unique<QTimer>();
   QObject::connect(watchdog_.get(), &QTimer::timeout, events_.get(), [this] { CheckOutputs(); });
+  QObject::connect(events_.get(), &AudioEvents::LoadFailed, events_.get(),
+                   [this](int, const QString& message) { KeepError(kOpenFailed, message.toStdString()); });
   watchdog_->start(kWatchdogMs);
 }
 
 AudioComponent::~AudioComponent() {
+  analysis_.reset();
   watchdog_.reset();
   for (auto& o : outputs_) {
     o->stream.reset();
@@ -66,7 +71,9 @@ bool AudioComponent::OpenFile(AudioPlayerNumber n, const std::string& path, bool
   std::string why;
   auto reader = AudioFileReader::Open(path, exactLength, why);
   if (!reader) {
-    if (error) *error = "Cannot open \"" + path + "\": " + why;
+    const std::string text = "Cannot open \"" + path + "\": " + why;
+    KeepError(kOpenFailed, text);
+    if (error) *error = text;
     return false;
   }
   paths_[size_t(n)] = path;
@@ -90,6 +97,8 @@ bool AudioComponent::OpenFast(AudioPlayerNumber n, const std::string& path, std:
 bool AudioComponent::OpenAsync(AudioPlayerNumber n, const std::string& path) {
   AudioPlayer* p = player(n);
   if (!p) return false;
+  // Known at once, so the analyses of the deck read the file that is loading.
+  paths_[size_t(n)] = path;
   graph_->LoadAsync(n, path, p->openSerial.fetch_add(1) + 1);
   return true;
 }
@@ -236,6 +245,15 @@ void AudioComponent::SetEqBand(AudioPlayerNumber n, float centreHz, float gainDb
 float AudioComponent::EqBand(AudioPlayerNumber n, float centreHz) const {
   const AudioPlayer* p = player(n);
   return p ? p->equaliser.Band(centreHz) : 0.0f;
+}
+
+void AudioComponent::SetUpEqBand(AudioPlayerNumber n, float centreHz, float bandwidthSemitones, float gainDb) {
+  if (AudioPlayer* p = player(n)) p->equaliser.SetUpBand(centreHz, bandwidthSemitones, gainDb);
+}
+
+float AudioComponent::EqBandwidth(AudioPlayerNumber n, float centreHz) const {
+  const AudioPlayer* p = player(n);
+  return p ? p->equaliser.Bandwidth(centreHz) : 0.0f;
 }
 
 void AudioComponent::SetGain(AudioPlayerNumber n, float percent) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioEqualiser.h"
 #include "audio/DX_effect.h"
 
 class QTimer;
@@ -32,6 +33,9 @@ class AudioGraph;
 class AudioOutput;
 class AudioPlayer;
 class AudioSource;
+class DeckAnalysis;
+struct SweepRecord;
+struct WaveformSummary;
 
 // 0 and 1 the song decks, 2 pre-listen, 3 to 12 the sample pads, 13 and 14 the synthesizer
 // streams, 15 and 16 the metronome samples, 17 the second track, 18 spare.
@@ -48,7 +52,7 @@ struct OfflineRender {
   std::function<void(int64_t frames)> progress = nullptr;  // after every block
 };
 
-class AudioComponent : public EffectTarget {
+class AudioComponent : public EffectTarget, public EqBandTarget {
  public:
   static constexpr int kPlayerCount = 19;
 
@@ -126,8 +130,35 @@ class AudioComponent : public EffectTarget {
 
   // Equaliser: the gain in dB of the band at `centreHz` (200, 1500 and 10000 Hz for the song
   // decks' three bands); 0 leaves the sound as it is.
-  void SetEqBand(AudioPlayerNumber player, float centreHz, float gainDb);
+  void SetEqBand(AudioPlayerNumber player, float centreHz, float gainDb) override;
   float EqBand(AudioPlayerNumber player, float centreHz) const;
+  // A band of its own width in semitones (the DJ deck functions' bands), set up with its gain;
+  // SetEqBand then changes its gain alone. Room for 17 bands per player.
+  void SetUpEqBand(AudioPlayerNumber player, float centreHz, float bandwidthSemitones, float gainDb) override;
+  float EqBandwidth(AudioPlayerNumber player, float centreHz) const;
+
+  // The DJ panel's deck functions (src/audio/AudioComponentDeck.cpp)
+  // Backwards play from where the player stands, and forwards again from where it then is;
+  // the file's start ends a reversed play with PlaybackEnded. A new file plays forwards.
+  void SetReverse(AudioPlayerNumber player, bool backwards);
+  bool Reverse(AudioPlayerNumber player) const;
+  // The panel's effects: its switch over both, and the auto-wah and the phaser on (with their
+  // values), their state and off.
+  void SetPanelEffects(AudioPlayerNumber player, bool on);
+  void AutoWahOn(AudioPlayerNumber player, const SweepRecord& record);
+  bool AutoWahState(AudioPlayerNumber player) const;
+  void AutoWahOff(AudioPlayerNumber player);
+  void PhaserOn(AudioPlayerNumber player, const SweepRecord& record);
+  bool PhaserState(AudioPlayerNumber player) const;
+  void PhaserOff(AudioPlayerNumber player);
+  // The tempo of the player's file from its start, on a worker: BpmDetected follows (0 when
+  // no beat is found, or nothing is open).
+  void DetectBpm(AudioPlayerNumber player);
+  // The waveform of the player's file, on a worker: WaveformStarted and WaveformProgress 0 to
+  // 100 follow. Stop ends it and drops its summary; the summary is there from 100 on.
+  void StartWaveform(AudioPlayerNumber player);
+  void StopWaveform(AudioPlayerNumber player);
+  WaveformSummary Waveform(AudioPlayerNumber player) const;
 
   // Effects: switched on or off, and their parameters, which land whole at the player's next
   // block. A player number outside 0..18 is ignored.
@@ -175,6 +206,14 @@ class AudioComponent : public EffectTarget {
   // Offline render into a 16-bit stereo WAV file at 44.1 kHz, written whole or not at all.
   bool RenderToWav(const OfflineRender& render, std::string& error);
 
+  // The last failure the component met, kept for the debug console: a code of
+  // `AudioErrorCode` and its text; 0 and empty until the first failure.
+  enum AudioErrorCode : int32_t { kNoError = 0, kOpenFailed = 1, kOutputOpenFailed = 2, kOutputLost = 3 };
+  int32_t LastErrorCode() const { return lastErrorCode_; }
+  const std::string& LastErrorText() const { return lastErrorText_; }
+  // The about box's text: the engine and the libraries under it with their versions.
+  static std::string AboutText();
+
  private:
   AudioPlayer* player(AudioPlayerNumber n) const;
   template <typename Record>
@@ -190,6 +229,7 @@ class AudioComponent : public EffectTarget {
   void Tell(const std::string& text);
   void SeekFrame(AudioPlayer& p, int64_t frame);
   void ApplyStage(AudioPlayerNumber player);
+  void KeepError(AudioErrorCode code, const std::string& text);
 
   AudioDevice& device_;
   AudioDevice& fallback_;
@@ -211,6 +251,10 @@ class AudioComponent : public EffectTarget {
   std::unique_ptr<QTimer> watchdog_;
   bool realTimeProcessing_ = true;
   int bufferFrames_ = 0;
+  int32_t lastErrorCode_ = kNoError;
+  std::string lastErrorText_;
+  // Last, so it goes first: its workers post through `events_`.
+  std::unique_ptr<DeckAnalysis> analysis_;
 };
 
 }  // namespace audio

@@ -30,6 +30,11 @@ constexpr int64_t kMaxCatchUp = int64_t(kAudioRate) * 10;
 
 void AudioComponent::Tell(const std::string& text) { dialogs_.Warning("Warning!", text); }
 
+void AudioComponent::KeepError(AudioErrorCode code, const std::string& text) {
+  lastErrorCode_ = code;
+  lastErrorText_ = text;
+}
+
 std::vector<std::string> AudioComponent::OutputDeviceNames() { return device_.OutputNames(); }
 
 bool AudioComponent::OnNullDevice() const { return !outputs_.empty() && outputs_.front()->onFallback; }
@@ -49,6 +54,7 @@ void AudioComponent::OpenOutput(AudioOutput& o, bool main) {
   std::string error;
   o.stream = device_.Open(o.device, o, bufferFrames_, error);
   o.onFallback = false;
+  if (!o.stream) KeepError(kOutputOpenFailed, "The audio output \"" + o.name + "\" cannot be opened (" + error + ").");
   if (!o.stream && main) {
     if (!names.empty())
       Tell("The audio output \"" + o.name + "\" cannot be opened (" + error + "). The program plays on without sound.");
@@ -149,6 +155,7 @@ void AudioComponent::HandleLost(AudioOutput& o, double nowMs) {
   const int64_t played = o.stream->FramesRendered() - o.lastCheckFrames;
   const int64_t owed = std::clamp(int64_t((nowMs - o.lastCheckMs) * kAudioRate / 1000.0) - played, int64_t(0), kMaxCatchUp);
   const std::string name = o.name;
+  KeepError(kOutputLost, "The audio output \"" + name + "\" is no longer available.");
   o.stream.reset();
   CatchUp(o, owed);
   if (&o == outputs_.front().get()) {

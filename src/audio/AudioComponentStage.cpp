@@ -120,6 +120,7 @@ bool AudioComponent::OpenStream(AudioPlayerNumber n, const std::string& url, std
     cancel = true;
   fetch.join();
   if (!fetched) {
+    KeepError(kOpenFailed, "Cannot open \"" + url + "\": " + why);
     if (error) *error = "Cannot open \"" + url + "\": " + why;
     return false;
   }

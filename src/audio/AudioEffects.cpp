@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/Mailbox.h"
+
 namespace audio {
 
 namespace {
@@ -37,34 +39,6 @@ float Clamped(float v, float lo, float hi) {
 float DbToGain(float db) { return float(std::pow(10.0, double(db) / 20.0)); }
 
 int MsToFrames(float ms) { return int(std::lround(double(ms) * kRate / 1000.0)); }
-
-// The latest whole record from one writer to one reader: the writer fills its own slot and
-// swaps it with the middle one, the reader swaps its slot with the middle one when that holds
-// something new. Neither side ever touches a slot the other holds.
-template <typename Record>
-class Mailbox {
- public:
-  // User-interface thread.
-  void Post(const Record& r) {
-    slots_[back_] = r;
-    back_ = uint8_t(middle_.exchange(uint8_t(back_ | kFresh), std::memory_order_acq_rel) & kIndex);
-  }
-  // Renderer: true, with `out` filled, when a record came since the last take.
-  bool Take(Record& out) {
-    if (!(middle_.load(std::memory_order_relaxed) & kFresh)) return false;
-    front_ = uint8_t(middle_.exchange(front_, std::memory_order_acq_rel) & kIndex);
-    out = slots_[front_];
-    return true;
-  }
-
- private:
-  static constexpr uint8_t kIndex = 3;
-  static constexpr uint8_t kFresh = 4;
-  std::array<Record, 3> slots_{};
-  std::atomic<uint8_t> middle_{1};
-  uint8_t back_ = 0;   // writer only
-  uint8_t front_ = 2;  // reader only
-};
 
 // A circular delay line of at least the length asked for, allocated once.
 class DelayLine {

@@ -2,6 +2,7 @@
 // thread that renders the player.
 #include "audio/AudioEqualiser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/AudioDevice.h"
@@ -14,24 +15,39 @@ using platform::kAudioRate;
 namespace {
 // About one octave wide, as a graphic equaliser's band.
 constexpr float kQ = 1.41f;
-constexpr float kPi = 3.14159265358979f;
+constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
-void AudioEqualiser::SetBand(float centreHz, float gainDb) {
+// The band at `centreHz`, or a free one claimed for it (null when all are taken).
+AudioEqualiser::BandSetting* AudioEqualiser::Claim(float centreHz) {
   for (BandSetting& b : bands_) {
     const float c = b.centreHz.load(std::memory_order_acquire);
-    if (c == centreHz) {
-      b.gainDb.store(gainDb, std::memory_order_release);
-      return;
-    }
-    if (c == 0) {
-      // Bands are added by the user-interface thread only, so claiming a free one needs no
-      // exchange; the gain goes first, so the renderer never sees the band without it.
-      b.gainDb.store(gainDb, std::memory_order_release);
-      b.centreHz.store(centreHz, std::memory_order_release);
-      return;
-    }
+    if (c == centreHz || c == 0) return &b;
   }
+  return nullptr;
+}
+
+void AudioEqualiser::SetBand(float centreHz, float gainDb) {
+  BandSetting* b = Claim(centreHz);
+  if (!b) return;
+  // Bands are added by the user-interface thread only, so claiming a free one needs no
+  // exchange; the gain goes first, so the renderer never sees the band without it.
+  b->gainDb.store(gainDb, std::memory_order_release);
+  b->centreHz.store(centreHz, std::memory_order_release);
+}
+
+void AudioEqualiser::SetUpBand(float centreHz, float bandwidthSemitones, float gainDb) {
+  BandSetting* b = Claim(centreHz);
+  if (!b) return;
+  b->bandwidth.store(std::max(bandwidthSemitones, 0.0f), std::memory_order_release);
+  b->gainDb.store(gainDb, std::memory_order_release);
+  b->centreHz.store(centreHz, std::memory_order_release);
+}
+
+float AudioEqualiser::Bandwidth(float centreHz) const {
+  for (const BandSetting& b : bands_)
+    if (b.centreHz.load(std::memory_order_acquire) == centreHz) return b.bandwidth.load(std::memory_order_acquire);
+  return 0;
 }
 
 float AudioEqualiser::Band(float centreHz) const {
@@ -41,19 +57,23 @@ float AudioEqualiser::Band(float centreHz) const {
 }
 
 // The peaking filter of the audio equaliser cookbook: unity away from the centre, the gain
-// at the centre.
-void AudioEqualiser::Design(Filter& f, float centreHz, float gainDb) const {
-  const float a = std::pow(10.0f, gainDb / 40.0f);
-  const float w = 2 * kPi * centreHz / kAudioRate;
-  const float alpha = std::sin(w) / (2 * kQ);
-  const float cosw = std::cos(w);
-  const float a0 = 1 + alpha / a;
-  f.b0 = (1 + alpha * a) / a0;
-  f.b1 = -2 * cosw / a0;
-  f.b2 = (1 - alpha * a) / a0;
-  f.a1 = -2 * cosw / a0;
-  f.a2 = (1 - alpha / a) / a0;
+// at the centre. A width in semitones is the band's width in octaves between its
+// half-gain points, as the cookbook's digital bandwidth.
+void AudioEqualiser::Design(Filter& f, float centreHz, float bandwidth, float gainDb) const {
+  const double a = std::pow(10.0, double(gainDb) / 40.0);
+  const double w = 2 * kPi * double(centreHz) / kAudioRate;
+  const double sinw = std::sin(w);
+  const double alpha = bandwidth > 0 ? sinw * std::sinh(std::log(2.0) / 2 * (double(bandwidth) / 12.0) * w / sinw)
+                                     : sinw / (2 * kQ);
+  const double cosw = std::cos(w);
+  const double a0 = 1 + alpha / a;
+  f.b0 = float((1 + alpha * a) / a0);
+  f.b1 = float(-2 * cosw / a0);
+  f.b2 = float((1 - alpha * a) / a0);
+  f.a1 = float(-2 * cosw / a0);
+  f.a2 = float((1 - alpha / a) / a0);
   f.appliedDb = gainDb;
+  f.appliedWidth = bandwidth;
 }
 
 void AudioEqualiser::Process(float* buf, int frames) {
@@ -62,10 +82,11 @@ void AudioEqualiser::Process(float* buf, int frames) {
     if (centre <= 0 || centre >= kAudioRate / 2.0f) continue;
     Filter& f = filters_[i];
     const float gain = bands_[i].gainDb.load(std::memory_order_acquire);
-    if (gain != f.appliedDb) {
+    const float width = bands_[i].bandwidth.load(std::memory_order_acquire);
+    if (gain != f.appliedDb || width != f.appliedWidth) {
       // A band coming back from 0 dB starts from silence, not from what it held long ago.
       if (f.appliedDb == 0) f.x1 = f.x2 = f.y1 = f.y2 = {};
-      Design(f, centre, gain);
+      Design(f, centre, width, gain);
     }
     if (f.appliedDb == 0) continue;
     for (int n = 0; n < frames; ++n) {

@@ -54,6 +54,7 @@ void AudioPlayer::Install(std::unique_ptr<AudioFileReader> reader) {
   decodedToEnd = false;
   state = Stopped;
   looping = false;
+  reverse = false;
   Request(0);
 }
 
@@ -69,9 +70,16 @@ bool AudioPlayer::Fill() {
     sinceWrap_ = 0;
     nextLoopStart_ = false;
     decodedToEnd = false;
-    unreadable_ = !reader_->seek(nextStart_);
-    stage_.Reset(speed.load(), pitchScale.load());
+    workerReverse_ = reverse.load(std::memory_order_acquire);
+    if (workerReverse_) {
+      unreadable_ = false;
+      backwards_.Reset(nextStart_);
+    } else {
+      unreadable_ = !reader_->seek(nextStart_);
+      stage_.Reset(speed.load(), pitchScale.load());
+    }
   }
+  if (workerReverse_) return FillBackwards(epoch);
   const double step = stage_.Active() ? stage_.Speed() : 1.0;
   bool wrote = false;
   while (!decodedToEnd) {
@@ -118,6 +126,26 @@ bool AudioPlayer::Fill() {
       ring_.commit();
       wrote = true;
     }
+  }
+  return wrote;
+}
+
+// Backwards at the file's own pace (the tempo and pitch stage is left out): each block's
+// frames run down from its start frame, and the block that reaches the file's start ends it.
+bool AudioPlayer::FillBackwards(uint32_t epoch) {
+  bool wrote = false;
+  while (!decodedToEnd) {
+    AudioChunk* c = ring_.writeSlot();
+    if (!c || Epoch(request_.load(std::memory_order_acquire)) != epoch) break;
+    c->epoch = epoch;
+    c->startFrame = backwards_.Position();
+    c->step = -1.0f;
+    c->frames = backwards_.Read(*reader_, c->data, AudioChunk::kFrames);
+    c->loopStart = false;
+    c->eof = c->frames < AudioChunk::kFrames || backwards_.Position() == 0;
+    decodedToEnd = c->eof;
+    ring_.commit();
+    wrote = true;
   }
   return wrote;
 }
@@ -263,6 +291,7 @@ void AudioPlayer::ApplyLevel(float* buf, int frames, NoticeSink& sink) {
   equaliser.Process(buf, frames);
   // Before the volume, so that a fade takes the echo down with the song.
   if (AudioEffects* fx = effects.load(std::memory_order_acquire)) fx->Process(buf, frames);
+  deckEffects.Process(buf, frames);
   const float target = TargetGain();
   if (target != rampTarget_) {
     rampTarget_ = target;

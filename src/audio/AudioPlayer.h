@@ -18,6 +18,8 @@
 
 #include "audio/AudioEqualiser.h"
 #include "audio/AudioRing.h"
+#include "audio/DeckEffects.h"
+#include "audio/ReverseReader.h"
 #include "platform/TempoPitchStage.h"
 
 namespace platform {
@@ -101,6 +103,9 @@ class AudioPlayer {
   // worker takes them at each new request, so a change comes with one.
   std::atomic<double> speed{1.0};
   std::atomic<double> pitchScale{1.0};
+  // Plays the file backwards from where it stands; the worker takes it at each new request,
+  // so a change comes with one. The file's start then ends the play. Cleared by a new file.
+  std::atomic<bool> reverse{false};
   // 0 off, up to 1: how much of what both sides share (the centred voice) is taken away.
   std::atomic<float> vocalRemover{0.0f};
   AudioEqualiser equaliser;
@@ -114,6 +119,8 @@ class AudioPlayer {
   AudioEffects& Effects();
   // Renderer: the effects once made, else null.
   std::atomic<AudioEffects*> effects{nullptr};
+  // The DJ panel's auto-wah and phaser, after the effects above.
+  DeckEffects deckEffects;
 
   std::mutex workerMutex;
 
@@ -126,6 +133,7 @@ class AudioPlayer {
   void Publish(uint32_t epoch, int64_t frame) { published_.store(Pack(epoch, frame), std::memory_order_release); }
   int RenderSource(AudioSource* src, uint64_t req, float* out, int frames);
   int RenderBlocks(uint64_t req, float* out, int frames, bool& ended);
+  bool FillBackwards(uint32_t epoch);
   bool EndsAtFront(uint32_t epoch);
   void DropStale(uint32_t epoch);
   void End(uint64_t req, NoticeSink& sink);
@@ -147,6 +155,8 @@ class AudioPlayer {
   int64_t sinceWrap_ = 0;
   bool nextLoopStart_ = false;
   bool unreadable_ = false;
+  bool workerReverse_ = false;  // the direction of the request being decoded
+  ReverseReader backwards_;
 
   // Renderer.
   int readOffset_ = 0;

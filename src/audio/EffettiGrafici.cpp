@@ -10,6 +10,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "audio/DJmod.h"
 #include "audio/DX_effect.h"
 #include "platform/Dialogs.h"
 
@@ -59,6 +60,8 @@ void EffettiGrafici::SetUpAudioPlayers() {
   for (int16_t pad = kFirstPad; pad <= kLastPad; ++pad) effects.ApplyAudioCompressor(pad, s.SampleComp, false);
   RoutePlayers();
   OpenAsioOutput();
+  // From here on the main window's load handlers reach the decks' tempo and waveform.
+  DJmod::AssignDeckHooks(app_);
 }
 
 // The low-latency path stands on a JACK server; without one the user is told once and the

@@ -88,7 +88,9 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildTitleStrip();
   BuildStatusFrame();
   BuildDatabaseFileButtons();
+  BuildReportButtons();
   BuildImportButton();
+  BuildSongToolButtons();
   BuildGrid();
   BuildInfoFrame();
   BuildWaitFrame();
@@ -96,6 +98,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildPreview();
   BuildSearchFrame();
   BuildListFrames();
+  BuildReplaceFrame();
   BuildExplorer();
   root->addWidget(BarPic);
   // The explorer panel lies over the left of the body (it widens over the rest); this keeps
@@ -444,6 +447,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   CmdFind->setToolTip(Text(app_.LangText(kTextSearchByTitle)));
   LocalizeListFrames();
   LocalizeDatabaseFileButtons();
+  LocalizeSongTools();
   LocalizeExplorer();
   ADD->setToolTip(QString::fromStdString(app_.LangText(kTextImportSongs)));
   QString wait = Text(app_.LangText(kTextProcessing));

@@ -91,6 +91,9 @@ class DataBaseW : public QWidget {
   // Runs the grid's query again from the filters, the selection and the sort options. False
   // when the database refused it: the user has been told, and the rows shown stay.
   bool RefreshList();
+  // The grid hidden behind the painted wait frame while a query runs, and shown again after.
+  void BeginRefresh();
+  void EndRefresh();
   // The WHERE text of the filters and the selection (" where ..." or empty), with the values
   // its "?" stand for.
   struct WhereClause {
@@ -417,6 +420,65 @@ class DataBaseW : public QWidget {
   // The one backup, in the program folder.
   static std::string BackupPath(App& app);
 
+  // Reports of the rows shown (src/dbwindow/UtilityExport.cpp). Their buttons are made hidden
+  // and nothing shows them.
+  void BuildReportButtons();
+  // Save dialog with the overwrite question, then Utility.WriteHtmlReport.
+  void CmdReportHTML_Click();
+  // Pops up the menu window's report menu PopEXPORTxls.
+  void CmdReportXLS_Click();
+  QPushButton* CmdReportHTML;
+  QPushButton* CmdReportXLS;
+
+  // Deleting and removing songs (DataBaseWDelete.cpp). Each write of rows is one transaction,
+  // Locatori before Songs: a refusal is shown and leaves both tables as they were.
+  void BuildSongToolButtons();
+  void LocalizeSongTools();
+  // Asks, then deletes every shown song (all selected), else the ID list's songs (shown or
+  // not), else the current row's song, with their locators. True when songs were deleted.
+  bool DELETE_fromDB();
+  void Command2_Click();
+  // Asks, stops everything playing, deletes the shown songs' regular files and the rows of
+  // those whose file went or was not there; a file that stays keeps its row and is named.
+  void REMOVE_fromDB();
+  void CommandSvuota_Click();
+  // The songs and their locator rows; the number of songs deleted, nothing when the database
+  // refused (the reason in its LastError()), the tables then as they were.
+  static std::optional<int64_t> DeleteSongs(platform::SqlDatabase& db, const std::vector<int64_t>& ids);
+  // The shown songs' IDs in grid order.
+  std::vector<int64_t> ShownIds() const;
+  QPushButton* Command2;
+  QPushButton* CommandSvuota;
+  QPushButton* CommandOrph;
+
+  // Path replacement, duplicates and the orphan check's entry (DataBaseWPaths.cpp)
+  void BuildReplaceFrame();
+  void CmdReplacePerc_Click();
+  void ButtonBrowse_Click();
+  void Command6_Click();
+  void Command5_Click();
+  // Every occurrence of `oldText` in File, case-sensitive, of the shown rows (all selected),
+  // else the ID list's, else the current row's; the grid then shows those rows.
+  void REPPERC_fromDB(const std::string& newText, const std::string& oldText);
+  // Shows the ID list's songs (else the current row's); unless `showOnly`, each File becomes
+  // `folder`, "/" and the file's name.
+  void NEWPERC_fromDB(const std::string& folder, bool showOnly);
+  void CmdDuplicati_Click();
+  void CommandOrph_Click();
+  // The browse dialog's filter for a stored path, by its type; empty for a type it has none for.
+  static std::string ReplaceBrowseFilter(App& app, const std::string& path);
+  QPushButton* CmdReplacePerc;  // hidden
+  QPushButton* CmdDuplicati;    // hidden
+  QFrame* FrameReplacePerc;
+  QLabel* LabelRep;
+  QLabel* LabelCambiada;
+  QLabel* LabelCambiaA;
+  QLineEdit* TextOld;
+  QLineEdit* TextNewP;
+  QPushButton* ButtonBrowse;
+  QPushButton* Command6;  // OK
+  QPushButton* Command5;  // cancel
+
   DbSelection Selection;
   int16_t Loading = 0;  // -1 for the whole of the load
 
@@ -561,6 +623,19 @@ class DataBaseW : public QWidget {
   // then point at the working file again.
   bool ReplaceWholeFile(const std::string& source, const std::string& target, std::string& error);
   void ReopenViews();
+  // Deletes the songs with DeleteSongs and shows the grid's rows less them; a refusal is
+  // told. The number deleted, nothing on a refusal.
+  std::optional<int64_t> DeleteAndShowRest(const std::vector<int64_t>& ids);
+  // The grid shows `ids` in that order, those still in the table.
+  void ShowRows(const std::vector<int64_t>& ids);
+  // Points the grid at the songs `ids`, in the sort order of the options.
+  bool ShowSongs(const std::vector<int64_t>& ids);
+  void DeleteShownSongs();
+  // Lets go of every song file the players and the sequencer may hold.
+  void ReleaseSongFiles();
+  // The shown songs REMOVE_fromDB takes, in grid order.
+  std::vector<int64_t> RemoveTargets();
+  std::string replaceBrowseFilter_;  // the browse dialog's filter, kept for a type without one
   // The grid's rows and the statistics of the working database as it is now.
   void ShowWorkingDatabase();
   // The songs of the database attached as "merged" into Songs; the reason of a failure.

@@ -97,7 +97,7 @@ void DataBaseW::editcell() {
       ShowTextEditor();
       FillPreview();
       break;
-    case kFile: ShowStatus(QStringLiteral("File path replacement \u2013 not available yet")); break;
+    case kFile: CmdReplacePerc_Click(); break;
     case kKaraoke: ShowYesNoEditor(); break;
     case kTempo:
       if (IsMidi(type)) break;

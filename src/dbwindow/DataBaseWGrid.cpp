@@ -133,6 +133,20 @@ std::string DataBaseW::GridIdQuery(const WhereClause& where, const DbWindowOptio
 // The grid stays hidden while the query runs, with the wait frame painted first so that it
 // shows during a long one. A refused query leaves the rows shown before.
 bool DataBaseW::RefreshList() {
+  BeginRefresh();
+  platform::DataControl& data = app_.dataBaseWData1();
+  const WhereClause where = BuildWhereClause();
+  data.SetRecordSource(GridQuery(where, app_.dbWindowOptions()));
+  bool ok = true;
+  // A missing working file has been reported when the view was pointed at it: no rows.
+  if (!app_.utility().FileExists(data.DatabaseName())) GridModel->Clear();
+  else ok = GridModel->Load(GridIdQuery(where, app_.dbWindowOptions()), where.values);
+  EndRefresh();
+  if (!ok) ShowDatabaseError(GridModel->LastError());
+  return ok;
+}
+
+void DataBaseW::BeginRefresh() {
   Selection.AllSelected = false;
   DataGrid->setUpdatesEnabled(false);
   DataGrid->hide();
@@ -141,20 +155,14 @@ bool DataBaseW::RefreshList() {
   FrameWait->show();
   FrameWait->raise();
   PaintNow(*FrameWait);
-  platform::DataControl& data = app_.dataBaseWData1();
-  const WhereClause where = BuildWhereClause();
-  data.SetRecordSource(GridQuery(where, app_.dbWindowOptions()));
-  bool ok = true;
-  // A missing working file has been reported when the view was pointed at it: no rows.
-  if (!app_.utility().FileExists(data.DatabaseName())) GridModel->Clear();
-  else ok = GridModel->Load(GridIdQuery(where, app_.dbWindowOptions()), where.values);
+}
+
+void DataBaseW::EndRefresh() {
   DataGrid->show();
   DataGrid->setUpdatesEnabled(true);
   LabelShown->setText(QStringLiteral("Shown : %1").arg(GridModel->rowCount()));
   ShowSelectionCount();
   FrameWait->hide();
-  if (!ok) ShowDatabaseError(GridModel->LastError());
-  return ok;
 }
 
 void DataBaseW::ShowDatabaseError(const std::string& what) {

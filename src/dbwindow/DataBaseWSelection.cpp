@@ -211,7 +211,7 @@ bool DataBaseW::DataGrid_KeyDown(int16_t keyCode, int16_t shift) {
     return true;
   }
   if (keyCode == kDelete && shift == kCtrl) {
-    ShowStatus(QStringLiteral("Delete current song/selection \u2013 not available yet"));
+    Command2_Click();
     return true;
   }
   if (keyCode == kEsc) {

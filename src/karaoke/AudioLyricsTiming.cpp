@@ -11,6 +11,7 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricTags.h"
 #include "karaoke/LyricText.h"
+#include "monitor/MelodyBar.h"
 #include "platform/Id3Tags.h"
 
 namespace {
@@ -96,12 +97,9 @@ void KarEngine::RefreshAudioRows(int32_t line) {
   m.RowText[size_t(AudioRow(line + 3))][kRowSung].clear();
 }
 
-// The next chord becomes current once the position is past its start.
-void KarEngine::AdvanceAudioChord(double position) {
-  ChordTable& c = chords();
-  LyricModel& m = lyrics();
-  while (m.ChordPosition < c.Count && c.Time(m.ChordPosition + 1) < position) ++m.ChordPosition;
-}
+// The next chord becomes current once the position is past its start; the chord bar keeps
+// the index with its cells.
+void KarEngine::AdvanceAudioChord(double position) { app_.melodyChordBar().AdvanceChordTo(position); }
 
 void KarEngine::AdvanceAudioLyrics(double position) {
   LyricModel& m = lyrics();

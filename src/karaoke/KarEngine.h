@@ -155,7 +155,7 @@ class KarEngine {
   void AppendLyricEvent(const std::string& text, int32_t time);
   void AppendChordEvent(const std::string& name, int32_t time);
   // Moves the current chord on by at most one, when the next chord's time is before the
-  // event's time.
+  // event's time; otherwise the chord bar refreshes its cells (MelodyBarE_accordi).
   void AdvanceChord(int32_t eventIndex);
 
   // Timed lyrics of audio songs (AudioLyricsTiming.cpp)

@@ -7,6 +7,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricText.h"
+#include "monitor/MelodyBar.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MergeSort.h"
 #include "sequencer/MidiEngine.h"
@@ -21,8 +22,6 @@ constexpr uint8_t kColourMarkStatus = 0xB0;  // channel 1 only
 constexpr uint8_t kColourMarkController = 31;
 constexpr int32_t kWholeLine = 127;
 constexpr std::string_view kLineMark("\xF0\x00\x20\x24\x00\x08\xF7", 7);
-// The chord advance stops past this chord.
-constexpr int32_t kLastAdvancedChord = 3999;
 
 bool StartsWith(const std::string& s, char c) { return !s.empty() && s.front() == c; }
 
@@ -133,12 +132,8 @@ void KarEngine::Emit(const std::string& text, int32_t eventIndex, bool collect) 
   AppendLyricEvent(text, events().Time[static_cast<size_t>(eventIndex)]);
 }
 
-void KarEngine::AdvanceChord(int32_t eventIndex) {
-  LyricModel& m = lyrics();
-  const MidiEventList& l = events();
-  if (app_.playState().Busy || m.ChordPosition > kLastAdvancedChord || !InList(l, eventIndex)) return;
-  if (chords().Time(m.ChordPosition + 1) < l.Time[static_cast<size_t>(eventIndex)]) ++m.ChordPosition;
-}
+// The chord bar keeps the index with its cells, row texts and character position.
+void KarEngine::AdvanceChord(int32_t eventIndex) { app_.melodyChordBar().AdvanceChord(eventIndex); }
 
 void KarEngine::AppendLyricEvent(const std::string& text, int32_t time) {
   LyricModel& m = lyrics();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "karaoke/AudioLyrics.h"
 #include "karaoke/LyricModel.h"
@@ -60,8 +61,12 @@ bool LoadStoreLyrics(const std::string& path, int16_t offsetKar, AudioSyllableTa
       ++line;
     }
     // A bare line break is no sung syllable: the melody bar leaves it out.
-    if (r < kMelodyBarMarks && text != "\n" && static_cast<size_t>(r) < melodyBarMarks.size())
-      melodyBarMarks[static_cast<size_t>(r)] = time - offsetKar;
+    if (r < kMelodyBarMarks && text != "\n" && static_cast<size_t>(r) < melodyBarMarks.size()) {
+      // Any 32-bit time may stand in the file: moved by the offset it stays within the range.
+      melodyBarMarks[static_cast<size_t>(r)] = static_cast<int32_t>(
+          std::clamp<int64_t>(int64_t{time} - offsetKar, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max()));
+    }
     syllables.Texts[static_cast<size_t>(r)] = std::move(text);
   }
   syllables.Count = n;

@@ -121,6 +121,10 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopCopiaInLista")] = onDatabase([](DataBaseW& w) { w.F_Copiainlista(); });
   commands_[QStringLiteral("PopDupica")] = onDatabase([](DataBaseW& w) { w.DUPLICA(0); });
   commands_[QStringLiteral("popDB7")] = onDatabase([](DataBaseW& w) { w.NormalImport(); });
+  commands_[QStringLiteral("PopDel")] = onDatabase([](DataBaseW& w) { w.DELETE_fromDB(); });
+  commands_[QStringLiteral("PopRemove")] = onDatabase([](DataBaseW& w) { w.REMOVE_fromDB(); });
+  commands_[QStringLiteral("PopReplacePerc")] = onDatabase([](DataBaseW& w) { w.CmdReplacePerc_Click(); });
+  commands_[QStringLiteral("PopDoppioni")] = onDatabase([](DataBaseW& w) { w.CmdDuplicati_Click(); });
   commands_[QStringLiteral("popDB8")] = [this](int) {
     if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
   };

@@ -15,6 +15,7 @@
 #include "app/ViewFlags.h"
 #include "audio/FormMixing.h"
 #include "audio/LyravoxAudioW.h"
+#include "import/SiaeList.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongListManager.h"
@@ -66,7 +67,7 @@ const std::vector<ToolWindow>& ToolWindows() {
          editor->Open();
        }},
       {"SoundBankEditor", "BankW", true, nullptr},
-      {"SiaeListMen", "SiaeList", false, nullptr},
+      {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
       {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
       {"popVsti", "VSTcontainer", false, nullptr},
       {"popSynthLSE", "SynthEngineW", true, nullptr},

@@ -145,11 +145,6 @@ void Mainw::BuildLyricArea() {
     if (!ChordFlex->item(0, cell)) ChordFlex->setItem(0, cell, new QTableWidgetItem);
     ChordFlex->item(0, cell)->setText(QString::fromStdString(text));
   };
-  // The last song's chords must not stand in the row of a song without any.
-  app_.midi().hooks().ClearChordGrid = [this] {
-    for (int c = 0; c < ChordFlex->columnCount(); ++c)
-      if (QTableWidgetItem* item = ChordFlex->item(0, c)) item->setText(QString());
-  };
   view.chordColumn = [this] { return ChordFlex->currentColumn(); };
   view.selectChordColumn = [this](int32_t column) { ChordFlex->setCurrentCell(0, column); };
 }

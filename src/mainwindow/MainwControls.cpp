@@ -25,6 +25,7 @@
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/Twips.h"
+#include "monitor/MelodyBar.h"
 
 namespace {
 
@@ -277,8 +278,10 @@ void Mainw::BuildLayoutControls() {
   FrameNotifications = Named<QFrame>(this, "FrameNotifications", QRect(0, 53, 232, 164), false);
   FrameNotifications->setFrameShape(QFrame::Box);
   ImageIndicator = Named<QLabel>(this, "ImageIndicator", QRect(1, 0, 19, 12), false);
-  MelodyBarPICALL = Named<QWidget>(this, "MelodyBarPICALL", QRect(0, 0, 16383, 29), false);
+  MelodyBarPICALL = Named<MelodyBarPicture>(this, "MelodyBarPICALL", QRect(0, 0, MelodyBarE_accordi::kBarWidth, 29), false);
+  // The bar paints its own position line, which moves with the song.
   LineMelody = new LineControl(MelodyBarPICALL, "LineMelody", Qt::red, 0, 0, 0, 29 * kTwipsPerPixel);
+  LineMelody->hide();
   MelodyBarPICALL->installEventFilter(this);
   ctrCatalogue = Named<QWidget>(this, "ctrCatalogue", QRect(0, 0, 612, 226), false);
   ctrZodadEdudido1 = Named<QWidget>(this, "ctrZodadEdudido1", QRect(0, 0, 540, 293), false);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "audio/CrossfadeState.h"
+#include "app/LastError.h"
 #include "app/App.h"
 #include "app/LockFlags.h"
 #include "app/ConstLang.h"
@@ -26,6 +27,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ProgressControl.h"
 #include "monitor/KarMonitor.h"
+#include "monitor/MelodyBar.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -108,13 +110,17 @@ void Mainw::TimerLed_Tick() {
     } else if (kind == kVideoSong) {
       VideoDisplayTick();
     }
-    if (MelodyBarPICALL && MelodyBarPICALL->isVisible()) CallHook(TickSeams.ScrollMelodyBar);
+    // Either screen's bar follows the song; the monitor's takes the main bar's place.
+    const bool monitorBar = app_.settings().MelodyBarMON != 0 && app_.KarMonitorLoaded() &&
+                            app_.karMonitor().MelodyBarPICALL->isVisible();
+    if ((MelodyBarPICALL && MelodyBarPICALL->isVisible()) || monitorBar) CallHook(TickSeams.ScrollMelodyBar);
     if (app_.settings().Watch) {
       const QTime now = QTime::currentTime();
       LabelWatch->setText(QStringLiteral("%1.%2").arg(now.hour()).arg(now.minute(), 2, 10, QLatin1Char('0')));
     }
     DRAW_MIDI_LED_INFO();
   } catch (...) {
+    LastError::RecordCaught("Mainw.TimerLed_Tick");
     app_.midi().MidiLevelPeak() = 0;
     SliderTime->setValue(0);
   }

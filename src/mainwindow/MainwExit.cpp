@@ -59,6 +59,8 @@ void Mainw::ExitPrg_Click() {
   // The settings are written before any engine closes: what the user set up survives even
   // when closing a device goes wrong.
   app_.options().SaveOptions();
+  // The played-songs log's save point; the log itself ends with the run.
+  app_.utility().SaveSiaeLogFile();
   if (app_.timer().state().Running) app_.timer().StopSequencerTimer();
   app_.midi().CloseMidiOutputs();
   app_.audioEngine().CloseAudioDecks();

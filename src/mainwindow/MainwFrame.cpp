@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 
+#include "app/LastError.h"
 #include "app/App.h"
 #include "playlist/Booking.h"
 #include "app/ParametriOpzioni.h"
@@ -274,6 +275,7 @@ void Mainw::Form_Click() {
     }
     if (Picture1->isVisible()) Picture1->setFocus();
   } catch (...) {
+    LastError::RecordCaught("Mainw.Form_Click");
   }
 }
 
@@ -390,6 +392,7 @@ void Mainw::CmdOpzioni_Click() {
     try {
       run();
     } catch (...) {
+      LastError::RecordCaught("Mainw.CmdOpzioni_Click");
     }
   };
   step([&] { app_.midi().StopAll(); });
@@ -419,6 +422,7 @@ void Utility::UnloadSideWindows() {
   try {
     app_.cdg().CloseCdg();
   } catch (...) {
+    LastError::RecordCaught("Utility.UnloadSideWindows");
   }
   try {
     if (app_.SongListManagerLoaded()) {
@@ -426,10 +430,17 @@ void Utility::UnloadSideWindows() {
       app_.UnloadSongListManager();
     }
   } catch (...) {
+    LastError::RecordCaught("Utility.UnloadSideWindows");
   }
   try {
     app_.UnloadQEdit();
   } catch (...) {
+    LastError::RecordCaught("Utility.UnloadSideWindows");
+  }
+  try {
+    app_.UnloadSiaeList();
+  } catch (...) {
+    LastError::RecordCaught("Utility.UnloadSideWindows");
   }
 }
 

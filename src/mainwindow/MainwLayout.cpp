@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/LastError.h"
 #include "app/App.h"
 #include "app/ViewFlags.h"
 #include "app/ConstLang.h"
@@ -61,6 +62,7 @@ void Resilient(const char* step, const std::function<void()>& run) {
   try {
     run();
   } catch (const std::exception& e) {
+    LastError::RecordCaught(step);
     qCInfo(lcLayout) << "layout step" << step << "failed:" << e.what();
   }
 }
@@ -246,6 +248,7 @@ void Mainw::DIM_FIxedKarw() {
     LayoutChordGrid();
     app_.karEngine().ApplyMainFontSize();
   } catch (const std::exception& e) {
+    LastError::RecordCaught("bottom bar layout");
     qCInfo(lcLayout) << "bottom bar layout failed:" << e.what();
   }
 }
@@ -290,6 +293,7 @@ void Mainw::LayoutChordGrid() {
     ChordFlex->setRowHeight(0, PixelsY(*FrameUnused, std::nearbyint(gridHeight * TwipsPerPixelY(*FrameUnused))));
     ColourChordGrid();
   } catch (const std::exception& e) {
+    LastError::RecordCaught("chord grid layout");
     qCInfo(lcLayout) << "chord grid layout failed:" << e.what();
   }
 }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <iterator>
 
+#include "app/LastError.h"
 #include "app/App.h"
+#include "monitor/MelodyBar.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ReceiveMessage.h"
@@ -71,8 +73,10 @@ void Step(const char* name, const std::function<void()>& step) {
   try {
     step();
   } catch (const std::exception& e) {
+    LastError::RecordCaught(name);
     qCInfo(lcMainLoad) << "start-up step" << name << "failed:" << e.what();
   } catch (...) {
+    LastError::RecordCaught(name);
     qCInfo(lcMainLoad) << "start-up step" << name << "failed";
   }
 }
@@ -111,6 +115,7 @@ void Mainw::Form_Load() {
   LabelSongListName->setText(Text(app_.playlist().SongListTable[0].name));
   StartEngines();
   WireKarMonitor(app_);
+  WireMelodyBar(app_);
 }
 
 void Mainw::Announce(int progress, const char* caption) {
@@ -228,6 +233,7 @@ void Mainw::StartEngines() {
     Announce(-1, "Init Video OK");
   });
   Step("played-songs log", [&] { app_.utility().ResetSiaeLog(); });
+  Step("melody bar", [&] { app_.melodyChordBar().ShowAtStartUp(); });
   Step("gain slider", [&] { SliderCHGain->setVisible(s.CanGain); });
   Step("MIDI outputs", [&] {
     Announce(-1, "OpenAll Midi");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/LastError.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -151,6 +152,7 @@ void Mainw::MixingTimerTick() {
     ShowStatus("Mixing ... " + std::to_string(int(p)) + "%");
     ApplyMixLevels(x.MixCase, in, out);
   } catch (const std::exception&) {
+    LastError::RecordCaught("Mainw.MixingTimerTick");
     // The step ends here; the next tick takes the next one.
     return;
   }
@@ -194,6 +196,7 @@ void Mainw::EndCrossfade() {
   try {
     EndStep(mixCase, !NothingBooked());
   } catch (const std::exception&) {
+    LastError::RecordCaught("Mainw.EndCrossfade");
   }
   x.MixRemainingMs = Mixing::FadeTime(app_.settings());
   // The song that now plays is heard at the velocities it has.
@@ -317,6 +320,7 @@ void Mainw::FadeOutTimerTick() {
         return;
     }
   } catch (const std::exception&) {
+    LastError::RecordCaught("Mainw.FadeOutTimerTick");
     return;
   }
   if (p >= 100) FinishFadeOut();

@@ -27,8 +27,5 @@ int64_t WholePart(double value);
 int32_t FourQuartersFrom(double clockMs, double quarterMs, bool forward);
 // The slider's 0..100 as a position in a song of `lengthMs`, rounded down.
 int32_t SliderTarget(int value, double lengthMs);
-// A key or chord name moved by semitones: its root and any bass after '/'; "-" and text that
-// names no note stay as they are. Sharps are written as '#'.
-std::string TransposeChordName(const std::string& name, int semitones);
 
 }  // namespace transport

@@ -89,6 +89,7 @@ class Parser {
 
   void Text(const std::string& utf8) {
     if (state_.skip) return;
+    FlushHighSurrogate();
     const rtf::Run format{{}, Colour(), state_.bold, state_.italic, state_.halfPoints};
     std::vector<rtf::Run>& runs = paragraph_.runs;
     if (runs.empty() || !SameFormat(runs.back(), format)) runs.push_back(format);
@@ -106,6 +107,7 @@ class Parser {
   }
 
   void EndParagraph(bool always) {
+    FlushHighSurrogate();
     if (!always && paragraph_.runs.empty()) return;
     paragraph_.align = state_.align;
     paragraphs_.push_back(std::move(paragraph_));
@@ -219,14 +221,38 @@ class Parser {
     state_.colourIndex = 0;
   }
 
+  // \uN, a negative N standing for a code unit above 32767. Writers put a character above
+  // U+FFFF as a surrogate pair, which becomes that character; a half without its other half
+  // and a value that is no character become U+FFFD, so that the text stays UTF-8.
   void Unicode(int value) {
     pendingSkip_ = 0;
     if (!state_.skip) {
-      std::string utf8;
-      cp1252::AppendUtf8(utf8, char32_t(value < 0 ? value + 65536 : value));
-      Text(utf8);
+      const int64_t unit = value < 0 ? int64_t{value} + 65536 : value;
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        FlushHighSurrogate();
+        highSurrogate_ = char32_t(unit);
+      } else if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_ != 0) {
+        const char32_t high = highSurrogate_;
+        highSurrogate_ = 0;
+        Character32(0x10000 + ((high - 0xD800) << 10) + (char32_t(unit) - 0xDC00));
+      } else {
+        const bool character = unit >= 0 && unit <= 0x10FFFF && !(unit >= 0xD800 && unit <= 0xDFFF);
+        Character32(character ? char32_t(unit) : kReplacement);
+      }
     }
     pendingSkip_ = state_.unicodeSkip;
+  }
+
+  void Character32(char32_t codePoint) {
+    std::string utf8;
+    cp1252::AppendUtf8(utf8, codePoint);
+    Text(utf8);
+  }
+
+  void FlushHighSurrogate() {
+    if (highSurrogate_ == 0) return;
+    highSurrogate_ = 0;
+    Character32(kReplacement);
   }
 
   // Typographic characters written as words.
@@ -254,6 +280,8 @@ class Parser {
   GroupState state_;
   std::vector<GroupState> groups_;
   int pendingSkip_ = 0;
+  static constexpr char32_t kReplacement = 0xFFFD;
+  char32_t highSurrogate_ = 0;  // the first half of a pair, until its second comes
   std::vector<std::optional<uint32_t>> colours_;
   uint32_t colour_ = 0;
   bool colourSeen_ = false;

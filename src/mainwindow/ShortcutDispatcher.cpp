@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <exception>
 
+#include "app/LastError.h"
 #include "mainwindow/DisplayTick.h"
 #include "mainwindow/ShortcutKeyTable.h"
 
@@ -29,8 +30,10 @@ void ShortcutDispatcher::Run(ShortcutAction action, int32_t a, int32_t b) {
   try {
     host_.Run(action, a, b);
   } catch (const std::exception& e) {
+    LastError::RecordCaught("shortcut step");
     qCInfo(lcShortcuts) << "shortcut step" << int(action) << "failed:" << e.what();
   } catch (...) {
+    LastError::RecordCaught("shortcut step");
     qCInfo(lcShortcuts) << "shortcut step" << int(action) << "failed";
   }
 }

@@ -20,7 +20,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
-#include "monitor/ChordNames.h"
+#include "monitor/MelodyBar.h"
 #include "playlist/SongCell.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "sequencer/MidiEngine.h"
@@ -160,7 +160,9 @@ void Utility::StepBookedTranspose(int32_t step) {
   booked = next;
   Mainw& w = app_.mainw();
   w.Labeltonalita2->setText(QString::number(next));
-  const std::string key = MelodyBarE_accordi::TransposeChordName(w.LabelKey2->text().toStdString(), step);
+  // The label may be Latin: it is moved through its letter form and shown as the options say.
+  const std::string key =
+      MelodyBarE_accordi::TransposeKeyLabel(w.LabelKey2->text().toStdString(), step, app_.settings().ChrdNotate);
   w.LabelKey2->setText(QString::fromStdString(key));
 }
 

@@ -31,6 +31,7 @@
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/Twips.h"
 #include "monitor/KarExtMonitor.h"
+#include "monitor/MelodyBar.h"
 #include "monitor/MonitorLook.h"
 
 namespace {
@@ -78,8 +79,9 @@ void KarMonitor::BuildControls() {
   MSfilesGrid = new QTableWidget(this);
   MSfilesGrid->setObjectName(QStringLiteral("MSfilesGrid"));
   MSfilesGrid->hide();
-  MelodyBarPICALL = PictureLabel(this, "MelodyBarPICALL");
-  MelodyBarPICALL->setFixedHeight(29);
+  MelodyBarPICALL = new MelodyBarPicture(this);
+  MelodyBarPICALL->setObjectName(QStringLiteral("MelodyBarPICALL"));
+  MelodyBarPICALL->setGeometry(0, 0, MelodyBarE_accordi::kBarWidth, 29);
   MelodyBarPICALL->setEnabled(false);
   MelodyBarPICALL->hide();
   FrameBanner = new QWidget(this);

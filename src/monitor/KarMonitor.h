@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "monitor/MelodyBar.h"
+
 class App;
 class KarExtMonitor;
 class LyricCanvas;
@@ -70,7 +72,7 @@ class KarMonitor : public QWidget {
   // Controls
   QTableWidget* ChordFlex;
   QTableWidget* MSfilesGrid;
-  QLabel* MelodyBarPICALL;
+  MelodyBarPicture* MelodyBarPICALL;
   QWidget* FrameBanner;
   QLabel* ImageBANNER;
   LyricStripPicture* PictureLogVid;  // one lyric line over a background video

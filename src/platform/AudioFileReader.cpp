@@ -154,6 +154,23 @@ bool LooksLikeMpeg(const std::string& path) {
   return (n == 3 && std::memcmp(head, "ID3", 3) == 0) || (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
 }
 
+// False for a file whose ID3v2 tag claims more bytes than the file has: both decoders
+// allocate a tag's claimed size before reading it, up to 256 MB for a file of a few bytes,
+// and no sound can follow such a tag.
+bool Id3TagFitsFile(const std::string& path) {
+  unsigned char head[10] = {};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return true;
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (n < sizeof head || std::memcmp(head, "ID3", 3) != 0) return true;
+  uint64_t claimed = 10 + ((head[5] & 0x10) ? 10 : 0);
+  for (int i = 6; i < 10; ++i) claimed += uint64_t(head[i] & 0x7F) << (7 * (9 - i));
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec || claimed <= size;
+}
+
 // The sound of a video file, through FFmpeg's libraries.
 class VideoSoundSource final : public AudioFileReader::Source {
  public:
@@ -177,6 +194,10 @@ std::unique_ptr<AudioFileReader::Source> OpenSource(const std::string& path, boo
   if (AvAudioDecoder::IsVideoFileName(path)) {
     auto d = AvAudioDecoder::Open(path, error);
     return d ? std::make_unique<VideoSoundSource>(std::move(d)) : nullptr;
+  }
+  if (!Id3TagFitsFile(path)) {
+    error = "the file's ID3v2 tag claims more bytes than the file has";
+    return nullptr;
   }
   const bool mpeg = LooksLikeMpeg(path);
   if (mpeg)

@@ -28,6 +28,10 @@ bool IsWav(const std::string& path) {
 Id3TagData FromTag(TagLib::ID3v2::Tag* tag) {
   Id3TagData data;
   if (!tag || !tag->header() || tag->header()->tagSize() == 0) return data;
+  // A version after 2.4 may lay its frames out otherwise: such a tag is passed over whole,
+  // as the format asks, rather than read as if it were 2.4.
+  const unsigned version = tag->header()->majorVersion();
+  if (version < 2 || version > 4) return data;
   data.hasTag = true;
   data.majorVersion = int(tag->header()->majorVersion());
   data.title = Utf8(tag->title());

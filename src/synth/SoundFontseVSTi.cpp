@@ -36,7 +36,9 @@ uint32_t Packed(uint8_t status, uint8_t data1, uint8_t data2) {
 
 }  // namespace
 
-SoundFontseVSTi::SoundFontseVSTi(App& app) : app_(app) {}
+SoundFontseVSTi::SoundFontseVSTi(App& app) : app_(app) {
+  state_.shortMessageAddress = reinterpret_cast<uintptr_t>(&state_.shortMessage);
+}
 
 SoundFontseVSTi::~SoundFontseVSTi() = default;
 

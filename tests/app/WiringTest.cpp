@@ -22,6 +22,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutSeams.h"
+#include "monitor/MelodyBar.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "support/AppFixture.h"
@@ -132,6 +133,7 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("KarEngine.Window", view, chordColumn),
       SEAM("KarEngine.Window", view, selectChordColumn),
       Entry("KarEngine", "RepaintLyricArea", app.karEngine().RepaintLyricArea),
+      Entry("MelodyBarE_accordi", "ShowStaffView", app.melodyChordBar().ShowStaffView),
       Entry("Mainw", "FinishSync", w.FinishSync),
       Entry("Mainw", "RunTitleSearch", w.RunTitleSearch),
       Entry("Mainw", "METRO_COMMAND", w.METRO_COMMAND),
@@ -156,21 +158,12 @@ std::vector<Seam> SeamsOf(App& app) {
 // Seams no built subsystem fills yet, with what will fill them.
 const std::map<std::string, std::string>& Waiting() {
   static const std::map<std::string, std::string> waiting = {
-      {"SongHooks.ConvertChordNotation", "Chord names"},
-      {"SongHooks.BuildMelodyBar", "Melody and chord bar"},
       {"SongHooks.HideChannelStrip", "Channel strip"},
-      {"SongHooks.AppendSiaeLine", "Played-songs log"},
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
-      {"ShortcutSeams.ToggleMelodyBar", "Melody and chord bar"},
-      {"ShortcutSeams.ShowDebugConsole", "Debug window"},
       {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
       {"TransportHooks.DjAction", "DJ panel"},
-      {"TransportHooks.DiscardWaveform", "DJ deck functions"},
-      {"TransportHooks.ResetWaveform", "DJ deck functions"},
-      {"TickSeams.AdvanceChord", "Melody and chord bar"},
-      {"TickSeams.ScrollMelodyBar", "Melody and chord bar"},
       {"StripSeams.ChannelStripShow", "Channel strip"},
       {"StripSeams.ChannelStripFirstPage", "Channel strip"},
       {"StripSeams.ChannelStripDrumEdit", "Channel strip"},
@@ -182,6 +175,7 @@ const std::map<std::string, std::string>& Waiting() {
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},
       {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
+      {"MelodyBarE_accordi.ShowStaffView", "Staff view on the karaoke monitor"},
   };
   return waiting;
 }

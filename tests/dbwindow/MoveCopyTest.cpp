@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "DatabaseWindowFixture.h"
+#include "SongToolsFixture.h"
 #include "app/ProgramFolder.h"
 #include "platform/Dialogs.h"
 #include "songdb/LocatorStore.h"
@@ -24,14 +24,8 @@ namespace {
 using platform::DbValue;
 using platform::MsgAnswer;
 
-class MoveCopy : public DatabaseWindow {
+class MoveCopy : public SongTools {
  protected:
-  MoveCopy() { InstallProgramFolders(); }
-
-  SongRows& Rows() {
-    if (!rows_) rows_ = std::make_unique<SongRows>(app());
-    return *rows_;
-  }
   // Songs titled "Song 1", "Song 2" ... in the given lists, in ID order.
   std::vector<int64_t> AddSongs(const std::vector<int64_t>& lists) {
     std::vector<int64_t> ids;
@@ -39,43 +33,11 @@ class MoveCopy : public DatabaseWindow {
       ids.push_back(Rows().Add({{"Songlist", list}, {"Title", "Song " + std::to_string(ids.size() + 1)}}));
     return ids;
   }
-  void Open() {
-    Main().show();
-    OpenFromMenu();
-  }
-  void Menu(const char* command) { app().browseW().RunCommand(QString::fromLatin1(command), -1); }
-  QTableView* Grid() { return Db().DataGrid; }
-  // A click on a grid row's cell (rows from 1), as the user gives it.
-  void Click(int gridRow, int column = 3) {
-    const QPoint at = Grid()->visualRect(Db().GridModel->index(gridRow - 1, column)).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(Grid()->viewport(), &event);
-    }
-  }
-  // The keys go where the user's would: to the focused control of the window.
-  void CtrlClick(std::initializer_list<int> gridRows) {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* to = focus && focus->window() == &Db() ? focus : &Db();
-    Key(to, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
-    for (int row : gridRows) Click(row);
-    Key(to, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  }
-  std::vector<int64_t> ShownIds() {
-    std::vector<int64_t> ids;
-    for (int row = 0; row < Db().GridModel->rowCount(); ++row) ids.push_back(Db().GridModel->IdAt(row));
-    return ids;
-  }
   std::vector<int64_t> Lists(const std::vector<int64_t>& ids) {
     std::vector<int64_t> lists;
     for (int64_t id : ids) lists.push_back(platform::DbInt(Value("SELECT Songlist FROM Songs WHERE ID = ?", {id})));
     return lists;
   }
-  DbValue Value(const std::string& sql, const std::vector<DbValue>& values = {}) {
-    return Rows().Db().Scalar(sql, values).value_or(DbValue{});
-  }
-  int64_t Count(const std::string& table) { return platform::DbInt(Value("SELECT count(*) FROM " + table)); }
   std::vector<std::vector<DbValue>> Query(const std::string& sql, const std::vector<DbValue>& values = {}) {
     auto rows = Rows().Db().Query(sql, values);
     EXPECT_TRUE(rows) << Rows().Db().LastError();
@@ -108,8 +70,6 @@ class MoveCopy : public DatabaseWindow {
     return dialogs().shown().empty() ? nullptr : &dialogs().shown().back();
   }
 
- private:
-  std::unique_ptr<SongRows> rows_;
 };
 
 TEST_F(MoveCopy, TheSelectedSongsMoveAloneTheQueueIsRefusedAndWithoutSelectionTheCurrentRowMoves) {

@@ -262,7 +262,7 @@ TEST_F(PerformanceKeys, BookedKeyStepsWithinAnOctaveAndNotPastIt) {
     const char* shownNumber;
     const char* shownKey;
   };
-  const Case cases[] = {{11, 1, "A", 12, "12", "A#"},
+  const Case cases[] = {{11, 1, "A", 12, "12", "Bb"},
                         {12, 1, "A", 12, "7", "A"},
                         {-12, -1, "Bbm", -12, "7", "Bbm"},
                         {0, -1, "Bbm", -1, "-1", "Am"},
