@@ -88,8 +88,9 @@ class Cyclictest {
  public:
   static constexpr int kHistogramUs = 20000;
 
+  // No loops starts nothing: cyclictest reads 0 as "run until stopped", and Finish waits for it.
   explicit Cyclictest(int loops) {
-    if (!OnPath("cyclictest")) return;
+    if (loops <= 0 || !OnPath("cyclictest")) return;
     const std::string command = "cyclictest -m -i 1000 -q -l " + std::to_string(loops) + " -h " +
                                 std::to_string(kHistogramUs) + " 2>/dev/null";
     pipe_ = popen(command.c_str(), "r");

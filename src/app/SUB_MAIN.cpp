@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdlib>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ int SUB_MAIN::Main(int argc, char** argv) {
   // A peer that goes away (a JACK server shut down during a show, a closed socket) must not end
   // the program: its writes fail with an error that the caller handles.
   std::signal(SIGPIPE, SIG_IGN);
+  // Our JACK clients (audio and MIDI outputs, the synthesizer) join a server the user started;
+  // none of them may start one.
+  setenv("JACK_NO_START_SERVER", "1", 1);
   QApplication qapp(argc, argv);
   // Numbers in our files and in the video layer are written with '.', whatever the locale.
   std::setlocale(LC_NUMERIC, "C");
