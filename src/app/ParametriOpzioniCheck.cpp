@@ -59,4 +59,6 @@ void ParametriOpzioni::CheckSettings(Settings& s) {
   // The monitor's chord grid divides by the cells; its layouts index a table by the mode.
   Check(s, s.Chordbarcells, [](uint8_t v) { return v < 3 || v > 8; });
   Check(s, s.KaraokeMonitorMode, [](uint8_t v) { return v < 1 || v > 5; });
+  // The staff view divides its beats by the measures of a page.
+  for (int32_t& measures : s.SheetMes) Check(s, measures, [](int32_t v) { return v < 1; });
 }

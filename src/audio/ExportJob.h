@@ -28,6 +28,9 @@ struct DjDeckState {
   std::array<int16_t, 2> NewWaveform{};
   // True while the deck plays backwards: its end event then marks its start, not the song's end.
   std::array<bool, 2> Reverse{};
+  // The panel's auto-wah and phaser switched on for the deck, as its tick last read them.
+  std::array<bool, 2> AutoWah{};
+  std::array<bool, 2> Phaser{};
 };
 
 // What the export's end and the small main-window handlers ask of subsystems built elsewhere;

@@ -91,6 +91,7 @@ DataBaseW::DataBaseW(App& app) : QWidget(nullptr), app_(app) {
   BuildReportButtons();
   BuildImportButton();
   BuildSongToolButtons();
+  BuildFileToolButtons();
   BuildGrid();
   BuildInfoFrame();
   BuildWaitFrame();
@@ -448,6 +449,7 @@ void DataBaseW::LocalizeDatabaseWindow() {
   LocalizeListFrames();
   LocalizeDatabaseFileButtons();
   LocalizeSongTools();
+  LocalizeFileTools();
   LocalizeExplorer();
   ADD->setToolTip(QString::fromStdString(app_.LangText(kTextImportSongs)));
   QString wait = Text(app_.LangText(kTextProcessing));

@@ -338,6 +338,19 @@ class DataBaseW : public QWidget {
   // The import window for chosen files (the button ADD, the menu's "Import songs").
   void ADD_Click();
   void NormalImport();
+  // Replaces the songs of the working database by those of an older version's file, after
+  // the questions and the chooser (src/import/DataBaseWOldImport.cpp). `skipPCG` 6 leaves the
+  // per-channel programs, banks and volumes unset, 7 imports them.
+  void CmdImportFrom47_Click();
+  void ImportaDaLx47(int skipPCG);
+  // The type and karaoke flag of one file into the shared analysis record; `karaoke`, when not
+  // empty, stands for what the MIDI and audio files would say.
+  void checkfromLx47(const std::string& NomeFile, const std::string& karaoke);
+  QPushButton* CmdImportFrom47 = nullptr;
+  // Analyses again the files of the selected songs (all shown, the selection, else the current
+  // row) and stores their karaoke flags, all in one write (src/import/DataBaseWRecheck.cpp).
+  void CHECK_FILE();
+  std::vector<int64_t> RecheckIds();
 
   // The explorer panel (src/import/DataBaseWExplorer.cpp): the files of a folder, or the
   // folders below it after a scan, handed to the import window.
@@ -478,6 +491,56 @@ class DataBaseW : public QWidget {
   QPushButton* ButtonBrowse;
   QPushButton* Command6;  // OK
   QPushButton* Command5;  // cancel
+
+  // Copying and moving song files (DataBaseWFileTools.cpp). The rows are every shown row (all
+  // selected), else the ID list's, else the current row's. A move never replaces a file, and
+  // the new paths are written in one transaction once the files are in place.
+  void BuildFileToolButtons();
+  void LocalizeFileTools();
+  void COPYFILE();
+  void FileMove();
+  void CopyFilesToFolder(const std::string& folder, bool updatePaths);
+  void MoveFilesToFolder(const std::string& folder, bool updatePaths);
+  // Shows the current row's file in the desktop's file manager and minimises this window.
+  void Open_inexplorer();
+  void CmdCopy_Click();
+  void CmdShell_Click();
+  // The model rows of the file tools, in grid order: all shown, else the selected, else the
+  // current one (none on an empty grid).
+  std::vector<int> ChosenRows() const;
+  // `from` to `to`, never over a file there; across file systems copied, checked and then
+  // removed. False leaves both places as they were.
+  static bool MoveSongFile(const std::string& from, const std::string& to);
+  // The CD+G twin of an audio file: its path with ".cdg" in any case, or empty when none.
+  static std::string CdgTwinOf(const std::string& audioPath);
+  QPushButton* CmdCopy;   // hidden
+  QPushButton* CmdShell;  // hidden
+
+  // Selection bulk edits, title clean-up and field split (DataBaseWBulkEdits.cpp). Every walk
+  // stores its rows in one transaction: a refusal is shown and no row is changed.
+  void CmdUseName_Click();
+  void UsaNomeComeTitolo();
+  // Title from the File of a grid row (1 on).
+  void TitleFromFileName(int32_t row);
+  void TitleFromFileNameCurrent();
+  void TitleFromFileNameSelected();
+  // `text`, cut to 128 characters, into the column "TITLE", "INTERPRETER" or "AUTHOR" of every
+  // shown song (all selected) or of the selected ones; nothing for any other word.
+  void MultiAggiornaCampo(const std::string& text, const std::string& field);
+  void TitleToUppercase(uint8_t mode);
+  void SplitFields(uint8_t mode);
+  // The file name of a stored path without its last four characters; "" for an empty path.
+  static std::string TitleOfFile(const std::string& file);
+  // The grid column a clean-up mode changes (3, 4 or 5), 0 for no mode; the cleaned text.
+  static int CleanedColumn(uint8_t mode);
+  static std::string CleanedText(uint8_t mode, const std::string& text);
+  // A title cut at its hyphens: the new Title and Artist, nothing where the cell stays.
+  struct SplitCells {
+    std::optional<std::string> title;
+    std::optional<std::string> artist;
+  };
+  static SplitCells SplitTitle(uint8_t mode, const std::string& title);
+  QPushButton* CmdUseName;
 
   DbSelection Selection;
   int16_t Loading = 0;  // -1 for the whole of the load
@@ -635,14 +698,31 @@ class DataBaseW : public QWidget {
   void ReleaseSongFiles();
   // The shown songs REMOVE_fromDB takes, in grid order.
   std::vector<int64_t> RemoveTargets();
+  // One cell of a bulk edit: grid column `column` of song `id`.
+  struct CellChange {
+    int64_t id = 0;
+    int column = 0;
+    std::string value;
+  };
+  // The changes in one transaction, then the cells read again; a refusal is shown and leaves
+  // every row as it was.
+  bool StoreCells(const std::vector<CellChange>& changes);
+  void FinishWalk(const std::vector<CellChange>& changes, bool all);
+  // The rows of a clean-up or split walk after its question; the model rows.
+  std::vector<int> WalkRows();
+  void ShowProgress(const QString& prefix, const QString& text, bool paint);
   std::string replaceBrowseFilter_;  // the browse dialog's filter, kept for a type without one
   // The grid's rows and the statistics of the working database as it is now.
   void ShowWorkingDatabase();
   // The songs of the database attached as "merged" into Songs; the reason of a failure.
   std::string MergeSongs(platform::SqlDatabase& db);
+  // The songs of an older-format file into Songs; the reason of a failure.
+  std::string MergeOldFormat(platform::SqlDatabase& db, const std::string& path);
 
   // False when a run goes on: its window is only raised.
   bool OpenImportWindow();
+  // Swaps the new database in when every old row has landed, or tells why nothing changed.
+  void FinishOldImport(const std::string& path, const std::string& target, std::string error, bool noLocators);
   void PlaceExplorer();
   void SetExplorerListWidth(int pixels);
   void RefreshDrives();

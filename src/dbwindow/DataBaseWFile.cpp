@@ -20,6 +20,8 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
+#include "import/OldDatabase.h"
+#include "import/OldImport.h"
 #include "mainwindow/PaintNow.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
@@ -333,7 +335,9 @@ void DataBaseW::MergeDatabase(const std::string& path) {
   GridFrozen frozen(*DataGrid);
   mousePause();
   DataGrid->hide();
-  if (db) {
+  if (db && OldDatabase::HasOldHeader(path)) {
+    error = MergeOldFormat(*db, path);
+  } else if (db) {
     if (!SongDatabase::AttachReadOnly(*db, path, "merged")) {
       error = db->LastError();
     } else {
@@ -347,6 +351,18 @@ void DataBaseW::MergeDatabase(const std::string& path) {
   mouseReady();
 }
 
+// A file of the older format, told by its first page whatever its name, read whole.
+std::string DataBaseW::MergeOldFormat(platform::SqlDatabase& db, const std::string& path) {
+  std::string error;
+  std::unique_ptr<OldDatabase::Source> source = OldDatabase::OpenFile(path, error);
+  if (!source) return error;
+  return OldImport::MergeSongs(*source, db, [this](int64_t n, int64_t total, const std::string& file) {
+    if (n != 1 && n % kMergePaintEvery != 0 && n != total) return;
+    LabelInfoWait->setText(QStringLiteral("%1 / %2 : %3").arg(n).arg(total).arg(Text(file)));
+    PaintNow(*LabelInfoWait);
+  });
+}
+
 // Columns 2 to 40 by name, in the other file's ID order, in one transaction: a failure leaves
 // Songs as it was.
 std::string DataBaseW::MergeSongs(platform::SqlDatabase& db) {
@@ -358,6 +374,7 @@ std::string DataBaseW::MergeSongs(platform::SqlDatabase& db) {
   constexpr int kFileField = 4;  // File, among the columns from Songlist on
   const auto total = db.Scalar("SELECT count(*) FROM merged.Songs");
   if (!total) return db.LastError();
+  if (platform::DbInt(*total) == 0) return std::to_string(OldImport::kNoCurrentRecord) + " - the table Songs holds no rows";
   platform::SqlDatabase::Transaction transaction(db);
   if (!transaction.Started()) return db.LastError();
   {

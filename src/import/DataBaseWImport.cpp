@@ -12,6 +12,12 @@ void DataBaseW::BuildImportButton() {
   ADD->setObjectName(QStringLiteral("ADD"));
   if (auto* grid = qobject_cast<QGridLayout*>(FrameStatusDB->layout())) grid->addWidget(ADD, 6, 0, Qt::AlignLeft | Qt::AlignTop);
   connect(ADD, &QPushButton::clicked, this, &DataBaseW::ADD_Click);
+  CmdImportFrom47 = new QPushButton(QStringLiteral("Import old database"), FrameStatusDB);
+  CmdImportFrom47->setObjectName(QStringLiteral("CmdImportFrom47"));
+  CmdImportFrom47->setToolTip(QStringLiteral("Import database from previous version"));
+  if (auto* grid = qobject_cast<QGridLayout*>(FrameStatusDB->layout()))
+    grid->addWidget(CmdImportFrom47, 7, 0, Qt::AlignLeft | Qt::AlignTop);
+  connect(CmdImportFrom47, &QPushButton::clicked, this, &DataBaseW::CmdImportFrom47_Click);
 }
 
 void DataBaseW::NormalImport() { ADD_Click(); }

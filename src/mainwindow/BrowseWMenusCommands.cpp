@@ -121,10 +121,25 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("PopCopiaInLista")] = onDatabase([](DataBaseW& w) { w.F_Copiainlista(); });
   commands_[QStringLiteral("PopDupica")] = onDatabase([](DataBaseW& w) { w.DUPLICA(0); });
   commands_[QStringLiteral("popDB7")] = onDatabase([](DataBaseW& w) { w.NormalImport(); });
+  commands_[QStringLiteral("popDB6")] = onDatabase([](DataBaseW& w) { w.CmdImportFrom47_Click(); });
+  commands_[QStringLiteral("PopCheckFile")] = onDatabase([](DataBaseW& w) { w.CHECK_FILE(); });
   commands_[QStringLiteral("PopDel")] = onDatabase([](DataBaseW& w) { w.DELETE_fromDB(); });
   commands_[QStringLiteral("PopRemove")] = onDatabase([](DataBaseW& w) { w.REMOVE_fromDB(); });
   commands_[QStringLiteral("PopReplacePerc")] = onDatabase([](DataBaseW& w) { w.CmdReplacePerc_Click(); });
   commands_[QStringLiteral("PopDoppioni")] = onDatabase([](DataBaseW& w) { w.CmdDuplicati_Click(); });
+  commands_[QStringLiteral("PopCopyFile")] = onDatabase([](DataBaseW& w) { w.COPYFILE(); });
+  commands_[QStringLiteral("PopMoveFile")] = onDatabase([](DataBaseW& w) { w.FileMove(); });
+  commands_[QStringLiteral("PopLocatefile")] = onDatabase([](DataBaseW& w) { w.Open_inexplorer(); });
+  commands_[QStringLiteral("PopUsaNomeFile")] = onDatabase([](DataBaseW& w) { w.UsaNomeComeTitolo(); });
+  commands_[QStringLiteral("PopFlagTitle")] = [this](int index) {
+    if (app_.DataBaseWLoaded() && index >= 0) app_.dataBaseW().TitleToUppercase(uint8_t(index));
+  };
+  commands_[QStringLiteral("Splitmode")] = [this](int index) {
+    if (app_.DataBaseWLoaded() && index >= 0) app_.dataBaseW().SplitFields(uint8_t(index));
+  };
+  MultiEditFields = [this](const std::string& text, const std::string& column) {
+    if (app_.DataBaseWLoaded()) app_.dataBaseW().MultiAggiornaCampo(text, column);
+  };
   commands_[QStringLiteral("popDB8")] = [this](int) {
     if (app_.DataBaseWLoaded()) app_.dataBaseW().LabelClose_Click();
   };

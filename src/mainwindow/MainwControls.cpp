@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/DJControl.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/SkinSlider.h"
@@ -285,7 +286,8 @@ void Mainw::BuildLayoutControls() {
   MelodyBarPICALL->installEventFilter(this);
   ctrCatalogue = Named<QWidget>(this, "ctrCatalogue", QRect(0, 0, 612, 226), false);
   ctrZodadEdudido1 = Named<QWidget>(this, "ctrZodadEdudido1", QRect(0, 0, 540, 293), false);
-  DJControl1 = Named<QWidget>(this, "DJControl1", QRect(0, 0, 870, 218), false);
+  DJControl1 = new DJControl(app_, *this, this);
+  DJControl1->hide();
   ChannelDetailInterface = Named<QWidget>(this, "ChannelDetailInterface", QRect(251, 0, 144, 363), false);
   EasyInstrument = Named<QWidget>(this, "EasyInstrument", QRect(0, 0, 119, 212), false);
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);

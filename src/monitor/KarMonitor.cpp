@@ -105,7 +105,7 @@ void KarMonitor::BuildControls() {
   LeggioRTF = new QTextBrowser(this);
   LeggioRTF->setObjectName(QStringLiteral("LeggioRTF"));
   LeggioRTF->hide();
-  MidiSheetCtl1 = PictureLabel(this, "MidiSheetCtl1");
+  MidiSheetCtl1 = new MidiSheetCtl(app_, this);
   MidiSheetCtl1->resize(502, 108);
   MidiSheetCtl1->hide();
   labelTitleNext = new QLabel(QStringLiteral("STOP"), this);
@@ -213,6 +213,7 @@ void KarMonitor::PlaceBars() {
   const int c = ChordFlex->height();
   const int staffWidth = int(std::lround(frameGeometry().width()));
   int chordTop = ChordFlex->y();
+  if (s.MelodyBarMON != 0) MidiSheetCtl1->resize(MidiSheetCtl1->width(), MidiSheetCtl1->GetHeight());
   if (s.MelodyBarMON == 0) {
     MelodyBarPICALL->hide();
     MidiSheetCtl1->hide();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "monitor/MelodyBar.h"
+#include "monitor/MidiSheetCtl.h"
 
 class App;
 class KarExtMonitor;
@@ -79,7 +80,7 @@ class KarMonitor : public QWidget {
   QTimer* RSTimer1;
   QLabel* PictureVideo;
   QTextBrowser* LeggioRTF;
-  QLabel* MidiSheetCtl1;
+  MidiSheetCtl* MidiSheetCtl1;
   QLabel* labelTitleNext;
   QLabel* Logo2;
   QLabel* ImageLogo;

@@ -6,6 +6,7 @@
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutSeams.h"
+#include "monitor/KarMonitor.h"
 #include "monitor/MelodyBar.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
@@ -23,4 +24,5 @@ void WireMelodyBar(App& app) {
   Mainw::DisplayTickSeams& tick = app.mainw().TickSeams;
   tick.ScrollMelodyBar = [&app] { app.melodyChordBar().ScrollMelodyBar(); };
   tick.AdvanceChord = [&app](double positionMs) { app.melodyChordBar().AdvanceChordTo(positionMs); };
+  app.melodyChordBar().ShowStaffView = [&app] { app.karMonitor().MidiSheetCtl1->show(); };
 }

@@ -110,6 +110,7 @@ TEST_F(SettingsStore, SaveThenLoadGivesEveryValueBack) {
   S().Fps = 2;
   S().Chordbarcells = 7;
   S().KaraokeMonitorMode = 3;
+  S().SheetMes = {2, 3};
   const Settings saved = S();
   app().options().SaveOptions();
   app().options().SetDefaultOptions();

@@ -163,19 +163,16 @@ const std::map<std::string, std::string>& Waiting() {
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
-      {"TransportHooks.DjAction", "DJ panel"},
       {"StripSeams.ChannelStripShow", "Channel strip"},
       {"StripSeams.ChannelStripFirstPage", "Channel strip"},
       {"StripSeams.ChannelStripDrumEdit", "Channel strip"},
       {"StripSeams.ChannelStripUserSounds", "Channel strip"},
       {"Mainw.FinishSync", "Lyric sync window"},
-      {"BrowseW.MultiEditFields", "Selection bulk edits"},
       {"BrowseW.CatalogueRestore", "Catalogue panel"},
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},
       {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
-      {"MelodyBarE_accordi.ShowStaffView", "Staff view on the karaoke monitor"},
   };
   return waiting;
 }

@@ -97,10 +97,8 @@ TEST_F(ListCommands, ChoosersKeepTheChoice) {
 
 TEST_F(ListCommands, MultiEditAsksForTheTextAndHandsItOn) {
   Start();
-  // Without the bulk edit nothing is asked.
-  Menus().RunCommand(QStringLiteral("PopMultiTit"), -1);
-  EXPECT_TRUE(dialogs().shown().empty());
-  EXPECT_EQ(Main().LabelSave->text().toStdString(), "MultiEdit Fields \u2013 not available yet");
+  // The program hands the text to the database window's bulk edit; here a recorder stands in.
+  ASSERT_TRUE(Menus().MultiEditFields);
 
   std::vector<std::pair<std::string, std::string>> stored;
   Menus().MultiEditFields = [&](const std::string& text, const std::string& column) { stored.emplace_back(text, column); };

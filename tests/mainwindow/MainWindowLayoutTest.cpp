@@ -344,7 +344,7 @@ TEST_F(MainWindowLayout, BarsLinesAndPanesFollowTheWindowSize) {
   EXPECT_EQ(Main().BarPic->width(), 1100);
   EXPECT_EQ(Main().FrameBottom->geometry(), QRect(0, 645, 1100, 55));
   EXPECT_EQ(Main().ctrZodadEdudido1->geometry(), QRect(1100 - 540, 645 - 293, 540, 293));
-  EXPECT_EQ(Main().DJControl1->geometry(), QRect(0, 645 - 218, 1100, 218));
+  EXPECT_EQ(Main().DJControl1->geometry(), QRect(0, 645 - 252, 1100, 252));
   EXPECT_EQ(Main().FrameMixer->height(), 700);
   EXPECT_EQ(Main().ImageCDG->size(), QSize(1100, 700));
   for (QWidget* right : {static_cast<QWidget*>(Main().ImageNotify), static_cast<QWidget*>(Main().FrameNotifications)})

@@ -122,20 +122,19 @@ TEST_F(MainwFrame, PressOtherThanLeftOnBookedTitleCancelsTheBooking) {
   }
 }
 
-// The drummer's and the DJ panel's buttons run their menu commands, which answer plainly while
-// those panes are not built.
+// The drummer's and the DJ panel's buttons run their menu commands: the drummer's pane answers
+// plainly while it is not built, the DJ panel shows and hides.
 TEST_F(MainwFrame, QuickButtonsRunTheirPanesCommands) {
-  const std::pair<int, const char*> cases[] = {{0, "ZodadEdudido [Ctrl + Alt + B]"},
-                                               {1, "Lyravox DJ Control [Ctrl + Alt + J]"}};
-  for (const auto& [button, caption] : cases) {
-    W().quickIco[size_t(button)]->click();
-    EXPECT_EQ(Status(), std::string(caption) + " \u2013 not available yet");
-  }
+  W().quickIco[0]->click();
+  EXPECT_EQ(Status(), "ZodadEdudido [Ctrl + Alt + B] \u2013 not available yet");
+  EXPECT_TRUE(W().ctrZodadEdudido1->isHidden());
+  W().quickIco[1]->click();
+  EXPECT_FALSE(W().DJControl1->isHidden());
+  W().quickIco[1]->click();
+  EXPECT_TRUE(W().DJControl1->isHidden());
   W().LabelSave->hide();
   W().quickIco[5]->click();
   EXPECT_FALSE(StatusShown()) << "quick button 5 does nothing";
-  EXPECT_TRUE(W().ctrZodadEdudido1->isHidden());
-  EXPECT_TRUE(W().DJControl1->isHidden());
 }
 
 // Each quick button shows a picture of its own and names what it opens; the one without a

@@ -273,7 +273,6 @@ TEST_F(ViewCommands, PanesNotBuiltYetAnswerPlainlyAndKeepTheirFlagsAndKeys) {
   };
   const Case cases[] = {
       {"popZodadedudido", W().ctrZodadEdudido1, "ZodadEdudido [Ctrl + Alt + B] \u2013 not available yet"},
-      {"popWdjCtrl", W().DJControl1, "Lyravox DJ Control [Ctrl + Alt + J] \u2013 not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
