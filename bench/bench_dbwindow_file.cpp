@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "songdb/SongDatabase.h"
 #include "support/BigSongDatabase.h"
+#include "support/MeanAndWorst.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -105,6 +106,30 @@ void BM_Restore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The selection's walks over every shown song, each in one transaction with the grid read
+// again: a title clean-up (the argument is its mode, Yes to its question) and the titles taken
+// from the file names. Target: 2 s each.
+void BM_TitleCleanUpEverySong(benchmark::State& state) {
+  Program& p = TheProgram();
+  TimedAgainstMean(state, 2000, [&] {
+    p.window().Selection.AllSelected = true;
+    p.dialogs->AnswerMessage(platform::MsgAnswer::Yes);
+    p.window().TitleToUppercase(uint8_t(state.range(0)));
+  });
+  state.counters["songs"] = double(p.window().GridModel->rowCount());
+}
+BENCHMARK(BM_TitleCleanUpEverySong)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TitlesFromFileNamesEverySong(benchmark::State& state) {
+  Program& p = TheProgram();
+  TimedAgainstMean(state, 2000, [&] {
+    p.window().Selection.AllSelected = true;
+    p.window().UsaNomeComeTitolo();
+  });
+  state.counters["songs"] = double(p.window().GridModel->rowCount());
+}
+BENCHMARK(BM_TitlesFromFileNamesEverySong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
