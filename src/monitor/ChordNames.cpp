@@ -146,23 +146,18 @@ void MelodyBarE_accordi::ConvertChordNotation() {
 }
 
 // Slot 0 carries the key name through the conversion.
-void MelodyBarE_accordi::ConvertChordsToLatin() {
+void MelodyBarE_accordi::ConvertChords(std::string (*convert)(std::string_view)) {
   ChordTable& chords = app_.chordTable();
   std::string& key = app_.songSettings().KeyName;
   chords.Names[0] = key;
   const int32_t last = std::min(chords.Count + 1, kChordSlots - 1);
-  for (int32_t i = 0; i <= last; ++i) chords.Names[size_t(i)] = ToLatinChordName(chords.Names[size_t(i)]);
+  for (int32_t i = 0; i <= last; ++i) chords.Names[size_t(i)] = convert(chords.Names[size_t(i)]);
   key = chords.Names[0];
 }
 
-void MelodyBarE_accordi::ConvertChordsToLetters() {
-  ChordTable& chords = app_.chordTable();
-  std::string& key = app_.songSettings().KeyName;
-  chords.Names[0] = key;
-  const int32_t last = std::min(chords.Count + 1, kChordSlots - 1);
-  for (int32_t i = 0; i <= last; ++i) chords.Names[size_t(i)] = ToLetterChordName(chords.Names[size_t(i)]);
-  key = chords.Names[0];
-}
+void MelodyBarE_accordi::ConvertChordsToLatin() { ConvertChords(ToLatinChordName); }
+
+void MelodyBarE_accordi::ConvertChordsToLetters() { ConvertChords(ToLetterChordName); }
 
 void MelodyBarE_accordi::StripBassNotes() {
   ChordTable& chords = app_.chordTable();

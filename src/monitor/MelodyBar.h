@@ -77,6 +77,7 @@ class MelodyBarE_accordi {
   void ConvertChordNotation();
   void ConvertChordsToLatin();
   void ConvertChordsToLetters();
+  void ConvertChords(std::string (*convert)(std::string_view));
   void StripBassNotes();
   // Blanks removed and the leading note named in Latin; a name already Latin stays.
   static std::string ToLatinChordName(std::string_view name);
