@@ -99,7 +99,8 @@ lines="line 0,20 W,20 line 0,30 W,30 line 0,40 W,40 line 0,50 W,50 line 0,60 W,6
 lines="$lines line 0,80 W,80 line 0,90 W,90 line 0,100 W,100 line 0,110 W,110 line 0,120 W,120"
 staff() { echo "$lines" | sed "s/W/$1/g"; }
 convert -size 400x140 "xc:$staffbg" -stroke "$staffline" -draw "$(staff 399)" -type Palette "BMP3:$res/shpent_2.bmp"
-convert -size 40x140 "xc:$staffbg" -stroke "$staffline" -draw "$(staff 39)" -strokewidth 3 \
+# The start is as wide as a tile: the tiles follow it every 400 pixels.
+convert -size 400x140 "xc:$staffbg" -stroke "$staffline" -draw "$(staff 399)" -strokewidth 3 \
   -draw "line 2,20 2,120" -strokewidth 1 -draw "line 6,20 6,120" -type Palette "BMP3:$res/shpent_1.bmp"
 
 # Note pictures: note 40 (E2) to 76 (E5), the head on its line or space, a sharp before the

@@ -32,8 +32,6 @@ constexpr char kFilter[] =
     "Lyravox 4.5/4.6/4.7 Database (*.lx45 *.lx46 *.lx47);;"
     "Lyravox 5.0.0 Database (*.lx5pdb);;"
     "Lyravox Vido 5 Database (*.lx5db)";
-// The number the old program gave a read past the last locator row.
-constexpr int kNoCurrentRecord = 3021;
 // Painting each row's progress would take longer than reading the rows.
 constexpr int64_t kPaintEvery = 200;
 
@@ -134,7 +132,7 @@ void DataBaseW::FinishOldImport(const std::string& path, const std::string& targ
     return;
   }
   if (noLocators)
-    app_.dialogs().Error(kError, "Failed / No locators found - Error #" + std::to_string(kNoCurrentRecord));
+    app_.dialogs().Error(kError, "Failed / No locators found - Error #" + std::to_string(OldImport::kNoCurrentRecord));
 }
 
 void DataBaseW::checkfromLx47(const std::string& NomeFile, const std::string& karaoke) {

@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -64,6 +66,10 @@ class TrackList : public QComboBox {
 QPushButton* FlatButton(QWidget* parent, const QString& text, const QString& tip) {
   auto* button = new QPushButton(text, parent);
   button->setFlat(true);
+  // Flat, it shows the staff behind it, which is dark.
+  QPalette light = button->palette();
+  light.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+  button->setPalette(light);
   button->setToolTip(tip);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
@@ -104,6 +110,8 @@ MidiSheetCtl::MidiSheetCtl(App& app, QWidget* parent) : QWidget(parent), app_(ap
 MidiSheetCtl::~MidiSheetCtl() = default;
 
 void MidiSheetCtl::BuildControls() {
+  // The monitor's own font is the large lyric type; the view's small controls must not take it.
+  setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
   image_ = QImage(1, 1, QImage::Format_RGB32);
   image_.fill(palette().color(QPalette::Window));
   PictureMetrica = new StaffPicture(this, image_);
