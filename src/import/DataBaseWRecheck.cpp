@@ -1,12 +1,16 @@
 // The re-analysis of the selected songs' files, whose karaoke flags are stored again. User-
-// interface thread; the files are read on a worker thread while the window keeps answering.
+// interface thread; the files are read on the import's analysing threads while the window keeps
+// answering.
 #include <QEventLoop>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTableView>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
@@ -14,6 +18,7 @@
 #include "dbwindow/SongTableModel.h"
 #include "import/FileRecheck.h"
 #include "import/ImportAnalysis.h"
+#include "import/ImportEngine.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/SqlDatabase.h"
@@ -59,19 +64,28 @@ void DataBaseW::CHECK_FILE() {
   const std::string store = app_.folders().Store();
   QPointer<QLabel> label = LabelInfoWait;
   QEventLoop loop;
-  std::thread worker([&] {
-    CdgTwinIndex twins;
-    const auto total = targets.size();
-    for (size_t n = 0; n < total; ++n) {
-      const QString text =
-          QStringLiteral("Computating %1/%2 :%3").arg(n + 1).arg(total).arg(QString::fromStdString(targets[n].path));
-      QMetaObject::invokeMethod(label, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
-      targets[n].karaoke = RecheckFile(targets[n].path, "", store, twins).karaoke;
-    }
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
+  // The files are read by the import's analysing threads, each taking the next one in turn.
+  const size_t total = targets.size();
+  const int count = static_cast<int>(std::min<size_t>(size_t(DefaultAnalysisWorkers()), std::max<size_t>(1, total)));
+  std::atomic<size_t> next{0};
+  std::atomic<int> running{count};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < count; ++w)
+    workers.emplace_back([&] {
+      RunThisThreadWhenIdle();
+      CdgTwinIndex twins;
+      for (size_t n = next++; n < total; n = next++) {
+        const QString text = QStringLiteral("Computating %1/%2 :%3")
+                                 .arg(n + 1)
+                                 .arg(total)
+                                 .arg(QString::fromStdString(targets[n].path));
+        QMetaObject::invokeMethod(label, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
+        targets[n].karaoke = RecheckFile(targets[n].path, "", store, twins).karaoke;
+      }
+      if (--running == 0) QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();
+  for (std::thread& worker : workers) worker.join();
   {
     platform::SqlDatabase::Transaction transaction(*db);
     bool stored = transaction.Started();

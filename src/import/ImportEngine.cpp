@@ -24,6 +24,8 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+}  // namespace
+
 // The analyses go lower than the other background threads: a thread of this class yields its core at once to any other
 // that wakes, so with every core analysing the tick still finds one.
 void RunThisThreadWhenIdle() {
@@ -31,7 +33,10 @@ void RunThisThreadWhenIdle() {
   if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0) platform::LowerThisThreadsPriority();
 }
 
-}  // namespace
+int DefaultAnalysisWorkers() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, cores - 1);
+}
 
 ImportEngine::ImportEngine(platform::SqlDatabase& db, std::vector<std::string> paths, Options options,
                            ImportAnalysisInputs inputs)
@@ -40,8 +45,7 @@ ImportEngine::ImportEngine(platform::SqlDatabase& db, std::vector<std::string> p
       paths_(std::move(paths)),
       options_(std::move(options)),
       inputs_(std::move(inputs)) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  workerCount_ = options_.workers > 0 ? options_.workers : std::max(1, cores - 1);
+  workerCount_ = options_.workers > 0 ? options_.workers : DefaultAnalysisWorkers();
   workerCount_ = static_cast<int>(std::min<size_t>(static_cast<size_t>(workerCount_), std::max<size_t>(1, paths_.size())));
   // Enough results ahead to keep every worker busy while the writer commits, and no more: a
   // run of 100,000 files holds a few hundred analyses at most.

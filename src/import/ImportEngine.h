@@ -28,6 +28,11 @@ namespace platform {
 class SqlDatabase;
 }
 
+// For a thread that analyses files: it runs only on a core nothing else wants.
+void RunThisThreadWhenIdle();
+// The analysing threads a run starts: the machine's cores less one.
+int DefaultAnalysisWorkers();
+
 class ImportEngine : public QObject {
   Q_OBJECT
 
