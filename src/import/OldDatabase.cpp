@@ -30,6 +30,29 @@ size_t PageSizeOfHeader(const std::string& header) {
   return header[0x14] == 0 ? kJet3Page : kJet4Page;
 }
 
+// libmdb trusts a table's definition: a page map row too short to hold a map leaves it a null
+// map, which it then reads. A column count beyond what the format allows would have each
+// claimed column bound to a buffer of its own. Such a definition is refused before any row is
+// read.
+const char* DefinitionFault(const MdbTableDef& def) {
+  if (!def.usage_map || def.map_sz < 5) return "its page map is damaged";
+  if (def.num_cols == 0 || def.num_cols > MDB_MAX_COLS) return "its column count is damaged";
+  return nullptr;
+}
+
+// The catalog's definition, read as libmdb reads it, its reason when libmdb cannot go on.
+const char* CatalogFault(MdbHandle* mdb) {
+  MdbCatalogEntry catalog{};
+  catalog.mdb = mdb;
+  catalog.object_type = MDB_TABLE;
+  catalog.table_pg = 2;
+  std::strcpy(catalog.object_name, "MSysObjects");
+  MdbTableDef* def = mdb_read_table(&catalog);
+  const char* fault = def ? DefinitionFault(*def) : "it is not a table definition";
+  mdb_free_tabledef(def);
+  return fault;
+}
+
 class MdbSource : public Source {
  public:
   explicit MdbSource(MdbHandle* mdb) : mdb_(mdb) {}
@@ -43,6 +66,11 @@ class MdbSource : public Source {
     MdbTableDef* def = mdb_read_table_by_name(mdb_, wanted.data(), MDB_TABLE);
     if (!def) {
       error = "no table " + name;
+      return std::nullopt;
+    }
+    if (const char* fault = DefinitionFault(*def)) {
+      mdb_free_tabledef(def);
+      error = "table " + name + " cannot be read: " + fault;
       return std::nullopt;
     }
     std::optional<Table> table = ReadRows(def);
@@ -129,6 +157,11 @@ std::unique_ptr<Source> OpenFile(const std::string& path, std::string& error) {
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   if (!mdb) {
     error = "the file cannot be read";
+    return nullptr;
+  }
+  if (const char* fault = CatalogFault(mdb)) {
+    mdb_close(mdb);
+    error = std::string("the file's catalog cannot be read: ") + fault;
     return nullptr;
   }
   if (!mdb_read_catalog(mdb, MDB_TABLE)) {

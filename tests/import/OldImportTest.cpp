@@ -1,10 +1,13 @@
 // The rows of older versions' databases as rows of ours, read from rows held in memory, the
-// new database they are written into, and the file reader's refusals.
+// new database they are written into, and the file reader: files of the format made by our
+// writer read back, damaged ones refused.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "import/OldImport.h"
 #include "platform/SqlDatabase.h"
 #include "songdb/SongDatabase.h"
+#include "support/FuzzInputs.h"
+#include "support/OldFormatWriter.h"
 
 namespace {
 
@@ -320,6 +325,190 @@ TEST(OldDatabaseFile, FilesNotOfTheFormatAreRefused) {
   }
   EXPECT_FALSE(OldDatabase::HasOldHeader(Dir(dir) + "/random.lx47"));
   EXPECT_TRUE(OldDatabase::HasOldHeader(Dir(dir) + "/truncated.lx47"));
+}
+
+// The reader over real files of the format, made by our writer.
+
+using oldformat::ColumnType;
+
+void WriteOldFile(const std::string& path, const std::vector<oldformat::Table>& tables) {
+  WriteBytes(path, oldformat::FileBytes(tables));
+}
+
+oldformat::Table SongsFile(std::vector<std::vector<Value>> rows) {
+  return {"Songs",
+          {{"ID", ColumnType::LongInteger}, {"Title", ColumnType::Text}, {"Tempo", ColumnType::LongInteger},
+           {"Singer", ColumnType::Text}},
+          std::move(rows)};
+}
+
+TEST(OldDatabaseFile, ReadsATableByPositionAndByName) {
+  QTemporaryDir dir;
+  const std::string path = Dir(dir) + "/songs.lx5pdb";
+  oldformat::Table many{"Many", {{"N", ColumnType::LongInteger}, {"Text", ColumnType::Text}}, {}};
+  for (int i = 1; i <= 400; ++i) many.rows.push_back({std::to_string(i), "row " + std::to_string(i)});
+  WriteOldFile(path, {SongsFile({{"1", "Caf\xC3\xA9", "120", "Ann"},
+                                 {"2", "Two", std::nullopt, "Me"},
+                                 {"-2147483648", "", "7", std::nullopt}}),
+                      many});
+  ASSERT_TRUE(OldDatabase::HasOldHeader(path));
+  std::string error;
+  const auto source = OldDatabase::OpenFile(path, error);
+  ASSERT_NE(source, nullptr) << error;
+  const std::optional<OldDatabase::Table> songs = source->ReadTable("songs", error);
+  ASSERT_TRUE(songs) << error;
+  EXPECT_EQ(songs->columns, (std::vector<std::string>{"ID", "Title", "Tempo", "Singer"}));
+  ASSERT_EQ(songs->rows.size(), 3u);
+  // By position, by name in any case; the text arrives as UTF-8.
+  EXPECT_EQ(*songs->At(0, 1), Value("Caf\xC3\xA9"));
+  EXPECT_EQ(*songs->At(2, 0), Value("-2147483648"));
+  EXPECT_EQ(*songs->At(0, "TEMPO"), Value("120"));
+  EXPECT_EQ(*songs->At(1, "singer"), Value("Me"));
+  // A null number has no value; a null text reads as an empty one, as libmdb gives it.
+  EXPECT_EQ(*songs->At(1, "Tempo"), std::nullopt);
+  EXPECT_EQ(*songs->At(2, "Singer"), Value(""));
+  EXPECT_EQ(*songs->At(2, "Title"), Value(""));
+  EXPECT_EQ(songs->At(0, "Missing"), nullptr);
+
+  // A table whose rows fill several data pages reads whole and in order.
+  const std::optional<OldDatabase::Table> rows = source->ReadTable("Many", error);
+  ASSERT_TRUE(rows) << error;
+  ASSERT_EQ(rows->rows.size(), 400u);
+  for (size_t r : {size_t(0), size_t(199), size_t(399)}) {
+    EXPECT_EQ(*rows->At(r, "N"), Value(std::to_string(r + 1)));
+    EXPECT_EQ(*rows->At(r, "Text"), Value("row " + std::to_string(r + 1)));
+  }
+  EXPECT_FALSE(source->ReadTable("Locatori", error));
+  EXPECT_NE(error.find("Locatori"), std::string::npos);
+}
+
+TEST(OldDatabaseFile, V5FileImportsIntoANewDatabase) {
+  QTemporaryDir dir;
+  const std::string working = WorkingDatabase(dir, 4);
+  const std::string old = Dir(dir) + "/old.lx5pdb";
+  std::vector<oldformat::Column> columns;
+  for (const std::string name : {"ID", "SongList", "Title", "Interpreter", "Author", "File", "Type", "Karaoke",
+                                 "Tempo", "ChOff", "TempoP", "Transpose"}) {
+    const bool number = name == "ID" || name == "SongList" || name == "Transpose";
+    columns.push_back({name, number ? ColumnType::LongInteger : ColumnType::Text});
+  }
+  WriteOldFile(old, {{"Songs", columns,
+                      {{"7", "3", "Caf\xC3\xA9", std::nullopt, "", "D:\\k\\a.mid", "MID", "Y", std::nullopt, "2,1",
+                        std::nullopt, "1"},
+                       {"9", "4", "Kar", "Ann", "Bob", "c.kar", "KAR", "N", "99.5", "", std::nullopt, "-3"}}}});
+  std::string error;
+  const auto source = OldDatabase::OpenFile(old, error);
+  ASSERT_NE(source, nullptr) << error;
+  OldImport::Rows rows;
+  ASSERT_EQ(OldImport::ReadV5(*source, nullptr, rows), "");
+  const std::string target = Dir(dir) + "/new.ro6pro";
+  ASSERT_TRUE(OldImport::WriteNewDatabase(working, target, rows, error)) << error;
+  EXPECT_EQ(Query(target, "SELECT ID, Songlist, Title, Interpreter, File, Karaoke, Tempo, CAST(TempoP AS INTEGER), "
+                          "Transpose, ChOff FROM Songs ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{
+                {"1", "3", "Caf\xC3\xA9", "", "D:/k/a.mid", "Y", "120", "120", "1", "2,1"},
+                {"2", "4", "Kar", "Ann", "c.kar", "N", "100", "100", "-3", ""}}));
+  EXPECT_EQ(Query(working, "SELECT count(*) FROM Songs")[0][0], "4");
+}
+
+// Definitions libmdb would follow into a crash or a runaway allocation are refused with a
+// reason: a page map row of no bytes (libmdb read through a null map) and more columns than a
+// table may have.
+TEST(OldDatabaseFile, DamagedDefinitionsAreRefused) {
+  QTemporaryDir dir;
+  const std::string file = oldformat::FileBytes({SongsFile({{"1", "A", "2", "B"}})});
+  constexpr size_t kPage = oldformat::kPageSize, kMapPage = kPage, kCatalog = oldformat::kCatalogPage * kPage;
+  size_t songsTdef = 0;
+  for (size_t p = kCatalog + kPage; p < file.size() && !songsTdef; p += kPage)
+    if (file[p] == 0x02) songsTdef = p;
+  ASSERT_NE(songsTdef, 0u);
+  // The usage map page's second row made to end where it starts.
+  const auto emptyMapRow = [&](std::string& b) { b.replace(kMapPage + 16, 2, b.substr(kMapPage + 14, 2)); };
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    bool opens;
+  } cases[] = {
+      {"the table's page map row empty", emptyMapRow, true},
+      {"the catalog's page map row empty",
+       [&](std::string& b) {
+         emptyMapRow(b);
+         b[kCatalog + oldformat::kTdefUsageMap] = 1;
+       },
+       false},
+      {"the table claims 300 columns",
+       [&](std::string& b) { b.replace(songsTdef + oldformat::kTdefNumCols, 2, "\x2C\x01"); }, true},
+      {"the catalog claims no columns",
+       [&](std::string& b) { b.replace(kCatalog + oldformat::kTdefNumCols, 2, std::string(2, '\0')); }, false},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = file;
+    c.damage(bytes);
+    const std::string path = Dir(dir) + "/damaged.lx5pdb";
+    WriteBytes(path, bytes);
+    std::string error;
+    const auto source = OldDatabase::OpenFile(path, error);
+    ASSERT_EQ(source != nullptr, c.opens) << c.name << ": " << error;
+    if (source) {
+      EXPECT_FALSE(source->ReadTable("Songs", error)) << c.name;
+    }
+    EXPECT_NE(error.find("damaged"), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+// Where the writer's files keep the counts, offsets and page pointers libmdb follows.
+std::vector<FuzzLengthField> OldFileFields(const std::string& file) {
+  using K = FuzzLengthField::Kind;
+  std::vector<FuzzLengthField> out;
+  for (size_t page = 0; page + oldformat::kPageSize <= file.size(); page += oldformat::kPageSize) {
+    if (file[page] == 0x02) {
+      for (size_t at : {oldformat::kTdefNumRows, size_t(47), size_t(51), oldformat::kTdefUsageMap,
+                        oldformat::kTdefUsageMap + 4})
+        out.push_back({page + at, 4, K::LittleEndian});
+      out.push_back({page + oldformat::kTdefNumVarCols, 2, K::LittleEndian});
+      out.push_back({page + oldformat::kTdefNumCols, 2, K::LittleEndian});
+      for (size_t column = page + 63; column < page + 63 + 4 * 25; column += 25)
+        for (size_t at : {5, 7, 21, 23}) out.push_back({column + at, 2, K::LittleEndian});
+    } else if (file[page] == 0x01) {
+      out.push_back({page + 4, 4, K::LittleEndian});
+      const size_t rows = uint8_t(file[page + oldformat::kDataRowCount]);
+      for (size_t r = 0; r <= std::min<size_t>(rows, 4); ++r)
+        out.push_back({page + oldformat::kDataRowCount + 2 * r, 2, K::LittleEndian});
+    }
+  }
+  return out;
+}
+
+TEST(OldDatabaseFile, DamagedFilesReadOrGiveAReason) {
+  QTemporaryDir dir;
+  oldformat::Table many{"Songs", {{"N", ColumnType::LongInteger}, {"Text", ColumnType::Text}}, {}};
+  for (int i = 1; i <= 150; ++i)
+    many.rows.push_back({std::to_string(i), i % 7 ? Value("r\xC3\xA9" + std::to_string(i)) : std::nullopt});
+  FuzzCorpus corpus;
+  const oldformat::Table songs = SongsFile({{"1", "Caf\xC3\xA9", "120", "Ann"}, {"2", "Two", std::nullopt, "Me"}});
+  corpus.seeds = {oldformat::FileBytes({songs}), oldformat::FileBytes({many})};
+  corpus.lengthFields = OldFileFields;
+  corpus.tokens = {std::string("\x02\x01", 2), std::string("\x01\x01", 2), "Standard Jet DB", "\xFF\xFE",
+                   std::string("\x00\x00\x00\x00", 4)};
+  const std::string path = Dir(dir) + "/damaged.lx5pdb";
+  int read = 0;
+  ForEachFuzzInput(20261218, FuzzInputCount(2000), corpus, [&](const std::string& bytes) {
+    WriteBytes(path, bytes);
+    std::string error;
+    const auto source = OldDatabase::OpenFile(path, error);
+    if (!source) {
+      ASSERT_FALSE(error.empty());
+      return;
+    }
+    const std::optional<OldDatabase::Table> table = source->ReadTable("Songs", error);
+    if (!table) {
+      ASSERT_FALSE(error.empty());
+      return;
+    }
+    ++read;
+    for (const auto& row : table->rows) ASSERT_EQ(row.size(), table->columns.size());
+  });
+  EXPECT_GT(read, 0) << "some damaged files still read, so the row reading is reached";
 }
 
 }  // namespace
