@@ -1,16 +1,26 @@
 // Time and memory of loading a large song: a format-1 file of 16 tracks and about 99,000
 // events (notes, controllers, lyrics, tempo changes) read from disk, built into the event list
-// and tempo map, sorted and converted to milliseconds.
+// and tempo map, sorted and converted to milliseconds. BM_LoadLargeSong repeats the load in one
+// process, where the allocator keeps its memory between loads; BM_LoadLargeSongFreshProcess
+// times the first load of a freshly started process (this program run again with
+// --fresh-load), with its minor page faults, as the program's first song load meets them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <new>
+#include <string>
 
 #include "app/App.h"
 #include "sequencer/MergeSort.h"
@@ -147,6 +157,106 @@ void BM_ConvertTickTimes(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertTickTimes)->Unit(benchmark::kMillisecond);
 
+// Processor time of this thread, the one that loads.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One load in this process, just started: its time, processor time and minor page faults on
+// stdout. The processor time is steadier than the time on a machine others are using.
+int FreshLoad() {
+  Bench b;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const double cpuStart = CpuMs();
+  const auto start = std::chrono::steady_clock::now();
+  b.Load();
+  const auto end = std::chrono::steady_clock::now();
+  const double cpuEnd = CpuMs();
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  std::printf("%.4f %.4f %ld %d\n", std::chrono::duration<double, std::milli>(end - start).count(),
+              cpuEnd - cpuStart, after.ru_minflt - before.ru_minflt, b.app->midi().eventList().Count);
+  return 0;
+}
+
+constexpr const char* kFreshLoadArgument = "--fresh-load";
+
+struct FreshResult {
+  double ms = 0;
+  double cpuMs = 0;
+  long faults = 0;
+  int events = 0;
+};
+
+// Runs this program again for one load and reads what it reports.
+bool RunFreshLoad(FreshResult& result) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::string self = "/proc/self/exe";
+  std::string argument = kFreshLoadArgument;
+  char* argv[] = {self.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  if (spawned != 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         std::sscanf(out.c_str(), "%lf %lf %ld %d", &result.ms, &result.cpuMs, &result.faults, &result.events) == 4;
+}
+
+// Each iteration is one fresh process; its load time is the iteration's time.
+void BM_LoadLargeSongFreshProcess(benchmark::State& state) {
+  double sumMs = 0, worstMs = 0, sumCpuMs = 0, worstCpuMs = 0;
+  long sumFaults = 0, worstFaults = 0;
+  int runs = 0, events = 0;
+  for (auto _ : state) {
+    FreshResult r;
+    if (!RunFreshLoad(r)) {
+      state.SkipWithError("the fresh process did not report its load");
+      return;
+    }
+    state.SetIterationTime(r.ms / 1000.0);
+    sumMs += r.ms;
+    worstMs = std::max(worstMs, r.ms);
+    sumCpuMs += r.cpuMs;
+    worstCpuMs = std::max(worstCpuMs, r.cpuMs);
+    sumFaults += r.faults;
+    worstFaults = std::max(worstFaults, r.faults);
+    events = r.events;
+    ++runs;
+  }
+  if (runs == 0) return;
+  state.counters["events"] = events;
+  state.counters["fresh_ms_mean"] = sumMs / runs;
+  state.counters["fresh_ms_worst"] = worstMs;
+  state.counters["fresh_cpu_ms_mean"] = sumCpuMs / runs;
+  state.counters["fresh_cpu_ms_worst"] = worstCpuMs;
+  state.counters["fresh_faults_mean"] = static_cast<double>(sumFaults) / runs;
+  state.counters["fresh_faults_worst"] = static_cast<double>(worstFaults);
+}
+BENCHMARK(BM_LoadLargeSongFreshProcess)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// BENCHMARK_MAIN's work, after the child's mode of one fresh load.
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], kFreshLoadArgument) == 0) return FreshLoad();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,17 +1,27 @@
-// Time from the start of the program's process to its main window shown, on a program folder
-// that has run once (settings written, no song database yet), without a display.
+// Time from exec to the main window shown, on a program folder that has run once (settings
+// written) and holds a 10,000-song database in 40 lists under the name the program opens;
+// beside it, in the same iterations, an empty Qt Widgets window started the same way, so the
+// ratio of the two is a counter. Each start is also left to settle for a moment after the
+// window shows, then its resident memory (VmRSS) is read, and /proc is scanned for a JACK
+// server that was not running before the start. The platform is offscreen unless
+// LYRAVOX_BENCH_QPA names another (xcb with DISPLAY set measures the X and font costs too);
+// LYRAVOX_BENCH_PROGRAM may name another build of the program, to compare two side by side.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +31,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
+#include "songdb/SongDatabase.h"
+#include "support/BigSongDatabase.h"
 
 extern char** environ;
 
@@ -30,6 +42,10 @@ namespace {
 
 // The program says so on this logging category, which is off unless switched on.
 constexpr char kShownLine[] = "main window shown";
+constexpr int64_t kDatabaseSongs = 10000;
+// Long enough for what the program does after the window shows (the event loop's first
+// rounds, work put off until then) to be done.
+constexpr auto kSettle = std::chrono::milliseconds(1500);
 
 struct Folders {
   std::string home;
@@ -38,19 +54,38 @@ struct Folders {
     std::string tmpl = (fs::temp_directory_path() / "lyravox-bench-start-XXXXXX").string();
     runtime = ::mkdtemp(tmpl.data());
     home = runtime + "/home";
-    ProgramFolders(home).Prepare();
-    PlatformLayers layers;
-    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
-    layers.clock = std::make_unique<platform::ManualClock>();
-    platform::SingleInstance::Options instance;
-    instance.folder = runtime;
-    layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
-    App app(home, std::move(layers));
-    app.options().SetDefaultOptions();
-    app.options().SaveOptions();
+    const ProgramFolders folders(home);
+    folders.Prepare();
+    {
+      PlatformLayers layers;
+      layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
+      layers.clock = std::make_unique<platform::ManualClock>();
+      platform::SingleInstance::Options instance;
+      instance.folder = runtime;
+      layers.instance = std::make_unique<platform::SingleInstance>(std::move(instance));
+      App app(home, std::move(layers));
+      app.options().SetDefaultOptions();
+      app.options().SaveOptions();
+    }
+    // The first tenth of the big database: 250 songs in each of its 40 lists.
+    BigSongDatabase big("lyravox-bench-start.ro6pro");
+    big.db().Execute("DELETE FROM Songs WHERE Ordine >= ?", {kDatabaseSongs});
+    big.db().Execute("VACUUM");
+    fs::copy_file(big.Path(), JoinPath(folders.Database(), SongDatabase::kWorkingFileName),
+                  fs::copy_options::overwrite_existing);
   }
   ~Folders() { fs::remove_all(runtime); }
 };
+
+std::string Platform() {
+  const char* qpa = std::getenv("LYRAVOX_BENCH_QPA");
+  return qpa && *qpa ? qpa : "offscreen";
+}
+
+std::string Program() {
+  const char* program = std::getenv("LYRAVOX_BENCH_PROGRAM");
+  return program && *program ? program : LYRAVOX_PROGRAM;
+}
 
 std::vector<std::string> Environment(const Folders& f) {
   std::vector<std::string> env;
@@ -59,35 +94,67 @@ std::vector<std::string> Environment(const Folders& f) {
     if (v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("QT_LOGGING_RULES=", 0) && v.rfind("XDG_RUNTIME_DIR=", 0))
       env.push_back(v);
   }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.push_back("QT_QPA_PLATFORM=" + Platform());
   env.push_back("QT_LOGGING_RULES=lyravox.startup.info=true");
   env.push_back("XDG_RUNTIME_DIR=" + f.runtime);
   return env;
 }
 
-// Starts the program, waits for its line on stderr, ends it; the time to the line, or a
-// negative value when it did not come.
-double StartToShownSeconds(const Folders& f) {
+// Every running process whose command is a JACK server.
+std::set<pid_t> JackServers() {
+  std::set<pid_t> found;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return found;
+  while (const dirent* entry = ::readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "jackd" || name == "jackdbus") found.insert(pid);
+  }
+  ::closedir(proc);
+  return found;
+}
+
+// VmRSS in MB, or a negative value when the process is gone.
+double ResidentMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return -1;
+}
+
+struct StartFigures {
+  double seconds = -1;  // negative when the window did not show
+  double residentMb = -1;
+  bool jackServerStarted = false;
+};
+
+// Starts `program`, waits for its line on stderr, lets it settle, reads its memory, ends it.
+StartFigures StartAndMeasure(const std::string& program, const std::vector<std::string>& args, const Folders& f) {
+  StartFigures figures;
+  const std::set<pid_t> jackBefore = JackServers();
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return -1;
+  if (::pipe(pipeFds) != 0) return figures;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<std::string> args = {LYRAVOX_PROGRAM, "--home", f.home};
+  std::vector<std::string> argStore = {program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<std::string> env = Environment(f);
   std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : argStore) argv.push_back(a.data());
   for (auto& e : env) envp.push_back(e.data());
   argv.push_back(nullptr);
   envp.push_back(nullptr);
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, LYRAVOX_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
-  double seconds = -1;
   std::string seen;
   while (spawned == 0 && seen.find(kShownLine) == std::string::npos) {
     pollfd p{pipeFds[0], POLLIN, 0};
@@ -97,30 +164,67 @@ double StartToShownSeconds(const Folders& f) {
     if (n <= 0) break;
     seen.append(buf, static_cast<size_t>(n));
   }
-  if (seen.find(kShownLine) != std::string::npos)
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (seen.find(kShownLine) != std::string::npos) {
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The program's later log lines must not fill the pipe and stop it while it settles.
+    std::thread drain([fd = pipeFds[0]] {
+      char buf[512];
+      while (::read(fd, buf, sizeof buf) > 0) {
+      }
+    });
+    std::this_thread::sleep_for(kSettle);
+    figures.residentMb = ResidentMegabytes(pid);
+    for (pid_t server : JackServers())
+      if (!jackBefore.count(server)) {
+        figures.jackServerStarted = true;
+        ::kill(server, SIGTERM);
+      }
+    ::kill(pid, SIGTERM);
+    drain.join();
+  } else if (spawned == 0) {
+    ::kill(pid, SIGTERM);
+  }
   ::close(pipeFds[0]);
   if (spawned == 0) {
-    ::kill(pid, SIGTERM);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  return seconds;
+  return figures;
 }
 
+// Each iteration starts the empty window, then the program, so both meet the same load.
 void BM_ProcessStartToMainWindowShown(benchmark::State& state) {
   Folders folders;
+  double emptySeconds = 0, programSeconds = 0, emptyMb = 0, programMb = 0, worstMb = 0;
+  int jackStarts = 0, runs = 0;
   for (auto _ : state) {
-    const double seconds = StartToShownSeconds(folders);
-    if (seconds < 0) {
-      state.SkipWithError("the program did not show its main window");
+    const StartFigures empty = StartAndMeasure(EMPTY_WINDOW_PROGRAM, {}, folders);
+    const StartFigures program = StartAndMeasure(Program(), {"--home", folders.home}, folders);
+    if (empty.seconds < 0 || program.seconds < 0) {
+      state.SkipWithError(program.seconds < 0 ? "the program did not show its main window"
+                                              : "the empty window did not show");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(program.seconds);
+    emptySeconds += empty.seconds;
+    programSeconds += program.seconds;
+    emptyMb += empty.residentMb;
+    programMb += program.residentMb;
+    worstMb = std::max(worstMb, program.residentMb);
+    jackStarts += (empty.jackServerStarted || program.jackServerStarted) ? 1 : 0;
+    ++runs;
   }
+  if (runs == 0) return;
+  state.counters["empty_window_ms"] = emptySeconds / runs * 1000;
+  state.counters["ratio_to_empty_window"] = programSeconds / emptySeconds;
+  state.counters["rss_at_rest_MB"] = programMb / runs;
+  state.counters["rss_at_rest_worst_MB"] = worstMb;
+  state.counters["empty_window_rss_MB"] = emptyMb / runs;
+  state.counters["jack_servers_started"] = jackStarts;
+  state.counters["songs"] = double(kDatabaseSongs);
 }
-BENCHMARK(BM_ProcessStartToMainWindowShown)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToMainWindowShown)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 // The sequencer timer in each mode: how evenly its ticks come (intervals), how late each is
-// against its ideal time (first tick + n x period), the drift of the song clock against the
-// wall clock at the end of the run (the median lateness over its last second), and how long
-// after the start the first tick came; and the cost of one send on the recording port.
-// At a 1 ms period, cyclictest (when installed) runs over the same seconds beside the timer,
+// against the deadline its thread slept to (late_*: every tick, also those a late wake-up owes
+// and runs at once), how late the thread's own wake-ups are (wake_*: only sleeps to a deadline
+// still ahead, which is what cyclictest counts), the drift of the song clock against the wall
+// clock at the end of the run (the median lateness over its last second), and how long after
+// the start the first tick came; and the cost of one send on the recording port. Mode 0 ticks
+// on the event loop, which has no deadline: its lateness is counted from its first tick.
+// At a 1 ms period, cyclictest (when installed) runs over the same seconds beside the timer at
+// the timer thread's own scheduling (SCHED_FIFO at the tick's priority in mode 2, else normal),
 // as the machine's own floor for wake-up lateness (cyclictest_p99_ms, cyclictest_max_ms).
 // LYRAVOX_BENCH_TIMER_SECONDS sets the length of each run (default 10).
 #include <benchmark/benchmark.h>
@@ -28,6 +32,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/PeriodicTimer.h"
+#include "platform/ThreadPriority.h"
 #include "platform/RecordingMidiOut.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
@@ -89,10 +94,11 @@ class Cyclictest {
   static constexpr int kHistogramUs = 20000;
 
   // No loops starts nothing: cyclictest reads 0 as "run until stopped", and Finish waits for it.
-  explicit Cyclictest(int loops) {
+  // A priority of 0 runs it as a normal thread, else SCHED_FIFO at that priority.
+  Cyclictest(int loops, int priority) {
     if (loops <= 0 || !OnPath("cyclictest")) return;
-    const std::string command = "cyclictest -m -i 1000 -q -l " + std::to_string(loops) + " -h " +
-                                std::to_string(kHistogramUs) + " 2>/dev/null";
+    const std::string command = "cyclictest -m -i 1000 -q -p " + std::to_string(priority) + " -l " +
+                                std::to_string(loops) + " -h " + std::to_string(kHistogramUs) + " 2>/dev/null";
     pipe_ = popen(command.c_str(), "r");
   }
   ~Cyclictest() {
@@ -154,11 +160,24 @@ void BM_TimerMode(benchmark::State& state) {
   b.app->settings().MTTaskMidiEngine = mode;
   b.app->settings().RisTimer = periodMs;
 
-  std::vector<int64_t> ticks(static_cast<size_t>(seconds) * 1000 / periodMs + 1000);
+  const size_t capacity = static_cast<size_t>(seconds) * 1000 / periodMs + 1000;
+  std::vector<int64_t> ticks(capacity), deadlines(capacity);
+  std::vector<char> wokeUp(capacity);
   std::atomic<size_t> count{0};
   std::atomic<int> realTime{0};
-  platform::SystemTimerService service;
+  // The deadline each sleep of the timer thread aims at, and whether it was still ahead: a
+  // sleep to a past deadline returns at once, for a tick a late wake-up owes. Only the timer
+  // thread touches these while it runs.
+  int64_t deadline = 0;
+  bool sleeps = false;
+  const auto monotonic = platform::DeadlineClock::Monotonic();
+  platform::SystemTimerService service({monotonic.nowNs, [&](int64_t d) {
+                                          deadline = d;
+                                          sleeps = NowNs() < d;
+                                          monotonic.sleepUntilNs(d);
+                                        }});
   modMultimediaTimer timer(*b.app, service, [&](uint8_t) {
+    const int64_t now = NowNs();
     const size_t n = count.load();
     if (n == 0) {
       int policy = 0;
@@ -166,12 +185,16 @@ void BM_TimerMode(benchmark::State& state) {
       pthread_getschedparam(pthread_self(), &policy, &param);
       realTime = policy == SCHED_FIFO;
     }
-    if (n < ticks.size()) ticks[n] = NowNs();
+    if (n < ticks.size()) {
+      ticks[n] = now;
+      deadlines[n] = deadline;
+      wokeUp[n] = sleeps;
+    }
     count = n + 1;
   });
 
   for (auto _ : state) {
-    Cyclictest floor(periodMs == 1 ? seconds * 1000 : 0);
+    Cyclictest floor(periodMs == 1 ? seconds * 1000 : 0, mode == 2 ? platform::TickRealTimePriority() : 0);
     const int64_t start = NowNs();
     timer.StartSequencerTimer();
     QEventLoop loop;
@@ -181,10 +204,16 @@ void BM_TimerMode(benchmark::State& state) {
 
     const size_t n = std::min(count.load(), ticks.size());
     const double period = periodMs * 1e6;
-    std::vector<double> intervals, lateness;
+    // The event loop's timer has no deadline to count from: its ideal times are its first
+    // tick + k x period, and the timeliest tick counts as on time.
+    const bool eventLoop = n > 0 && deadlines[0] == 0;
+    std::vector<double> intervals, lateness, wakeUps;
     for (size_t k = 1; k < n; ++k) {
       intervals.push_back((ticks[k] - ticks[k - 1]) / 1e6);
-      lateness.push_back((ticks[k] - ticks[0] - static_cast<double>(k) * period) / 1e6);
+      const double late = eventLoop ? (ticks[k] - ticks[0] - static_cast<double>(k) * period) / 1e6
+                                    : (ticks[k] - deadlines[k]) / 1e6;
+      lateness.push_back(late);
+      if (eventLoop ? intervals.back() > periodMs / 4.0 : wokeUp[k] != 0) wakeUps.push_back(late);
     }
     state.counters["ticks"] = static_cast<double>(n);
     state.counters["first_tick_ms"] = n > 0 ? (ticks[0] - start) / 1e6 : 0;
@@ -195,18 +224,16 @@ void BM_TimerMode(benchmark::State& state) {
     const size_t lastSecond = std::min(lateness.size(), static_cast<size_t>(1000 / periodMs));
     state.counters["drift_ms"] =
         Percentile(std::vector<double>(lateness.end() - static_cast<std::ptrdiff_t>(lastSecond), lateness.end()), 0.50);
-    // The first tick may itself have come late, which would make the others look early: the
-    // lateness is counted from the timeliest tick, as cyclictest counts from the deadline.
-    if (!lateness.empty()) {
+    if (eventLoop && !lateness.empty()) {
       const double timeliest = *std::min_element(lateness.begin(), lateness.end());
       for (double& l : lateness) l -= timeliest;
+      for (double& l : wakeUps) l -= timeliest;
     }
     // After a wake-up came late, the ticks it owes run at once, each late too; cyclictest
-    // counts only wake-ups, so the wake-ups' own lateness is what compares with it.
-    std::vector<double> wakeUps;
-    for (size_t k = 0; k < lateness.size(); ++k)
-      if (intervals[k] > periodMs / 4.0) wakeUps.push_back(lateness[k]);
+    // skips the deadlines it missed and counts only wake-ups, so the wake-ups' own lateness
+    // is what compares with it.
     state.counters["wake_p99_ms"] = Percentile(wakeUps, 0.99);
+    state.counters["wake_max_ms"] = wakeUps.empty() ? 0 : *std::max_element(wakeUps.begin(), wakeUps.end());
     state.counters["late_p50_ms"] = Percentile(lateness, 0.50);
     state.counters["late_p99_ms"] = Percentile(lateness, 0.99);
     state.counters["late_max_ms"] = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());

@@ -2,9 +2,11 @@
 // Any thread; one user at a time.
 #include "platform/MidiFile.h"
 
+#include <algorithm>
 #include <cassert>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace platform {
@@ -52,6 +54,12 @@ std::string_view UnwrapRiff(std::string_view b) {
 
 constexpr const char* kNotMidi = "The file is not a MIDI file.";
 
+// Every event takes at least two bytes of the file (a delta and a data byte under running
+// status), which bounds the events a file can hold.
+constexpr size_t kMinEventBytes = 2;
+// A file buffer larger than this is given back after parsing rather than kept for the next.
+constexpr size_t kKeptFileBytes = 4u << 20;
+
 }  // namespace
 
 bool MidiFile::Open(const std::string& path) {
@@ -61,10 +69,11 @@ bool MidiFile::Open(const std::string& path) {
   if (ec) return Fail("Cannot read the file: " + ec.message());
   if (size > kMaxFileBytes) return Fail("The file is too large to be a MIDI file.");
   std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
-    return Fail("Cannot read the file.");
-  return Parse(bytes);
+  fileBytes_.resize(static_cast<size_t>(size));
+  const bool read = in && in.read(fileBytes_.data(), static_cast<std::streamsize>(size));
+  const bool parsed = read ? Parse(fileBytes_) : Fail("Cannot read the file.");
+  if (fileBytes_.capacity() > kKeptFileBytes) std::string().swap(fileBytes_);
+  return parsed;
 }
 
 bool MidiFile::Parse(std::string_view bytes) {
@@ -77,6 +86,8 @@ bool MidiFile::Parse(std::string_view bytes) {
   }
   size_t pos = 0;
   if (!ReadHeader(smf, pos)) return false;
+  // Reserved once, the store never moves while it fills: only the pages it fills are touched.
+  events_.reserve(std::min<size_t>(smf.size() / kMinEventBytes, kMaxEvents));
   ReadChunks(smf, pos);
   if (tracks_.empty()) return Fail("The file holds no MIDI track.");
   if (smpte_) tempo_ = smpteTempo_;
@@ -85,7 +96,23 @@ bool MidiFile::Parse(std::string_view bytes) {
 }
 
 void MidiFile::Clear() {
-  *this = MidiFile();
+  error_.clear();
+  warnings_.clear();
+  format_ = 0;
+  ticksPerQuarter_ = 0;
+  smpte_ = false;
+  smpteTempo_ = 0;
+  tempo_ = 0;
+  beatsPerBar_ = 0;
+  meterExponent_ = 0;
+  meterSeen_ = false;
+  meterTick_ = 0;
+  tempoSeen_ = false;
+  tempoAtStart_ = false;
+  eventTotal_ = 0;
+  tracks_.clear();
+  events_.clear();
+  payload_.clear();
 }
 
 bool MidiFile::Fail(std::string message) {
@@ -151,7 +178,7 @@ void MidiFile::ReadChunks(std::string_view smf, size_t pos) {
       continue;
     }
     if (runsPast) Warn("A track runs past the end of the file; it was read up to the end.");
-    tracks_.emplace_back();
+    tracks_.push_back({events_.size(), 0});
     const size_t stop = ReadTrack(smf, start, end);
     // A track length that runs past the file is wrong: the next track may follow the track's
     // end event rather than lie beyond the end of the file.
@@ -169,12 +196,14 @@ uint32_t MidiFile::Store(std::string_view bytes) {
 
 int MidiFile::EventCount(int track) const {
   if (track < 0 || track >= TrackCount()) return 0;
-  return static_cast<int>(tracks_[static_cast<size_t>(track)].events.size());
+  return static_cast<int>(tracks_[static_cast<size_t>(track)].count);
 }
 
 const MidiFileEvent& MidiFile::Event(int track, int index) const {
   assert(index >= 0 && index < EventCount(track));
-  return tracks_.at(static_cast<size_t>(track)).events.at(static_cast<size_t>(index));
+  const Track& t = tracks_.at(static_cast<size_t>(track));
+  if (index < 0 || static_cast<size_t>(index) >= t.count) throw std::out_of_range("event outside the track");
+  return events_[t.first + static_cast<size_t>(index)];
 }
 
 std::string_view MidiFile::Payload(const MidiFileEvent& e) const {

@@ -34,7 +34,7 @@ class MidiFile {
   bool Open(const std::string& path);
   // The same from bytes in memory.
   bool Parse(std::string_view bytes);
-  // Forgets the file.
+  // Forgets the file; its storage is kept for the next one.
   void Clear();
 
   const std::string& Error() const { return error_; }
@@ -70,8 +70,10 @@ class MidiFile {
   int MeterExponent() const { return meterExponent_; }
 
  private:
+  // A track's events in events_.
   struct Track {
-    std::vector<MidiFileEvent> events;
+    size_t first = 0;
+    size_t count = 0;
   };
   class TrackParser;
 
@@ -99,7 +101,12 @@ class MidiFile {
   bool tempoAtStart_ = false;
   uint32_t eventTotal_ = 0;
   std::vector<Track> tracks_;
+  // One store for every track's events and one for their payloads, and the file's bytes while
+  // they are parsed: kept between files, so reading another song of a similar size allocates
+  // nothing and touches no fresh memory.
+  std::vector<MidiFileEvent> events_;
   std::string payload_;
+  std::string fileBytes_;
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 class MidiFile::TrackParser {
  public:
   TrackParser(MidiFile& file, std::string_view bytes, size_t start, size_t end)
-      : f_(file), b_(bytes), pos_(start), end_(end), events_(file.tracks_.back().events) {}
+      : f_(file), b_(bytes), pos_(start), end_(end), events_(file.events_), track_(file.tracks_.back()) {}
 
   // Returns the position after the end event, or the end of the track's bytes.
   size_t Run() {
@@ -77,6 +77,7 @@ class MidiFile::TrackParser {
     e.payloadLength = static_cast<uint32_t>(payload.size());
     tick_ += delta_;
     events_.push_back(e);
+    ++track_.count;
     ++f_.eventTotal_;
   }
 
@@ -191,7 +192,8 @@ class MidiFile::TrackParser {
   std::string_view b_;
   size_t pos_;
   size_t end_;
-  std::vector<MidiFileEvent>& events_;
+  std::vector<MidiFileEvent>& events_;  // every track's; this one's at the end
+  Track& track_;
   uint8_t running_ = 0;
   uint64_t delta_ = 0;
   uint64_t carry_ = 0;

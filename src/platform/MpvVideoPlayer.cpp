@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <chrono>
 #include <clocale>
+#include <dlfcn.h>
 
 namespace platform {
 
@@ -19,6 +20,63 @@ namespace {
 // How long an open may take before the file counts as unplayable.
 constexpr double kOpenTimeoutSeconds = 20.0;
 constexpr uint64_t kEofReached = 1;
+
+// libmpv and the sixty libraries only it needs are loaded when the first player is made, not
+// at every start of the program: linked, they cost each start tens of milliseconds of symbol
+// lookups and 14 MB of memory. These pointers hide libmpv's own declarations inside this
+// namespace, so the calls below read as the library's; they stay null when it is missing.
+decltype(&::mpv_create) mpv_create = nullptr;
+decltype(&::mpv_initialize) mpv_initialize = nullptr;
+decltype(&::mpv_terminate_destroy) mpv_terminate_destroy = nullptr;
+decltype(&::mpv_set_option_string) mpv_set_option_string = nullptr;
+decltype(&::mpv_set_property) mpv_set_property = nullptr;
+decltype(&::mpv_set_property_string) mpv_set_property_string = nullptr;
+decltype(&::mpv_get_property) mpv_get_property = nullptr;
+decltype(&::mpv_observe_property) mpv_observe_property = nullptr;
+decltype(&::mpv_command) mpv_command = nullptr;
+decltype(&::mpv_wait_event) mpv_wait_event = nullptr;
+decltype(&::mpv_set_wakeup_callback) mpv_set_wakeup_callback = nullptr;
+decltype(&::mpv_error_string) mpv_error_string = nullptr;
+decltype(&::mpv_render_context_create) mpv_render_context_create = nullptr;
+decltype(&::mpv_render_context_set_update_callback) mpv_render_context_set_update_callback = nullptr;
+decltype(&::mpv_render_context_update) mpv_render_context_update = nullptr;
+decltype(&::mpv_render_context_render) mpv_render_context_render = nullptr;
+decltype(&::mpv_render_context_free) mpv_render_context_free = nullptr;
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// Once per process; false when libmpv or one of its functions is missing.
+bool LoadMpv() {
+  static const bool loaded = [] {
+    void* library = ::dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) library = ::dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    bool all = true;
+    all &= Resolve(library, "mpv_create", mpv_create);
+    all &= Resolve(library, "mpv_initialize", mpv_initialize);
+    all &= Resolve(library, "mpv_terminate_destroy", mpv_terminate_destroy);
+    all &= Resolve(library, "mpv_set_option_string", mpv_set_option_string);
+    all &= Resolve(library, "mpv_set_property", mpv_set_property);
+    all &= Resolve(library, "mpv_set_property_string", mpv_set_property_string);
+    all &= Resolve(library, "mpv_get_property", mpv_get_property);
+    all &= Resolve(library, "mpv_observe_property", mpv_observe_property);
+    all &= Resolve(library, "mpv_command", mpv_command);
+    all &= Resolve(library, "mpv_wait_event", mpv_wait_event);
+    all &= Resolve(library, "mpv_set_wakeup_callback", mpv_set_wakeup_callback);
+    all &= Resolve(library, "mpv_error_string", mpv_error_string);
+    all &= Resolve(library, "mpv_render_context_create", mpv_render_context_create);
+    all &= Resolve(library, "mpv_render_context_set_update_callback", mpv_render_context_set_update_callback);
+    all &= Resolve(library, "mpv_render_context_update", mpv_render_context_update);
+    all &= Resolve(library, "mpv_render_context_render", mpv_render_context_render);
+    all &= Resolve(library, "mpv_render_context_free", mpv_render_context_free);
+    return all;
+  }();
+  return loaded;
+}
 }  // namespace
 
 // The picture: each repaint asks the renderer for the current frame at the widget's size.
@@ -59,6 +117,7 @@ class MpvVideoPlayer::Surface final : public QWidget {
 MpvVideoPlayer::MpvVideoPlayer(bool picture) : picture_(picture), waker_(std::make_unique<QObject>()) {
   // mpv refuses to start under a locale that writes a decimal comma.
   std::setlocale(LC_NUMERIC, "C");
+  if (!LoadMpv()) return;
   mpv_ = mpv_create();
   if (!mpv_) return;
   mpv_set_option_string(mpv_, "config", "no");

@@ -2,9 +2,6 @@
 // thread ticks on its own thread and is started and destroyed on the user-interface thread.
 #include "platform/PeriodicTimer.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <time.h>
 
 #include <QObject>
@@ -15,6 +12,8 @@
 #include <cerrno>
 #include <system_error>
 #include <thread>
+
+#include "platform/ThreadPriority.h"
 
 namespace platform {
 namespace {
@@ -34,14 +33,6 @@ void SleepUntilMonotonicNs(int64_t deadlineNs) {
   ts.tv_nsec = static_cast<long>(deadlineNs % kNsPerS);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
-}
-
-// Asks for real-time scheduling for the calling thread; where the system refuses, the thread
-// keeps its normal priority and nothing is said.
-void TryRealTimePriority() {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 class EventLoopTimer final : public PeriodicTimer {
@@ -97,9 +88,9 @@ class TimerThread final : public PeriodicTimer {
  private:
   void Run() {
     tickThread_ = std::this_thread::get_id();
-    // The kernel may otherwise let each wake-up slip by its default slack of 50 us.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    if (options_.realTimePriority) TryRealTimePriority();
+    // Where the system refuses real-time scheduling, the thread runs at normal priority and
+    // nothing is said.
+    PrepareThisThreadForTicks(options_.realTimePriority);
     const int64_t period = int64_t{options_.periodMs} * kNsPerMs;
     int64_t deadline = clock_.nowNs() + (options_.firstTickAtOnce ? 0 : period);
     while (!cancelled_) {

@@ -106,26 +106,23 @@ void Mod_mergeSort::RadixSort() {
 }
 
 // Writes the columns in their new order. Time and the bytes are rewritten whole from the work
-// arrays; most events carry no text, so only the texts present are moved, each once.
+// arrays; most events carry no text, so only the texts present are moved, each once: taken out
+// as their events are placed, put back once every text that moves is out.
 void Mod_mergeSort::Apply(MidiEventList& l, int32_t first) {
   const auto n = static_cast<int32_t>(entries_.size());
-  destination_.resize(entries_.size());
+  texts_.clear();
   for (int32_t k = 0; k < n; ++k) {
     const uint64_t e = entries_[k];
     const int32_t from = OffsetOf(e);
     const int32_t to = first + k;
-    destination_[from] = k;
     l.Time[to] = static_cast<int32_t>(KeyOf(e) ^ kSignFlip);
     const uint32_t b = bytes_[from];
     l.Status[to] = static_cast<uint8_t>(b);
     l.Data1[to] = static_cast<uint8_t>(b >> 8);
     l.Data2[to] = static_cast<uint8_t>(b >> 16);
-  }
-  texts_.clear();
-  for (int32_t i = 0; i < n; ++i) {
-    std::string& text = l.Text[first + i];
-    if (text.empty() || destination_[i] == i) continue;
-    texts_.emplace_back(destination_[i], std::move(text));
+    std::string& text = l.Text[first + from];
+    if (from == k || text.empty()) continue;
+    texts_.emplace_back(k, std::move(text));
     text.clear();
   }
   for (auto& [to, text] : texts_) l.Text[first + to] = std::move(text);

@@ -28,6 +28,5 @@ class Mod_mergeSort {
   std::vector<uint32_t> bytes_;         // status and data bytes of each offset
   std::vector<int32_t> runStarts_;      // where each ascending run begins, then the end
   std::vector<int32_t> nextStarts_;
-  std::vector<int32_t> destination_;    // offset each event moves to
   std::vector<std::pair<int32_t, std::string>> texts_;
 };

@@ -275,6 +275,8 @@ class MidiEngine {
 
   // Event list, tempo map and the builder
   std::unique_ptr<platform::MidiFile> midiFile_;
+  // The last song's component, emptied: the next load reads into it and reuses its storage.
+  std::unique_ptr<platform::MidiFile> spareMidiFile_;
   std::unique_ptr<MidiEventList> eventList_;
   std::unique_ptr<TempoMap> tempoMap_;
   std::unique_ptr<MelodyNoteTable> melodyNotes_;

@@ -52,9 +52,10 @@ bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   // A file that cannot be loaded is found out before anything of the playing song is touched,
   // so that song plays on and the notice says which file failed and why.
   // The file read here is the one the load builds from: it is read once.
-  auto file = std::make_unique<platform::MidiFile>();
+  auto file = spareMidiFile_ ? std::move(spareMidiFile_) : std::make_unique<platform::MidiFile>();
   if (!file->Open(path)) {
     display_->StatusShown(path + " - " + file->Error());
+    spareMidiFile_ = std::move(file);
     return false;
   }
   TakeListFlags();
@@ -107,7 +108,11 @@ bool MidiEngine::LoadSteps(const std::string& path, std::unique_ptr<platform::Mi
   playState_.Paused.Clear();
   if (!eventsOnly && app_.audioState().SecondAudioTrack) CallHook(hooks_->LoadSecondAudioTrack, true);
   ResetForBuild();
-  midiFile_ = std::move(file);
+  midiFile_.swap(file);
+  if (file) {
+    file->Clear();
+    spareMidiFile_ = std::move(file);
+  }
   TakeFileTiming();
   if (app_.crossfade().MixCase == Mixing::kMidiToMidi) display_->CrossfadeStepStopped();
   BuildEventList();

@@ -392,7 +392,10 @@ TEST_F(AudioSongs, TempoShortensAToneWithoutMovingItsPitchAndPitchMovesItAlone) 
     int32_t semitones;
     double lengthMs, hz;
   };
-  const Case cases[] = {{"tempo 1.10", 1.10f, 0, 909, 440}, {"pitch +12", 1.0f, 12, 1000, 880}};
+  const Case cases[] = {{"tempo 1.10", 1.10f, 0, 909, 440},
+                        {"pitch +12", 1.0f, 12, 1000, 880},
+                        {"pitch -12", 1.0f, -12, 1000, 220},
+                        {"tempo 1.10 and pitch -2", 1.10f, -2, 909, 392}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     E().LoadAudioSong(ToneWav("tone.wav", 1000, 440));

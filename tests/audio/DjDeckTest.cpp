@@ -17,6 +17,7 @@
 #include "audio/DeckEffects.h"
 #include "mainwindow/Mainw.h"
 #include "platform/AudioDevice.h"
+#include "playlist/SongCell.h"
 #include "support/EventLoop.h"
 
 namespace {
@@ -292,6 +293,9 @@ TEST_F(DjDeckProgram, ALoadFinishingWhileThePanelShowsFindsTheDeckTempo) {
   // The main window's load, without the start-up window (whose painting threads are Qt's).
   InstallProgramFolders();
   Mainw& w = app().mainw();
+  // The deck holds the current song, an audio one: with a MIDI song the panel's tick shows
+  // that song's tempo in the deck's place instead.
+  app().playlist().CurrentSong.kind = 2;
   w.DJControl1->show();
   WriteClickTrack(File("clicks.wav"), 120, 30);
   ASSERT_TRUE(ac().OpenAsync(0, File("clicks.wav")));

@@ -1,6 +1,11 @@
 // Timer threads keep absolute deadlines. Time here is a test's: the sleeps return at once, one
 // of them late, and the deadlines the thread asks for are compared.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +15,7 @@
 #include <thread>
 
 #include "platform/PeriodicTimer.h"
+#include "platform/ThreadPriority.h"
 
 namespace {
 
@@ -116,6 +122,53 @@ TEST(TimerThread, KnowsWhenItIsCalledFromInsideItsTick) {
   EXPECT_EQ(inside, 3);
   timer->Cancel();
   time.Release();
+}
+
+struct TickSchedule {
+  int policy = -1;
+  int priority = -1;
+  int nice = 0;
+  long slackNs = -1;
+};
+
+// The tick thread is set up on its own thread: no timer slack, SCHED_FIFO when asked and
+// allowed, and otherwise the niceness it was made with (setting its slice must not reset it).
+TEST(TimerThread, TickThreadWakesWithoutSlackAndKeepsItsNiceness) {
+  struct Case {
+    const char* name;
+    bool realTime;
+  };
+  for (const Case c : {Case{"normal priority", false}, Case{"real time asked", true}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedDeadlines time(1, 0);
+    platform::SystemTimerService service(time.Clock());
+    TickSchedule seen;
+    // Made from a thread five steps nicer than the test's, which the tick thread inherits.
+    std::thread([&] {
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+      platform::TimerThreadOptions options;
+      options.realTimePriority = c.realTime;
+      auto timer = service.StartTimerThread(options, [&] {
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &seen.policy, &param);
+        seen.priority = param.sched_priority;
+        seen.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        seen.slackNs = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
+      });
+      ASSERT_NE(timer, nullptr);
+      time.WaitUntilHeld();
+      timer->Cancel();
+      time.Release();
+    }).join();
+    if (c.realTime && seen.policy == SCHED_FIFO) {
+      EXPECT_EQ(seen.priority, platform::TickRealTimePriority());
+      EXPECT_LE(seen.slackNs, 1);  // newer kernels clear a real-time thread's slack
+    } else {
+      EXPECT_EQ(seen.policy, SCHED_OTHER);  // also where real time is refused
+      EXPECT_EQ(seen.nice, 5);
+      EXPECT_EQ(seen.slackNs, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/LockFlags.h"
 #include "audio/CrossfadeState.h"
@@ -375,4 +376,68 @@ TEST_F(SongLoading, TheSongTakesItsListsFlags) {
     EXPECT_EQ(lists.CurrentListMelody, c.currentMelody);
     EXPECT_FALSE(lists.OpenedFromFile);
   }
+}
+
+namespace {
+
+// Everything a load leaves in the event list, every slot, and the parsed file's events.
+struct LoadedState {
+  int32_t count = 0;
+  bool multiTrack = false;
+  std::vector<uint8_t> status, data1, data2;
+  std::vector<int32_t> time;
+  std::vector<std::string> text;
+  std::vector<std::vector<std::string>> fileTracks;  // each event as "delta status data1 data2 payload"
+};
+
+LoadedState Loaded(MidiEngine& m) {
+  const MidiEventList& l = m.eventList();
+  LoadedState s{l.Count, l.MultiTrack, l.Status, l.Data1, l.Data2, l.Time, l.Text, {}};
+  const platform::MidiFile& f = m.midiFile();
+  for (int t = 0; t < f.TrackCount(); ++t) {
+    auto& events = s.fileTracks.emplace_back();
+    for (int i = 0; i < f.EventCount(t); ++i) {
+      const platform::MidiFileEvent& e = f.Event(t, i);
+      events.push_back(std::to_string(e.delta) + ' ' + std::to_string(e.status) + ' ' + std::to_string(e.data1) +
+                       ' ' + std::to_string(e.data2) + ' ' + std::string(f.Payload(e)));
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_F(SongLoading, ASongLoadedAfterALargerOneHoldsOnlyItsOwnEvents) {
+  // The larger song has more tracks and events, texts, a tempo change and a SysEx message in
+  // slots the smaller one leaves empty or fills with other events.
+  SmfBuilder large(1, 480);
+  large.Tempo(0, 400000).Marker(0, "Intro").Tempo(960, 600000);
+  large.Track().SysEx(0, "\x41\x10\x42\x12\x40\x01\x7F\x05\x41\xF7");
+  for (int i = 0; i < 300; ++i) large.Lyric(i == 0 ? 10 : 40, i % 5 == 0 ? "/a longer line of lyric text" : "la");
+  for (int t = 0; t < 4; ++t) {
+    large.Track().Program(0, t + 1, t);
+    for (int n = 0; n < 500; ++n) large.NoteOn(n == 0 ? 0 : 30, t + 1, 50 + n % 20, 90).NoteOff(30, t + 1, 50 + n % 20);
+  }
+  SmfBuilder small(1, 96);
+  small.Text(0, "Title");
+  small.Track().Lyric(48, "Hel").Lyric(48, "lo").Controller(0, 2, 7, 80);
+  for (int n = 0; n < 20; ++n) small.NoteOn(n == 0 ? 0 : 24, 2, 60 + n, 100).NoteOff(24, 2, 60 + n);
+  const std::string smallPath = Song("small.mid", small.Bytes());
+  const std::string largePath = Song("large.mid", large.Bytes());
+
+  Open(smallPath);
+  const LoadedState alone = Loaded(M());
+  ASSERT_GT(alone.count, 40);
+  Open(largePath);
+  ASSERT_GT(List().Count, 2000);
+  Open(smallPath);
+  const LoadedState again = Loaded(M());
+  EXPECT_EQ(again.count, alone.count);
+  EXPECT_EQ(again.multiTrack, alone.multiTrack);
+  EXPECT_EQ(again.status, alone.status);
+  EXPECT_EQ(again.data1, alone.data1);
+  EXPECT_EQ(again.data2, alone.data2);
+  EXPECT_EQ(again.time, alone.time);
+  EXPECT_EQ(again.text, alone.text);
+  EXPECT_EQ(again.fileTracks, alone.fileTracks);
 }
