@@ -1,10 +1,20 @@
 // The song grid at 100,000 songs in 40 lists (2,500 each): the whole database and one list
 // from the query to a model ready to paint, the search box's buttons, and the memory the cache
-// of all 40 lists takes.
+// of all 40 lists takes. The whole database's fill is set beside the sqlite3 command line
+// running the same columns' query ordered by the same case-blind columns on the same file, in
+// the same iterations: `fill_ms` and `sqlite3_ms` are their means and `ratio` the first over the
+// second (no ratio when sqlite3 is not on PATH).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QObject>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/Settings.h"
@@ -52,11 +62,64 @@ size_t FillAndShow(platform::SqlDatabase& db, int list, int orderCode, const son
   return placed;
 }
 
+// The fill's query with its order given to the engine: the sort columns case-blind (the
+// schema's NOCASE, which the command line folds for A to Z as the fill does), then the ID.
+std::string EngineOrderedSql(const songgrid::SongListQuery& query) {
+  std::string sql = query.sql.substr(0, query.sql.rfind(" ORDER BY "));
+  sql += " ORDER BY ";
+  for (std::string_view column : query.order) {
+    sql += column;
+    sql += (column == "ID" || column == "Ordine") ? ", " : " COLLATE NOCASE, ";
+  }
+  return sql + "ID";
+}
+
+// Milliseconds the sqlite3 command line takes for `sql` on `path`, its rows written to
+// /dev/null; nothing when it cannot be started.
+std::optional<double> CommandLineMs(const std::string& path, const std::string& sql) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {"sqlite3", path.c_str(), sql.c_str(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "sqlite3", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_WholeDatabaseList(benchmark::State& state) {
   platform::SqlDatabase& db = Database().db();
+  const auto query = songgrid::BuildSongListQuery(songgrid::kWholeDatabase, 0, GridSettings().ListOrder, {}, false);
+  const std::string engineSql = EngineOrderedSql(*query);
   size_t songs = 0;
-  for (auto _ : state) songs = FillAndShow(db, songgrid::kWholeDatabase, 0, {});
+  double fillMs = 0, commandLineMs = 0;
+  bool commandLine = true;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    songs = FillAndShow(db, songgrid::kWholeDatabase, 0, {});
+    fillMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Alternated with the fill, so that both meet the same load on a shared machine.
+    state.PauseTiming();
+    if (commandLine) {
+      const auto ms = CommandLineMs(Database().Path(), engineSql);
+      commandLine = ms.has_value();
+      commandLineMs += ms.value_or(0);
+    }
+    state.ResumeTiming();
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["songs"] = double(songs);
+  state.counters["fill_ms"] = fillMs / n;
+  if (commandLine) {
+    state.counters["sqlite3_ms"] = commandLineMs / n;
+    state.counters["ratio"] = fillMs / commandLineMs;
+  } else {
+    state.SetLabel("sqlite3 not on PATH: no ratio");
+  }
 }
 BENCHMARK(BM_WholeDatabaseList)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-sqlite qt6-translations-l10n
-  libsqlite3-dev librtmidi-dev libasound2-dev libfluidsynth-dev timgm6mb-soundfont
+  libsqlite3-dev sqlite3 librtmidi-dev libasound2-dev libfluidsynth-dev timgm6mb-soundfont
   libmpg123-dev libsndfile1-dev libsamplerate0-dev librubberband-dev libsoundtouch-dev libmp3lame-dev libcurl4-openssl-dev libtag1-dev
   portaudio19-dev libjack-dev libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   mdbtools libmdb3 mdbtools-dev

@@ -188,6 +188,17 @@ std::string SqlStatement::ColumnName(int index) const {
 
 DbValue SqlStatement::Column(int index) const { return ColumnValue(statement_, index); }
 
+std::optional<std::string_view> SqlStatement::ColumnBytes(int index) const {
+  const char* data = nullptr;
+  switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_TEXT: data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index)); break;
+    case SQLITE_BLOB: data = static_cast<const char*>(sqlite3_column_blob(statement_, index)); break;
+    default: return std::nullopt;
+  }
+  const auto size = static_cast<size_t>(sqlite3_column_bytes(statement_, index));
+  return data ? std::string_view(data, size) : std::string_view();
+}
+
 // ---- SqlDatabase ----
 
 std::unique_ptr<SqlDatabase> SqlDatabase::Open(const std::string& path, Mode mode, std::string* error) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -82,6 +83,9 @@ class SqlStatement {
   int ColumnCount() const;
   std::string ColumnName(int index) const;
   DbValue Column(int index) const;
+  // A text or byte column's bytes without a copy, valid until the next Step(); nothing for a
+  // null or a number, which Column() reads. A fill of the whole table reads every cell this way.
+  std::optional<std::string_view> ColumnBytes(int index) const;
 
  private:
   friend class SqlDatabase;

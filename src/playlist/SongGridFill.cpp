@@ -39,21 +39,52 @@ std::string_view OptionsOrder(std::string_view listOrder) {
 // The first `n` characters (not bytes) of UTF-8 text.
 QString Cut(const QString& text, int n) { return text.left(n); }
 
-std::string SecondLine(const SongRowText& row, const CellTextOptions& o) {
-  if (!o.secondLine) return {};
-  if (o.position <= 3) return row.interpreter;
-  if (o.position <= 7) return row.author;
+// The query's columns: Title, File, Type, ID, Karaoke, Interpreter, Author; Ordine sorts only.
+constexpr int kColumns = 7;
+constexpr int kTypeColumn = 2;
+constexpr int kIdColumn = 3;
+constexpr int kInterpreterColumn = 5;
+constexpr int kAuthorColumn = 6;
+constexpr int kOrdineColumn = 7;
+
+// A row's texts as views, so that a fill copies each text once, into its cell.
+struct RowView {
+  std::array<std::string_view, kColumns> text;  // the ID's entry unused
+  int64_t id = 0;
+};
+
+// The column the second line shows; none without a second line.
+std::optional<int> SecondLineColumn(const CellTextOptions& o) {
+  if (!o.secondLine) return std::nullopt;
+  if (o.position <= 3) return kInterpreterColumn;
+  if (o.position <= 7) return kAuthorColumn;
   switch (o.orderCode) {
-    case 1: return std::to_string(row.id);
-    case 4: return row.author;
-    case 5: case 6: case 7: case 8: return row.type;
-    default: return row.interpreter;
+    case 1: return kIdColumn;
+    case 4: return kAuthorColumn;
+    case 5: case 6: case 7: case 8: return kTypeColumn;
+    default: return kInterpreterColumn;
   }
 }
 
-std::string TextOf(platform::DbValue& v) {
-  if (auto* text = std::get_if<std::string>(&v)) return std::move(*text);
-  return platform::DbText(v);
+std::string SecondLine(const RowView& row, const CellTextOptions& o) {
+  const auto column = SecondLineColumn(o);
+  if (!column) return {};
+  if (*column == kIdColumn) return std::to_string(row.id);
+  return std::string(row.text[size_t(*column)]);
+}
+
+SongCell CellFromView(const RowView& row, const CellTextOptions& options) {
+  SongCell cell;
+  const std::string_view title = row.text[0];
+  cell.title = title.empty() ? std::string_view("*") : title;
+  cell.type = row.text[kTypeColumn].substr(0, 3);
+  cell.type.resize(3, ' ');
+  cell.path = row.text[1];
+  PointCdgAtMp3(cell);
+  cell.id = static_cast<int32_t>(row.id);
+  cell.karaoke = row.text[4] == "Y" ? -1 : 0;
+  cell.line2 = SecondLine(row, options);
+  return cell;
 }
 
 }  // namespace
@@ -117,16 +148,7 @@ void PointCdgAtMp3(SongCell& cell) {
 }
 
 SongCell CellFromRow(const SongRowText& row, const CellTextOptions& options) {
-  SongCell cell;
-  cell.title = row.title.empty() ? std::string("*") : row.title;
-  cell.type = row.type.substr(0, 3);
-  cell.type.resize(3, ' ');
-  cell.path = row.file;
-  PointCdgAtMp3(cell);
-  cell.id = static_cast<int32_t>(row.id);
-  cell.karaoke = row.karaoke == "Y" ? -1 : 0;
-  cell.line2 = SecondLine(row, options);
-  return cell;
+  return CellFromView({{row.title, row.file, row.type, {}, row.karaoke, row.interpreter, row.author}, row.id}, options);
 }
 
 std::string CellText(const SongCell& cell, const CellTextOptions& o) {
@@ -173,31 +195,153 @@ GridShape ShapeFor(size_t songs, uint8_t posSlist, int32_t rowsPerColumn) {
 
 namespace {
 
+int ColumnOf(std::string_view name) {
+  constexpr std::string_view kNames[] = {"Title", "File", "Type", "ID", "Karaoke", "Interpreter", "Author", "Ordine"};
+  for (int i = 0; i < 8; ++i)
+    if (kNames[i] == name) return i;
+  return kIdColumn;
+}
+
+// The statement's current row, each text column asked of the engine once however many
+// times the key and the cell read it.
+class CurrentRow {
+ public:
+  explicit CurrentRow(const platform::SqlStatement& statement) : statement_(statement) {}
+  void Next() { asked_ = 0; }
+  // A text or byte column's bytes; nothing for a null or a number.
+  std::optional<std::string_view> Bytes(int column) {
+    if ((asked_ & (1u << column)) == 0) {
+      bytes_[size_t(column)] = statement_.ColumnBytes(column);
+      asked_ |= 1u << column;
+    }
+    return bytes_[size_t(column)];
+  }
+  platform::DbValue Value(int column) const { return statement_.Column(column); }
+  // The text of a column as DbText gives it.
+  void AppendText(std::string& to, int column) {
+    if (auto bytes = Bytes(column)) to += *bytes;
+    else to += platform::DbText(Value(column));
+  }
+
+ private:
+  const platform::SqlStatement& statement_;
+  std::array<std::optional<std::string_view>, 8> bytes_;
+  uint32_t asked_ = 0;
+};
+
 // A row's sort key as bytes that compare as the engine compares its values: a null first,
 // text without regard to ASCII case, numbers by value; the ID last.
-void AppendKey(std::string& key, const platform::DbValue& v, bool number) {
-  if (platform::DbIsNull(v)) {
-    key += '\0';
-    return;
+void AppendKey(std::string& key, CurrentRow& row, int column) {
+  const bool number = column == kIdColumn || column == kOrdineColumn;
+  std::optional<std::string_view> bytes;
+  platform::DbValue value;
+  if (!number) bytes = row.Bytes(column);
+  if (!bytes) {
+    value = row.Value(column);
+    if (platform::DbIsNull(value)) {
+      key += '\0';
+      return;
+    }
   }
   key += '\1';
   if (number) {
     // The value's bits, turned so that their byte order is the numbers' order: a moved song's
     // ORDINE lies between two whole numbers.
-    const uint64_t bits = std::bit_cast<uint64_t>(platform::DbReal(v));
+    const uint64_t bits = std::bit_cast<uint64_t>(platform::DbReal(value));
     const uint64_t n = (bits >> 63) != 0 ? ~bits : bits ^ (uint64_t(1) << 63);
     for (int shift = 56; shift >= 0; shift -= 8) key += char((n >> shift) & 0xFF);
     return;
   }
-  for (char c : platform::DbText(v)) key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  const size_t at = key.size();
+  if (bytes) key += *bytes;
+  else key += platform::DbText(value);
+  for (size_t i = at; i < key.size(); ++i)
+    if (key[i] >= 'A' && key[i] <= 'Z') key[i] = char(key[i] - 'A' + 'a');
   key += '\0';
 }
 
-int ColumnOf(std::string_view name) {
-  constexpr std::string_view kColumns[] = {"Title", "File", "Type", "ID", "Karaoke", "Interpreter", "Author", "Ordine"};
-  for (int i = 0; i < 8; ++i)
-    if (kColumns[i] == name) return i;
-  return 3;
+// The rows read, before they become cells: the texts the cells show, of every row, in one
+// buffer, so a row costs no allocation until its cell is made, once, in its place in the list.
+class ReadRows {
+ public:
+  explicit ReadRows(const CellTextOptions& options) {
+    // Title, File, Type and Karaoke always; Interpreter or Author only for the second line.
+    for (int column : {0, 1, kTypeColumn, 4}) wanted_[size_t(column)] = true;
+    if (auto column = SecondLineColumn(options)) wanted_[size_t(*column)] = true;
+    wanted_[kIdColumn] = false;
+  }
+  size_t Size() const { return rows_.size(); }
+  void Add(CurrentRow& current) {
+    Row& row = rows_.emplace_back();
+    row.start = bytes_.size();
+    for (int i = 0; i < kColumns; ++i) {
+      if (wanted_[size_t(i)]) current.AppendText(bytes_, i);
+      row.ends[size_t(i)] = uint32_t(bytes_.size() - row.start);
+    }
+    row.id = platform::DbInt(current.Value(kIdColumn));
+  }
+  // Asks the memory for a row some steps before its cell is made, as the sorted rows are
+  // taken in no order the caches can guess: first the row, then its texts.
+  void Prefetch(uint32_t row) const { __builtin_prefetch(&rows_[row]); }
+  void PrefetchTexts(uint32_t row) const { __builtin_prefetch(bytes_.data() + rows_[row].start); }
+  RowView View(uint32_t index) const {
+    const Row& row = rows_[index];
+    RowView view;
+    uint32_t from = 0;
+    for (size_t i = 0; i < size_t(kColumns); ++i) {
+      view.text[i] = std::string_view(bytes_).substr(row.start + from, row.ends[i] - from);
+      from = row.ends[i];
+    }
+    view.id = row.id;
+    return view;
+  }
+
+ private:
+  struct Row {
+    size_t start = 0;
+    std::array<uint32_t, kColumns> ends{};  // each text's end from `start`
+    int64_t id = 0;
+  };
+  std::array<bool, kColumns> wanted_{};
+  std::string bytes_;
+  std::vector<Row> rows_;
+};
+
+// The rows' order by their keys, equal keys by ID (the order they came in). The keys' first
+// bytes sit beside the row numbers as whole numbers, so most comparisons never leave the array
+// being sorted.
+std::vector<uint32_t> SortedRows(const std::string& keys, const std::vector<size_t>& keyEnds) {
+  struct Entry {
+    std::array<uint64_t, 3> head;
+    uint32_t row;
+  };
+  std::vector<Entry> entries(keyEnds.size());
+  size_t from = 0;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    std::array<unsigned char, 24> head{};
+    const size_t size = keyEnds[i] - from;
+    std::memcpy(head.data(), keys.data() + from, std::min(size, head.size()));
+    for (size_t w = 0; w < 3; ++w) {
+      uint64_t word = 0;
+      for (size_t b = 0; b < 8; ++b) word = (word << 8) | head[w * 8 + b];
+      entries[i].head[w] = word;
+    }
+    entries[i].row = i;
+    from = keyEnds[i];
+  }
+  const auto key = [&](uint32_t row) {
+    const size_t start = row == 0 ? 0 : keyEnds[row - 1];
+    return std::string_view(keys).substr(start, keyEnds[row] - start);
+  };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    for (size_t w = 0; w < 3; ++w)
+      if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
+    const int order = key(a.row).compare(key(b.row));
+    return order != 0 ? order < 0 : a.row < b.row;
+  });
+  std::vector<uint32_t> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
+  return order;
 }
 
 }  // namespace
@@ -209,53 +353,38 @@ bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const Cell
   if (!statement) return false;
   std::vector<int> keyColumns;
   for (std::string_view column : query.order) keyColumns.push_back(ColumnOf(column));
-  const bool byIdOnly = keyColumns.empty() || (keyColumns.size() == 1 && keyColumns[0] == 3);
-  std::vector<SongCell> cells;
-  std::vector<std::string> keys;
-  SongRowText row;
-  std::array<platform::DbValue, 8> values;
+  const bool byIdOnly = keyColumns.empty() || (keyColumns.size() == 1 && keyColumns[0] == kIdColumn);
+  ReadRows read(options);
+  CurrentRow row(*statement);
+  std::string keys;
+  std::vector<size_t> keyEnds;
   while (statement->Step()) {
-    for (int i = 0; i < 8; ++i) values[size_t(i)] = statement->Column(i);
+    row.Next();
     if (!byIdOnly) {
-      std::string& key = keys.emplace_back();
-      for (int column : keyColumns) AppendKey(key, values[size_t(column)], column == 3 || column == 7);
+      for (int column : keyColumns) AppendKey(keys, row, column);
+      keyEnds.push_back(keys.size());
     }
-    row.title = TextOf(values[0]);
-    row.file = TextOf(values[1]);
-    row.type = TextOf(values[2]);
-    row.id = platform::DbInt(values[3]);
-    row.karaoke = TextOf(values[4]);
-    row.interpreter = TextOf(values[5]);
-    row.author = TextOf(values[6]);
-    cells.push_back(CellFromRow(row, options));
-    if (byIdOnly && cells.size() >= limit) break;
-    if (progress && cells.size() % kRowsBetweenEvents == 0) progress();
+    read.Add(row);
+    if (byIdOnly && read.Size() >= limit) break;
+    if (progress && read.Size() % kRowsBetweenEvents == 0) progress();
   }
   // A read that breaks off half way is no list: its songs would pass for the whole of it.
   if (statement->Failed()) return false;
-  // The keys' first bytes sit beside the row numbers, so most comparisons never leave the
-  // array being sorted.
-  struct Entry {
-    std::array<char, 24> head;
-    uint32_t row;
-  };
-  std::vector<Entry> entries(cells.size());
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    entries[i].row = i;
-    entries[i].head.fill('\0');
-    if (!byIdOnly) keys[i].copy(entries[i].head.data(), entries[i].head.size());
+  std::vector<uint32_t> order;
+  if (byIdOnly) {
+    order.resize(read.Size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  } else {
+    order = SortedRows(keys, keyEnds);
   }
-  // Rows come in ID order, so a stable sort leaves equal keys by ID.
-  if (!byIdOnly)
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-      const int head = std::memcmp(a.head.data(), b.head.data(), a.head.size());
-      return head != 0 ? head < 0 : keys[a.row] < keys[b.row];
-    });
-  std::vector<uint32_t> order(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
   if (order.size() > limit) order.resize(limit);
+  constexpr size_t kAhead = 8;
   out.reserve(out.size() + order.size());
-  for (uint32_t i : order) out.push_back(std::move(cells[i]));
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + 2 * kAhead < order.size()) read.Prefetch(order[k + 2 * kAhead]);
+    if (k + kAhead < order.size()) read.PrefetchTexts(order[k + kAhead]);
+    out.push_back(CellFromView(read.View(order[k]), options));
+  }
   return true;
 }
 
