@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LargeArray.h"
+
 namespace platform {
 
 struct MidiFileEvent {
@@ -104,7 +106,7 @@ class MidiFile {
   // One store for every track's events and one for their payloads, and the file's bytes while
   // they are parsed: kept between files, so reading another song of a similar size allocates
   // nothing and touches no fresh memory.
-  std::vector<MidiFileEvent> events_;
+  std::vector<MidiFileEvent, LargeArrayAllocator<MidiFileEvent>> events_;
   std::string payload_;
   std::string fileBytes_;
 };

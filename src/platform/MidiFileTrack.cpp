@@ -72,8 +72,8 @@ class MidiFile::TrackParser {
     e.data1 = data1;
     e.data2 = data2;
     // Even an empty payload gets its place, so that a SysEx continued in later packets grows
-    // at the end of the store.
-    e.payloadOffset = f_.Store(payload);
+    // at the end of the store; most events have none and need no call to say where that is.
+    e.payloadOffset = payload.empty() ? static_cast<uint32_t>(f_.payload_.size()) : f_.Store(payload);
     e.payloadLength = static_cast<uint32_t>(payload.size());
     tick_ += delta_;
     events_.push_back(e);
@@ -192,7 +192,7 @@ class MidiFile::TrackParser {
   std::string_view b_;
   size_t pos_;
   size_t end_;
-  std::vector<MidiFileEvent>& events_;  // every track's; this one's at the end
+  decltype(MidiFile::events_)& events_;  // every track's; this one's at the end
   Track& track_;
   uint8_t running_ = 0;
   uint64_t delta_ = 0;

@@ -9,7 +9,9 @@ void MidiEventList::Clear() {
   std::fill(Data2.begin(), Data2.end(), 0);
   std::fill(Time.begin(), Time.end(), 0);
   std::fill(Delta.begin(), Delta.end(), 0.0);
-  for (auto& t : Text) t.clear();
+  // Most slots hold no text: reading is cheaper than writing every string again.
+  for (auto& t : Text)
+    if (!t.empty()) t.clear();
   Count = 0;
   MultiTrack = false;
 }

@@ -35,9 +35,13 @@ void Mod_mergeSort::MergeSortEvents(MidiEventList& list, int32_t first, int32_t 
   if (first > last) return;
   if (first < 0 || static_cast<size_t>(last) >= list.Time.size()) throw std::out_of_range("event slot outside the list");
   const auto n = static_cast<size_t>(last - first + 1);
-  entries_.resize(n);
-  spare_.resize(n);
-  bytes_.resize(n);
+  // Entries and spare take n words each, the bytes half a word each. Growing leaves the block
+  // unfilled: every array is written before it is read.
+  work_.resize(2 * n + (n + 1) / 2);
+  count_ = n;
+  entries_ = work_.data();
+  spare_ = entries_ + n;
+  bytes_ = reinterpret_cast<uint32_t*>(spare_ + n);
   runStarts_.clear();
   runStarts_.push_back(0);
   uint32_t previous = 0;
@@ -69,19 +73,18 @@ void Mod_mergeSort::MergeRuns() {
     const size_t bounds = runStarts_.size();
     size_t r = 0;
     for (; r + 2 < bounds; r += 2) {
-      const auto a = entries_.begin() + runStarts_[r];
-      const auto b = entries_.begin() + runStarts_[r + 1];
-      const auto c = entries_.begin() + runStarts_[r + 2];
-      std::merge(a, b, b, c, spare_.begin() + runStarts_[r]);
+      const uint64_t* a = entries_ + runStarts_[r];
+      const uint64_t* b = entries_ + runStarts_[r + 1];
+      const uint64_t* c = entries_ + runStarts_[r + 2];
+      std::merge(a, b, b, c, spare_ + runStarts_[r]);
       nextStarts_.push_back(runStarts_[r]);
     }
     if (r + 1 < bounds) {  // an odd run left over is copied as it is
-      std::copy(entries_.begin() + runStarts_[r], entries_.begin() + runStarts_[r + 1],
-                spare_.begin() + runStarts_[r]);
+      std::copy(entries_ + runStarts_[r], entries_ + runStarts_[r + 1], spare_ + runStarts_[r]);
       nextStarts_.push_back(runStarts_[r]);
     }
     nextStarts_.push_back(runStarts_.back());
-    entries_.swap(spare_);
+    std::swap(entries_, spare_);
     runStarts_.swap(nextStarts_);
   }
 }
@@ -89,10 +92,10 @@ void Mod_mergeSort::MergeRuns() {
 // A least-significant-digit radix sort on the key half; each pass is stable, so entries with
 // equal keys keep their offset order.
 void Mod_mergeSort::RadixSort() {
-  const size_t n = entries_.size();
+  const size_t n = count_;
   std::array<std::array<uint32_t, kDigitMask + 1>, kPasses> counts{};
-  for (const uint64_t e : entries_) {
-    for (int p = 0; p < kPasses; ++p) ++counts[p][(KeyOf(e) >> (p * kDigitBits)) & kDigitMask];
+  for (size_t i = 0; i < n; ++i) {
+    for (int p = 0; p < kPasses; ++p) ++counts[p][(KeyOf(entries_[i]) >> (p * kDigitBits)) & kDigitMask];
   }
   for (int p = 0; p < kPasses; ++p) {
     auto& count = counts[p];
@@ -100,8 +103,11 @@ void Mod_mergeSort::RadixSort() {
     if (count[(KeyOf(entries_[0]) >> shift) & kDigitMask] == n) continue;  // every key shares this digit
     uint32_t start = 0;
     for (auto& c : count) start += std::exchange(c, start);
-    for (const uint64_t e : entries_) spare_[count[(KeyOf(e) >> shift) & kDigitMask]++] = e;
-    entries_.swap(spare_);
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t e = entries_[i];
+      spare_[count[(KeyOf(e) >> shift) & kDigitMask]++] = e;
+    }
+    std::swap(entries_, spare_);
   }
 }
 
@@ -109,7 +115,7 @@ void Mod_mergeSort::RadixSort() {
 // arrays; most events carry no text, so only the texts present are moved, each once: taken out
 // as their events are placed, put back once every text that moves is out.
 void Mod_mergeSort::Apply(MidiEventList& l, int32_t first) {
-  const auto n = static_cast<int32_t>(entries_.size());
+  const auto n = static_cast<int32_t>(count_);
   texts_.clear();
   for (int32_t k = 0; k < n; ++k) {
     const uint64_t e = entries_[k];

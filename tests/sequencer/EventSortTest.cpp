@@ -111,7 +111,8 @@ TEST(MergeSortEvents, MergesTracksOfSortedRunsInTheirOrder) {
     int runs;
     int eventsPerRun;
   };
-  const Case cases[] = {{2, 50}, {16, 400}, {64, 30}, {65, 30}, {700, 12}};
+  // 16 runs of 4,000: a large song's tracks, whose work arrays outgrow the heap's.
+  const Case cases[] = {{2, 50}, {16, 400}, {64, 30}, {65, 30}, {700, 12}, {16, 4000}};
   std::mt19937 rng(18);
   Mod_mergeSort sort;
   for (const Case& c : cases) {

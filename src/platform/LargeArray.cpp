@@ -1,0 +1,49 @@
+#include "platform/LargeArray.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace platform {
+namespace {
+
+#if defined(__linux__)
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+size_t MappedBytes(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
+#endif
+
+}  // namespace
+
+void* AllocateLargeArray(size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= kLargeArrayBytes) {
+    // Mapped one huge page longer than needed and trimmed, so that the array starts on a huge
+    // page boundary; it then takes huge pages from its first byte.
+    const size_t size = MappedBytes(bytes);
+    void* mapped = ::mmap(nullptr, size + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto base = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = (base + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+    if (start > base) ::munmap(mapped, start - base);
+    if (const size_t tail = base + kHugePageBytes - start; tail > 0)
+      ::munmap(reinterpret_cast<void*>(start + size), tail);
+    auto* array = reinterpret_cast<void*>(start);
+    ::madvise(array, size, MADV_HUGEPAGE);  // a hint: without huge pages the array still works
+    return array;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void FreeLargeArray(void* p, size_t bytes) noexcept {
+#if defined(__linux__)
+  if (bytes >= kLargeArrayBytes) {
+    ::munmap(p, MappedBytes(bytes));
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
+
+}  // namespace platform
