@@ -8,6 +8,9 @@
 #include <csignal>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/App.h"
 #include "mainwindow/FormLoading.h"
@@ -47,6 +50,11 @@ int SUB_MAIN::Main(int argc, char** argv) {
   app.SetCommandText(CommandTextOf(cl.rest));
   // A run ended during the start (a device the user would not go on without) has no loop.
   if (!StartUp(app) || app.RunEnded()) return 0;
+#if defined(__GLIBC__)
+  // The start decodes and scales its pictures at full size and fills its windows once; the
+  // memory it has freed goes back to the system instead of staying in the heap at rest.
+  malloc_trim(0);
+#endif
   return qapp.exec();
 }
 

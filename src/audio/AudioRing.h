@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace audio {
 
@@ -21,14 +24,19 @@ struct AudioChunk {
   float data[kFrames * 2];
 };
 
+// The slots start as zeroed memory the system has not yet handed over: a player that never
+// plays keeps none of its ring resident. The producer writes a whole item before it commits
+// it, so a slot is never read as it was made.
 template <typename T>
 class SpscRing {
  public:
   // `capacity` is rounded up to a power of two.
   explicit SpscRing(size_t capacity) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     size_t n = 1;
     while (n < capacity) n <<= 1;
-    items_.resize(n);
+    items_.reset(static_cast<T*>(std::calloc(n, sizeof(T))));
+    if (!items_) throw std::bad_alloc();
     mask_ = n - 1;
   }
 
@@ -36,7 +44,7 @@ class SpscRing {
   T* writeSlot() {
     const size_t head = head_.load(std::memory_order_relaxed);
     if (head - tail_.load(std::memory_order_acquire) > mask_) return nullptr;
-    return &items_[head & mask_];
+    return &items_.get()[head & mask_];
   }
   void commit() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
   bool push(const T& item) {
@@ -53,14 +61,17 @@ class SpscRing {
   T* at(size_t i) {
     const size_t tail = tail_.load(std::memory_order_relaxed);
     if (head_.load(std::memory_order_acquire) - tail <= i) return nullptr;
-    return &items_[(tail + i) & mask_];
+    return &items_.get()[(tail + i) & mask_];
   }
   void pop() { tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
   size_t capacity() const { return mask_ + 1; }
 
  private:
-  std::vector<T> items_;
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, Free> items_;
   size_t mask_ = 0;
   alignas(64) std::atomic<size_t> head_{0};
   alignas(64) std::atomic<size_t> tail_{0};

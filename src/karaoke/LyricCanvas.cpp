@@ -26,9 +26,19 @@ QFont Crisp(QFont font) {
 LyricCanvas::LyricCanvas() { Resize(1, 1); }
 
 void LyricCanvas::Resize(int32_t width, int32_t height) {
-  image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
-  image_.fill(Qt::transparent);
-  changed_ = QRegion(image_.rect());
+  size_ = QSize(std::max(1, width), std::max(1, height));
+  image_ = QImage();
+  changed_ = QRegion(QRect(QPoint(0, 0), size_));
+}
+
+const QImage& LyricCanvas::Image() const { return Picture(); }
+
+QImage& LyricCanvas::Picture() const {
+  if (image_.isNull()) {
+    image_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+  }
+  return image_;
 }
 
 QRegion LyricCanvas::TakeChanged() {
@@ -37,7 +47,7 @@ QRegion LyricCanvas::TakeChanged() {
   return changed;
 }
 
-void LyricCanvas::Changed(const QRect& rect) { changed_ += rect.intersected(image_.rect()); }
+void LyricCanvas::Changed(const QRect& rect) { changed_ += rect.intersected(QRect(QPoint(0, 0), size_)); }
 
 void LyricCanvas::SetFace(const std::string& face, bool bold, bool italic) {
   face_ = QString::fromStdString(face);
@@ -83,7 +93,7 @@ void LyricCanvas::TextOut(int32_t x, int32_t y, const std::string& text, int32_t
   const QFontMetrics metrics(font);
   const QString shown = QString::fromStdString(text);
   const Run& run = CachedRun(font, metrics, shown, bgr);
-  if (!run.ink.isNull()) QPainter(&image_).drawImage(QPoint(x, y) + run.offset, run.ink);
+  if (!run.ink.isNull()) QPainter(&Picture()).drawImage(QPoint(x, y) + run.offset, run.ink);
   // Glyphs may reach past their advance (italics, overhangs): a margin of one average letter.
   const int margin = metrics.averageCharWidth() + 2;
   Changed(QRect(x - margin, y - 2, metrics.horizontalAdvance(shown) + 2 * margin, metrics.height() + 4));
@@ -135,7 +145,7 @@ const LyricCanvas::Run& LyricCanvas::CachedRun(const QFont& font, const QFontMet
 
 void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, int32_t bgr, bool wrap) {
   if (text.empty()) return;
-  QPainter painter(&image_);
+  QPainter painter(&Picture());
   painter.setFont(Font());
   painter.setPen(ColourOf(bgr));
   const int flags = Qt::AlignHCenter | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextDontClip);
@@ -151,7 +161,7 @@ void LyricCanvas::DrawTextInRect(const RowRect& rect, const std::string& text, i
 
 int32_t LyricCanvas::DrawLinesInRect(const RowRect& rect, const std::string& text, int32_t bgr) {
   if (text.empty()) return 0;
-  QPainter painter(&image_);
+  QPainter painter(&Picture());
   const QFont font = Font();
   painter.setFont(font);
   painter.setPen(ColourOf(bgr));
@@ -172,9 +182,11 @@ int32_t LyricCanvas::DrawLinesInRect(const RowRect& rect, const std::string& tex
 }
 
 void LyricCanvas::Clear(const RowRect& rect) {
-  QPainter painter(&image_);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect area(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-  painter.fillRect(area, Qt::transparent);
+  if (!Blank()) {
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+  }
   Changed(area);
 }

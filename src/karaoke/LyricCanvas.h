@@ -21,9 +21,12 @@ class LyricCanvas {
 
   // A new, cleared picture of the window's inner size.
   void Resize(int32_t width, int32_t height);
-  int32_t Width() const { return image_.width(); }
-  int32_t Height() const { return image_.height(); }
-  const QImage& Image() const { return image_; }
+  int32_t Width() const { return size_.width(); }
+  int32_t Height() const { return size_.height(); }
+  const QImage& Image() const;
+  // Nothing drawn since the last Resize: the picture is all transparent, and its memory (a
+  // whole screen's worth) is not taken until the first draw or the first Image().
+  bool Blank() const { return image_.isNull(); }
 
   // The window's lyric font: face, bold and italic, and its size in points.
   void SetFace(const std::string& face, bool bold, bool italic);
@@ -66,7 +69,10 @@ class LyricCanvas {
   void Changed(const QRect& rect);
   const Run& CachedRun(const QFont& font, const QFontMetrics& metrics, const QString& text, int32_t bgr);
 
-  QImage image_;
+  QImage& Picture() const;
+
+  QSize size_;
+  mutable QImage image_;
   QString face_ = QStringLiteral("Tahoma");
   bool bold_ = true, italic_ = false;
   double points_ = 36;

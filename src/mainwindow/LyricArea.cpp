@@ -28,7 +28,8 @@ LyricArea::LyricArea(KarEngine& kar, QWidget* parent) : QWidget(parent), kar_(ka
 void LyricArea::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
-  painter.drawImage(QPoint(0, 0), kar_.Canvas().Image());
+  // A blank picture draws nothing, and is not made just to be drawn.
+  if (!kar_.Canvas().Blank()) painter.drawImage(QPoint(0, 0), kar_.Canvas().Image());
 }
 
 LyricStripPicture::LyricStripPicture(LyricCanvas& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
@@ -51,7 +52,7 @@ void LyricStripPicture::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.fillRect(rect(), kBand);
-  painter.drawImage(QPoint(0, 0), picture_.Image());
+  if (!picture_.Blank()) painter.drawImage(QPoint(0, 0), picture_.Image());
 }
 
 bool LyricStripPicture::FitPicture() {

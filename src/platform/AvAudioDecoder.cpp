@@ -16,7 +16,87 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include "platform/SharedLibrary.h"
+
 namespace platform {
+
+namespace {
+// The decoding libraries and the seventy libraries only they need are loaded with the first
+// video file's sound, not at every start of the program. These pointers hide the libraries'
+// own declarations inside this namespace, so the calls below read as the libraries'; they stay
+// null when a library is missing.
+decltype(&::avformat_open_input) avformat_open_input = nullptr;
+decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+decltype(&::avformat_close_input) avformat_close_input = nullptr;
+decltype(&::av_read_frame) av_read_frame = nullptr;
+decltype(&::av_seek_frame) av_seek_frame = nullptr;
+decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
+decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+decltype(&::av_packet_unref) av_packet_unref = nullptr;
+decltype(&::av_packet_free) av_packet_free = nullptr;
+decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+decltype(&::av_rescale_q) av_rescale_q = nullptr;
+decltype(&::av_strerror) av_strerror = nullptr;
+decltype(&::av_rescale) av_rescale = nullptr;
+decltype(&::av_log_set_level) av_log_set_level = nullptr;
+decltype(&::av_frame_unref) av_frame_unref = nullptr;
+decltype(&::av_frame_free) av_frame_free = nullptr;
+decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
+decltype(&::swr_init) swr_init = nullptr;
+decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
+decltype(&::swr_free) swr_free = nullptr;
+decltype(&::swr_convert) swr_convert = nullptr;
+decltype(&::swr_alloc_set_opts2) swr_alloc_set_opts2 = nullptr;
+
+// Once per process; false when a library or one of its functions is missing.
+bool LoadAv() {
+  static const bool loaded = [] {
+    const auto libraries = {OpenSharedLibrary({"libavformat.so.59", "libavformat.so"}),
+                             OpenSharedLibrary({"libavcodec.so.59", "libavcodec.so"}),
+                             OpenSharedLibrary({"libavutil.so.57", "libavutil.so"}),
+                             OpenSharedLibrary({"libswresample.so.4", "libswresample.so"})};
+    bool all = true;
+    all &= Resolve(libraries, "avformat_open_input", avformat_open_input);
+    all &= Resolve(libraries, "avformat_find_stream_info", avformat_find_stream_info);
+    all &= Resolve(libraries, "avformat_close_input", avformat_close_input);
+    all &= Resolve(libraries, "av_read_frame", av_read_frame);
+    all &= Resolve(libraries, "av_seek_frame", av_seek_frame);
+    all &= Resolve(libraries, "av_find_best_stream", av_find_best_stream);
+    all &= Resolve(libraries, "avcodec_send_packet", avcodec_send_packet);
+    all &= Resolve(libraries, "avcodec_receive_frame", avcodec_receive_frame);
+    all &= Resolve(libraries, "avcodec_parameters_to_context", avcodec_parameters_to_context);
+    all &= Resolve(libraries, "avcodec_open2", avcodec_open2);
+    all &= Resolve(libraries, "avcodec_free_context", avcodec_free_context);
+    all &= Resolve(libraries, "avcodec_flush_buffers", avcodec_flush_buffers);
+    all &= Resolve(libraries, "avcodec_alloc_context3", avcodec_alloc_context3);
+    all &= Resolve(libraries, "av_packet_unref", av_packet_unref);
+    all &= Resolve(libraries, "av_packet_free", av_packet_free);
+    all &= Resolve(libraries, "av_packet_alloc", av_packet_alloc);
+    all &= Resolve(libraries, "av_rescale_q", av_rescale_q);
+    all &= Resolve(libraries, "av_strerror", av_strerror);
+    all &= Resolve(libraries, "av_rescale", av_rescale);
+    all &= Resolve(libraries, "av_log_set_level", av_log_set_level);
+    all &= Resolve(libraries, "av_frame_unref", av_frame_unref);
+    all &= Resolve(libraries, "av_frame_free", av_frame_free);
+    all &= Resolve(libraries, "av_frame_alloc", av_frame_alloc);
+    all &= Resolve(libraries, "av_channel_layout_default", av_channel_layout_default);
+    all &= Resolve(libraries, "swr_init", swr_init);
+    all &= Resolve(libraries, "swr_get_out_samples", swr_get_out_samples);
+    all &= Resolve(libraries, "swr_free", swr_free);
+    all &= Resolve(libraries, "swr_convert", swr_convert);
+    all &= Resolve(libraries, "swr_alloc_set_opts2", swr_alloc_set_opts2);
+    return all;
+  }();
+  return loaded;
+}
+}  // namespace
 
 struct AvAudioDecoder::Impl {
   AVFormatContext* format = nullptr;
@@ -62,6 +142,10 @@ bool AvAudioDecoder::IsVideoFileName(const std::string& path) {
 }
 
 std::unique_ptr<AvAudioDecoder> AvAudioDecoder::Open(const std::string& path, std::string& error) {
+  if (!LoadAv()) {
+    error = "the sound decoding libraries cannot be loaded";
+    return nullptr;
+  }
   auto d = std::make_unique<Impl>();
   av_log_set_level(AV_LOG_QUIET);
   int rc = avformat_open_input(&d->format, path.c_str(), nullptr, nullptr);

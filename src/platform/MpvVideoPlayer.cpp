@@ -12,7 +12,8 @@
 #include <QWidget>
 #include <chrono>
 #include <clocale>
-#include <dlfcn.h>
+
+#include "platform/SharedLibrary.h"
 
 namespace platform {
 
@@ -43,36 +44,29 @@ decltype(&::mpv_render_context_update) mpv_render_context_update = nullptr;
 decltype(&::mpv_render_context_render) mpv_render_context_render = nullptr;
 decltype(&::mpv_render_context_free) mpv_render_context_free = nullptr;
 
-template <typename F>
-bool Resolve(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 // Once per process; false when libmpv or one of its functions is missing.
 bool LoadMpv() {
   static const bool loaded = [] {
-    void* library = ::dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!library) library = ::dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenSharedLibrary({"libmpv.so.2", "libmpv.so"});
     if (!library) return false;
     bool all = true;
-    all &= Resolve(library, "mpv_create", mpv_create);
-    all &= Resolve(library, "mpv_initialize", mpv_initialize);
-    all &= Resolve(library, "mpv_terminate_destroy", mpv_terminate_destroy);
-    all &= Resolve(library, "mpv_set_option_string", mpv_set_option_string);
-    all &= Resolve(library, "mpv_set_property", mpv_set_property);
-    all &= Resolve(library, "mpv_set_property_string", mpv_set_property_string);
-    all &= Resolve(library, "mpv_get_property", mpv_get_property);
-    all &= Resolve(library, "mpv_observe_property", mpv_observe_property);
-    all &= Resolve(library, "mpv_command", mpv_command);
-    all &= Resolve(library, "mpv_wait_event", mpv_wait_event);
-    all &= Resolve(library, "mpv_set_wakeup_callback", mpv_set_wakeup_callback);
-    all &= Resolve(library, "mpv_error_string", mpv_error_string);
-    all &= Resolve(library, "mpv_render_context_create", mpv_render_context_create);
-    all &= Resolve(library, "mpv_render_context_set_update_callback", mpv_render_context_set_update_callback);
-    all &= Resolve(library, "mpv_render_context_update", mpv_render_context_update);
-    all &= Resolve(library, "mpv_render_context_render", mpv_render_context_render);
-    all &= Resolve(library, "mpv_render_context_free", mpv_render_context_free);
+    all &= Resolve({library}, "mpv_create", mpv_create);
+    all &= Resolve({library}, "mpv_initialize", mpv_initialize);
+    all &= Resolve({library}, "mpv_terminate_destroy", mpv_terminate_destroy);
+    all &= Resolve({library}, "mpv_set_option_string", mpv_set_option_string);
+    all &= Resolve({library}, "mpv_set_property", mpv_set_property);
+    all &= Resolve({library}, "mpv_set_property_string", mpv_set_property_string);
+    all &= Resolve({library}, "mpv_get_property", mpv_get_property);
+    all &= Resolve({library}, "mpv_observe_property", mpv_observe_property);
+    all &= Resolve({library}, "mpv_command", mpv_command);
+    all &= Resolve({library}, "mpv_wait_event", mpv_wait_event);
+    all &= Resolve({library}, "mpv_set_wakeup_callback", mpv_set_wakeup_callback);
+    all &= Resolve({library}, "mpv_error_string", mpv_error_string);
+    all &= Resolve({library}, "mpv_render_context_create", mpv_render_context_create);
+    all &= Resolve({library}, "mpv_render_context_set_update_callback", mpv_render_context_set_update_callback);
+    all &= Resolve({library}, "mpv_render_context_update", mpv_render_context_update);
+    all &= Resolve({library}, "mpv_render_context_render", mpv_render_context_render);
+    all &= Resolve({library}, "mpv_render_context_free", mpv_render_context_free);
     return all;
   }();
   return loaded;

@@ -1,0 +1,22 @@
+// Libraries opened at their first use instead of linked, so that a start loads none of them
+// (nor the libraries only they need). Any thread.
+#pragma once
+
+#include <initializer_list>
+
+namespace platform {
+
+// The first of `names` that opens, kept open for the process; null when none does.
+void* OpenSharedLibrary(std::initializer_list<const char*> names);
+
+// The address of `name` in the first of `libraries` (null ones skipped) that has it.
+void* FindSymbol(std::initializer_list<void*> libraries, const char* name);
+
+// Sets `function` to the symbol `name`; false when no library has it.
+template <typename F>
+bool Resolve(std::initializer_list<void*> libraries, const char* name, F& function) {
+  function = reinterpret_cast<F>(FindSymbol(libraries, name));
+  return function != nullptr;
+}
+
+}  // namespace platform
