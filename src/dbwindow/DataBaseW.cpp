@@ -24,6 +24,7 @@
 #include "app/Utility.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "import/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
@@ -37,6 +38,9 @@
 #include "sequencer/MidiEngine.h"
 
 namespace {
+
+using dbwidgets::Text;
+using dbwidgets::Named;
 
 constexpr int kTextResetSelection = 59;
 constexpr int kTextSelectAll = 60;
@@ -59,19 +63,11 @@ constexpr int kTitleStripHeight = 345;
 constexpr int kWaitFrameWidth = 4770;
 constexpr int kWaitFrameHeight = 1095;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
 ClickLabel* TitleLabel(QWidget* parent, const char* name, const char* caption) {
   auto* label = new ClickLabel(QString::fromLatin1(caption), parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setCursor(Qt::PointingHandCursor);
   return label;
-}
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 }  // namespace

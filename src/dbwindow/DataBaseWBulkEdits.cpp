@@ -14,10 +14,13 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 
 namespace {
+
+using dbwidgets::Text;
 
 constexpr int kTitleColumn = 3;
 constexpr int kArtistColumn = 4;
@@ -32,8 +35,6 @@ constexpr qsizetype kOptimizedLength = 129;
 // The progress label is painted every so many rows: a paint per row would cost more than the
 // walk itself over a whole collection.
 constexpr int kPaintEvery = 256;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Case by the user's locale, one character at a time, so a character never becomes two.
 QString CaseEach(const QString& text, bool upper) {
@@ -75,7 +76,7 @@ void DataBaseW::CmdUseName_Click() {
 
 std::string DataBaseW::TitleOfFile(const std::string& file) {
   const size_t cut = file.find_last_of("/\\");
-  const QList<uint> name = Q(cut == std::string::npos ? file : file.substr(cut + 1)).toUcs4();
+  const QList<uint> name = Text(cut == std::string::npos ? file : file.substr(cut + 1)).toUcs4();
   if (name.size() <= 4) return {};
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(name.constData()), name.size() - 4).toStdString();
 }
@@ -133,7 +134,7 @@ void DataBaseW::MultiAggiornaCampo(const std::string& text, const std::string& f
   static const std::map<std::string, const char*> kColumns = {
       {"TITLE", "Title"}, {"INTERPRETER", "Interpreter"}, {"AUTHOR", "Author"}};
   const auto column = kColumns.find(QString::fromStdString(field).toUpper().toStdString());
-  const std::string value = FirstCharacters(Q(text), kMultiEditLength).toStdString();
+  const std::string value = FirstCharacters(Text(text), kMultiEditLength).toStdString();
   mousePause();
   DataGrid->setUpdatesEnabled(false);
   std::vector<int64_t> ids;
@@ -179,7 +180,7 @@ int DataBaseW::CleanedColumn(uint8_t mode) {
 }
 
 std::string DataBaseW::CleanedText(uint8_t mode, const std::string& text) {
-  QString s = Q(text);
+  QString s = Text(text);
   switch (mode) {
     case 0:
       return CaseEach(s, true).toStdString();

@@ -20,6 +20,7 @@
 #include "audio/AudioComponent.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "mainwindow/PaintNow.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
@@ -27,6 +28,9 @@
 #include "sequencer/MidiEngine.h"
 
 namespace {
+
+using dbwidgets::Text;
+using dbwidgets::Named;
 
 constexpr int kTextDeleteCurrent = 69;
 constexpr int kTextDeleteShown = 70;
@@ -48,14 +52,6 @@ constexpr int kTextFileRemoved = 406;
 // The players that may hold a song file: the two decks, the pre-listen player and the first
 // synthesizer stream.
 constexpr audio::AudioPlayerNumber kSongPlayers[] = {0, 1, 2, 13};
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // Takes the regular file at `path` off the disk; a folder or anything else is never touched.
 // True when no file stands there any more (also when none was there).

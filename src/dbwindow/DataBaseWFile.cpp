@@ -20,6 +20,7 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
+#include "dbwindow/WidgetNames.h"
 #include "import/OldDatabase.h"
 #include "import/OldImport.h"
 #include "mainwindow/PaintNow.h"
@@ -29,6 +30,9 @@
 #include "songdb/SongDatabaseFile.h"
 
 namespace {
+
+using dbwidgets::Text;
+using dbwidgets::Named;
 
 constexpr char kAppTitle[] = "Lyravox";
 constexpr char kFilter[] = "Lyravox Database (*.ro6pro)";
@@ -64,14 +68,6 @@ std::string WorkingPath(App& app) { return JoinPath(app.folders().Database(), So
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 // The grid does not repaint while an operation runs, and does again however it ends.

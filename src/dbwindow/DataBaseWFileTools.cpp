@@ -23,12 +23,16 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "mainwindow/PaintNow.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/FileManager.h"
 
 namespace {
+
+using dbwidgets::Text;
+using dbwidgets::Named;
 
 namespace fs = std::filesystem;
 
@@ -42,14 +46,6 @@ constexpr int kTextRefreshWithNewPath = 381;
 constexpr int kTextFileMovedIn = 402;
 constexpr int kTextMoveQuestion = 403;
 constexpr int kTextLocateFile = 600;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));

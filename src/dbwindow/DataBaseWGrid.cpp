@@ -11,6 +11,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "mainwindow/PaintNow.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
@@ -18,6 +19,8 @@
 #include "sequencer/KeyNameTable.h"
 
 namespace {
+
+using dbwidgets::Text;
 
 constexpr int kTextError = 112;
 constexpr int kTextSupportedFile = 108;
@@ -76,8 +79,6 @@ int32_t SortColumn(const DbWindowOptions& o) {
 std::string OrderBy(const std::string& what, const DbWindowOptions& o) {
   return " ORDER BY " + what + (o.sortDescending ? " desc" : "");
 }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // The list-name prefixes by group of ten: lists 1-9, 11-20, 21-30 and 31-40.
 QString ListItem(const char* const (&groups)[4], int list, const std::string& name) {

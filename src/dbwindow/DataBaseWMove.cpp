@@ -16,11 +16,14 @@
 #include "app/App.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "mainwindow/Twips.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 
 namespace {
+
+using dbwidgets::Text;
 
 constexpr int kTextMoveToAnotherList = 67;
 constexpr int kTextError = 112;
@@ -37,8 +40,6 @@ constexpr int kSonglistColumn = 2;
 // Design sizes in twips.
 constexpr int kListFrameWidth = 3000;
 constexpr int kListFrameHeight = 1400;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // The statements of a copy, made once for a whole operation from the tables' own columns (a
 // statement naming 40 columns costs more to prepare than to run). Each selects the source

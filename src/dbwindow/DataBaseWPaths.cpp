@@ -20,6 +20,7 @@
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/FrameOrfani.h"
 #include "dbwindow/SongTableModel.h"
+#include "dbwindow/WidgetNames.h"
 #include "import/DataBaseF.h"
 #include "mainwindow/PaintNow.h"
 #include "mainwindow/Twips.h"
@@ -28,6 +29,8 @@
 
 namespace {
 
+using dbwidgets::Named;
+
 constexpr int kFileColumn = 6;
 constexpr int kTextMidiSequence = 111;
 // Design sizes in twips.
@@ -35,12 +38,6 @@ constexpr int kReplaceFrameWidth = 6000;
 constexpr int kReplaceFrameHeight = 1900;
 constexpr int kOrphanWindowExtraWidth = 90;
 constexpr int kOrphanWindowExtraHeight = 270;
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 std::string UpperTail(const std::string& path) {
   std::string tail = path.size() >= 3 ? path.substr(path.size() - 3) : path;

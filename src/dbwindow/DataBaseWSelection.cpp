@@ -17,18 +17,19 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
 #include "app/Utility.h"
+#include "dbwindow/WidgetNames.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ShortcutKeyTable.h"
 
 namespace {
+
+using dbwidgets::Text;
 
 constexpr int kTextSelectedSongs = 141;
 constexpr int kTextAll = 164;
 const QColor kSelected(255, 0, 0);
 const QColor kOldMarker = QColor(211, 213, 214);  // 14079443
 constexpr int kLastColumn = 17;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

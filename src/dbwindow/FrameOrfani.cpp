@@ -15,12 +15,15 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/OrphanScan.h"
+#include "dbwindow/WidgetNames.h"
 #include "import/DataBaseF.h"
 #include "mainwindow/Twips.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 
 namespace {
+
+using dbwidgets::Text;
 
 constexpr char kAppTitle[] = "Lyravox";
 constexpr int kTextCheck = 49;
@@ -57,8 +60,6 @@ constexpr int kFrameMarginHeight = 240;
 constexpr int kListMarginHeight = 2310;
 constexpr int kListMarginWidth = 90;
 constexpr int kButtonGap = 30;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 template <typename T>
 T* Placed(T* widget, const char* name, const Place& at) {

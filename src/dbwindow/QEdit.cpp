@@ -22,6 +22,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "dbwindow/WidgetNames.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SongGridView.h"
@@ -35,6 +36,9 @@
 #include "songdb/SongRowText.h"
 
 namespace {
+
+using dbwidgets::Text;
+using dbwidgets::Named;
 
 using platform::DbValue;
 
@@ -54,18 +58,10 @@ constexpr const char* kGroupKeys[] = {"", "Shift+", "Ctrl+", "Shift+Ctrl+"};
 const char kSongQuery[] =
     "SELECT Title, Author, Interpreter, File, SongList, Karaoke, Extra1 AS Key FROM Songs WHERE ID = ?";
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
 QLabel* Caption(QWidget* parent, const char* text, const QRect& place) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->setGeometry(place);
   return label;
-}
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 // The working database through the main window's view, which keeps it open.

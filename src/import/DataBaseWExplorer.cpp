@@ -22,6 +22,7 @@
 #include "app/SpecialFolders.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/WidgetNames.h"
 #include "import/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
@@ -29,6 +30,8 @@
 #include "mainwindow/Twips.h"
 
 namespace {
+
+using dbwidgets::Text;
 
 constexpr int kTextInfo = 117;
 constexpr int kTextUnitNotAvailable = 123;
@@ -56,8 +59,6 @@ constexpr FileType kFileTypes[DataBaseW::kFileTypeCount] = {
     {"WAV", "*.wav;", true}, {"MPG", "*.mpg;", true}, {"AVI", "*.avi;", true},
     {"TXT", "*.txt;", false}, {"FLV", "*.flv;", true}, {"MP4", "*.mp4;", true},
 };
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "dbwindow/WidgetNames.h"
 #include "import/SiaeLog.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/Twips.h"
@@ -23,6 +24,9 @@
 #include "platform/FileManager.h"
 
 namespace {
+
+using dbwidgets::Text;
+using dbwidgets::Named;
 
 constexpr int kTextWarning = 115;
 constexpr int kTextAlwaysOnTop = 296;
@@ -35,14 +39,6 @@ constexpr int kRefreshMs = 4000;
 constexpr int kMinInnerWidth = 320;
 constexpr int kMinInnerHeight = 240;
 constexpr int kLabelGap = 32;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A design place in twips, in pixels of the window's screen.
 void Place(QWidget& widget, int left, int top, int width, int height) {
