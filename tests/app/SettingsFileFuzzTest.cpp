@@ -15,17 +15,6 @@
 
 namespace {
 
-// The numbers that start the lines.
-std::vector<FuzzLengthField> LineNumbers(const std::string& f) {
-  std::vector<FuzzLengthField> out;
-  for (size_t at = 0; at < f.size(); at = f.find('\n', at) == std::string::npos ? f.size() : f.find('\n', at) + 1) {
-    size_t end = at;
-    while (end < f.size() && (std::isdigit(static_cast<unsigned char>(f[end])) || f[end] == '-')) ++end;
-    if (end > at) out.push_back({at, end - at, FuzzLengthField::Kind::Decimal});
-  }
-  return out;
-}
-
 FuzzCorpus SettingsCorpus() {
   FuzzCorpus c;
   std::ifstream in(std::string(LYRAVOX_TEST_DATA_DIR) + "/lxopt-defaults.ini", std::ios::binary);
@@ -39,7 +28,7 @@ FuzzCorpus SettingsCorpus() {
     for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
     c.seeds.push_back(lf);
   }
-  c.lengthFields = LineNumbers;
+  c.lengthFields = FuzzLineNumbers;
   c.tokens = {"#TRUE#", "#FALSE#", "\"", ",", "\r\n", "-", "99999999999999999999", "-2147483648", "2147483648",
               "1e9", "\"\"", "65536"};
   return c;

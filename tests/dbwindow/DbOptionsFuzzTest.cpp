@@ -25,17 +25,7 @@ FuzzCorpus DbOptionsCorpus() {
   std::string other = "Caff\xE8 list\n\"Tahoma \"\n 12 \n#TRUE#\n-1\n255\n-16777216\n65280\n0\n17\n14\n1\n\"DejaVu Sans\n8\n0\n#TRUE#\n";
   for (int i = 0; i < 18; ++i) other += std::to_string(i * 97) + "\n";
   c.seeds.push_back(other);
-  c.lengthFields = [](const std::string& f) {
-    std::vector<FuzzLengthField> out;
-    for (size_t at = 0; at < f.size();) {
-      size_t end = at;
-      while (end < f.size() && (std::isdigit(static_cast<unsigned char>(f[end])) || f[end] == '-')) ++end;
-      if (end > at) out.push_back({at, end - at, FuzzLengthField::Kind::Decimal});
-      const size_t next = f.find('\n', at);
-      at = next == std::string::npos ? f.size() : next + 1;
-    }
-    return out;
-  };
+  c.lengthFields = FuzzLineNumbers;
   c.tokens = {"\r\n", "\n", "\"", "#TRUE#", "#FALSE#", "2147483648", "-2147483649", "0x10", " ", "\xC3\xA9"};
   return c;
 }

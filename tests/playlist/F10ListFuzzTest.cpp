@@ -19,17 +19,7 @@ FuzzCorpus QueueCorpus() {
       "7,\"Caff\xE8\",#FALSE#,\"\xC3\xA9t\xC3\xA9\",\"C:\\Songs\\x.mid\",\"MID\"\n\r\n-5,\"a,b\",#TRUE#,\"t\",\"/p\",\"MP \"\r\n",
       "2147483647,\"\",#FALSE#,\"x\",\"/x.cdg\",\"CDG\"",
   };
-  c.lengthFields = [](const std::string& f) {
-    std::vector<FuzzLengthField> out;
-    for (size_t at = 0; at < f.size();) {
-      size_t end = at;
-      while (end < f.size() && (std::isdigit(static_cast<unsigned char>(f[end])) || f[end] == '-')) ++end;
-      if (end > at) out.push_back({at, end - at, FuzzLengthField::Kind::Decimal});
-      const size_t next = f.find('\n', at);
-      at = next == std::string::npos ? f.size() : next + 1;
-    }
-    return out;
-  };
+  c.lengthFields = FuzzLineNumbers;
   c.tokens = {",", "\"", "\r\n", "#TRUE#", "#FALSE#", ",\"\"", "2147483648", "-2147483649", "\n\n\n"};
   return c;
 }

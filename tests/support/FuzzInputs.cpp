@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -237,5 +238,17 @@ std::vector<size_t> FuzzOffsetsAfter(const std::string& bytes, const std::string
   std::vector<size_t> out;
   for (size_t p = bytes.find(marker); p != std::string::npos; p = bytes.find(marker, p + 1))
     out.push_back(p + marker.size() + skip);
+  return out;
+}
+
+std::vector<FuzzLengthField> FuzzLineNumbers(const std::string& text) {
+  std::vector<FuzzLengthField> out;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = at;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    if (end > at) out.push_back({at, end - at, FuzzLengthField::Kind::Decimal});
+    const size_t next = text.find('\n', at);
+    at = next == std::string::npos ? text.size() : next + 1;
+  }
   return out;
 }

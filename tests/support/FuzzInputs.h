@@ -55,3 +55,6 @@ std::string SharedTestFile(const std::string& relativePath);
 // The offsets of every occurrence of `marker` in `bytes`, plus `skip`: where a field follows
 // each marker.
 std::vector<size_t> FuzzOffsetsAfter(const std::string& bytes, const std::string& marker, size_t skip);
+
+// The numbers that start the lines of a text file, as decimal fields.
+std::vector<FuzzLengthField> FuzzLineNumbers(const std::string& text);
