@@ -11,21 +11,6 @@
 
 namespace {
 
-// A stereo sine of one frequency and amplitude, for as long as it is played.
-class SineSource final : public audio::AudioSource {
- public:
-  SineSource(double hz, float amplitude) : step_(2 * M_PI * hz / platform::kAudioRate), amplitude_(amplitude) {}
-  int Render(float* out, int frames) override {
-    for (int i = 0; i < frames; ++i, phase_ += step_) out[2 * i] = out[2 * i + 1] = amplitude_ * float(std::sin(phase_));
-    return frames;
-  }
-
- private:
-  double step_;
-  float amplitude_;
-  double phase_ = 0;
-};
-
 // The peak of the left side over the frames given.
 float Peak(const std::vector<float>& out) {
   float peak = 0;

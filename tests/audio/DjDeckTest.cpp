@@ -36,21 +36,6 @@ void WriteClickTrack(const std::string& path, double bpm, double seconds) {
   });
 }
 
-class SineSource final : public audio::AudioSource {
- public:
-  SineSource(double hz, float amplitude) : step_(2 * M_PI * hz / kRate), amplitude_(amplitude) {}
-  int Render(float* out, int frames) override {
-    for (int i = 0; i < frames; ++i, phase_ += step_)
-      out[2 * i] = out[2 * i + 1] = amplitude_ * float(std::sin(phase_));
-    return frames;
-  }
-
- private:
-  double step_;
-  float amplitude_;
-  double phase_ = 0;
-};
-
 class DjDeck : public AudioFixture {
  protected:
   DjDeck() {

@@ -158,21 +158,6 @@ TEST_F(Recorded, ResetsSetUpBothDecksFlatAndTheFlangerNeutral) {
 
 // ---- On the sound ----
 
-class SineSource final : public audio::AudioSource {
- public:
-  SineSource(double hz, float amplitude) : step_(2 * M_PI * hz / platform::kAudioRate), amplitude_(amplitude) {}
-  int Render(float* out, int frames) override {
-    for (int i = 0; i < frames; ++i, phase_ += step_)
-      out[2 * i] = out[2 * i + 1] = amplitude_ * float(std::sin(phase_));
-    return frames;
-  }
-
- private:
-  double step_;
-  float amplitude_;
-  double phase_ = 0;
-};
-
 class PadSound : public AudioFixture {
  protected:
   // How much louder (dB) a sine of `hz` plays on deck 0 once the filters have settled.
