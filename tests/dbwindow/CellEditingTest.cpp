@@ -25,20 +25,10 @@ class CellEditing : public DatabaseWindow {
  protected:
   CellEditing() { InstallProgramFolders(); }
 
-  QTableView* Grid() { return Db().DataGrid; }
   void Open() {
     Main().show();
     OpenFromMenu();
     Db().OptionEdit->click();
-  }
-  // A click on a grid row's cell in edit mode, as the user gives it.
-  void Click(int gridRow, int column) {
-    const QPoint at = Grid()->visualRect(Db().GridModel->index(gridRow - 1, column)).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(Grid()->viewport(), &event);
-    }
   }
   void Type(const QString& text, int key) {
     Db().TextFlex->setText(text);

@@ -56,7 +56,6 @@ class CellEditors : public DatabaseWindow {
     return ids;
   }
 
-  QTableView* Grid() { return Db().DataGrid; }
   QModelIndex Cell(int64_t id, int column) {
     for (int row = 0; row < Db().GridModel->rowCount(); ++row)
       if (Db().GridModel->IdAt(row) == id) return Db().GridModel->index(row, column);

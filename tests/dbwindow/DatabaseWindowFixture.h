@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +31,16 @@ class DatabaseWindow : public SongFixture {
   }
 
   DataBaseW& Db() { return app().dataBaseW(); }
+  QTableView* Grid() { return Db().DataGrid; }
+  // A click on a grid row's cell (rows from 1), as the user gives it: press, release.
+  void Click(int gridRow, int column = 3) {
+    const QPoint at = Grid()->visualRect(Db().GridModel->index(gridRow - 1, column)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Grid()->viewport(), &event);
+    }
+  }
   Mainw& Main() { return app().mainw(); }
   void OpenFromMenu() { app().browseW().RunCommand(QStringLiteral("ApriDB"), -1); }
   std::string OptionsFile() { return home() + "/dbopt.ini"; }

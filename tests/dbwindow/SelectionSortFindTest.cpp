@@ -41,18 +41,8 @@ class SelectionWindow : public DatabaseWindow {
     OpenFromMenu();
     return ids;
   }
-  QTableView* Grid() { return Db().DataGrid; }
   // The user moves to a grid row (1 on), as a click's press does.
   void MoveTo(int gridRow, int column = 3) { Grid()->setCurrentIndex(Db().GridModel->index(gridRow - 1, column)); }
-  // A click on a grid row's cell: press, release.
-  void Click(int gridRow, int column = 3) {
-    const QPoint at = Grid()->visualRect(Db().GridModel->index(gridRow - 1, column)).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(Grid()->viewport(), &event);
-    }
-  }
   void HoldCtrl() { Key(&Db(), QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier); }
   void Release(int key) { Key(&Db(), QEvent::KeyRelease, key, Qt::NoModifier); }
   std::string Count() { return Db().LabelSelezionati->text().toStdString(); }

@@ -28,16 +28,6 @@ class SongTools : public DatabaseWindow {
     OpenFromMenu();
   }
   void Menu(const char* command) { app().browseW().RunCommand(QString::fromLatin1(command), -1); }
-  QTableView* Grid() { return Db().DataGrid; }
-  // A click on a grid row's cell (rows from 1), as the user gives it.
-  void Click(int gridRow, int column = 3) {
-    const QPoint at = Grid()->visualRect(Db().GridModel->index(gridRow - 1, column)).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, at, Grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(Grid()->viewport(), &event);
-    }
-  }
   void CtrlClick(std::initializer_list<int> gridRows) {
     QWidget* focus = QApplication::focusWidget();
     QWidget* to = focus && focus->window() == &Db() ? focus : &Db();
