@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "support/SongRows.h"
 #include "support/TempFolder.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -49,14 +50,7 @@ class Export : public DatabaseWindow {
     if (overwrite) dialogs().AnswerMessage(*overwrite);
     app().browseW().RunCommand(QStringLiteral("PopExcel"), index);
   }
-  static std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
-      lines.push_back(bytes.substr(from, end - from));
-    EXPECT_EQ(from, bytes.size()) << "the last line lacks its CR LF";
-    return lines;
-  }
+  static std::vector<std::string> Lines(const std::string& bytes) { return CrLfLines(bytes); }
   bool AccessErrorShownFor(const std::string& path) {
     return ShowedDialog("Error!", "File access error.\r\nCannot save : " + path);
   }

@@ -19,6 +19,7 @@
 #include "support/PopupMenus.h"
 #include "support/SongRows.h"
 #include "support/TempFolder.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -72,14 +73,7 @@ class Reports : public DatabaseWindow {
     dialogs().AnswerSaveFile(path);
     app().browseW().RunCommand(QStringLiteral("PopExcel"), index);
   }
-  static std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
-      lines.push_back(bytes.substr(from, end - from));
-    EXPECT_EQ(from, bytes.size()) << "the last line lacks its CR LF";
-    return lines;
-  }
+  static std::vector<std::string> Lines(const std::string& bytes) { return CrLfLines(bytes); }
   static std::string Row(const std::vector<std::string>& cells) {
     std::string row = "<tr><td>";
     for (size_t i = 0; i < cells.size(); ++i) row += (i ? "</td><td>" : "") + cells[i];

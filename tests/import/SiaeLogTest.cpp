@@ -42,6 +42,7 @@
 #include "support/SmfBuilder.h"
 #include "support/SongFixture.h"
 #include "support/SongRows.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -61,15 +62,7 @@ class PlayedSongsLog : public SongFixture {
 
   const std::string& Log() { return app().siaeLog().text; }
   // The log's lines, each without its CR LF; the log ends with one.
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    const std::string& text = Log();
-    size_t from = 0;
-    for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-      lines.push_back(text.substr(from, end - from));
-    EXPECT_EQ(from, text.size()) << "the log ends with a whole line";
-    return lines;
-  }
+  std::vector<std::string> Lines() { return CrLfLines(Log()); }
   // A song line without its time: what follows the time's tab. The time is checked.
   static std::string WithoutTime(const std::string& line) {
     static const QRegularExpression time(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}\t"));
