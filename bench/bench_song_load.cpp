@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -254,8 +255,10 @@ BENCHMARK(BM_LoadLargeSongFreshProcess)->Iterations(20)->UseManualTime()->Unit(b
 
 }  // namespace
 
-// BENCHMARK_MAIN's work, after the child's mode of one fresh load.
+// BENCHMARK_MAIN's work, after the child's mode of one fresh load. The App's timers, as in the
+// program, need an application object.
 int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], kFreshLoadArgument) == 0) return FreshLoad();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

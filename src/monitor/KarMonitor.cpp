@@ -369,16 +369,19 @@ void KarMonitor::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
-// The CD+G frame covers what lies under it, so the background is drawn only around it; the
-// frame is scaled once for each new frame or size, not at every paint.
+// The CD+G frame covers what lies under it, the background and the lyrics drawn on it (those
+// of the song before stay on the back buffer), so both are drawn only around it; the frame is
+// scaled once for each new frame or size, not at every paint.
 void KarMonitor::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect area = event->rect();
   const bool cdg = ImageCDG.visible && !CdgFrame.isNull();
   const QRegion uncovered = cdg ? QRegion(area).subtracted(ImageCDG.rect) : QRegion(area);
+  const QImage& lyrics = renderer_->canvas().Image();
   for (const QRect& part : uncovered) {
     if (Picture.isNull()) painter.fillRect(part, BackColor);
     else painter.drawImage(part, Picture, part);
+    if (!lyrics.isNull()) painter.drawImage(part, lyrics, part);
   }
   if (cdg) {
     if (cdgScaledKey_ != CdgFrame.cacheKey() || cdgScaled_.size() != ImageCDG.rect.size()) {
@@ -389,8 +392,6 @@ void KarMonitor::paintEvent(QPaintEvent* event) {
     const QRect shown = area.intersected(ImageCDG.rect);
     painter.drawImage(shown, cdgScaled_, shown.translated(-ImageCDG.rect.topLeft()));
   }
-  const QImage& lyrics = renderer_->canvas().Image();
-  if (!lyrics.isNull()) painter.drawImage(area, lyrics, area);
   if (circleText.visible) {
     painter.setPen(QPen(Qt::black, 2));
     painter.setBrush(BallColor);

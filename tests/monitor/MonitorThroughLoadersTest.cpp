@@ -164,6 +164,32 @@ TEST_F(MonitorThroughLoaders, ACdgSongShowsItsFrameAndDrawsNoLyrics) {
   EXPECT_TRUE(Mon().renderer().canvas().TakeChanged().isEmpty());
 }
 
+// The lyrics a song without CD+G left on the back buffer lie under the next song's CD+G
+// picture, as drawing on the window lies under the controls on it.
+TEST_F(MonitorThroughLoaders, LyricsLeftByTheSongBeforeStayUnderTheCdgPicture) {
+  Play(Song("before.kar", LyricSong()), {}, 4);
+  const QImage& lyrics = Mon().renderer().canvas().Image();
+  int drawn = 0;
+  for (int y = 0; y < lyrics.height(); ++y)
+    for (int x = 0; x < lyrics.width(); ++x) drawn += qAlpha(lyrics.pixel(x, y)) != 0;
+  ASSERT_GT(drawn, 0) << "the song without CD+G drew its lyrics";
+  M().StopAll();
+
+  WriteFileBytes(songs.file("duet.cdg"), RedCdgScreen());
+  Play(Song("duet.kar", LyricSong()));
+  ASSERT_TRUE(Mon().ImageCDG.visible);
+  const QImage shown = Mon().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect cdg = Mon().ImageCDG.rect;
+  const QRect seen = cdg.intersected(shown.rect());
+  ASSERT_FALSE(seen.isEmpty());
+  const QImage frame = Mon().CdgFrame.scaled(cdg.size()).convertToFormat(QImage::Format_RGB32);
+  int differ = 0;
+  for (int y = seen.top(); y <= seen.bottom(); ++y)
+    for (int x = seen.left(); x <= seen.right(); ++x)
+      differ += shown.pixel(x, y) != frame.pixel(x - cdg.left(), y - cdg.top());
+  EXPECT_EQ(differ, 0) << "pixels over the CD+G picture that are not the picture's";
+}
+
 TEST_F(MonitorThroughLoaders, TheBackgroundIsTheSongsPictureOrTheMonitorPicture) {
   struct Case {
     const char* media;
