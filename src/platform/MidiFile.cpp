@@ -96,6 +96,8 @@ bool MidiFile::Parse(std::string_view bytes) {
 }
 
 void MidiFile::Clear() {
+  // Field by field, so the stores keep their memory; the file's bytes are left alone, since
+  // Parse clears while it reads them.
   error_.clear();
   warnings_.clear();
   format_ = 0;
