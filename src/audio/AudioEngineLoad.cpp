@@ -311,9 +311,8 @@ void AudioEngine::ShowStartedSong() {
   app_.karEngine().ResetLyrics();
   lyrics.AudioLyricsPresent = false;
   a.PlayLengthMs = app_.audioComponent().Length(a.ActiveDeck);
-  if (!a.IsUrl && !(app_.crossfade().MixingActive && app_.settings().Frameskip)) {
-    LoadAudioCompanions(a.Path);
-  }
+  // Also at the start of a cross-fade: the song's lines show from its start, as it is heard.
+  if (!a.IsUrl) LoadAudioCompanions(a.Path);
   SongSettings& song = app_.songSettings();
   if (!app_.utility().FileExists(song.TextFilePath)) song.TextFilePath.clear();
   if (!song.TextFilePath.empty()) OpenLyricSheetFile();

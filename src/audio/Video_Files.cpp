@@ -157,6 +157,8 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
     if (view_) view_->ShowBusy(false);
     display().StatusShown("Not supported file");
   }
+  // The load began by stopping the display tick; the video's time and slider need it back.
+  display().DisplayTickStarted();
   return true;
 }
 
@@ -253,6 +255,15 @@ void Video_Files::ShowLyricStrips() {
   }
 }
 
+// The strips belong to the song that played over its video: a song after it, with no video,
+// would show their frozen lines over its own. Emptied too, so that the next video's strip
+// starts from its own first line.
+void Video_Files::HideLyricStrips() {
+  if (view_) view_->ShowLyricStrips(false, false);
+  app_.karEngine().RepaintVideoStrip(-1);
+  app_.lyricModel().StripPageMark = 0;
+}
+
 void Video_Files::ClearSongLyrics() {
   app_.karEngine().ResetLyrics();
   app_.lyricModel().AudioLyricsPresent = false;
@@ -271,6 +282,7 @@ void Video_Files::StopVideoSong() {
   }
   ComponentStop();
   ComponentClose();
+  HideLyricStrips();
   if (view_) {
     view_->ShowMainPicture(false);
     if (app_.settings().TabletPosMode != 2) view_->ShowTablet(false);

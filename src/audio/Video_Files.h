@@ -70,6 +70,7 @@ class Video_Files {
   void ResetSongClock();
   void ShowLoadedVideo(const std::string& path);
   void ShowLyricStrips();
+  void HideLyricStrips();
   void ClearSongLyrics();
   void StartFollowing();
 

@@ -89,9 +89,9 @@ void Mainw::Mix_now(bool manual) {
   const uint8_t mixCase = MixCaseOf(current, next);
   if (mixCase == 0) return;
   x.MixRemainingMs = Mixing::FadeTime(app_.settings());
+  // The display tick runs on through the mix: the incoming song's lyrics show from its own
+  // start, while the outgoing song fades.
   if (!StartCrossfade(mixCase)) return;
-  // The incoming song's load and the steps are not held up by the lyric drawing.
-  if (app_.settings().Frameskip) TimerLed->stop();
   if (!manual) MixingTimer->start();
   app_.utility().ColourTitlesByType(lists.CurrentSong.cell.path);
 }
@@ -233,8 +233,6 @@ void Mainw::EndStep(uint8_t mixCase, bool booked) {
     app_.audioEngine().StartWaitingSecondMidiTrack();
   }
   BookNextFromList();
-  if (mixCase != Mixing::kAudioToMidi && app_.settings().Frameskip)
-    app_.audioEngine().LoadAudioCompanions(a.Path);
 }
 
 // ---- Settle pause and completion ----
@@ -263,7 +261,6 @@ void Mainw::CompleteCrossfade() {
   QPalette palette = LabelCountDown->palette();
   palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
   LabelCountDown->setPalette(palette);
-  if (app_.settings().Frameskip) TimerLed->start();
   app_.utility().ColourTitlesByType("");
 }
 

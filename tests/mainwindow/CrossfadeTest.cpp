@@ -188,7 +188,7 @@ TEST_F(Crossfade, AudioToAudioRunsThirtyStepsThenSettlesBeforeMixed) {
 
   W().Mix_now(false);
   EXPECT_TRUE(W().MixingTimer->isActive());
-  EXPECT_FALSE(W().TimerLed->isActive()) << "Frameskip holds the display tick off";
+  EXPECT_TRUE(W().TimerLed->isActive()) << "the display tick runs on: the new song's lyrics show from its start";
   EXPECT_EQ(app().playlist().CurrentSong.cell.path, second);
   EXPECT_EQ(Active(), 1 - oldDeck);
   EXPECT_EQ(Ac().Volume(Active()), 0) << "the new deck starts silent";

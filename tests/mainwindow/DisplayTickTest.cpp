@@ -1,7 +1,8 @@
 // The display tick of a MIDI song, with the sequencer tick and the display tick both driven
 // by hand: the lyrics follow the tick's event snapshot exactly, a backward move rebuilds them
 // from line 0, the renderer follows the karaoke mode and the side panels, and the labels,
-// slider and level meter stay within their ranges.
+// slider and level meter stay within their ranges and follow an audio or video song's deck,
+// also a video's opened after a song.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -32,6 +33,7 @@
 #include "songdb/SongSettings.h"
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
+#include "video/VideoFixture.h"
 
 namespace {
 
@@ -282,6 +284,10 @@ class MediaTick : public DisplayTick {
     a.LengthMs[0] = 3000;
   }
   void At(uint8_t deck, int32_t ms) { app().audioComponent().Seek(deck, ms); }
+  // The display timer's period has passed: its tick runs, if the timer runs.
+  void DisplayTimerFires() {
+    if (W().TimerLed->isActive()) W().TimerLed_Tick();
+  }
 };
 
 TEST_F(MediaTick, PassingTheEndLocatorEndsTheSongOnce) {
@@ -343,6 +349,41 @@ TEST_F(MediaTick, TheLevelEventOfTheActiveDeckAloneDrivesTheMeter) {
   EXPECT_EQ(app().audioState().AudioMeter.load(), 0);
   emit app().audioComponent().events().Levels(1, 31000, 31000);
   EXPECT_EQ(app().audioState().AudioMeter.load(), 99);
+}
+
+// A video opened from the window after a song: its time, count-down and slider follow the
+// video as it plays, as an audio song's follow its deck; none keeps the song's values.
+TEST_F(MediaTick, AVideoOpenedAfterASongShowsItsOwnTimeAndSlider) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string clip = songs.file("clip.mp4");
+  ASSERT_TRUE(MakeVideo(clip, 20.0, VideoFormats().front().codecs));
+  Tick(150);
+  DisplayTimerFires();
+  ASSERT_EQ(W().labelTime->text().toStdString(), "0:02");
+
+  S().Autostart = 1;
+  dialogs().AnswerOpenFile(clip);
+  W().CmdLOADFILE_Click();
+  ASSERT_EQ(app().playlist().CurrentSong.kind, 3);
+  struct Case {
+    int32_t atMs;
+    const char* time;
+    const char* countdown;
+    int32_t slider;
+  };
+  const Case cases[] = {{300, "0:00", "-0:20", 1}, {5300, "0:05", "-0:15", 26}, {12300, "0:12", "-0:08", 61}};
+  int32_t played = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atMs);
+    // The video's sound plays on, 100 ms between two display ticks.
+    for (; played < c.atMs; played += 100) {
+      audio().pull(4410);
+      DisplayTimerFires();
+    }
+    EXPECT_EQ(W().labelTime->text().toStdString(), c.time);
+    EXPECT_EQ(W().LabelCountDown->text().toStdString(), c.countdown);
+    EXPECT_EQ(W().SliderTime->value(), c.slider);
+  }
 }
 
 }  // namespace

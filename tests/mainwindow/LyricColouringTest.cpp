@@ -1,16 +1,20 @@
 // What the screen shows of the lyrics while a demo song plays, read from the window's own
 // pixels (the backing store the screen is drawn from), not from the lyric picture: every
 // display tick's drawing is on screen when the tick returns, in each renderer, for a MIDI
-// karaoke song and for an MP3 with timed lyrics; and once the song stops, nothing of its
-// lyrics stays around the idle logo.
+// karaoke song and for an MP3 with timed lyrics; a cross-fade into the MP3 shows its lines from
+// its start; and once the song stops, nothing of its lyrics stays around the idle logo, nor
+// the strip over its companion video over the next song.
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegion>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -23,15 +27,23 @@
 #include "app/SongLoaders.h"
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
+#include "audio/CrossfadeState.h"
+#include "audio/Mixing.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricCanvas.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridFillers.h"
+#include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"
+#include "playlist/SongGridModel.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "songdb/SongSettings.h"
+#include "support/SongRows.h"
 
 namespace {
 
@@ -53,6 +65,20 @@ class LyricColouring : public WindowSong {
   // As a later start of the program hands a file over.
   void HandOff(const std::string& path) { app().receiveMessage().ReadHandOff(path); }
 
+  // A left click on the button, as the mouse gives it.
+  static void Click(QPushButton* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+      QCoreApplication::sendEvent(button, &event);
+    }
+  }
+
+  // The display timer's period has passed: its tick runs, if the timer runs.
+  void DisplayTimerFires() {
+    if (W().TimerLed->isActive()) W().TimerLed_Tick();
+  }
 
  protected:
   void SetUp() override {
@@ -150,6 +176,25 @@ class LyricColouring : public WindowSong {
     }
     return drawn;
   }
+
+  // Pixels of the strip's lines (a copy of its picture, which stood at `at`) that the screen
+  // shows where they stood, and that the lyric picture does not hold there itself.
+  int StripLinesOnScreen(const QImage& lines, const QPoint& at) {
+    const QImage screen = Screen();
+    const QImage& lyrics = app().karEngine().Canvas().Image();
+    int seen = 0;
+    for (int y = 0; y < lines.height(); ++y) {
+      for (int x = 0; x < lines.width(); ++x) {
+        const QRgb drawn = lines.pixel(x, y);
+        const QPoint p = at + QPoint(x, y);
+        if (qAlpha(drawn) != 255 || !screen.rect().contains(p)) continue;
+        if ((screen.pixel(p) & 0xFFFFFF) != (drawn & 0xFFFFFF)) continue;
+        const bool ownLyrics = lyrics.rect().contains(p) && lyrics.pixel(p) == drawn;
+        seen += !ownLyrics;
+      }
+    }
+    return seen;
+  }
 };
 
 TEST_F(LyricColouring, AKaraokeSongColoursOnScreenAtEveryTickInEachRenderer) {
@@ -237,6 +282,117 @@ TEST_F(LyricColouring, AfterTheSongStopsTheIdleScreenShowsNoLyrics) {
     EXPECT_EQ(changed, 0) << "pixels of the song's lyrics stay around the logo";
     EXPECT_EQ(TextPixels(), 0) << "the lyric picture under the logo still holds the song's lines";
   }
+}
+
+// A karaoke song whose row names a video plays its lines on the strip over that video. Stopped
+// or at its end, the song takes its strip along: the next karaoke song shows its own lyrics
+// and no pixel of the strip's old lines.
+TEST_F(LyricColouring, TheStripOverACompanionVideoGoesWithItsSong) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string clip = songs.file("clip.mp4");
+  ASSERT_TRUE(MakeVideo(clip, 20.0, VideoFormats().front().codecs));
+  SongRows rows(app());
+  const std::string kar = Demo("Frere Jacques.kar");
+  const SongCell withVideo{"With video", kar, "KAR", rows.Add({{"Type", "KAR"}, {"Media", clip}}), 0, ""};
+  struct Case {
+    const char* how;
+    std::function<void(Mainw&, App&)> stop;
+  };
+  const Case cases[] = {
+      {"the stop button", [](Mainw& w, App&) { Click(w.vbkSTOP); }},
+      {"the end of the song", [](Mainw& w, App& app) {
+         app.playState().SongEnded.Set();
+         w.TimerKey_Tick();
+       }},
+  };
+  S().ModalitaKaraoke = 0;
+  const auto sing = [this] {
+    Click(W().vbkPlay);
+    StartTimer(10);
+    for (int step = 0; step < 10; ++step) {
+      Tick(40);
+      DisplayTimerFires();
+    }
+    QCoreApplication::processEvents();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(app().songLoaders().LoadListSong(withVideo));
+    sing();
+    ASSERT_TRUE(app().songSettings().BackgroundVideo);
+    ASSERT_FALSE(W().PictureLogVid->isHidden());
+    const QPoint at = W().PictureLogVid->pos();
+    const QImage lines = app().karEngine().StripCanvas().Image().copy();
+    ASSERT_GT(StripLinesOnScreen(lines, at), 0) << "the song's lines stand on its strip";
+
+    c.stop(W(), app());
+    Load(Demo("Twinkle Twinkle Little Star.kar"));
+    sing();
+    ASSERT_FALSE(app().songSettings().BackgroundVideo);
+    EXPECT_TRUE(W().PictureLogVid->isHidden());
+    EXPECT_EQ(StripLinesOnScreen(lines, at), 0) << "the strip's old lines stand over the next song";
+    M().StopAll();
+  }
+}
+
+// Mixed from a karaoke song into the MP3 with timed lyrics, the MP3's lines are on screen
+// from its start, while the karaoke song fades: its first line before it is sung, then
+// coloured as it is sung.
+TEST_F(LyricColouring, ACrossFadeShowsTheIncomingSongsLinesFromItsStart) {
+  S().Autostart = 1;
+  S().DelayMS = 0;
+  S().AutoNext = true;
+  S().Frameskip = true;
+  S().ModalitaKaraoke = 0;
+  // From the file's very start, so that its first line comes before it is sung.
+  S().AudioSil = false;
+  PlaylistState& lists = app().playlist();
+  lists.SongListNumber = 1;
+  lists.SongListTable[1].stopAtEnd = false;
+  const std::string mp3 = Demo("Mary Had a Little Lamb (audio).mp3");
+  SongModelOf(app()).Refill({SongCell{"Frere Jacques", Demo("Frere Jacques.kar"), "KAR", 0, 0, ""},
+                             SongCell{"Mary", mp3, "MP3", 0, 0, ""}},
+                            5, 1, 0);
+  W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(0, 0));
+  W().MSfilesGrid_DblClick();
+  ASSERT_TRUE(app().timer().state().Running);
+  for (int step = 0; step < 10; ++step) {
+    Tick(40);
+    DisplayTimerFires();
+  }
+  ASSERT_GT(Look().sung, 0);
+
+  Click(W().vbkMix);
+  ASSERT_TRUE(app().crossfade().MixingActive);
+  ASSERT_EQ(app().crossfade().MixCase, Mixing::kMidiToAudio);
+  ASSERT_EQ(lists.CurrentSong.cell.path, mp3);
+  const audio::AudioComponent& deck = app().audioComponent();
+  const int16_t incoming = app().audioState().ActiveDeck;
+  const std::string firstLine = "Mary had a little lamb,";
+  bool sungWhileMixing = false;
+  // The 30 steps of the mix, each after 100 ms of both songs.
+  for (int step = 1; step <= 30; ++step) {
+    if (app().timer().state().Running) Tick(10);
+    audio().pull(4410);
+    W().MixingTimerTick();
+    DisplayTimerFires();
+    const int32_t ms = deck.Position(incoming);
+    const std::string where = std::to_string(ms) + " ms into the MP3";
+    ASSERT_TRUE(Lyrics().AudioLyricsPresent) << where;
+    const auto& rows = Lyrics().RowText;
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r[kRowWhole] == firstLine; });
+    ASSERT_NE(row, rows.end()) << where << ": the first line is not shown";
+    ExpectOnScreen(where);
+    EXPECT_GT(TextPixels(), 0) << where;
+    const std::string& sung = (*row)[kRowSung];
+    if (ms < 1000) {
+      EXPECT_EQ(sung, "") << where << ": sung before its time";
+    }
+    sungWhileMixing = sungWhileMixing || !sung.empty();
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(sungWhileMixing) << "the first line is coloured as it is sung, while the old song fades";
+  M().StopAll();
 }
 
 // A video lies under the lyric area: it starts on a clear one, with its own type on the
