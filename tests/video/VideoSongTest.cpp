@@ -255,9 +255,10 @@ TEST_F(VideoSongs, CompanionVideoStripsAndLoopFollowTheSettings) {
     std::optional<bool> main, monitor;
     bool video;
   };
-  // 4 shows no companion videos at all, and so leaves the strips as they are.
+  // 4 shows no companion videos at all: the strips the song before showed went with it, and
+  // nothing shows them again.
   const Case cases[] = {{0, true, true, true},   {1, false, true, true}, {2, true, false, true},
-                        {3, false, false, true}, {4, {}, {}, false}};
+                        {3, false, false, true}, {4, false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.videoAsst));
     S().VideoASSt = c.videoAsst;
