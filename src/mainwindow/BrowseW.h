@@ -105,7 +105,7 @@ class BrowseW : public QWidget {
   void RunCommand(const QString& name, int index);
   // The one handler of the items whose command is not built yet: the status label says
   // "<caption> – not available yet" and nothing else changes, so that no item is silently
-  // dead nor looks as if it had run.
+  // dead nor looks as if it had run; an item chosen from its menu keeps the mark it had.
   void NotAvailableYet(const QAction& item);
   // Items that run this program's procedures, by name; every other item with a command runs
   // NotAvailableYet.
@@ -244,4 +244,6 @@ class BrowseW : public QWidget {
   std::map<std::pair<QString, int>, QAction*> items_;
   std::map<QString, std::function<void(int index)>> commands_;
   std::vector<QAction*> favouriteItems_;
+  // The item that said it is not available during the choice that runs now.
+  const QAction* unavailableItem_ = nullptr;
 };

@@ -211,13 +211,18 @@ void BrowseW::RunCommand(const QString& name, int index) {
 
 void BrowseW::ItemChosen(QAction* item) {
   const QString name = item->objectName();
-  // Choosing a check item flips its mark; where nothing happens the mark goes back.
-  if (!HasProcedure(name) && item->isCheckable()) item->setChecked(!item->isChecked());
+  // Choosing a check item has flipped its mark already; where nothing happens, be it an item
+  // without a procedure or one whose procedure finds nothing to run, the mark goes back.
+  const bool markBefore = item->isCheckable() && !item->isChecked();
+  unavailableItem_ = nullptr;
   RunCommand(name, item->property("index").isValid() ? item->property("index").toInt() : -1);
+  if (item->isCheckable() && (!HasProcedure(name) || unavailableItem_ == item)) item->setChecked(markBefore);
+  unavailableItem_ = nullptr;
 }
 
 // The caption alone would read as the command's confirmation.
 void BrowseW::NotAvailableYet(const QAction& item) {
+  unavailableItem_ = &item;
   const QString text = ShownCaption(item.text()) + QStringLiteral(" \u2013 not available yet");
   // While the database window stands in for the main window, the main window's status is hidden.
   if (app_.DataBaseWLoaded() && app_.dataBaseW().isVisible()) app_.dataBaseW().ShowStatus(text);

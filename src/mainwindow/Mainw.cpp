@@ -26,6 +26,7 @@
 #include "app/Utility.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/SongGridView.h"
+#include "mainwindow/StatusLabel.h"
 #include "mainwindow/Twips.h"
 #include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"
@@ -151,7 +152,10 @@ void Mainw::BuildStatusBar() {
   connect(LabelClose, &ClickLabel::clicked, this, &Mainw::ExitPrg_Click);
   LabelCurrent = Label(FrameStatus, "LabelCurrent", QRect(4, 28, 600, 20), kMenuLabel);
   // On the window, over the status bar's lower edge; the layout keeps it centred.
-  LabelSave = Label(this, "LabelSave", QRect(1, 50, 610, 17), "color: rgb(128, 48, 0); font-weight: bold;");
+  LabelSave = new StatusLabel(this);
+  LabelSave->setObjectName(QStringLiteral("LabelSave"));
+  LabelSave->setGeometry(1, 50, 610, 17);
+  LabelSave->setStyleSheet(QStringLiteral("color: rgb(128, 48, 0); font-weight: bold;"));
   LabelSave->setAlignment(Qt::AlignCenter);
   LabelSave->hide();
 }

@@ -144,7 +144,7 @@ class Mainw : public QWidget {
   QLabel* LabelExtra;
   QLabel* LabelSongs;
   QLabel* LabelHelp;
-  QLabel* LbList;        // the field of the current-song line; LabelCurrent lies on it
+  QLabel* LbList;        // the selected song while the grid has the focus, over LabelCurrent
   QLabel* LabelCurrent;  // title - interpreter
   QLabel* LabelSave;     // status texts; TimerNotify hides it
   QLabel* BarPic;        // the status bar's background picture

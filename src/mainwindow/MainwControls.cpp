@@ -23,6 +23,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/SkinSlider.h"
+#include "mainwindow/StatusLabel.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/Twips.h"
@@ -80,7 +81,10 @@ class ReadableField : public QObject {
     const QColor text = label_.palette().color(label_.foregroundRole());
     const QColor field = Contrast(text, kDarkField) >= Contrast(text, kLightField) ? kDarkField : kLightField;
     constexpr int kPad = 6;
-    const int width = std::min(label_.width(), label_.fontMetrics().horizontalAdvance(label_.text()) + 2 * kPad);
+    // A status label draws its text shortened to fit: the field fits what is drawn.
+    const auto* status = dynamic_cast<const StatusLabel*>(&label_);
+    const QString shown = status ? status->ShownText() : label_.text();
+    const int width = std::min(label_.width(), label_.fontMetrics().horizontalAdvance(shown) + 2 * kPad);
     const QRect place = QStyle::alignedRect(label_.layoutDirection(), label_.alignment(),
                                             QSize(width, label_.height()), label_.rect());
     QPainter painter(&label_);
@@ -231,8 +235,11 @@ void Mainw::BuildLayoutControls() {
   // Status bar: the background picture lies under everything else of the bar.
   BarPic = Named<QLabel>(FrameStatus, "BarPic", QRect(0, 0, FrameStatus->width(), FrameStatus->height()), true);
   BarPic->lower();
-  LbList = Named<QLabel>(FrameStatus, "LbList", LabelCurrent->geometry(), true);
-  LbList->stackUnder(LabelCurrent);
+  // While the song grid has the focus, the selected song stands in place of the playing one:
+  // the black field covers the playing title, so that the two are never drawn over each other.
+  LbList = Named<QLabel>(FrameStatus, "LbList", LabelCurrent->geometry(), false);
+  LbList->setStyleSheet(QStringLiteral("background: black; color: white;"));
+  LabelCurrent->stackUnder(LbList);
   // 18 pixels wide: the window-size picture begins 280 twips to its right.
   Labelminimize = Named<QLabel>(FrameStatus, "Labelminimize", QRect(0, 0, 18, 24), true);
   Labelminimize->setText(QStringLiteral("-"));

@@ -269,7 +269,10 @@ void Mainw::Form_Click() {
   app_.karEngine().RelayoutLyricArea();
   // From here on a failure is passed over: the click only restores the view.
   try {
-    if (const QAction* catalogue = app_.browseW().Item(QStringLiteral("popCatalogue")); catalogue->isChecked()) {
+    // Only a catalogue the online services built comes back: the bare pane would lie over the
+    // status bar and take its menu labels' clicks.
+    const BrowseW& menus = app_.browseW();
+    if (menus.Item(QStringLiteral("popCatalogue"))->isChecked() && menus.CatalogueRestore) {
       ctrCatalogue->show();
       return;
     }

@@ -5,9 +5,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -55,6 +59,34 @@ QPushButton* LocatorButton(QWidget* parent, const QString& name, int slot) {
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
+
+// While a sound label's menu is open the menu has the mouse: the release that ends a left press
+// on the label goes to the menu, not to the label. Over the label it is the label's click all
+// the same, and runs it; the menu stays open for its own items.
+class ClickUnderMenu : public QObject {
+ public:
+  ClickUnderMenu(QObject* menu, const QLabel& label, std::function<void()> click)
+      : label_(label), click_(std::move(click)) {
+    menu->installEventFilter(this);
+  }
+  bool Clicked() const { return clicked_; }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease || clicked_) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    if (!label_.rect().contains(label_.mapFromGlobal(mouse->globalPosition()).toPoint())) return false;
+    clicked_ = true;
+    click_();
+    return false;
+  }
+
+ private:
+  const QLabel& label_;
+  std::function<void()> click_;
+  bool clicked_ = false;
+};
 
 QLabel* ChannelLabel(QWidget* parent, const QString& name) {
   auto* label = new QLabel(parent);
@@ -247,19 +279,26 @@ void Mainw::PCNG_DblClick(int channel) {
   CallHook(StripSeams.ChannelStripShow);
 }
 
-void Mainw::PCNG_MouseDown(int channel, Qt::MouseButton /*button*/) {
+void Mainw::PCNG_MouseDown(int channel, Qt::MouseButton button) {
   if (!ValidChannel(channel)) return;
   QLabel& label = *PCNG[static_cast<size_t>(channel - 1)];
   SetBackground(label, kSoundPressed);
   if (ChannelDetailInterface->isHidden()) {
     app_.viewFlags().SelectedChannel = static_cast<uint8_t>(channel);
     BrowseW& menus = app_.browseW();
+    QMenu* menu = menus.Menu(QStringLiteral("PopVoiceList"));
     QAction* details = menus.Item(QStringLiteral("PopDettagli"));
     details->setText(QString::fromStdString(app_.LangText(kTextChannelDetails)) + QLatin1Char(' ') +
                      QString::number(channel));
     // The label's right edge, just above its top.
     const QPoint at = label.mapTo(this, QPoint(label.width(), 0)) - QPoint(0, 2);
-    menus.PopupMenu(menus.Menu(QStringLiteral("PopVoiceList")), this, &at, details);
+    std::unique_ptr<ClickUnderMenu> click;
+    if (button == Qt::LeftButton && menu) click = std::make_unique<ClickUnderMenu>(menu, label, [this, channel] {
+      PCNG_Click(channel);
+    });
+    menus.PopupMenu(menu, this, &at, details);
+    // The click ran under the menu: a release reaching the label later is no second click.
+    if (click && click->Clicked()) channelPressed_ = nullptr;
   }
   SetBackground(label, kSoundRest);
 }

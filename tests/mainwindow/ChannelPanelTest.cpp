@@ -27,6 +27,7 @@
 #include "sequencer/SequencerState.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "support/RealMouse.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -87,8 +88,10 @@ class ChannelPanel : public WindowSong {
   }
   void ShowStrip() { W().ChannelDetailInterface->show(); }
 
-  // Runs `act`, which pops a menu that the test closes at once; nothing when no menu came.
-  std::optional<Popped> PopupDuring(const std::function<void()>& act, int watchedChannel) {
+  // Runs `act`, which pops a menu that the test closes at once, after `whileUp`; nothing when
+  // no menu came.
+  std::optional<Popped> PopupDuring(const std::function<void()>& act, int watchedChannel,
+                                    const std::function<void()>& whileUp = [] {}) {
     std::optional<Popped> popped;
     QTimer look;
     look.setSingleShot(true);
@@ -97,6 +100,7 @@ class ChannelPanel : public WindowSong {
         const QAction* bold = menu->defaultAction();
         popped = Popped{menu->objectName().toStdString(), bold ? bold->objectName() + " " + bold->text() : QString(),
                         menu->pos(), Background(Sound(watchedChannel))};
+        whileUp();
         menu->close();
       }
     });
@@ -134,8 +138,8 @@ TEST_F(ChannelPanel, VolumeAndSoundLabelsMuteAndSelectByWhetherTheStripIsOpen) {
     SCOPED_TRACE(step.name);
     if (step.stripOpen) ShowStrip();
     stripCalls.clear();
-    // A press on a sound label of a hidden strip pops its menu; the click reaches it from the
-    // menu's on/off item and the channel keys.
+    // A press on a sound label of a hidden strip pops its menu, which takes the release: the
+    // click under the menu has a test of its own.
     if (step.way == Step::SoundClick && !step.stripOpen) W().PCNG_Click(step.channel);
     else Click(step.way == Step::VolumeClick ? Volume(step.channel) : Sound(step.channel));
     EXPECT_EQ(Mute(step.channel), step.mute);
@@ -145,6 +149,35 @@ TEST_F(ChannelPanel, VolumeAndSoundLabelsMuteAndSelectByWhetherTheStripIsOpen) {
     const QColor text = step.mute ? kMuted : kPlaying;
     EXPECT_EQ(TextColour(Sound(step.channel)), text);
     EXPECT_EQ(TextColour(Volume(step.channel)), text);
+  }
+}
+
+// As the user clicks: the press pops the sound menu, which then has the mouse, so the release
+// reaches the menu and not the label. The click mutes all the same, once per click, and the
+// menu stays up for its own items.
+TEST_F(ChannelPanel, ClickOnASoundLabelMutesThoughItsMenuTakesTheRelease) {
+  W().resize(1024, 768);
+  W().FrameMixer->show();
+  W().show();
+  QLabel& sound = Sound(3);
+  for (int16_t mute : {-1, 0}) {
+    SCOPED_TRACE(mute);
+    bool upAfterRelease = false;
+    const auto popped = PopupDuring([&] { QTest::mousePress(&sound, Qt::LeftButton); }, 3, [&] {
+      QTest::mouseRelease(&sound, Qt::LeftButton);
+      upAfterRelease = QApplication::activePopupWidget() != nullptr;
+    });
+    ASSERT_TRUE(popped);
+    EXPECT_EQ(popped->menu, "PopVoiceList");
+    EXPECT_TRUE(upAfterRelease);
+    EXPECT_EQ(Mute(3), mute);
+    const QColor text = mute ? kMuted : kPlaying;
+    EXPECT_EQ(TextColour(sound), text);
+    EXPECT_EQ(TextColour(Volume(3)), text);
+    EXPECT_EQ(Selected(), 3);
+    // The button is up: a release the label sees now ends no press of its own.
+    Release(sound);
+    EXPECT_EQ(Mute(3), mute) << "one click, one toggle";
   }
 }
 

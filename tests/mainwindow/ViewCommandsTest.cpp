@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QTableWidget>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowSong.h"
@@ -30,6 +34,8 @@
 #include "mainwindow/SkinPictures.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
+#include "support/PopupMenus.h"
+#include "support/RealMouse.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +63,25 @@ class ViewCommands : public WindowSong {
     if (end == std::string::npos) return std::nullopt;
     const size_t start = bytes.rfind('\n', end);
     return bytes.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+  }
+  // Clicks `label` and, in the menu it pops, `item`, the mouse moved onto it first as a hand
+  // moves it; the name of the menu that came up.
+  std::string ChooseByMouse(QWidget* label, QAction* item) {
+    std::string popped;
+    QTimer pick;
+    pick.setSingleShot(true);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      popped = menu->objectName().toStdString();
+      const QPoint at = menu->actionGeometry(item).center();
+      for (int step = 8; step >= 0; --step) QTest::mouseMove(menu, at - QPoint(step, 0));
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+      if (QApplication::activePopupWidget() == menu) menu->close();
+    });
+    pick.start(0);
+    QTest::mouseClick(label, Qt::LeftButton);
+    return popped;
   }
   Strings CheckedViews() {
     Strings out;
@@ -126,6 +151,30 @@ TEST_F(ViewCommands, CatalogueWithoutItsServicesSaysSoAndChangesNothing) {
   EXPECT_EQ(CheckedViews(), Strings{"PopPerformanceView"});
   EXPECT_FALSE(W().FrameMixer->isHidden());
   EXPECT_FALSE(app().viewFlags().catalogueShown);
+}
+
+// With the mouse, as the user does it: View > "Songs on-line" while the online services have
+// no catalogue, then a click on the window's background. The item keeps no mark, nothing is
+// laid over the status bar, and every menu label still opens its menu.
+TEST_F(ViewCommands, UnavailableCatalogueKeepsNoMarkAndEveryMenuStillOpens) {
+  ASSERT_FALSE(Menus().CatalogueRestore);
+  W().Form_Resize();
+  QAction* catalogue = Menus().Item(QStringLiteral("popCatalogue"));
+  EXPECT_EQ(ChooseByMouse(W().Label11, catalogue), "PopVisualizzazione");
+  EXPECT_EQ(Status(), "Songs on-line [Ctrl + Alt + S] \u2013 not available yet");
+  EXPECT_FALSE(catalogue->isChecked());
+
+  const QPoint background(W().width() / 2, W().height() / 2);
+  const QWidget* under = W().childAt(background);
+  ASSERT_TRUE(!under || under == W().ImageLogo || under == W().ImageCDG) << under->objectName().toStdString();
+  QTest::mouseClick(&W(), Qt::LeftButton, Qt::NoModifier, background);
+  EXPECT_TRUE(W().ctrCatalogue->isHidden());
+
+  const std::pair<QLabel*, const char*> labels[] = {
+      {W().Label5, "PopFile"},       {W().Label11, "PopVisualizzazione"}, {W().Label7, "PopStrumenti"},
+      {W().LabelDatabase, "OpenDB"}, {W().LabelExtra, "popExtra"},        {W().LabelSongs, "popDemoSongs"}};
+  for (const auto& [label, menu] : labels)
+    EXPECT_EQ(MenuPoppedDuring([label = label] { QTest::mouseClick(label, Qt::LeftButton); }), menu);
 }
 
 TEST_F(ViewCommands, CatalogueSitsOnTheOuterBottomEdgeOverTheFullWidth) {
