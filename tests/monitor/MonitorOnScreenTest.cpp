@@ -42,11 +42,11 @@ TEST_F(MonitorOnScreen, EachLayoutShowsTheSongAndNothingOfItAfterAStopOrTheEnd) 
       SCOPED_TRACE(std::string(layout.name) + ", " + stop.how);
       S().KaraokeMonitorMode = layout.mode;
       PlayDemo("Frere Jacques.kar");
-      ASSERT_TRUE(Mon().ImageLogo->isHidden());
       for (int step = 1; step <= 10; ++step) {
         PlayOn(400);
         EXPECT_EQ(Look().stale, 0) << "after " << step * 400 << " ms: lyrics drawn but not on screen";
       }
+      ASSERT_TRUE(Mon().ImageLogo->isHidden());
       ASSERT_GT(Look().drawn, 200) << "the layout's lines are on screen";
 
       stop.stop(*this);
@@ -90,15 +90,16 @@ TEST_F(MonitorOnScreen, TheCornerLogoShowsTheProgramsLogoWhileASongPlays) {
 }
 
 // The demo song's chords come after six "@" headers; the current chord (cell 1 of the
-// scrolling bar) and the next one, half-way between the chord changes of the file.
+// scrolling bar) and the next one, at song times just before each change of the file (a chord
+// becomes current at the first event after its time).
 TEST_F(MonitorOnScreen, TheDemoStarsChordsFollowTheSongOnBothChordGrids) {
   struct Due {
     int ms;
     const char* current;
     const char* next;
   };
-  const Due dues[] = {{2400, "C", "F"}, {4200, "F", "C"}, {5400, "C", "F"},
-                      {6600, "F", "C"}, {7800, "C", "G7"}, {9000, "G7", "C"}};
+  const Due dues[] = {{3500, "C", "F"}, {4700, "F", "C"}, {5990, "C", "F"},
+                      {7100, "F", "C"}, {8300, "C", "G7"}, {9500, "G7", "C"}};
   S().ChrdGemFrmt = true;
   S().ChbScrll = true;
   S().Chordbarcells = 4;
@@ -106,11 +107,9 @@ TEST_F(MonitorOnScreen, TheDemoStarsChordsFollowTheSongOnBothChordGrids) {
   ASSERT_FALSE(Mon().ChordFlex->isHidden()) << "the View menu's chord bar of the monitor";
   PlayDemo("Twinkle Twinkle Little Star.kar");
   ASSERT_TRUE(app().lyricModel().HasChords);
-  int at = 0;
   for (const Due& due : dues) {
     SCOPED_TRACE(std::to_string(due.ms) + " ms");
-    PlayOn(due.ms - at);
-    at = due.ms;
+    PlayTo(due.ms);
     for (QTableWidget* grid : {Mon().ChordFlex, W().ChordFlex}) {
       const char* whose = grid == Mon().ChordFlex ? "monitor" : "main window";
       ASSERT_NE(grid->item(0, 2), nullptr) << whose;

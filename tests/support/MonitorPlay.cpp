@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "karaoke/LyricCanvas.h"
 #include "mainwindow/BrowseW.h"
@@ -22,6 +23,8 @@ MonitorPlay::MonitorPlay() {
   S().BallBnc = false;
   S().FixedKmon = false;
   S().ImageKar.clear();
+  // As the start-up does: the pictures first, then the main window's first touch.
+  app().utility().LoadSkinPictures();
   app().mainw();
 }
 
@@ -30,6 +33,9 @@ KarMonitor& MonitorPlay::Mon() { return app().karMonitor(); }
 Mainw& MonitorPlay::W() { return app().mainw(); }
 
 bool MonitorPlay::ShowMonitor() {
+  W().show();
+  W().resize(1024, 600);
+  W().Form_Resize();
   app().browseW().KaraMon_Click();
   Mon().RSTimer1_Tick();
   return app().viewFlags().monitorShown &&
@@ -46,28 +52,32 @@ void MonitorPlay::PlayDemo(const std::string& name) {
 
 void MonitorPlay::PlayOn(int ms) {
   Tick(ms / 10);
+  ShowTick();
+}
+
+void MonitorPlay::PlayTo(double ms) {
+  TickUntil([this, ms] { return app().songClock().Clock.load() >= ms; });
+  ShowTick();
+}
+
+void MonitorPlay::ShowTick() {
   W().TimerLed_Tick();
   Mon().RSTimer1_Tick();
   QCoreApplication::processEvents();
 }
 
 std::vector<MonitorPlay::SongStop> MonitorPlay::Stops() {
-  const auto after = [](MonitorPlay& t) {
-    t.W().TimerLed_Tick();
-    t.Mon().RSTimer1_Tick();
-    QCoreApplication::processEvents();
-  };
   return {
       {"the stop button",
-       [after](MonitorPlay& t) {
+       [](MonitorPlay& t) {
          t.W().vbkSTOP_Click();
-         after(t);
+         t.ShowTick();
        }},
       {"the end of the song",
-       [after](MonitorPlay& t) {
+       [](MonitorPlay& t) {
          t.app().playState().SongEnded.Set();
          t.W().TimerKey_Tick();
-         after(t);
+         t.ShowTick();
        }},
   };
 }

@@ -21,13 +21,19 @@ class MonitorPlay : public SongFixture {
 
   KarMonitor& Mon();
   Mainw& W();
-  // The View menu's command, then the monitor's timer, so the program counts it shown; true
-  // once its first paint is in its backing store.
+  // The main window shown and laid out on its screen, the View menu's command, then the
+  // monitor's timer, so the program counts it shown; true once the monitor's first paint is in
+  // its backing store.
   bool ShowMonitor();
   // Opened from the main window and started with its Play button.
   void PlayDemo(const std::string& name);
   // The sequencer on by `ms`, one display tick, the monitor's timer and the queued paints.
   void PlayOn(int ms);
+  // The same up to the song time `ms` (a song starts at its first note).
+  void PlayTo(double ms);
+
+  // A display tick, the monitor's timer and the queued paints.
+  void ShowTick();
 
   // The ways a song stops, each followed by a display tick and the monitor's timer.
   struct SongStop {
