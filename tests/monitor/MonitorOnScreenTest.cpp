@@ -15,6 +15,7 @@
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SettingColour.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/KarMonitor.h"
 #include "support/MonitorPlay.h"
@@ -117,6 +118,47 @@ TEST_F(MonitorOnScreen, TheDemoStarsChordsFollowTheSongOnBothChordGrids) {
       EXPECT_EQ(grid->item(0, 2)->text().toStdString(), due.next) << whose;
     }
   }
+}
+
+// Both screens' melody bars shown from the start with their chord rows: the taller bar a
+// song with chords gets leaves the monitor's chord grid above it in sight.
+class MonitorChordRows : public MonitorOnScreen {
+ protected:
+  void SetUp() override {
+    S().Stmdy = true;
+    S().MelodyBarMON = 2;
+    S().PosMelodybar = 0;
+    S().MelodyChrd = true;
+    S().ChrdGemFrmt = true;
+    S().ChbScrll = true;
+    MonitorOnScreen::SetUp();
+  }
+};
+
+TEST_F(MonitorChordRows, TheDemoStarsChordRowsShowAndTheMonitorsGridStaysInSight) {
+  app().browseW().RunCommand(QStringLiteral("PopChdBarMon"), -1);
+  PlayDemo("Twinkle Twinkle Little Star.kar");
+  PlayTo(3500);
+  ASSERT_TRUE(W().MelodyBarPICALL->isVisible());
+  ASSERT_TRUE(Mon().MelodyBarPICALL->isVisible());
+  const auto chordText = [](QRgb c) { return qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100; };
+  // The main bar's chord rows lie above the band of the note marks, its lowest 25 pixels.
+  const QImage main = ScreenOf(W());
+  const QRect bar(W().MelodyBarPICALL->mapTo(&W(), QPoint(0, 0)), W().MelodyBarPICALL->size());
+  const QRect rows = QRect(0, bar.top(), W().width(), bar.height() - 25).intersected(main.rect());
+  int green = 0;
+  for (int y = rows.top(); y <= rows.bottom(); ++y)
+    for (int x = rows.left(); x <= rows.right(); ++x) green += chordText(main.pixel(x, y));
+  EXPECT_GT(green, 50) << "chord names on the main window's bar";
+
+  const QImage monitor = Screen();
+  const QRect grid = Mon().ChordFlex->geometry().intersected(monitor.rect());
+  const QRgb current = ColourOf(S().Cbrc[1]).rgb();
+  int cell = 0;
+  for (int y = grid.top(); y <= grid.bottom(); ++y)
+    for (int x = grid.left(); x <= grid.right(); ++x) cell += (monitor.pixel(x, y) & 0xFFFFFF) == (current & 0xFFFFFF);
+  EXPECT_GT(cell, grid.width() * grid.height() / 8) << "the current chord's cell on the monitor's screen";
+  EXPECT_EQ(Mon().ChordFlex->item(0, 1)->text().toStdString(), "C");
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ MonitorPlay::MonitorPlay() {
   S().BallBnc = false;
   S().FixedKmon = false;
   S().ImageKar.clear();
-  // As the start-up does: the pictures first, then the main window's first touch.
+  // As the start-up does, before the main window's first touch (in ShowMonitor, so that a
+  // test may set the settings its load reads first).
   app().utility().LoadSkinPictures();
-  app().mainw();
 }
 
 KarMonitor& MonitorPlay::Mon() { return app().karMonitor(); }
@@ -82,8 +82,10 @@ std::vector<MonitorPlay::SongStop> MonitorPlay::Stops() {
   };
 }
 
-QImage MonitorPlay::Screen() {
-  QBackingStore* store = Mon().backingStore();
+QImage MonitorPlay::Screen() { return ScreenOf(Mon()); }
+
+QImage MonitorPlay::ScreenOf(QWidget& window) {
+  QBackingStore* store = window.backingStore();
   if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image) return {};
   return static_cast<const QImage*>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
 }

@@ -14,6 +14,7 @@
 
 class KarMonitor;
 class Mainw;
+class QWidget;
 
 class MonitorPlay : public SongFixture {
  protected:
@@ -44,6 +45,8 @@ class MonitorPlay : public SongFixture {
 
   // The monitor's pixels as the screen shows them.
   QImage Screen();
+  // A window's pixels as the screen shows them.
+  static QImage ScreenOf(QWidget& window);
   // The window less the controls on it: where its own painting can be seen.
   QRegion Uncovered();
   // What the window shows there with nothing drawn: its picture, else its colour.
