@@ -26,6 +26,19 @@ bool StartsWith(const std::string& s, char c) { return !s.empty() && s.front() =
 
 void EraseAll(std::string& s, char c) { s.erase(std::remove(s.begin(), s.end(), c), s.end()); }
 
+// With text events taken as chords a karaoke file's "@" headers come first; they are skipped,
+// so that the chords after them decide.
+bool AnyDecidingChord(const ChordTable& table) {
+  int32_t seen = 0;
+  for (int32_t j = 1; j <= table.Count && seen < kChordsThatDecide; ++j) {
+    const std::string& name = table.Name(j);
+    if (StartsWith(name, '@')) continue;
+    if (!name.empty()) return true;
+    ++seen;
+  }
+  return false;
+}
+
 }  // namespace
 
 void KarEngine::BuildLyricsFromMidi() {
@@ -58,10 +71,7 @@ void KarEngine::BuildLyricsFromMidi() {
     }
   }
   CloseChordTable(n);
-  for (int32_t j = 1; j <= kChordsThatDecide; ++j) {
-    const std::string& name = table.Name(j);
-    if (!name.empty() && !StartsWith(name, '@')) m.HasChords = true;
-  }
+  if (AnyDecidingChord(table)) m.HasChords = true;
   if (line >= kEnoughLines) {
     m.LyricsFromTextEvents = false;
     return;

@@ -69,6 +69,8 @@ class KarExtMonitor {
   void CreateMonitorFont(int32_t width, int32_t maxWidth, uint8_t row);
   void DeleteMonitorFont();
   void LoadMonitorBackground();
+  // Empties the back buffer and shows the window without what the layouts drew.
+  void ClearLyrics();
 
   // The layout of "KaraokeMonitorMode" at a display tick: 1 classic, 2 modern, 3 reading,
   // 4 zoom; 5 and any other mode draw nothing.
@@ -93,7 +95,6 @@ class KarExtMonitor {
 
  private:
   class FittedRow;
-  void ClearLyrics();
   int32_t InnerWidth() const;
   int32_t InnerHeight() const;
   bool SongHasCdg() const;

@@ -118,7 +118,9 @@ void KarMonitor::BuildControls() {
   next.setBold(true);
   labelTitleNext->setFont(next);
   labelTitleNext->resize(161, 19);
-  Logo2 = PictureLabel(this, "Logo2");
+  Logo2 = new QLabel(this);
+  Logo2->setObjectName(QStringLiteral("Logo2"));
+  Logo2->setAlignment(Qt::AlignCenter);
   Logo2->setGeometry(0, 3, 216, 78);
   Logo2->hide();
   ImageLogo = new QLabel(this);
@@ -147,6 +149,9 @@ void KarMonitor::Form_Load() {
     ImageLogo->setPixmap(QPixmap::fromImage(skin.LogoPicture));
     ImageLogo->adjustSize();
   }
+  // The corner logo is the main window's small logo, in the corner's own size.
+  if (!skin.LogoPicture.isNull())
+    Logo2->setPixmap(QPixmap::fromImage(skin.LogoPicture.scaled(Logo2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   ImageBANNER->setPixmap(skin.MonitorBanner.isNull() ? QPixmap() : QPixmap::fromImage(skin.MonitorBanner));
   FrameBanner->setVisible(!skin.MonitorBanner.isNull());
   LayoutChordGrid();

@@ -45,6 +45,9 @@ class KarMonitor : public QWidget {
   void Form_Load();
   void Form_Resize();
   void LayoutChordGrid();
+  // The layout's step for the melody bar, the staff view, the chord grid and the next-song
+  // label, for a bar whose height changed.
+  void PlaceBars();
   void RSTimer1_Tick();
   // Sizable ↔ borderless and maximised; the double-click of the window and its pictures.
   void ToggleBorderless();
@@ -101,7 +104,6 @@ class KarMonitor : public QWidget {
   qint64 cdgScaledKey_ = 0;
   bool borderless_ = false;
   void BuildControls();
-  void PlaceBars();
 };
 
 // Hands the monitor to the hooks and seams through which the rest of the program reaches it,

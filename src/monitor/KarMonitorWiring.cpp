@@ -24,6 +24,8 @@ namespace {
 void ShowIdleLook(KarMonitor& m, const IdleLook& look) {
   if (look.showLogo) {
     m.PictureVideo->hide();
+    // The stopped song's lyrics go with it, also where the monitor keeps its picture.
+    m.renderer().ClearLyrics();
     if (!look.fixedMonitor) {
       m.ImageLogo->show();
       m.Logo2->hide();

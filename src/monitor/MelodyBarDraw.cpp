@@ -174,6 +174,7 @@ void MelodyBarE_accordi::DrawNotesAndChords(bool midiSong, int h, int chordRowOf
 void MelodyBarE_accordi::CopyToMonitorBar(int h) {
   MelodyBarPicture* bar = MonitorBar();
   if (!bar) return;
+  const int before = bar->height();
   bar->ReleaseImage();
   if (monitorImage_.size() == image_.size())
     std::memcpy(monitorImage_.bits(), image_.constBits(), size_t(image_.sizeInBytes()));
@@ -183,6 +184,9 @@ void MelodyBarE_accordi::CopyToMonitorBar(int h) {
   const uint8_t position = app_.settings().PosMelodybar;
   if (position == 0) bar->move(bar->x(), bar->parentWidget()->height() - h);
   else if (position == 1) bar->move(bar->x(), 0);
+  // The chord rows come and go with the song: the monitor's chord grid and next-song label
+  // stand on the bar, and a taller bar would cover them.
+  if (bar->height() != before) app_.karMonitor().PlaceBars();
 }
 
 // After the monitor's copy: the labels are the main window's alone.

@@ -13,6 +13,7 @@
 #include "karaoke/LyricModel.h"
 #include "sequencer/EventList.h"
 #include "support/SmfBuilder.h"
+#include "support/TempFolder.h"
 
 using LyricBuild = LyricSong;
 using Strings = std::vector<std::string>;
@@ -269,7 +270,8 @@ TEST_F(LyricBuild, ChordsFromTextEventsWithTheSettingOn) {
   const Case cases[] = {
       {"a header alone", {"@Title"}, false},
       {"a header and a chord", {"@Title", "Am"}, true},
-      {"a header after five chords does not count", {"@1", "@2", "@3", "@4", "@5", "D"}, false},
+      {"headers before the chords do not hide them", {"@1", "@2", "@3", "@4", "@5", "@6", "D"}, true},
+      {"only the first five chords after the headers count", {"@1", "", "", "", "", "", "D"}, false},
   };
   for (const Case& c : cases) {
     S().ChrdGemFrmt = true;
@@ -283,6 +285,20 @@ TEST_F(LyricBuild, ChordsFromTextEventsWithTheSettingOn) {
     EXPECT_EQ(Lyrics().HasChords, c.hasChords) << c.name;
     EXPECT_EQ(Lines(6), (Strings{"a", "b", "c", "d", "e", "f"})) << c.name << ": texts are chords, not lines";
   }
+}
+
+// The demo song as shipped: six "@" headers in text events, then its chords as "%" lyric
+// events. With the setting on the headers are chords 1 to 6 and the song's own follow them.
+TEST_F(LyricBuild, TheDemoStarsChordsCountBehindItsHeaders) {
+  S().ChrdGemFrmt = true;
+  Open(ReadFileBytes(home() + "/demosongs/Twinkle Twinkle Little Star.kar"), "Twinkle Twinkle Little Star.kar");
+  EXPECT_TRUE(Lyrics().HasChords);
+  ASSERT_EQ(Chords().Count, 6 + 22);
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(Chords().Name(j).substr(0, 1), "@") << "chord " << j;
+  const std::vector<std::pair<std::string, int>> chords = ChordList();
+  EXPECT_EQ(std::vector(chords.begin() + 6, chords.begin() + 12),
+            (std::vector<std::pair<std::string, int>>{{"C", 1200}, {"F", 3600}, {"C", 4800}, {"F", 6000}, {"C", 7200},
+                                                      {"G7", 8400}}));
 }
 
 TEST_F(LyricBuild, OnlyTheFirst4000ChordsStay) {
