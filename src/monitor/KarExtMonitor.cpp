@@ -164,7 +164,8 @@ void KarExtMonitor::DeleteMonitorFont() {
 
 // ---- Background picture ----
 
-// A new background shows the window afresh: what the layouts drew on the old one goes with it.
+// A new background, and the idle look after a song, start from the bare window: what the
+// layouts drew goes from the back buffer and from the screen.
 void KarExtMonitor::ClearLyrics() {
   canvas_.Clear({0, 0, canvas_.Width(), canvas_.Height()});
   canvas_.TakeChanged();

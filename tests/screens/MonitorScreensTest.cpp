@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QWindow>
 #include <string>
 #include <utility>
