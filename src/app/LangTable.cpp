@@ -625,6 +625,7 @@ const LangRow kRows[] = {
   {616, "L'anteprima video non è disponibile. Questo brano sarà riprodotto in formato MP3 senza testo", "Video preview is not available. This song will be play in MP3 format without lyrics", "Die Videovorschau ist nicht verfügbar. Dieser Song wird im MP3-Format ohne Liedtext abgespielt", "L'aperçu vidéo n'est pas disponible. Ce morceau sera lu au format MP3 sans paroles", "La vista previa de vídeo no está disponible. Esta canción se reproducirá en formato MP3 sin letra"},
   {617, "Non mostrare il WaveScroller (computer lenti)", "Do not show WaveScroller (slow computers)", "WaveScroller nicht anzeigen (langsame Computer)", "Ne pas afficher le WaveScroller (ordinateurs lents)", "No mostrar el WaveScroller (ordenadores lentos)"},
   {618, "Salva e chiudi il programma o annulla", "Save and close program or cancel", "Speichern und Programm schließen oder abbrechen", "Enregistrer et fermer le programme ou annuler", "Guardar y cerrar el programa o cancelar"},
+  {619, "Dispositivi MIDI trovati: ", "MIDI devices found: ", "Gefundene MIDI-Geräte: ", "Périphériques MIDI trouvés : ", "Dispositivos MIDI encontrados: "},
 };
 // clang-format on
 

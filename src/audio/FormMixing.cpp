@@ -113,8 +113,8 @@ void FormMixing::BuildControls() {
   PictureMix->setObjectName(QStringLiteral("PictureMix"));
   PictureMix->setGeometry(kMargin, kMargin, kPictureWidth, kPictureHeight);
   // The incoming points lie over the outgoing ones where the curves cross.
-  BuildPoints(S1, kOutgoingColour);
-  BuildPoints(S2, kIncomingColour);
+  BuildPoints(S1, "S1", kOutgoingColour);
+  BuildPoints(S2, "S2", kIncomingColour);
 
   const int below = kMargin + kPictureHeight + 8;
   Label19 = new QLabel(QStringLiteral("MIXING TIME"), this);
@@ -160,13 +160,14 @@ void FormMixing::BuildControls() {
   setFixedSize(kPictureWidth + 2 * kMargin, buttons + 32 + kMargin);
 }
 
-void FormMixing::BuildPoints(std::array<QLabel*, 5>& points, const QColor& colour) {
+void FormMixing::BuildPoints(std::array<QLabel*, 5>& points, const char* name, const QColor& colour) {
   static const char* const kCaptions[] = {"S", "1", "2", "3", "E"};
   QFont font = this->font();
   font.setPixelSize(10);
   font.setBold(true);
   for (int i = 0; i < 5; ++i) {
     auto* point = new QLabel(QString::fromLatin1(kCaptions[i]), PictureMix);
+    point->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
     point->setGeometry(PointLeft(i), 0, kPointWidth, kPointHeight);
     point->setAlignment(Qt::AlignCenter);
     point->setFont(font);

@@ -103,7 +103,8 @@ class FormMixing : public QWidget {
 
  private:
   void BuildControls();
-  void BuildPoints(std::array<QLabel*, 5>& points, const QColor& colour);
+  // The five points of one curve, named `name`(0) to `name`(4).
+  void BuildPoints(std::array<QLabel*, 5>& points, const char* name, const QColor& colour);
   void ApplyPreset(int preset);
   void PointDown(std::array<QLabel*, 5>& points, int index);
   void PointMove(std::array<QLabel*, 5>& points, std::array<QLine, 4>& lines, int index, int y);

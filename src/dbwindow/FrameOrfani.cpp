@@ -18,6 +18,7 @@
 #include "dbwindow/WidgetNames.h"
 #include "import/DataBaseF.h"
 #include "mainwindow/Twips.h"
+#include "mainwindow/WrapCaption.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 
@@ -45,7 +46,8 @@ struct Place {
 };
 constexpr Place kFrame{0, 0, 5970, 5115};
 constexpr Place kCheck{90, 210, 2655, 540};
-constexpr Place kExpand{3900, 180, 1335, 540};
+// Its right edge as designed; it reaches further left, where its longer captions need it.
+constexpr Place kExpand{3480, 180, 1755, 540};
 constexpr Place kClose{5265, 180, 645, 540};
 constexpr Place kProgress{30, 780, 5925, 210};
 constexpr Place kCaption{90, 1095, 1500, 255};
@@ -102,9 +104,10 @@ void FrameOrfani::BuildControls() {
   Label4 = Placed(new QLabel(QStringLiteral("Song orfane:"), this), "Label4", kCaption);
   Label5 = Placed(new QLabel(QStringLiteral("0 / 0"), this), "Label5", kCount);
   ListOrph = Placed(new QListWidget(this), "ListOrph", kList);
-  ComErase = Placed(new QPushButton(this), "ComErase", kErase);
-  cmdShow = Placed(new QPushButton(this), "cmdShow", kShow);
-  CmdNewPerc = Placed(new QPushButton(this), "CmdNewPerc", kNewPath);
+  // High enough for two lines: their captions break between words.
+  ComErase = Placed(new WrapButton(this), "ComErase", kErase);
+  cmdShow = Placed(new WrapButton(this), "cmdShow", kShow);
+  CmdNewPerc = Placed(new WrapButton(this), "CmdNewPerc", kNewPath);
   CmdNewPerc->hide();
   CheckTimer = new QTimer(this);
   CheckTimer->setInterval(kPollMs);

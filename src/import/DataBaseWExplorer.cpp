@@ -48,6 +48,8 @@ constexpr int kNarrowPanelTwips = 3465;
 constexpr int kNarrowListTwips = 3375;
 constexpr int kWideListMarginTwips = 90;
 constexpr int kPanelBottomMarginTwips = 300;
+// Pixels a push button needs beside its caption.
+constexpr int kNarrowButtonPadding = 12;
 
 struct FileType {
   const char* caption;
@@ -153,6 +155,12 @@ void DataBaseW::BuildExplorer() {
   Label12->setObjectName(QStringLiteral("Label12"));
   connect(Label8, &ClickLabel::clicked, this, &DataBaseW::Label8_Click);
   connect(Label12, &ClickLabel::clicked, this, &DataBaseW::Label12_Click);
+  // In the narrow panel these give up width, down to what their own captions need: the import
+  // button's caption needs its full width in some languages.
+  for (QPushButton* b : {CmdSelAllFile, CmdDesktop, CmdDocuments}) {
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + kNarrowButtonPadding);
+  }
   auto* buttons = new QGridLayout;
   buttons->addWidget(CmdImport, 0, 0);
   buttons->addWidget(CmdSelAllFile, 0, 1);
@@ -179,6 +187,8 @@ void DataBaseW::LocalizeExplorer() {
   Check_ScanSubDir->setText(Text(app_.LangText(kTextFoldersSubFolders)));
   Check_ScanSubDir->setToolTip(Text(app_.LangText(kTextScanSubFolders)));
   CmdexpRid->setText(Text(app_.LangText(explorerWide_ ? kTextMinimize : kTextMaximize)));
+  // The button's place follows its caption's width.
+  SetExplorerListWidth(Dir1->minimumWidth());
 }
 
 void DataBaseW::ApplyExplorerOptions(const QFont& font, const std::function<void(QWidget*)>& colour) {
@@ -346,8 +356,8 @@ void DataBaseW::CmdexpRid_Click() {
   explorerWide_ = !explorerWide_;
   PlaceExplorer();
   const int lists = explorerWide_ ? Frame1->width() - PixelsX(*this, kWideListMarginTwips) : PixelsX(*this, kNarrowListTwips);
-  SetExplorerListWidth(lists);
   CmdexpRid->setText(Text(app_.LangText(explorerWide_ ? kTextMinimize : kTextMaximize)));
+  SetExplorerListWidth(lists);
 }
 
 // ---- Folder scan ----

@@ -26,6 +26,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/Twips.h"
+#include "mainwindow/WrapCaption.h"
 #include "playlist/SongCell.h"
 #include "songdb/SongSettings.h"
 
@@ -161,7 +162,8 @@ void DJControl::BuildControls() {
   cmdMix = Make<QPushButton>(this, "cmdMix", Place(3195, 735, 1200, 450), QStringLiteral("AUTO MIX"));
   cmdMix->setToolTip(QStringLiteral("key: [y]"));
   connect(cmdMix, &QPushButton::clicked, this, &DJControl::cmdMix_Click);
-  cmdManMix = Make<QPushButton>(this, "cmdManMix", Place(4455, 735, 1200, 450), QStringLiteral("MANUAL MIX"));
+  // Wider than its neighbour, up to the next column: its caption is the longer.
+  cmdManMix = Make<QPushButton>(this, "cmdManMix", Place(4455, 735, 1350, 450), QStringLiteral("MANUAL MIX"));
   cmdManMix->setToolTip(QStringLiteral("key: [Shift+y]"));
   cmdManMix->setAutoFillBackground(true);
   connect(cmdManMix, &QPushButton::clicked, this, &DJControl::cmdManMix_Click);
@@ -184,7 +186,8 @@ void DJControl::BuildControls() {
   }
   ShapeChScrPos = Make<QFrame>(this, "ShapeChScrPos", QRect(Px(1800), Px(1695), 10, Px(690) - 2));
   SetBack(*ShapeChScrPos, QPalette::Window, QColor(255, 140, 0));
-  CheckNoWaveform = Make<QCheckBox>(this, "CheckNoWaveform", Place(7230, 2565, 2550, 480));
+  // Up to the pad and down towards the panel's foot, its caption broken onto the lines it needs.
+  CheckNoWaveform = Make<WrapCheckBox>(this, "CheckNoWaveform", Place(7230, 2565, 2580, 765));
   connect(CheckNoWaveform, &QCheckBox::clicked, this, &DJControl::CheckNoWaveform_Click);
   Label8 = Make<QLabel>(this, "Label8", Place(8850, 60, 990, 240), QStringLiteral("PAD EFX"));
   Label6 = Make<QLabel>(this, "Label6", Place(8835, 285, 1000, 240), QStringLiteral("X(fla-res)"));

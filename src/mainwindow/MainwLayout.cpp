@@ -45,13 +45,22 @@ namespace {
 constexpr int kTextFile = 94;
 constexpr int kTextTools = 95;
 constexpr int kTextViewMode = 97;
+constexpr int kMenuLabelGap = 4;
 
 }  // namespace
 
+// The menu labels keep their design places while their captions fit them; a longer caption
+// widens its label and moves the labels after it right.
 void Mainw::SetMenuLabelCaptions() {
   Label5->setText(QString::fromStdString(app_.LangText(kTextFile)));
   Label7->setText(QString::fromStdString(app_.LangText(kTextTools)));
   Label11->setText(QString::fromStdString(app_.LangText(kTextViewMode)));
+  int end = 0;
+  for (QLabel* label : {Label5, Label11, Label7, LabelDatabase, LabelExtra, LabelSongs, LabelHelp}) {
+    const int width = std::max(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    label->setGeometry(std::max(label->x(), end + kMenuLabelGap), label->y(), width, label->height());
+    end = label->geometry().right() + 1;
+  }
 }
 
 namespace {

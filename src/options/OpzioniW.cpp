@@ -31,7 +31,7 @@ namespace {
 
 // The right-hand column of the window's own buttons, beside the pages.
 constexpr int kCommandsLeft = 590;
-constexpr int kCommandsWidth = 250;
+constexpr int kCommandsWidth = 330;  // the longest caption, in German, fits
 constexpr int kWindowWidth = kCommandsLeft + kCommandsWidth + 10;
 constexpr int kWindowHeight = 560;
 // The height of a sizing frame, which the shown page leaves between the button grid and itself.

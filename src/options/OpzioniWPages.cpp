@@ -185,11 +185,10 @@ void OpzioniW::BuildPage0() {
   page->addWidget(LineGen[1]);
   page->addWidget(LabelGen[1]);
   page->addLayout(Row({LabelInterfaccia, ComboFps, ComboMelody[0]}));
-  auto* checks = new QGridLayout;
-  const QCheckBox* order[] = {NOStartSubito, CheckFrameSkip, CheckWatch,     CheckRand,
-                              CheckAutoUpgrade, CheckMelodyBar, CheckdblBuff, CheckStop};
-  for (int i = 0; i < 8; ++i) checks->addWidget(const_cast<QCheckBox*>(order[i]), i % 4, i / 4);
-  page->addLayout(checks);
+  // One column: two of the longer captions side by side do not fit the page in every language.
+  for (QCheckBox* box : {NOStartSubito, CheckFrameSkip, CheckWatch, CheckRand, CheckAutoUpgrade, CheckMelodyBar,
+                         CheckdblBuff, CheckStop})
+    page->addWidget(box);
   EndPage(page);
 }
 
@@ -224,7 +223,8 @@ void OpzioniW::BuildPage1() {
   QVBoxLayout* page = PageLayout(f);
   page->addWidget(Label1);
   page->addLayout(Row({OutputDevCombo, CmdCheckNewMidi}));
-  page->addLayout(Row({SysCombo, CheckSysex, MidiReset}));
+  page->addLayout(Row({SysCombo, CheckSysex}));
+  page->addWidget(MidiReset);
   page->addLayout(Row({Primanota, ComboWaitPrimaNota, LabelStabilize}));
   page->addLayout(Row({CheckMidiComp, Label11, LabelMinDyn, Label12, LabelMaxDyn}));
   page->addLayout(Row({Label33[0], labelbaseVol}));

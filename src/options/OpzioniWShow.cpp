@@ -38,6 +38,7 @@ constexpr int kTextDetectingMidiDevices = 262;
 constexpr int kTextNoLowLatencyDriver = 425;
 constexpr int kTextChars = 279;
 constexpr int kTextDefaultBank = 466;
+constexpr int kTextMidiDevicesFound = 619;
 constexpr const char* kNoDevice = "!! Error NO AUDIO DEVICE";
 constexpr const char* kLanguageCodes[] = {"EN", "IT", "DE", "FR", "ES"};
 
@@ -232,9 +233,8 @@ void OpzioniW::READ_MIDI_DEVICE_INFO() {
   newMIDI& midi = app_.newMidi();
   const int32_t count = midi.CountMidiOutputs();
   const std::vector<std::string> names = midi.platformPorts().PortNames();
-  // The count as the system reports it, beyond the 32 ports the program opens; this label
-  // reads the same in every language.
-  Label1->setText(QStringLiteral("Dispositivi MIDI trovati:") + QString::number(names.size()));
+  // The count as the system reports it, beyond the 32 ports the program opens.
+  Label1->setText(QString::fromStdString(app_.LangText(kTextMidiDevicesFound)) + QString::number(names.size()));
   for (QComboBox* list : {OutputDevCombo, OutputDevMetronomo}) {
     const QSignalBlocker quiet(list);
     for (int32_t port = 0; port < count && port < int32_t(names.size()); ++port)

@@ -109,6 +109,7 @@ TEST_F(OptionPages, CaptionsComeInTheLanguageOfTheTextsAndSomeAreFixed) {
       {"CheckSlistBold", "Bold", "Bold"},
       {"LabelSpaceBar(1)", "Search Window position", "Search Window position"},
       {"Label9", "Resolution Timer (ms)", "Risoluzione timer (ms)"},
+      {"Label1", "MIDI devices found: 2", "Dispositivi MIDI trovati: 2"},
       {"LabelSysexEsempio", "Example\r\nF0 43 10 4C 00 00 7E 00 F7\r\nF0 41 10 42 12 40 00 04 72 4A F7", nullptr},
       {"vbkExport", "..Export", "..Export"},
   };

@@ -312,7 +312,7 @@ TEST_F(OptionsShow, MidiOutputsAreListedByPortWithTheSystemsCount) {
     EXPECT_EQ(w.OutputDevMetronomo->count(), c.listed);
     EXPECT_EQ(w.OutputDevCombo->itemText(0).toStdString(), "Device name(default)1: " + names[0]);
     EXPECT_EQ(w.OutputDevCombo->itemText(2).toStdString(), "Device name3: " + names[2]);
-    EXPECT_EQ(w.Label1->text().toStdString(), "Dispositivi MIDI trovati:" + std::to_string(c.ports));
+    EXPECT_EQ(w.Label1->text().toStdString(), "MIDI devices found: " + std::to_string(c.ports));
     EXPECT_EQ(app().newMidi().ports().count, c.listed);
     w.close();
   }
