@@ -148,10 +148,10 @@ for note in $(seq 40 76); do
   within=$((note % 12))
   letter=$(echo "$letters" | cut -d' ' -f$((within + 1)))
   sharp=$(echo "$sharps" | cut -d' ' -f$((within + 1)))
-  d=$(( (note / 12) * 7 + letter - 23 ))   # diatonic steps above E2, MIDI octave 3 letter 2
+  d=$(( (note / 12) * 7 + letter - 23 ))   # steps above E2, whose octave is 3 and letter 2
   y=$(stepy "$d")
   ledger=""
-  if [ "$d" -eq 0 ] || [ "$d" -eq 12 ]; then ledger="line 9,$y 21,$y"; fi
+  if [ "$d" -eq 0 ] || [ "$d" -eq 12 ]; then ledger="line 8,$y 22,$y"; fi
   sharpdraw=""
   if [ "$sharp" -eq 1 ]; then
     sharpdraw="stroke-width 1 line 3,$((y - 6)) 3,$((y + 7)) line 6,$((y - 7)) 6,$((y + 6))

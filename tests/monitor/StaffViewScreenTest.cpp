@@ -100,8 +100,10 @@ std::vector<Blob> BlobsIn(const QImage& image, const QRect& region) {
         for (int dx = -1; dx <= 1; ++dx)
           for (int dy = -1; dy <= 1; ++dy) {
             const QPoint q(p.x() + dx, p.y() + dy);
-            if (!r.contains(q) || seen[size_t(q.x() - r.left())][size_t(q.y() - r.top())] || !Ink(image.pixel(q))) continue;
-            seen[size_t(q.x() - r.left())][size_t(q.y() - r.top())] = true;
+            if (!r.contains(q) || !Ink(image.pixel(q))) continue;
+            auto&& visited = seen[size_t(q.x() - r.left())][size_t(q.y() - r.top())];
+            if (visited) continue;
+            visited = true;
             todo.push_back(q);
           }
       }
@@ -243,7 +245,9 @@ TEST_F(StaffOnScreen, EveryNoteOfAChromaticScaleSitsOnItsLineOrSpaceInBothClefs)
       const double treble = e4 + (f5 - e4) * (d - Diatonic(64)) / 8.0;
       std::vector<Blob> blobs = BlobsIn(view, QRect(x, 0, 36, view.height()));
       ASSERT_FALSE(blobs.empty()) << "no note drawn";
-      const auto head = std::max_element(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.right < b.right; });
+      // The head stands right of its sharp.
+      const auto head =
+          std::max_element(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.right < b.right; });
       const double y = head->CentreY();
       if (d <= Diatonic(60)) {
         EXPECT_NEAR(y, bass, 1.0) << "on the bass staff";
@@ -262,10 +266,6 @@ TEST_F(StaffOnScreen, EveryNoteOfAChromaticScaleSitsOnItsLineOrSpaceInBothClefs)
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 struct FitCase {
   float zoom;
@@ -326,7 +326,8 @@ TEST_F(StaffOnScreen, ChordNamesStandOutFromTheStaffBehindThem) {
           for (int x = box.left(); x <= box.right(); ++x) grays.push_back(Gray(view.pixel(x, y)));
         std::nth_element(grays.begin(), grays.begin() + grays.size() / 2, grays.end());
         const int behind = grays[grays.size() / 2];
-        const auto strong = std::count_if(grays.begin(), grays.end(), [&](int g) { return std::abs(g - behind) > 128; });
+        const auto strong =
+            std::count_if(grays.begin(), grays.end(), [&](int g) { return std::abs(g - behind) > 128; });
         EXPECT_GE(strong, 10) << "the chord at " << ms << " ms against gray " << behind;
       }
     }
