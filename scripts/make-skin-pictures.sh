@@ -91,41 +91,73 @@ ticks=""
 for i in 1 2 3 4 5 6 7 8 9; do ticks="$ticks line $((i * 40)),9 $((i * 40)),11"; done
 convert -size 400x12 "gradient:#1b2940-#070b13" -stroke '#2c3e58' -draw "$ticks" "jpeg:$res/mbkv.rsc"
 
-# The staff view: a grand staff 140 pixels high, one diatonic step every 5 pixels, E2 at the
-# bottom (y 130) and E5 at the top (y 25). Treble lines E4 to F5, bass lines G2 to A3.
-staffbg='#0c1422'
-staffline='#5d6f88'
-lines="line 0,20 W,20 line 0,30 W,30 line 0,40 W,40 line 0,50 W,50 line 0,60 W,60"
-lines="$lines line 0,80 W,80 line 0,90 W,90 line 0,100 W,100 line 0,110 W,110 line 0,120 W,120"
+# The staff view: a grand staff on paper, 90 pixels high as the view is at 100% zoom, one
+# diatonic step every 3 pixels: E2 (note 40) at y 85, the top line F5 at y 19; the rows above
+# stay clear for the chord names, which the view writes in black. Treble lines E4 G4 B4 D5 F5,
+# bass lines G2 B2 D3 F3 A3, middle C on a ledger line between them.
+paper='#fbf9f2'
+staffline='#8a8f98'
+noteink='#141414'
+staffh=90
+e2y=85
+stepy() { echo $((e2y - 3 * $1)); }   # the y of the diatonic step $1 above E2
+lines=""
+for d in 2 4 6 8 10 14 16 18 20 22; do lines="$lines line 0,$(stepy "$d") W,$(stepy "$d")"; done
 staff() { echo "$lines" | sed "s/W/$1/g"; }
-convert -size 400x140 "xc:$staffbg" -stroke "$staffline" -draw "$(staff 399)" -type Palette "BMP3:$res/shpent_2.bmp"
+# Curves drawn four times as large and scaled down keep their shape at this size: $1 = width,
+# $2 = the drawing in the picture's own pixels, $3 = the file of the ink on a clear ground.
+ink() {
+  convert -size $(($1 * 4))x$((staffh * 4)) xc:none -fill none -stroke "$noteink" -draw "scale 4,4 $2" \
+    -resize 25% "$3"
+}
+# Lines through the points "x,y x,y ..." (a polyline would be closed by ImageMagick).
+segments() { echo "$1" | awk '{ for (i = 1; i < NF; i++) printf "line %s %s ", $i, $(i + 1) }'; }
+# Paper, staff lines and the extra lines $3 of a picture $1 wide, its ink $2 on top, saved as $4.
+paper() {
+  convert -size "$1x$staffh" "xc:$paper" +antialias -stroke "$staffline" -draw "$(staff $(($1 - 1))) $3" \
+    "$2" -composite -type Palette -compress None "BMP3:$4"
+}
+
+# The clefs, drawn in units of a tenth of a line space round the middle line of each staff.
+treble=$(awk 'BEGIN {
+  pi = 3.14159265
+  for (i = 0; i <= 80; i++) {   # the curl round the G line, from inside out
+    a = pi + i * 3.2 * pi / 80
+    r = 3 + 9 * i / 80
+    printf "%.2f,%.2f ", 2 + 1.05 * r * cos(a), 11 - r * sin(a)
+  }
+  print "-9,0 -7,-9 -3,-19 1,-28 4,-35 6,-38 7.5,-35 7,-29 4,-23 0,-16 -1,-8 0,4 1,16 1.5,25 0.5,30 -2,32 -5,30.5"
+}')
+bass="-6,0 -6.5,-4 -4,-8 1,-10 6,-9 10,-5 11,1 10,8 6,15 0,21 -7,26"
+unit='scale 0.6,0.6 stroke-width 1.7 stroke-linecap round'
+ink 400 "push graphic-context translate 37,$(stepy 18) $unit $(segments "$treble")
+  stroke none fill $noteink circle -4.3,29 -1.3,29 pop graphic-context
+  push graphic-context translate 37,$(stepy 8) $unit $(segments "$bass")
+  stroke none fill $noteink circle -5,0 -1.5,0 circle 16,-5 16,-3.3 circle 16,5 16,6.7 pop graphic-context
+  stroke-width 1.5 line 4,$(stepy 22) 4,$(stepy 2)" "$tmp/clefs.png"
+convert -size 400x$staffh xc:none "$tmp/clear.png"
 # The start is as wide as a tile: the tiles follow it every 400 pixels.
-convert -size 400x140 "xc:$staffbg" -stroke "$staffline" -draw "$(staff 399)" -strokewidth 3 \
-  -draw "line 2,20 2,120" -strokewidth 1 -draw "line 6,20 6,120" -type Palette "BMP3:$res/shpent_1.bmp"
+paper 400 "$tmp/clefs.png" "" "$res/shpent_1.bmp"
+paper 400 "$tmp/clear.png" "" "$res/shpent_2.bmp"
 
 # Note pictures: note 40 (E2) to 76 (E5), the head on its line or space, a sharp before the
-# black keys, ledger lines below and above the staff and at middle C.
-steps="0 0 1 2 2 3 3 4 5 5 6 6"   # diatonic step of each semitone from E, sharps on the step below
-sharps="0 1 0 0 1 0 1 0 0 1 0 1"
+# black keys, a ledger line at E2 and at middle C.
+letters="0 0 1 1 2 3 3 4 4 5 5 6"   # the letter of each semitone from C (C = 0 .. B = 6)
+sharps="0 1 0 1 0 0 1 0 1 0 1 0"
 for note in $(seq 40 76); do
-  k=$((note - 40))
-  octave=$((k / 12)); within=$((k % 12))
-  step=$(echo "$steps" | cut -d' ' -f$((within + 1)))
+  within=$((note % 12))
+  letter=$(echo "$letters" | cut -d' ' -f$((within + 1)))
   sharp=$(echo "$sharps" | cut -d' ' -f$((within + 1)))
-  d=$((octave * 7 + step))
-  y=$((130 - d * 5))
-  draw="$(staff 23)"
-  ledgers=""
-  for ly in 130 70 10; do
-    if [ "$ly" -eq 130 ] && [ "$y" -ge 125 ]; then ledgers="$ledgers line 9,130 22,130"; fi
-    if [ "$ly" -eq 70 ] && [ "$y" -ge 65 ] && [ "$y" -le 75 ]; then ledgers="$ledgers line 9,70 22,70"; fi
-    if [ "$ly" -eq 10 ] && [ "$y" -le 15 ]; then ledgers="$ledgers line 9,10 22,10"; fi
-  done
+  d=$(( (note / 12) * 7 + letter - 23 ))   # steps above E2, whose octave is 3 and letter 2
+  y=$(stepy "$d")
+  ledger=""
+  if [ "$d" -eq 0 ] || [ "$d" -eq 12 ]; then ledger="line 8,$y 22,$y"; fi
   sharpdraw=""
   if [ "$sharp" -eq 1 ]; then
-    sharpdraw="line 3,$((y - 5)) 3,$((y + 5)) line 6,$((y - 6)) 6,$((y + 4)) line 1,$((y - 1)) 8,$((y - 3)) line 1,$((y + 3)) 8,$((y + 1))"
+    sharpdraw="stroke-width 1 line 3,$((y - 6)) 3,$((y + 7)) line 6,$((y - 7)) 6,$((y + 6))
+      stroke-width 1.5 line 1,$((y - 1)) 8,$((y - 3)) line 1,$((y + 3)) 8,$((y + 1))"
   fi
-  convert -size 24x140 "xc:$staffbg" -stroke "$staffline" -draw "$draw" -stroke '#c8d4e4' \
-    ${ledgers:+-draw "$ledgers"} ${sharpdraw:+-draw "$sharpdraw"} -stroke none -fill '#e8eef6' \
-    -draw "ellipse 15,$y 5,4 0,360" -type Palette "BMP3:$res/note$note.bmp"
+  ink 24 "$sharpdraw stroke none fill $noteink
+    push graphic-context translate 15,$y rotate -20 ellipse 0,0 4.2,2.9 0,360 pop graphic-context" "$tmp/note.png"
+  paper 24 "$tmp/note.png" "$ledger" "$res/note$note.bmp"
 done

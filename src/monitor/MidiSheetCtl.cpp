@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "app/App.h"
@@ -26,6 +27,7 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
 #include "songdb/SongSettings.h"
 
 namespace {
@@ -66,10 +68,6 @@ class TrackList : public QComboBox {
 QPushButton* FlatButton(QWidget* parent, const QString& text, const QString& tip) {
   auto* button = new QPushButton(text, parent);
   button->setFlat(true);
-  // Flat, it shows the staff behind it, which is dark.
-  QPalette light = button->palette();
-  light.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-  button->setPalette(light);
   button->setToolTip(tip);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
@@ -105,9 +103,10 @@ MidiSheetCtl::MidiSheetCtl(App& app, QWidget* parent) : QWidget(parent), app_(ap
   QWidget::setVisible(false);
   BuildControls();
   UserControl_Initialize();
+  app_.midi().hooks().TakeStaffNotes = [this] { SongStarted(); };
 }
 
-MidiSheetCtl::~MidiSheetCtl() = default;
+MidiSheetCtl::~MidiSheetCtl() { app_.midi().hooks().TakeStaffNotes = nullptr; }
 
 void MidiSheetCtl::BuildControls() {
   // The monitor's own font is the large lyric type; the view's small controls must not take it.
@@ -165,31 +164,35 @@ void MidiSheetCtl::BuildControls() {
 void MidiSheetCtl::BuildSettingsPage() {
   FrameSettings = new QGroupBox(QStringLiteral("Sheet Settings"), this);
   FrameSettings->setObjectName(QStringLiteral("FrameSettings"));
-  FrameSettings->setGeometry(40, 0, 420, 70);
   FrameSettings->setAutoFillBackground(true);
-  const auto labelled = [this](QComboBox* list, const char* caption, int x) {
+  // Each column is as wide as its caption needs, at least as wide as its list.
+  int x = 6;
+  const auto labelled = [this, &x](QComboBox* list, const char* caption) {
     auto* label = new QLabel(QString::fromLatin1(caption), FrameSettings);
-    label->setGeometry(x, 16, 95, 16);
+    const int width = std::max(80, label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    label->setGeometry(x, 16, width, 16);
     list->setParent(FrameSettings);
     list->setGeometry(x, 34, 80, 22);
+    x += width + 8;
   };
   ComboPerc = new QComboBox;
   for (const ZoomEntry& e : kZoomEntries) ComboPerc->addItem(QString::fromLatin1(e.caption));
   ComboMeasures = NumberList(nullptr, {2, 4});
   ComboChrd = NumberList(nullptr, {8, 9, 10, 11, 12, 13, 14, 16, 18, 20});
   ComboLyr = NumberList(nullptr, {8, 9, 10, 11, 12});
-  labelled(ComboPerc, "Staff zoom (%)", 6);
-  labelled(ComboMeasures, "Measures", 104);
-  labelled(ComboChrd, "Chord Size", 190);
-  labelled(ComboLyr, "Lyrics size (Audio)", 276);
+  labelled(ComboPerc, "Staff zoom (%)");
+  labelled(ComboMeasures, "Measures");
+  labelled(ComboChrd, "Chord Size");
+  labelled(ComboLyr, "Lyrics size (Audio)");
   cmdOK = new QPushButton(QStringLiteral("Save"), FrameSettings);
   cmdOK->setToolTip(QStringLiteral("Ok, apply this settings."));
-  cmdOK->setGeometry(362, 14, 52, 22);
+  cmdOK->setGeometry(x, 14, 52, 22);
   connect(cmdOK, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
   CMDAnnulla = new QPushButton(QStringLiteral("Cancel"), FrameSettings);
   CMDAnnulla->setToolTip(QStringLiteral("Cancel"));
-  CMDAnnulla->setGeometry(362, 40, 52, 22);
+  CMDAnnulla->setGeometry(x, 40, 52, 22);
   connect(CMDAnnulla, &QPushButton::clicked, this, [this] { CMDAnnulla_Click(); });
+  FrameSettings->setGeometry(40, 0, x + 52 + 6, 70);
   FrameSettings->hide();
 }
 
@@ -287,12 +290,15 @@ void MidiSheetCtl::setVisible(bool visible) {
   else UserControl_Hide();
 }
 
+// Up, the view takes the saved channel; down, it keeps the one chosen.
+void MidiSheetCtl::SelectSavedChannel() {
+  if (CheckLockTrack->isChecked() || state_.slot > 1) return;
+  const int channel = app_.settings().ShTrack[state_.slot];
+  if (channel >= 1 && channel <= 16) ComboTrack->setCurrentIndex(channel - 1);
+}
+
 void MidiSheetCtl::UserControl_Show() {
-  // Up, the view takes the saved channel; down, it keeps the one chosen.
-  if (!CheckLockTrack->isChecked() && state_.slot <= 1) {
-    const int channel = app_.settings().ShTrack[state_.slot];
-    if (channel >= 1 && channel <= 16) ComboTrack->setCurrentIndex(channel - 1);
-  }
+  SelectSavedChannel();
   LoadTrackNotes();
   TimerSheet->start();
   // Before the main window has loaded the hosts' layouts are not there to re-lay.
@@ -305,6 +311,14 @@ void MidiSheetCtl::UserControl_Hide() {
   TimerSheet->stop();
   if (app_.startupFlags().MainWindowLoaded == 0) return;
   RelayHost();
+}
+
+// The notes were taken from the song loaded when the view was shown; a song loaded since has
+// its own, and its stored settings may have named another channel.
+void MidiSheetCtl::SongStarted() {
+  if (isHidden()) return;
+  SelectSavedChannel();
+  LoadTrackNotes();
 }
 
 void MidiSheetCtl::TimerSheet_Tick() { DrawStaff(); }

@@ -83,6 +83,8 @@ class MidiSheetCtl : public QWidget {
   void UserControl_Resize();
   void UserControl_Show();
   void UserControl_Hide();
+  // A song starts: a shown view takes its notes and draws its page afresh.
+  void SongStarted();
   void TimerSheet_Tick();
   void DrawStaff();
 
@@ -132,6 +134,7 @@ class MidiSheetCtl : public QWidget {
   void RelayHost();
   void BuildControls();
   void BuildSettingsPage();
+  void SelectSavedChannel();
   void OnTrackSelected();
 
   // Drawing steps (MidiSheetCtlDraw.cpp)

@@ -99,6 +99,7 @@ void MidiEngine::PlaySong() {
   ShowSongPicture();
   BuildBeatGrid();
   CallHook(hooks_->BuildMelodyBar);
+  CallHook(hooks_->TakeStaffNotes);
   CallHook(hooks_->ShowChannelDevices);
   OpenSongTextFile();
   CallHook(hooks_->AppendSiaeLine);

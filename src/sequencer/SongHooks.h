@@ -18,6 +18,8 @@ struct SongHooks {
   std::function<void(bool fromSong)> ConvertChordNotation;
   std::function<void()> ClearChordGrid;
   std::function<void()> BuildMelodyBar;  // only does something while the melody bar is shown
+  // The staff view, while it shows, takes the notes of the song that starts.
+  std::function<void()> TakeStaffNotes;
 
   // Karaoke monitor, when it is shown: its text stand, its logo, its background.
   std::function<void()> HideMonitorTextStand;
