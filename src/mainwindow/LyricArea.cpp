@@ -143,6 +143,8 @@ void Mainw::BuildLyricArea() {
   };
   view.chordCellText = [this](int32_t cell) { return CellText(*ChordFlex, cell); };
   view.setChordCell = [this](int32_t cell, const std::string& text) {
+    // A grid laid out with fewer cells than the chord bar asks for has no room for the rest.
+    if (cell < 0 || cell >= ChordFlex->columnCount() || ChordFlex->rowCount() < 1) return;
     if (!ChordFlex->item(0, cell)) ChordFlex->setItem(0, cell, new QTableWidgetItem);
     ChordFlex->item(0, cell)->setText(QString::fromStdString(text));
   };

@@ -52,6 +52,10 @@ void WireKarMonitor(App& app) {
   };
   hooks.ShowMonitorIdleScreen = [&app](const IdleLook& look) { ShowIdleLook(app.karMonitor(), look); };
   hooks.LayoutMonitorLyricBox = [&app] { app.karMonitor().renderer().LayoutMonitorLyricBox(); };
+  // The staff view lives on the monitor: with no monitor built yet there is no view to fill.
+  hooks.TakeStaffNotes = [&app] {
+    if (app.KarMonitorLoaded()) app.karMonitor().MidiSheetCtl1->SongStarted();
+  };
   KarEngine::VideoStripTarget& strip = app.karEngine().MonitorStrip;
   strip.innerWidth = [&app] { return int32_t(app.karMonitor().width()); };
   strip.textWidth = [&app](const std::string& text) { return app.karMonitor().StripTextWidth(text); };
@@ -91,6 +95,7 @@ void UnwireKarMonitor(App& app) {
   hooks.ShowMonitorTextStand = nullptr;
   hooks.ShowMonitorIdleScreen = nullptr;
   hooks.LayoutMonitorLyricBox = nullptr;
+  hooks.TakeStaffNotes = nullptr;
   app.utility().shortcutSeams().MonitorTextStand = nullptr;
   app.karEngine().MonitorStrip.innerWidth = nullptr;
   app.karEngine().MonitorStrip.textWidth = nullptr;

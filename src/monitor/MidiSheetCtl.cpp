@@ -103,10 +103,9 @@ MidiSheetCtl::MidiSheetCtl(App& app, QWidget* parent) : QWidget(parent), app_(ap
   QWidget::setVisible(false);
   BuildControls();
   UserControl_Initialize();
-  app_.midi().hooks().TakeStaffNotes = [this] { SongStarted(); };
 }
 
-MidiSheetCtl::~MidiSheetCtl() { app_.midi().hooks().TakeStaffNotes = nullptr; }
+MidiSheetCtl::~MidiSheetCtl() = default;
 
 void MidiSheetCtl::BuildControls() {
   // The monitor's own font is the large lyric type; the view's small controls must not take it.

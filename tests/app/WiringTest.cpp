@@ -32,7 +32,7 @@ namespace {
 // Every entry is a std::function, all of one size: a record that gains an entry not listed
 // below no longer matches its count.
 constexpr size_t kEntry = sizeof(std::function<void()>);
-static_assert(sizeof(SongHooks) == 22 * kEntry, "list the new SongHooks entry below");
+static_assert(sizeof(SongHooks) == 23 * kEntry, "list the new SongHooks entry below");
 static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry below");
 static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
@@ -93,6 +93,7 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("SongHooks", song, ShowChannelDevices),
       SEAM("SongHooks", song, ListDeviceItems),
       SEAM("SongHooks", song, AppendSiaeLine),
+      SEAM("SongHooks", song, TakeStaffNotes),
       SEAM("AudioHooks", audio, LoadAudioSongSettings),
       SEAM("AudioHooks", audio, RewindAudioLyrics),
       SEAM("AudioHooks", audio, RewindCdg),

@@ -160,6 +160,9 @@ TEST_F(MainWindowLayout, ChordGridTakesItsSizeAndColoursFromTheChordBarSettings)
       EXPECT_EQ(grid.item(0, col)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter)) << "column " << col;
     }
     EXPECT_NEAR(grid.columnWidth(0) * c.cells, 1479, c.cells);
+    // A chord written past the laid-out cells (the setting grew before the next layout) is dropped.
+    app().karEngine().Window.setChordCell(c.cells, "G7");
+    EXPECT_EQ(grid.columnCount(), c.cells);
     for (int col = 0; col < c.cells; ++col) {
       QColor want = cbrc0;
       if (c.scrolling && col == 0) want = cbrc3;
