@@ -58,7 +58,8 @@ void Mainw::SetMenuLabelCaptions() {
   int end = 0;
   for (QLabel* label : {Label5, Label11, Label7, LabelDatabase, LabelExtra, LabelSongs, LabelHelp}) {
     const int width = std::max(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-    label->setGeometry(std::max(label->x(), end + kMenuLabelGap), label->y(), width, label->height());
+    const int left = label->x() >= end ? label->x() : end + kMenuLabelGap;
+    label->setGeometry(left, label->y(), width, label->height());
     end = label->geometry().right() + 1;
   }
 }
