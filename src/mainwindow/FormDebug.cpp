@@ -72,19 +72,21 @@ FormDebug::FormDebug(App& app)
   const auto at = [dpi](int l, int t, int w, int h) { return Place(l, t, w, h, dpi); };
   // Each caption as wide as its text needs at this face, its value beside it rather than over it.
   Label1[0] = Make<QLabel>(this, "Label1(0)", "aByteAddress VAL =", at(240, 360, 1695, 255));
-  LabelAddress = Make<QLabel>(this, "LabelAddress", "LabelAddress", at(1965, 360, 1830, 255));
+  LabelAddress = Make<QLabel>(this, "LabelAddress", "LabelAddress", at(1965, 360, 1575, 255));
   Label1[1] = Make<QLabel>(this, "Label1(1)", "MIDI DATA =", at(240, 720, 1095, 255));
   LabelMidiData = Make<QLabel>(this, "LabelMidiData", "LabelMidiData", at(1440, 720, 2295, 255));
   Label1[5] = Make<QLabel>(this, "Label1(5)", "SyProcAddr=", at(240, 1080, 1095, 255));
   labelSYProcAddress = Make<QLabel>(this, "labelSYProcAddress", "-", at(1440, 1080, 2295, 375));
   Label1[2] = Make<QLabel>(this, "Label1(2)", "Audio Engine LE=", at(240, 1680, 1665, 255));
-  LabelLE = Make<QLabel>(this, "LabelLE", "0", at(1920, 1680, 1815, 855));
+  // Down to the log: the audio component's messages run to several lines.
+  LabelLE = Make<QLabel>(this, "LabelLE", "0", at(1920, 1680, 1815, 1590));
   LabelLE->setWordWrap(true);
   LabelLE->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1[4] = Make<QLabel>(this, "Label1(4)", "m Address =", at(3840, 360, 1095, 255));
-  LabelMadd = Make<QLabel>(this, "LabelMadd", "-", at(4950, 360, 1425, 255));
-  Label1[3] = Make<QLabel>(this, "Label1(3)", "Tot MSG =", at(3840, 720, 1095, 255));
-  LabelTotalMsg = Make<QLabel>(this, "LabelTotalMsg", "-", at(4950, 720, 1470, 255));
+  // The right-hand pairs start further left, so that a whole 64-bit address fits the window.
+  Label1[4] = Make<QLabel>(this, "Label1(4)", "m Address =", at(3600, 360, 1095, 255));
+  LabelMadd = Make<QLabel>(this, "LabelMadd", "-", at(4755, 360, 1620, 255));
+  Label1[3] = Make<QLabel>(this, "Label1(3)", "Tot MSG =", at(3600, 720, 1095, 255));
+  LabelTotalMsg = Make<QLabel>(this, "LabelTotalMsg", "-", at(4755, 720, 1620, 255));
   TextMidiExcept = Make<QPlainTextEdit>(this, "TextMidiExcept", "", at(30, 3300, 3765, 1455));
   TextMidiExcept->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Command3 = Make<QPushButton>(this, "Command3", "Clear", at(3840, 1560, 855, 495));

@@ -45,21 +45,26 @@ namespace {
 constexpr int kTextFile = 94;
 constexpr int kTextTools = 95;
 constexpr int kTextViewMode = 97;
-constexpr int kMenuLabelGap = 4;
+constexpr int kMenuLabelGap = 20;
 
 }  // namespace
 
 // The menu labels keep their design places while their captions fit them; a longer caption
-// widens its label and moves the labels after it right.
+// widens its label and moves the labels after it right, a word's gap after its text.
 void Mainw::SetMenuLabelCaptions() {
   Label5->setText(QString::fromStdString(app_.LangText(kTextFile)));
   Label7->setText(QString::fromStdString(app_.LangText(kTextTools)));
   Label11->setText(QString::fromStdString(app_.LangText(kTextViewMode)));
-  int end = 0;
+  QLabel* before = nullptr;
+  int textEnd = 0;
   for (QLabel* label : {Label5, Label11, Label7, LabelDatabase, LabelExtra, LabelSongs, LabelHelp}) {
-    const int width = std::max(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-    label->setGeometry(std::max(label->x(), end + kMenuLabelGap), label->y(), width, label->height());
-    end = label->geometry().right() + 1;
+    const int text = label->fontMetrics().horizontalAdvance(label->text());
+    const int left = before ? std::max(label->x(), textEnd + kMenuLabelGap) : label->x();
+    label->setGeometry(left, label->y(), std::max(label->width(), text), label->height());
+    // A click reaches the label whose text it is on.
+    if (before && before->geometry().right() >= left) before->resize(left - before->x(), before->height());
+    before = label;
+    textEnd = left + text;
   }
 }
 

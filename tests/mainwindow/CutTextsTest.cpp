@@ -31,6 +31,7 @@
 #include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "audio/EffettiGrafici.h"
 #include "audio/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
@@ -358,10 +359,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        },
        [this]() { app().siaeList().close(); }},
       {"Debug window", [this]() -> QWidget* {
+         // As on a machine whose sound output does not open: the window shows the error.
+         audio().disconnect();
+         EffettiGrafici(app()).RestartAudioPlayers();
          ShiftCtrlD();
+         app().formDebug().RSTimer1_Timer();  // its first refresh shows the values
          return &app().formDebug();
        },
-       [this]() { app().formDebug().Command1->click(); }},
+       [this]() {
+         app().formDebug().Command1->click();
+         audio().reconnect();
+       }},
   };
   std::vector<Cut> cuts;
   for (const char* code : {"IT", "EN", "DE", "FR", "ES"}) {
@@ -380,4 +388,25 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
   for (const Cut& c : cuts)
     ADD_FAILURE() << c.window << ", " << c.control << ", " << c.language << ": \"" << c.text << "\" is " << c.size
                   << " px " << c.measure << " in " << c.room << " px";
+}
+
+// Where a caption is longer than its label's design, the labels after it move right: each
+// caption stands apart from the next, a click on it reaches its own label, and the row still
+// ends before the time controls begin.
+TEST_F(CutTexts, LongerMenuCaptionsMoveTheLabelsAfterThemRight) {
+  constexpr int kTimeControlsLeft = 620;
+  for (const char* code : {"IT", "ES"}) {
+    SCOPED_TRACE(code);
+    StartIn(code);
+    Mainw& m = Main();
+    const QLabel* row[] = {m.Label5, m.Label11, m.Label7, m.LabelDatabase, m.LabelExtra, m.LabelSongs, m.LabelHelp};
+    for (size_t i = 1; i < std::size(row); ++i) {
+      const QLabel& before = *row[i - 1];
+      const int textEnd = before.x() + before.fontMetrics().horizontalAdvance(before.text());
+      EXPECT_GE(row[i]->x() - textEnd, 12) << before.objectName().toStdString() << " runs into the next caption";
+      EXPECT_LE(before.geometry().right(), row[i]->x() - 1) << before.objectName().toStdString();
+      EXPECT_EQ(m.FrameStatus->childAt(QPoint(before.x() + 2, before.geometry().center().y())), &before);
+    }
+    EXPECT_LT(m.LabelHelp->geometry().right(), kTimeControlsLeft);
+  }
 }

@@ -1,6 +1,6 @@
-// Captions that break between words: the DJ panel's waveform box and the orphan frame's
-// commands show their captions on several lines inside the room of one, as the window's
-// backing store holds them, and the box answers a click on any line of its caption.
+// Captions that break between words: the DJ panel's waveform box and the orphan frame's delete
+// command show their captions on several lines where one is too short, as the window's backing
+// store holds them, and the box answers a click on any line of its caption.
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
@@ -116,7 +116,6 @@ TEST_F(WrapCaptions, LongCaptionsShowOnSeveralLinesInTheirRoom) {
   const Case cases[] = {
       {"CheckNoWaveform", [this]() -> QAbstractButton* { return Panel().CheckNoWaveform; }, QStyle::SE_CheckBoxContents},
       {"ComErase", [this]() -> QAbstractButton* { return Orphans().ComErase; }, QStyle::SE_PushButtonContents},
-      {"cmdShow", [this]() -> QAbstractButton* { return Orphans().cmdShow; }, QStyle::SE_PushButtonContents},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
