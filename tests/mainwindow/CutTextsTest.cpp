@@ -259,8 +259,8 @@ std::vector<Cut> FindCutTexts(const std::string& windowName, QWidget& root, cons
 
 class CutTexts : public AppFixture {
  protected:
+  // The program started as its user's last choice of language left it.
   void StartIn(const std::string& code) {
-    RestartInLanguage(code);
     ASSERT_TRUE(ProgramFolders(home()).Prepare());
     app().utility().SaveTextFile(app().InProgramFolder("lang.def"), code);
     SaveSettings([](Settings& s) {
@@ -305,7 +305,7 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
   const auto nothing = [] {};
   const auto optionsPage = [this](int page) {
     return [=, this]() -> QWidget* {
-      if (!app().OpzioniWLoaded()) Main().CmdOpzioni_Click();
+      if (!app().OpzioniWLoaded()) Menus().RunCommand(QStringLiteral("PopOpzioni"), -1);
       app().opzioniW().Option1[size_t(page)]->click();
       return &app().opzioniW();
     };
