@@ -41,7 +41,12 @@ class FolderWalk : public QObject {
   // Returns once the walk's thread has ended; any number of times.
   void Wait();
   // The folders found; read them once Running() is false, or from onFinished.
-  const std::vector<std::string>& Folders() const { return folders_; }
+  // The acquire pairs with the walk's release at its end, so the list is read whole (the queued
+  // end call alone gives no ordering that the race checker can see).
+  const std::vector<std::string>& Folders() const {
+    (void)running_.load(std::memory_order_acquire);
+    return folders_;
+  }
 
   // Called on the thread that made the walk, from its event loop, once the walk has ended.
   std::function<void()> onFinished;
