@@ -8,12 +8,13 @@
 #include <string>
 
 #include "karaoke/mCDGFile.h"
+#include "support/TestPaths.h"
 
 namespace {
 
 // The 60-second sample among the real test files, wherever it lies below their cdg folder.
 std::string SampleFile() {
-  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "cdg";
+  const std::filesystem::path dir = std::filesystem::path(SharedTestDataDir()) / "cdg";
   std::error_code error;
   for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
     if (it->path().filename() == "sample_project_04.cdg") return it->path().string();

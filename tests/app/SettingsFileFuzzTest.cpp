@@ -12,12 +12,13 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "support/FuzzInputs.h"
+#include "support/TestPaths.h"
 
 namespace {
 
 FuzzCorpus SettingsCorpus() {
   FuzzCorpus c;
-  std::ifstream in(std::string(LYRAVOX_TEST_DATA_DIR) + "/lxopt-defaults.ini", std::ios::binary);
+  std::ifstream in(std::string(OwnTestDataDir()) + "/lxopt-defaults.ini", std::ios::binary);
   std::string defaults((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (size_t at; (at = defaults.find("@HOME@")) != std::string::npos;) defaults.replace(at, 6, "/home/singer/Lyravox");
   c.seeds.push_back(defaults);

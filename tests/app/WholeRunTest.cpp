@@ -20,6 +20,7 @@
 #include "support/MidiDoubles.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ class WholeRun : public AppFixture {
 };
 
 TEST_F(WholeRun, KaraokeFileFromTheCommandLinePlaysToItsEndAndTheExitCommandQuits) {
-  fs::path song = fs::path(LYRAVOX_TESTDATA_DIR) / "midi/dmidiplayer-examples/Negra_Sombra.kar";
+  fs::path song = fs::path(SharedTestDataDir()) / "midi/dmidiplayer-examples/Negra_Sombra.kar";
   TempFolder songs;
   if (!fs::exists(song)) {
     song = fs::path(songs.path()) / "Built song.kar";

@@ -15,6 +15,7 @@
 #include "karaoke/AudioLyricSong.h"
 #include "support/AudioFiles.h"
 #include "support/Id3Builder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(AudioLyrics, TimingBlockWinsOverTheTag) {
 }
 
 TEST_F(AudioLyrics, RealTaggedFileReadsItsSyllables) {
-  const std::string path = std::string(LYRAVOX_TESTDATA_DIR) + "/tags/rust-id3/rustid3_SYLT.mp3";
+  const std::string path = std::string(SharedTestDataDir()) + "/tags/rust-id3/rustid3_SYLT.mp3";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared test data at " << path;
   Load(path);
   EXPECT_EQ(T().Count, 2);

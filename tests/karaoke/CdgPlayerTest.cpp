@@ -16,6 +16,7 @@
 #include "karaoke/CdgScreen.h"
 #include "karaoke/mCDGFile.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -392,7 +393,7 @@ TEST(CdgColours, ANewTableRecoloursThePixelsAlreadyDrawnWithItsIndexes) {
 
 // A real file this project did not write (see the MANIFEST.md beside the test data).
 TEST(CdgSample, ARealFileDecodesToItsEndWithMovingGraphics) {
-  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "cdg";
+  const std::filesystem::path dir = std::filesystem::path(SharedTestDataDir()) / "cdg";
   std::filesystem::path file;
   if (std::filesystem::exists(dir))
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))

@@ -27,6 +27,7 @@
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -430,7 +431,7 @@ TEST_F(LyricAreaDrawing, NoLyricsWhileBusyOrWithACompanionTextFile) {
 // The first lines of a real karaoke file, part sung, as the display tick will draw them.
 TEST_F(LyricAreaDrawing, RealSongInClassicAndCompact) {
   const std::filesystem::path file =
-      std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi" / "dmidiplayer-examples" / "Negra_Sombra.kar";
+      std::filesystem::path(SharedTestDataDir()) / "midi" / "dmidiplayer-examples" / "Negra_Sombra.kar";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no test data at " << file;
   Open(ReadFileBytes(file.string()), "Negra_Sombra.kar");
   S().KStyle = 2;

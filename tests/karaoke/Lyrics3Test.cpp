@@ -13,6 +13,7 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/AudioLyricSong.h"
 #include "support/Id3Builder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(Lyrics3, BlocksWithoutRoomForALyrFieldGiveNoLyrics) {
     EXPECT_FALSE(M().AudioLyricsPresent) << tail;
     EXPECT_EQ(T().Count, 0) << tail;
   }
-  const std::string real = std::string(LYRAVOX_TESTDATA_DIR) + "/tags/taglib/taglib_lyrics3v2.mp3";
+  const std::string real = std::string(SharedTestDataDir()) + "/tags/taglib/taglib_lyrics3v2.mp3";
   if (!std::filesystem::exists(real)) GTEST_SKIP() << "no shared test data at " << real;
   Files().LoadLyrics3Lyrics(real);
   EXPECT_FALSE(M().AudioLyricsPresent);

@@ -9,12 +9,13 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricText.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 using RealKaraokeFile = LyricSong;
 
 TEST_F(RealKaraokeFile, AccentedLettersAreSingleCharacters) {
   const std::filesystem::path file =
-      std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi" / "dmidiplayer-examples" / "Negra_Sombra.kar";
+      std::filesystem::path(SharedTestDataDir()) / "midi" / "dmidiplayer-examples" / "Negra_Sombra.kar";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no test data at " << file;
   Open(ReadFileBytes(file.string()), "Negra_Sombra.kar");
   const LyricModel& m = Lyrics();

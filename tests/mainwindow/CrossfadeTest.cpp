@@ -43,6 +43,7 @@
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -559,7 +560,7 @@ TEST_F(Crossfade, ManualStepsNeedABookingAndWaitForTheSettlePause) {
 // Two real songs mixed on the null device. A gap or a click would show as a block far quieter
 // than the two songs at their levels, or as a sample step larger than either song makes alone.
 TEST_F(Crossfade, TwoRealMp3sMixWithoutAGapOrAClick) {
-  const std::filesystem::path demos = std::filesystem::path(LYRAVOX_RESOURCE_DIR) / "demosongs";
+  const std::filesystem::path demos = std::filesystem::path(ResourceDir()) / "demosongs";
   const std::string first = songs.path() + "/first.mp3";
   const std::string second = songs.path() + "/second.mp3";
   std::filesystem::copy_file(demos / "Mary Had a Little Lamb (audio).mp3", first);

@@ -26,6 +26,7 @@
 #include "monitor/KarMonitor.h"
 #include "sequencer/MidiEngine.h"
 #include "support/EventLoop.h"
+#include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,7 @@ class StatusBarScreen : public WindowSong {
 // its middle, the reason after it stays whole, and the line ends inside the label at both ends.
 TEST_F(StatusBarScreen, LongPathIsShortenedInItsMiddleAndTheReasonStaysWhole) {
   const fs::path source =
-      fs::path(LYRAVOX_TESTDATA_DIR) / "midi" / "jazz-soft-test-midi-files" / "test-not-a-midi-file.mid";
+      fs::path(SharedTestDataDir()) / "midi" / "jazz-soft-test-midi-files" / "test-not-a-midi-file.mid";
   if (!fs::exists(source)) GTEST_SKIP() << "no test data at " << source;
   const fs::path folder = fs::path(songs.path()) / "songs-sorted-by-decade" / "the-nineteen-seventies" /
                           "disco-and-dance-floor-classics" / "requested-twice";

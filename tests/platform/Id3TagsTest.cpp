@@ -8,6 +8,7 @@
 #include "platform/Id3Tags.h"
 #include "support/Id3Builder.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(Id3Tags, NoTagMissingFileAndWavGiveEmptyRecords) {
 }
 
 TEST(Id3Tags, RealFilesReadThroughTheLibrary) {
-  const std::string dir = std::string(LYRAVOX_TESTDATA_DIR) + "/tags/rust-id3/";
+  const std::string dir = std::string(SharedTestDataDir()) + "/tags/rust-id3/";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared test data at " << dir;
   const platform::Id3TagData sylt = platform::TagLibId3Tags().Read(dir + "rustid3_SYLT.mp3");
   ASSERT_EQ(sylt.syncedLyrics.size(), 1u);

@@ -7,6 +7,7 @@
 #include "platform/MidiFile.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 using namespace std::string_literals;
 
@@ -265,7 +266,7 @@ TEST(MidiFile, StopsReadingAtItsEventLimit) {
 
 // Real files this project did not write (see the MANIFEST.md beside them).
 TEST(MidiFile, RealFilesFromTheWild) {
-  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi";
+  const std::filesystem::path dir = std::filesystem::path(SharedTestDataDir()) / "midi";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test data at " << dir;
   struct Case {
     const char* file;

@@ -32,6 +32,7 @@
 #include "support/AppFixture.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ TEST_F(FolderView, APlayedDemoSongMarksItsOwnCellOnly) {
 // The audio demo song carries its words as a timing tag block in front of the file's last
 // byte: "ms|syllable|" entries in time order between the two markers.
 TEST(DemoSongFiles, AudioSongCarriesItsTimedWords) {
-  const std::string path = std::string(LYRAVOX_RESOURCE_DIR) + "/demosongs/Mary Had a Little Lamb (audio).mp3";
+  const std::string path = std::string(ResourceDir()) + "/demosongs/Mary Had a Little Lamb (audio).mp3";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -8,13 +8,14 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 using RealSongs = LoadedSong;
 
 // Real songs this project did not write (see the MANIFEST.md beside them): lengths measured
 // by another reader, to 0.1 s.
 TEST_F(RealSongs, LengthsAndTempoMapsMatch) {
-  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi";
+  const std::filesystem::path dir = std::filesystem::path(SharedTestDataDir()) / "midi";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test data at " << dir;
   struct Case {
     const char* file;
@@ -46,7 +47,7 @@ TEST_F(RealSongs, LengthsAndTempoMapsMatch) {
 // Files without a tempo event play at 500,000 us per quarter: their last events where another
 // reader puts them at that tempo, to the millisecond, and 120 BPM shown.
 TEST_F(RealSongs, FilesWithoutATempoPlayAt120BeatsPerMinute) {
-  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi" / "jazz-soft-test-midi-files";
+  const std::filesystem::path dir = std::filesystem::path(SharedTestDataDir()) / "midi" / "jazz-soft-test-midi-files";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test data at " << dir;
   struct Case {
     const char* file;

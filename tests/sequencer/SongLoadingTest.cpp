@@ -24,6 +24,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
 #include "support/SmfBuilder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_F(SongLoading, CommandLineAndHandOffSongsLoadThroughTheLoaderSeam) {
 }
 
 TEST_F(SongLoading, RealKaraokeFilesLoadAndStart) {
-  const std::filesystem::path dir = std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi" / "dmidiplayer-examples";
+  const std::filesystem::path dir = std::filesystem::path(SharedTestDataDir()) / "midi" / "dmidiplayer-examples";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no test data at " << dir;
   S().Autostart = 1;
   struct Case {

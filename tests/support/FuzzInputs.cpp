@@ -1,4 +1,5 @@
 #include "support/FuzzInputs.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ std::optional<size_t> LargestAllocation(const std::function<void()>& run, size_t
 }
 
 std::string SharedTestFile(const std::string& relativePath) {
-  std::ifstream in(std::string(LYRAVOX_TESTDATA_DIR) + "/" + relativePath, std::ios::binary);
+  std::ifstream in(std::string(SharedTestDataDir()) + "/" + relativePath, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

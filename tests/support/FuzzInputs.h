@@ -48,7 +48,7 @@ void ForEachFuzzInput(uint32_t seed, int count, const FuzzCorpus& corpus,
 // was made; nothing without AddressSanitizer to watch.
 std::optional<size_t> LargestAllocation(const std::function<void()>& run, size_t reportAbove);
 
-// A file of the real test data (LYRAVOX_TESTDATA_DIR), whole; empty when the
+// A file of the real test data (SharedTestDataDir()), whole; empty when the
 // folder is absent, so that a seed list made in the test still runs.
 std::string SharedTestFile(const std::string& relativePath);
 

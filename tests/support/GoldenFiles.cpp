@@ -1,9 +1,10 @@
 #include "support/GoldenFiles.h"
 
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 std::string GoldenDefaults(const std::string& home) {
-  std::string text = ReadFileBytes(std::string(LYRAVOX_TEST_DATA_DIR) + "/lxopt-defaults.ini");
+  std::string text = ReadFileBytes(std::string(OwnTestDataDir()) + "/lxopt-defaults.ini");
   const std::string marker = "@HOME@";
   for (size_t at; (at = text.find(marker)) != std::string::npos;) text.replace(at, marker.size(), home);
   return text;

@@ -19,6 +19,7 @@
 #include "support/AppFixture.h"
 #include "support/SmfBuilder.h"
 #include "support/SynthListening.h"
+#include "support/TestPaths.h"
 #include "synth/SoundFontseVSTi.h"
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(SynthPlayback, SongSoundsInTimeWithItsNotes) {
 // leaving a reverb tail that dies away.
 TEST_F(SynthPlayback, KaraokeFileSoundsWhileItsNotesSound) {
   const std::string file =
-      (std::filesystem::path(LYRAVOX_TESTDATA_DIR) / "midi/jazz-soft-test-midi-files/test-karaoke-kar.mid").string();
+      (std::filesystem::path(SharedTestDataDir()) / "midi/jazz-soft-test-midi-files/test-karaoke-kar.mid").string();
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no test data at " << file;
   ASSERT_EQ(S().Autostart, 1) << "a song named on the command line starts as it loads";
   app().songLoaders().Load(SongLoaders::KindOf(file), file);
