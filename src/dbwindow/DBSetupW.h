@@ -13,6 +13,7 @@
 class App;
 class DataBaseW;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
