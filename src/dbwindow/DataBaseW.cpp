@@ -294,6 +294,9 @@ bool DataBaseW::Form_Load() {
   DataGrid->hide();
   Selection.Clear();
   app_.import().options = ImportOptions{};
+  // The lists show the names: a window built hidden at start-up, before anything else has
+  // read them, must not fill its lists with empty ones.
+  AddSongListName(app_);
   FillWindowLists();
   DataGrid->setUpdatesEnabled(false);
   app_.dataBaseWData1().SetDatabaseName(percDATABASE(app_));
@@ -302,7 +305,6 @@ bool DataBaseW::Form_Load() {
   ApplyDBOpzioni();
   const bool filled = RefreshList();
   if (filled) {
-    AddSongListName(app_);
     LocalizeDatabaseWindow();
     Check_TipoFile_Click();
     DataGrid->setUpdatesEnabled(true);

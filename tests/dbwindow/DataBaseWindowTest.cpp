@@ -1,7 +1,7 @@
 // The database window as the user opens and closes it: the grid's query from the filters and
 // the selection, what each filter shows of a small song table, the window in place of the main
-// window while a song plays, every way of closing it, its keys and wheel, and a database that
-// cannot be read.
+// window while a song plays, every way of closing it, its keys and wheel, a database that
+// cannot be read, and its first opening after the program's own start.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +17,9 @@
 #include <set>
 
 #include "app/App.h"
+#include "app/ProgramFolder.h"
 #include "app/ReceiveMessage.h"
+#include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/DbWindowOptions.h"
@@ -29,11 +31,13 @@
 #include "platform/DataControl.h"
 #include "platform/MidiFile.h"
 #include "platform/Dialogs.h"
+#include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/EventLoop.h"
 #include "support/Failures.h"
+#include "support/RealMouse.h"
 #include "support/SmfBuilder.h"
 #include "support/SongFixture.h"
 #include "support/SongRows.h"
@@ -385,6 +389,38 @@ TEST_F(DatabaseWindow, ADamagedDatabaseShowsTheErrorAndLeavesTheMainWindow) {
   ASSERT_TRUE(Db().isVisible());
   EXPECT_EQ(Db().GridModel->rowCount(), 1);
   EXPECT_FALSE(Main().isVisible());
+}
+
+// The program's own start, which builds the database window hidden before the menus have read
+// the song lists' names.
+class StartedProgram : public AppFixture {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ProgramFolders(home()).Prepare()); }
+};
+
+TEST_F(StartedProgram, TheFirstOpeningOfTheDatabaseWindowShowsTheListNamesAsLaterOnesDo) {
+  {
+    std::string error;
+    auto db = platform::SqlDatabase::Open(DataBaseW::percDATABASE(app()), platform::SqlDatabase::Mode::Existing, &error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->Execute("UPDATE SongList SET Nome = 'Ballads' WHERE ID = 22"));
+  }
+  Restart();
+  ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  for (const char* opening : {"first", "second"}) {
+    SCOPED_TRACE(std::string(opening) + " opening");
+    app().browseW().RunCommand(QStringLiteral("ApriDB"), -1);
+    ASSERT_TRUE(app().DataBaseWLoaded());
+    DataBaseW& db = app().dataBaseW();
+    ASSERT_TRUE(db.isVisible());
+    EXPECT_EQ(db.cmbFilterList->itemText(1).toStdString(), "F1 - 1 : Song list 1");
+    EXPECT_EQ(db.cmbFilterList->itemText(22).toStdString(), "c+F2 - 22 : Ballads");
+    EXPECT_EQ(db.ListCombo->itemText(0).toStdString(), "F1 - 1 : Song list 1");
+    EXPECT_EQ(db.ListCombo->itemText(21).toStdString(), "cF2 - 22 : Ballads");
+    QTest::mouseClick(db.LabelClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(app().DataBaseWLoaded());
+  }
 }
 
 }  // namespace
