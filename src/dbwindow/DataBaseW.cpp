@@ -335,6 +335,8 @@ void DataBaseW::changeEvent(QEvent* event) {
 void DataBaseW::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // What was typed and not yet stored goes through the same checks as a leave of its box.
+  CommitFocusedEdit();
   // A run still going ends with its window.
   if (app_.DataBaseFLoaded()) app_.dataBaseF().Form_Unload();
   // A folder scan still going ends with the window.

@@ -163,6 +163,9 @@ class DataBaseW : public QWidget {
   // The text box's keys (true when taken) and its leave.
   bool TextFlex_KeyDown(int key);
   void TextFlex_Validate();
+  // The close's leave of the cell editor or preview box that holds the focus, through that
+  // box's own checks; a box left before was stored then.
+  void CommitFocusedEdit();
 
   // Cell value editors (DataBaseWEditors.cpp)
   void BuildEditorFrames();

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "app/App.h"
 #include "app/Utility.h"
@@ -237,6 +238,16 @@ bool DataBaseW::TextFlex_KeyDown(int key) {
 
 void DataBaseW::TextFlex_Validate() {
   if (textFlexOpen_) CommitTextEditor();
+}
+
+void DataBaseW::CommitFocusedEdit() {
+  const QWidget* focus = focusWidget();
+  const std::pair<const QWidget*, void (DataBaseW::*)()> leaves[] = {
+      {TextFlex, &DataBaseW::TextFlex_Validate},     {LabelTitle, &DataBaseW::LabelTitle_Validate},
+      {LabelTone, &DataBaseW::LabelTone_Validate},   {LabelTempo, &DataBaseW::LabelTempo_Validate},
+      {LabelVol, &DataBaseW::LabelVol_Validate},     {LabelCH, &DataBaseW::labelCH_Validate}};
+  for (const auto& [box, leave] : leaves)
+    if (focus == box) (this->*leave)();
 }
 
 // ---- Writing ----

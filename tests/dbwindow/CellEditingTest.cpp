@@ -1,6 +1,6 @@
 // The database window's in-place editing: which editor opens on a cell, the text box's keys
-// and leave, and the one write path, which goes to the song the editor was opened on and tells
-// the user when the table refused it.
+// and leave, the window's close storing what an open box holds, and the one write path, which
+// goes to the song the editor was opened on and tells the user when the table refused it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,11 +10,15 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QTableView>
+#include <algorithm>
+#include <functional>
 
 #include "DatabaseWindowFixture.h"
+#include "mainwindow/ClickLabel.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "support/Failures.h"
+#include "support/RealMouse.h"
 #include "support/SongRows.h"
 
 namespace {
@@ -186,6 +190,75 @@ TEST_F(CellEditing, SelectionModeOpensNothingOnAClickButADoubleClickEdits) {
                     Qt::NoModifier);
   QApplication::sendEvent(Grid()->viewport(), &twice);
   EXPECT_TRUE(Db().TextFlex->isVisible());
+}
+
+// Typed into the open cell box or a preview box, and neither Enter nor a leave yet: the
+// window's close stores it through that box's own checks, whichever way the window goes.
+TEST_F(CellEditing, ClosingTheWindowStoresWhatWasTypedThroughTheBoxsChecks) {
+  SongRows rows(app());
+  const SongRows::Columns song = {
+      {"Type", std::string("MP3")}, {"Title", std::string("Old")}, {"Tempo", int64_t{90}}, {"Volume", int64_t{100}}};
+  const int32_t id = rows.Add(song);
+  struct Way {
+    const char* name;
+    std::function<void(QWidget* box)> close;
+  };
+  const Way ways[] = {
+      {"the x label", [this](QWidget*) { QTest::mouseClick(Db().LabelClose, Qt::LeftButton); }},
+      {"Ctrl+Alt+P", [](QWidget* box) { QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier); }},
+      {"the window's own close", [this](QWidget*) { Db().close(); }},
+  };
+  struct Edit {
+    const char* name;
+    int column;                  // the grid cell's box, or 0 for the preview's box
+    QLineEdit* DataBaseW::*box;  // the preview's box
+    const char* typed;
+    const char* field;
+    DbValue stored;
+  };
+  const Edit edits[] = {
+      {"title cell", 3, nullptr, "Typed Title", "Title", std::string("Typed Title")},
+      {"tempo cell, a comma for the point", 9, nullptr, "98,5", "Tempo", 98.5},
+      {"preview title, no apostrophe", 0, &DataBaseW::LabelTitle, "Don't Stop", "Title", std::string("Dont Stop")},
+      {"preview volume out of range", 0, &DataBaseW::LabelVol, "101", "Volume", int64_t{100}},
+  };
+  for (const Way& way : ways) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(way.name) + ", " + edit.name);
+      for (const auto& [column, value] : song) rows.Db().Execute("UPDATE Songs SET " + column + " = ? WHERE ID = ?", {value, int64_t{id}});
+      Open();
+      ASSERT_TRUE(ProcessEventsUntil([&] { return Db().isActiveWindow(); }));
+      QLineEdit* box = Db().TextFlex;
+      if (edit.column) {
+        Click(1, edit.column);
+      } else {
+        Click(1, 1);
+        box = Db().*edit.box;
+        QTest::mouseClick(box, Qt::LeftButton);
+      }
+      ASSERT_TRUE(box->hasFocus());
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, QString::fromUtf8(edit.typed));
+      way.close(box);
+      ASSERT_TRUE(WindowGone());
+      EXPECT_EQ(Field(id, edit.field), edit.stored);
+    }
+  }
+  // A value the table refuses at the close is told, and the row keeps its own.
+  Open();
+  Click(1, 3);
+  QTest::keyClicks(Db().TextFlex, QStringLiteral("Refused"));
+  dialogs().clearShown();
+  EXPECT_TRUE(RunWithReadOnlyFolder(home() + "/Database", [&] {
+    QTest::mouseClick(Db().LabelClose, Qt::LeftButton);
+    return true;
+  }));
+  EXPECT_TRUE(WindowGone());
+  EXPECT_EQ(Field(id, "Title"), DbValue(std::string("Old")));
+  const auto& shown = dialogs().shown();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& box) {
+    return box.title == "Error!" && box.text.rfind("The change was not stored", 0) == 0;
+  }));
 }
 
 }  // namespace
