@@ -77,6 +77,13 @@ class PreviewBoxHook final : public QObject {
   std::function<void()> validate_;
 };
 
+// The path as the row holds it: a file name that is not UTF-8 keeps its bytes, which the text
+// of its cell does not.
+std::string StoredPath(platform::SqlDatabase* db, int64_t id, const QString& shown) {
+  const std::optional<platform::DbValue> file = db ? db->Scalar("SELECT File FROM Songs WHERE ID = ?", {id}) : std::nullopt;
+  return file ? platform::DbText(*file) : shown.toStdString();
+}
+
 }  // namespace
 
 void DataBaseW::BuildPreview() {
@@ -166,7 +173,7 @@ void DataBaseW::FillPreview() {
   LabelPerc->setText(text(kFile));
   previewId_ = GridModel->IdAt(row);
   previewType_ = text(kType).toUpper().toStdString();
-  previewPath_ = text(kFile).toStdString();
+  previewPath_ = StoredPath(app_.dataBaseWData1().Database(), previewId_, text(kFile));
   ShowPreviewPicture(text(kMedia));
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "app/App.h"
 #include "app/FolderWalk.h"
@@ -32,6 +35,41 @@
 namespace {
 
 using dbwidgets::Text;
+
+// A file's name is bytes, whatever they decode to: the lists and the tree keep them beside the
+// text they show, and hand on the bytes, so that a name that is not UTF-8 still names its file.
+constexpr int kBytesRole = Qt::UserRole;
+
+QString Shown(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+std::string BytesOf(const QVariant& data) { return data.toByteArray().toStdString(); }
+
+QListWidgetItem* ListEntry(const std::string& bytes) {
+  auto* item = new QListWidgetItem(Shown(bytes));
+  item->setData(kBytesRole, QByteArray::fromStdString(bytes));
+  return item;
+}
+
+std::string JoinedPath(const std::string& folder, const std::string& name) {
+  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The folder's subfolders that the tree shows (hidden ones left out), ordered as the screen
+// shows their names.
+std::vector<std::string> SubfolderNames(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    std::string name = entry->path().filename().native();
+    std::error_code typeError;
+    if (!name.empty() && name[0] != '.' && entry->is_directory(typeError)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return Shown(a).toCaseFolded().localeAwareCompare(Shown(b).toCaseFolded()) < 0;
+  });
+  return names;
+}
 
 constexpr int kTextInfo = 117;
 constexpr int kTextUnitNotAvailable = 123;
@@ -84,7 +122,7 @@ void DataBaseW::BuildExplorer() {
   Dir1->setHeaderHidden(true);
   Dir1->setColumnCount(1);
   auto* top = new QTreeWidgetItem(Dir1, QStringList(QStringLiteral("/")));
-  top->setData(0, Qt::UserRole, QStringLiteral("/"));
+  top->setData(0, kBytesRole, QByteArray("/"));
   top->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   connect(Dir1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillFolderItem(item); });
   connect(Dir1, &QTreeWidget::currentItemChanged, this, [this] { Dir1_Change(); });
@@ -247,10 +285,10 @@ void DataBaseW::FillFile1() {
   std::vector<std::string> names;
   for (const std::string& path : FolderFiles(file1Path_, file1Pattern_)) names.push_back(path.substr(path.find_last_of('/') + 1));
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    return Shown(a).compare(Shown(b), Qt::CaseInsensitive) < 0;
   });
   File1->setUpdatesEnabled(false);
-  for (const std::string& name : names) File1->addItem(Text(name));
+  for (const std::string& name : names) File1->addItem(ListEntry(name));
   File1->setUpdatesEnabled(true);
 }
 
@@ -271,23 +309,29 @@ void DataBaseW::FillFolderItem(QTreeWidgetItem* item, bool again) {
   if (item->data(0, Qt::UserRole + 1).toBool() && !again) return;
   item->setData(0, Qt::UserRole + 1, true);
   qDeleteAll(item->takeChildren());
-  const QString path = item->data(0, Qt::UserRole).toString();
-  const QStringList folders =
-      QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-  for (const QString& name : folders) {
-    auto* child = new QTreeWidgetItem(item, QStringList(name));
-    child->setData(0, Qt::UserRole, path.endsWith(QLatin1Char('/')) ? path + name : path + QLatin1Char('/') + name);
+  const std::string path = BytesOf(item->data(0, kBytesRole));
+  const std::vector<std::string> folders = SubfolderNames(path);
+  for (const std::string& name : folders) {
+    auto* child = new QTreeWidgetItem(item, QStringList(Shown(name)));
+    child->setData(0, kBytesRole, QByteArray::fromStdString(JoinedPath(path, name)));
     child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   }
-  if (folders.isEmpty()) item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+  if (folders.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
 void DataBaseW::SetDir1Path(const std::string& path) {
   QTreeWidgetItem* item = Dir1->topLevelItem(0);
-  for (const QString& name : Text(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+  std::string reached = "/";
+  size_t start = 0;
+  while (start < path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    reached = JoinedPath(reached, name);
     const auto child = [&] {
       for (int i = 0; i < item->childCount(); ++i)
-        if (item->child(i)->text(0) == name) return item->child(i);
+        if (BytesOf(item->child(i)->data(0, kBytesRole)) == reached) return item->child(i);
       return static_cast<QTreeWidgetItem*>(nullptr);
     };
     FillFolderItem(item);
@@ -313,7 +357,7 @@ void DataBaseW::SetDir1Path(const std::string& path) {
 void DataBaseW::Dir1_Change() {
   const QTreeWidgetItem* item = Dir1->currentItem();
   if (!item) return;
-  dir1Path_ = item->data(0, Qt::UserRole).toString().toStdString();
+  dir1Path_ = BytesOf(item->data(0, kBytesRole));
   file1Path_ = dir1Path_;
   FillFile1();
 }
@@ -369,8 +413,9 @@ void DataBaseW::Check_ScanSubDir_Click() {
     utility.scanFlags().stopScan = false;
     File1->hide();
     FolderList->clear();
-    LabelWarning->setText(Text("Scanning all sub-directory for path \n" + dir1Path_ + "\n\nPlease wait..."));
-    FolderList->addItem(Text(dir1Path_));
+    LabelWarning->setText(QStringLiteral("Scanning all sub-directory for path \n") + Shown(dir1Path_) +
+                          QStringLiteral("\n\nPlease wait..."));
+    FolderList->addItem(ListEntry(dir1Path_));
     // The walk runs on its own thread; the list shows once it has ended.
     walk_ = utility.ScanSubfolders(dir1Path_, file1Pattern_, 0);
     walk_->onFinished = [this] { FolderScanEnded(); };
@@ -387,7 +432,7 @@ void DataBaseW::FolderScanEnded() {
   if (!walk_) return;
   walk_->Wait();
   FolderList->setUpdatesEnabled(false);
-  for (const std::string& folder : walk_->Folders()) FolderList->addItem(Text(folder));
+  for (const std::string& folder : walk_->Folders()) FolderList->addItem(ListEntry(folder));
   FolderList->setUpdatesEnabled(true);
   walk_.reset();
   FolderList->show();
@@ -412,7 +457,7 @@ void DataBaseW::StopFolderScan() {
 std::vector<std::string> DataBaseW::SelectedFolders() const {
   std::vector<std::string> folders;
   for (int row = 0; row < FolderList->count(); ++row)
-    if (FolderList->item(row)->isSelected()) folders.push_back(FolderList->item(row)->text().toStdString());
+    if (FolderList->item(row)->isSelected()) folders.push_back(BytesOf(FolderList->item(row)->data(kBytesRole)));
   return folders;
 }
 
@@ -432,7 +477,7 @@ void DataBaseW::CmdImport_Click() {
   bool any = false;
   for (int row = 0; row < File1->count(); ++row) {
     if (!File1->item(row)->isSelected()) continue;
-    chosen += '\0' + File1->item(row)->text().toStdString();
+    chosen += '\0' + BytesOf(File1->item(row)->data(kBytesRole));
     any = true;
   }
   if (!any) {

@@ -1,11 +1,16 @@
 // The import run inside a started program: the rows it writes on the database window's own
-// connection show in the main window's song list and play from it, and an audio song playing
-// on deck 0 plays on through an import that opens every audio file it reads.
+// connection show in the main window's song list and play from it, a song whose name is not
+// UTF-8 among them, and an audio song playing on deck 0 plays on through an import that opens
+// every audio file it reads.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +24,10 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/SongTableModel.h"
+#include "import/DataBaseF.h"
 #include "import/ImportEngine.h"
+#include "mainwindow/ClickLabel.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"
@@ -34,6 +42,8 @@
 #include "songdb/SongSettings.h"
 #include "support/AppFixture.h"
 #include "support/AudioFiles.h"
+#include "support/EventLoop.h"
+#include "support/RealMouse.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -245,6 +255,55 @@ TEST_F(ImportInProgram, ImportedSongsShowInTheirListAndPlayFromIt) {
   EXPECT_FLOAT_EQ(app().audioState().TempoFactor, 1.0f) << "a row without a chosen tempo plays at the file's";
   const auto out = Pull(4410);
   EXPECT_NEAR(out[4000], 0.2f, 0.01f) << "at full volume";
+}
+
+// A karaoke song whose folder and file names are Latin-1, not UTF-8, as a collection copied
+// from an old system keeps them: chosen in the explorer panel, imported by its name's own
+// bytes, it plays from the preview and from its song list.
+TEST_F(ImportInProgram, ASongNamedInLatin1IsImportedFromThePanelAndPlaysFromItsList) {
+  Start();
+  const std::string folder = File("Chansons fran\xE7" "aises");
+  const std::string song = folder + "/Fr\xE8re Jacques \xE9t\xE9.kar";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(home() + "/demosongs/Frere Jacques.kar", song);
+  app().browseW().ApriDB_Click();
+  DataBaseW& db = app().dataBaseW();
+  db.SetDir1Path(folder);
+  ASSERT_EQ(db.File1->count(), 1);
+  QTest::mouseClick(db.File1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    db.File1->visualItemRect(db.File1->item(0)).center());
+  QTest::mouseClick(db.CmdImport, Qt::LeftButton);
+  ASSERT_TRUE(app().DataBaseFLoaded());
+  QTest::mouseClick(app().dataBaseF().CmdImport, Qt::LeftButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !app().DataBaseFLoaded() || !app().dataBaseF().Running(); }, 60000));
+  EXPECT_TRUE(ShowedDialog("", "Import of 1 songs in song list1"));
+  EXPECT_FALSE(ShowedDialog("Error!", song + "*  - Invalid file\r\n"));
+  const std::vector<StoredRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].file, song);
+  EXPECT_EQ(rows[0].type, "KAR");
+
+  const KindedSong& current = Lists().CurrentSong;
+  const auto played = [&] {
+    EXPECT_EQ(current.cell.path, song);
+    EXPECT_EQ(current.kind, 1);
+    EXPECT_GT(app().midi().eventList().Count, 100);
+    EXPECT_TRUE(app().timer().state().Running);
+  };
+  // The preview plays it.
+  db.DataGrid->setCurrentIndex(db.GridModel->index(0, 3));
+  QTest::mouseClick(db.vbkPlay, Qt::LeftButton);
+  played();
+  QTest::mouseClick(db.vbkSTOP, Qt::LeftButton);
+  QTest::mouseClick(db.LabelClose, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // So does its song list.
+  Main().OpenSongList(1);
+  ASSERT_TRUE(SelectSong(rows[0].id));
+  const QRect cell = Main().MSfilesGrid->visualRect(Main().MSfilesGrid->currentIndex());
+  QTest::mouseDClick(Main().MSfilesGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  played();
 }
 
 TEST_F(ImportInProgram, SongOnDeckZeroPlaysOnThroughAFullImportOfAudioFiles) {

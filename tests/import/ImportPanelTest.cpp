@@ -1,6 +1,6 @@
 // The database window's explorer panel as the user drives it: the file types, the files or
-// folders chosen and handed to the import window, the folder scan, the run over folders, the
-// panel's width and the Desktop and Docs shortcuts.
+// folders chosen and handed to the import window, the folder scan, the run over folders, names
+// that are not UTF-8, the panel's width and the Desktop and Docs shortcuts.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -25,6 +25,7 @@
 #include "import/ImportWindowFixture.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Twips.h"
+#include "support/RealMouse.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -183,6 +184,39 @@ TEST_F(ImportPanel, AFolderRunImportsTheChosenFoldersOwnSongsWithOneSummary) {
   EXPECT_EQ(Rows("File").size(), 3u);
   EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"", "Import of 0 songs in song list1"}}));
   EXPECT_FALSE(app().DataBaseFLoaded());
+}
+
+// Names that are not UTF-8, as a collection copied from an old system keeps them: the tree,
+// the file list and the folder list hand on each name's own bytes, and the row stores them.
+TEST_F(ImportPanel, FoldersAndFilesNamedInLatin1AreImportedByTheirOwnBytes) {
+  TempFolder root;
+  const std::string folder = Dir(root, "Chansons fran\xE7" "aises");
+  const std::string file = folder + "/\xC9t\xE9 indien.mid";
+  const std::string other = folder + "/Fr\xE8re.kar";
+  WriteFileBytes(file, MidiSong());
+  WriteFileBytes(other, MidiSong());
+  const auto click = [](QListWidget& list, int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(list.item(row)).center());
+  };
+  // The files of the folder, the first one shown chosen.
+  Db().SetDir1Path(folder);
+  EXPECT_EQ(Db().Dir1Path(), folder);
+  ASSERT_EQ(Db().File1->count(), 2);
+  click(*Db().File1, 0);
+  QTest::mouseClick(Db().CmdImport, Qt::LeftButton);
+  QTest::mouseClick(F().CmdImport, Qt::LeftButton);
+  Finish();
+  EXPECT_EQ(Rows("File"), (std::vector<std::vector<std::string>>{{other}}));
+  // The folder, found by the scan, chosen as a whole.
+  Db().SetDir1Path(root.path());
+  Scan();
+  ASSERT_EQ(Listed(*Db().FolderList).size(), 2u);
+  click(*Db().FolderList, 1);
+  QTest::mouseClick(Db().CmdImport, Qt::LeftButton);
+  QTest::mouseClick(F().CmdImport, Qt::LeftButton);
+  Finish();
+  EXPECT_EQ(Rows("File"), (std::vector<std::vector<std::string>>{{other}, {file}, {other}}));
+  EXPECT_EQ(Rows("Type"), (std::vector<std::vector<std::string>>{{"KAR"}, {"MID"}, {"KAR"}}));
 }
 
 TEST_F(ImportPanel, StopEndsAFolderRunWithItsReportBoxes) {
