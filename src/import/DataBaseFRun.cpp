@@ -137,7 +137,11 @@ void DataBaseF::RunFinished() {
   const std::string list = "song list" + std::to_string(TargetList());
   bool closing = false;
   if (!result.error.empty()) {
-    app_.dialogs().Error(app_.LangText(kTextError), result.error);
+    // The batches written before the failure stay: the user learns how many, and why the
+    // rest was not imported.
+    app_.dialogs().Error(app_.LangText(kTextError), app_.LangText(kTextImportOf) + std::to_string(importedCount) +
+                                                        " songs in " + list + ": they are kept.\r\n" +
+                                                        "The import stopped before its end: " + result.error);
   } else if (!folderRun_ && importFiles.size() == 1) {
     // A refused file gets its report box alone.
     if (importedCount > 0) app_.dialogs().Message("", app_.LangText(kTextSongImportedIn) + list, platform::MsgIcon::None,
@@ -152,7 +156,9 @@ void DataBaseF::RunFinished() {
   }
   if (closing) Form_Unload();
   ShowReportBoxes();
-  app_.dataBaseW().RefreshList();
+  DataBaseW& window = app_.dataBaseW();
+  window.RefreshList();
+  window.ShowDatabaseStats();
   stopRequested = 0;
   EndBusyState();
   if (!closing) EnableFrame(true);

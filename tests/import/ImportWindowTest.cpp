@@ -1,6 +1,6 @@
 // The import window as the user drives it: opened from the database menu, the target list and
-// the channels to mute, the files chosen, the run with its boxes and its stop, the rows it
-// writes and the copy of each file into a folder.
+// the channels to mute, the files chosen, the run with its boxes, its stop and a write that
+// fails, the rows it writes and the copy of each file into a folder.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "playlist/SongCell.h"
 #include "support/AudioFiles.h"
 #include "support/EventLoop.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -164,6 +166,39 @@ TEST_F(ImportWindow, TheBoxesAtTheEndOfARun) {
   // The database window is usable again.
   EXPECT_TRUE(Db().FrameStatusDB->isEnabled());
   EXPECT_FALSE(Db().FrameWait->isVisible());
+}
+
+// The window's info line counts the songs after every run. A write that fails in the middle of
+// a run keeps the batches written before it, and the box says how many songs are kept and why
+// the run stopped.
+TEST_F(ImportWindow, AFailedWriteSaysHowManySongsAreKeptAndWhyAndTheTotalFollows) {
+  OpenImport();
+  Import({Write("first.txt", "")});
+  EXPECT_EQ(Db().LabeldbTOTAL->text().toStdString(), "Total : 1");
+
+  std::vector<std::string> paths;
+  for (int i = 0; i < 600; ++i) paths.push_back(Write("song" + std::to_string(i) + ".txt", ""));
+  OpenImport();
+  dialogs().AnswerOpenFiles(paths);
+  F().ADD->click();
+  // The disk is full once the first batch has landed: the next one cannot be written.
+  std::optional<FileSizeLimit> full;
+  QObject firstBatch;
+  QObject::connect(F().ProgressBarImport, &QProgressBar::valueChanged, &firstBatch, [&](int handled) {
+    if (handled > 0 && !full) full.emplace(1024);
+  });
+  dialogs().clearShown();
+  F().CmdImport->click();
+  Finish();
+  full.reset();
+  ASSERT_TRUE(app().DataBaseFLoaded());
+  const int64_t kept = int64_t(Rows("ID").size()) - 1;
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 600);
+  EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{
+                         {"Error!", "Import of " + std::to_string(kept) + " songs in song list1: they are kept.\r\n" +
+                                        "The import stopped before its end: disk I/O error"}}));
+  EXPECT_EQ(Db().LabeldbTOTAL->text().toStdString(), "Total : " + std::to_string(kept + 1));
 }
 
 TEST_F(ImportWindow, AStopLeavesTheWindowOpenWithTheRowsWrittenAndTheOptionsAsTheyWere) {
