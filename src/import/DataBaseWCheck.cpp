@@ -65,9 +65,4 @@ void DataBaseW::CheckMidiFile(const std::string& path) { RunAnalysis(path, &Anal
 
 void DataBaseW::CheckAudioFile(const std::string& path) { RunAnalysis(path, &AnalyseAudioFile); }
 
-void DataBaseW::CheckVideoFile(const std::string& path) {
-  FileAnalysis analysis;
-  analysis.record = app_.import().analysis;
-  AnalyseVideoFile(analysis);
-  app_.import().analysis = std::move(analysis.record);
-}
+void DataBaseW::CheckVideoFile(const std::string& path) { RunAnalysis(path, &AnalyseVideoFile); }

@@ -1,5 +1,5 @@
 // The analysis of one file for the import. Any thread: it reads only the file, the snapshot
-// it is given and, for audio songs, a reader of its own.
+// it is given and, for audio and video songs, a reader of its own.
 #include "import/ImportAnalysis.h"
 
 #include <QString>
@@ -13,6 +13,7 @@
 #include "karaoke/LyricKind.h"
 #include "platform/AudioFileReader.h"
 #include "platform/AudioTags.h"
+#include "platform/AvAudioDecoder.h"
 #include "platform/Cp1252.h"
 #include "platform/MidiFile.h"
 
@@ -190,10 +191,16 @@ void AnalyseAudioFile(const std::string& path, const ImportAnalysisInputs& input
   r.tempo.clear();
 }
 
-void AnalyseVideoFile(FileAnalysis& out) {
-  out.record.status = "ok";
+void AnalyseVideoFile(const std::string& path, const ImportAnalysisInputs& inputs, FileAnalysis& out) {
   out.record.karaoke = "N";
   out.record.tempo.clear();
+  // Listed and left without a verdict, as an audio file that does not open.
+  std::string reason;
+  if (!inputs.quickImport && platform::AvAudioDecoder::Unreadable(path, reason)) {
+    out.invalid = true;
+    return;
+  }
+  out.record.status = "ok";
 }
 
 FileAnalysis AnalyseImportFile(const std::string& path, const ImportAnalysisInputs& inputs) {
@@ -213,7 +220,7 @@ FileAnalysis AnalyseImportFile(const std::string& path, const ImportAnalysisInpu
   } else if (type == "MP3" || type == "CDG" || type == "WAV") {
     AnalyseAudioFile(path, inputs, out);
   } else if (type == "MPG" || type == "AVI" || type == "MP4" || type == "FLV" || type == "WMV") {
-    AnalyseVideoFile(out);
+    AnalyseVideoFile(path, inputs, out);
   } else {
     out.record.status = "ok";
     out.record.karaoke = type == "TXT" || type == "RTF" ? "Y" : "N";

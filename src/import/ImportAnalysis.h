@@ -94,7 +94,8 @@ FileAnalysis AnalyseImportFile(const std::string& path, const ImportAnalysisInpu
 // The analyses by kind, each on a record whose type is already set.
 void AnalyseMidiFile(const std::string& path, const ImportAnalysisInputs& inputs, FileAnalysis& out);
 void AnalyseAudioFile(const std::string& path, const ImportAnalysisInputs& inputs, FileAnalysis& out);
-void AnalyseVideoFile(FileAnalysis& out);
+// Without quick import a video that does not open as one is refused.
+void AnalyseVideoFile(const std::string& path, const ImportAnalysisInputs& inputs, FileAnalysis& out);
 
 // The beats per minute of a tempo in microseconds per quarter (0: the song gives none),
 // rounded half to even; nothing when the result does not fit 16 bits.

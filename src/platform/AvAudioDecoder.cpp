@@ -141,6 +141,28 @@ bool AvAudioDecoder::IsVideoFileName(const std::string& path) {
   return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char* e) { return ext == e; });
 }
 
+bool AvAudioDecoder::Unreadable(const std::string& path, std::string& reason) {
+  if (!LoadAv()) return false;
+  av_log_set_level(AV_LOG_QUIET);
+  AVFormatContext* format = nullptr;
+  int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+  if (rc < 0) {
+    reason = AvError(rc);
+    return true;
+  }
+  bool media = false;
+  if ((rc = avformat_find_stream_info(format, nullptr)) >= 0) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+      const AVMediaType type = format->streams[i]->codecpar->codec_type;
+      media = media || type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+    }
+  }
+  avformat_close_input(&format);
+  if (rc < 0) reason = AvError(rc);
+  else if (!media) reason = "the file holds neither pictures nor sound";
+  return !media;
+}
+
 std::unique_ptr<AvAudioDecoder> AvAudioDecoder::Open(const std::string& path, std::string& error) {
   if (!LoadAv()) {
     error = "the sound decoding libraries cannot be loaded";

@@ -26,6 +26,9 @@ class AvAudioDecoder {
 
   // By the file name's extension: the containers a video song comes in.
   static bool IsVideoFileName(const std::string& path);
+  // True, with the reason, when the file opens as no media file holding pictures or sound.
+  // False when it does, and when the libraries are missing: then nothing can tell. Any thread.
+  static bool Unreadable(const std::string& path, std::string& reason);
 
  private:
   struct Impl;

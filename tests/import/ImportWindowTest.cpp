@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 
 #include <filesystem>
@@ -199,6 +201,39 @@ TEST_F(ImportWindow, AFailedWriteSaysHowManySongsAreKeptAndWhyAndTheTotalFollows
                          {"Error!", "Import of " + std::to_string(kept) + " songs in song list1: they are kept.\r\n" +
                                         "The import stopped before its end: disk I/O error"}}));
   EXPECT_EQ(Db().LabeldbTOTAL->text().toStdString(), "Total : " + std::to_string(kept + 1));
+}
+
+// Without quick import a video that does not open is refused and listed, as an audio file that
+// does not open is; a quick import takes every video as it is.
+TEST_F(ImportWindow, TheFullAnalysisRefusesAVideoThatDoesNotOpen) {
+  const std::string empty = Write("empty.mp4", "");
+  std::vector<std::string> chosen = {empty};
+  if (!QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+    const std::string clip = songs.file("clip.mp4");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=64x48:rate=25", "-t", "1", "-c:v", "mpeg4", QString::fromStdString(clip)}),
+              0);
+    chosen.push_back(clip);
+  }
+  OpenImport();
+  F().CheckCheck->click();
+  ASSERT_FALSE(F().CheckCheck->isChecked());
+  dialogs().clearShown();
+  Import(chosen);
+  std::vector<std::vector<std::string>> accepted;
+  for (size_t i = 1; i < chosen.size(); ++i) accepted.push_back({chosen[i]});
+  EXPECT_EQ(Rows("File"), accepted);
+  const auto boxes = Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), (std::pair<std::string, std::string>{"Error!", empty + "*  - Invalid file\r\n"}));
+
+  OpenImport();
+  F().CheckCheck->click();
+  ASSERT_TRUE(F().CheckCheck->isChecked());
+  Import({empty});
+  EXPECT_EQ(Rows("File").back(), std::vector<std::string>{empty});
+  EXPECT_EQ(Rows("Type").back(), std::vector<std::string>{"MP4"});
 }
 
 TEST_F(ImportWindow, AStopLeavesTheWindowOpenWithTheRowsWrittenAndTheOptionsAsTheyWere) {
