@@ -243,9 +243,9 @@ void DataBaseW::TextFlex_Validate() {
 void DataBaseW::CommitFocusedEdit() {
   const QWidget* focus = focusWidget();
   const std::pair<const QWidget*, void (DataBaseW::*)()> leaves[] = {
-      {TextFlex, &DataBaseW::TextFlex_Validate},     {LabelTitle, &DataBaseW::LabelTitle_Validate},
-      {LabelTone, &DataBaseW::LabelTone_Validate},   {LabelTempo, &DataBaseW::LabelTempo_Validate},
-      {LabelVol, &DataBaseW::LabelVol_Validate},     {LabelCH, &DataBaseW::labelCH_Validate}};
+      {TextFlex, &DataBaseW::TextFlex_Validate},   {LabelTitle, &DataBaseW::LabelTitle_Validate},
+      {LabelTone, &DataBaseW::LabelTone_Validate}, {LabelTempo, &DataBaseW::LabelTempo_Validate},
+      {LabelVol, &DataBaseW::LabelVol_Validate},   {LabelCH, &DataBaseW::labelCH_Validate}};
   for (const auto& [box, leave] : leaves)
     if (focus == box) (this->*leave)();
 }

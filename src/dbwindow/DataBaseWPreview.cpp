@@ -80,7 +80,8 @@ class PreviewBoxHook final : public QObject {
 // The path as the row holds it: a file name that is not UTF-8 keeps its bytes, which the text
 // of its cell does not.
 std::string StoredPath(platform::SqlDatabase* db, int64_t id, const QString& shown) {
-  const std::optional<platform::DbValue> file = db ? db->Scalar("SELECT File FROM Songs WHERE ID = ?", {id}) : std::nullopt;
+  if (!db) return shown.toStdString();
+  const std::optional<platform::DbValue> file = db->Scalar("SELECT File FROM Songs WHERE ID = ?", {id});
   return file ? platform::DbText(*file) : shown.toStdString();
 }
 

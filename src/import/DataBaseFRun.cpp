@@ -139,9 +139,9 @@ void DataBaseF::RunFinished() {
   if (!result.error.empty()) {
     // The batches written before the failure stay: the user learns how many, and why the
     // rest was not imported.
-    app_.dialogs().Error(app_.LangText(kTextError), app_.LangText(kTextImportOf) + std::to_string(importedCount) +
-                                                        " songs in " + list + ": they are kept.\r\n" +
-                                                        "The import stopped before its end: " + result.error);
+    const std::string kept = app_.LangText(kTextImportOf) + std::to_string(importedCount) + " songs in " + list;
+    app_.dialogs().Error(app_.LangText(kTextError),
+                         kept + ": they are kept.\r\nThe import stopped before its end: " + result.error);
   } else if (!folderRun_ && importFiles.size() == 1) {
     // A refused file gets its report box alone.
     if (importedCount > 0) app_.dialogs().Message("", app_.LangText(kTextSongImportedIn) + list, platform::MsgIcon::None,

@@ -225,7 +225,8 @@ TEST_F(CellEditing, ClosingTheWindowStoresWhatWasTypedThroughTheBoxsChecks) {
   for (const Way& way : ways) {
     for (const Edit& edit : edits) {
       SCOPED_TRACE(std::string(way.name) + ", " + edit.name);
-      for (const auto& [column, value] : song) rows.Db().Execute("UPDATE Songs SET " + column + " = ? WHERE ID = ?", {value, int64_t{id}});
+      for (const auto& [column, value] : song)
+        ASSERT_TRUE(rows.Db().Execute("UPDATE Songs SET " + column + " = ? WHERE ID = ?", {value, int64_t{id}}));
       Open();
       ASSERT_TRUE(ProcessEventsUntil([&] { return Db().isActiveWindow(); }));
       QLineEdit* box = Db().TextFlex;

@@ -401,7 +401,8 @@ class StartedProgram : public AppFixture {
 TEST_F(StartedProgram, TheFirstOpeningOfTheDatabaseWindowShowsTheListNamesAsLaterOnesDo) {
   {
     std::string error;
-    auto db = platform::SqlDatabase::Open(DataBaseW::percDATABASE(app()), platform::SqlDatabase::Mode::Existing, &error);
+    const std::string path = DataBaseW::percDATABASE(app());
+    auto db = platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, &error);
     ASSERT_TRUE(db) << error;
     ASSERT_TRUE(db->Execute("UPDATE SongList SET Nome = 'Ballads' WHERE ID = 22"));
   }

@@ -210,10 +210,9 @@ TEST_F(ImportWindow, TheFullAnalysisRefusesAVideoThatDoesNotOpen) {
   std::vector<std::string> chosen = {empty};
   if (!QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
     const std::string clip = songs.file("clip.mp4");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                 "testsrc=size=64x48:rate=25", "-t", "1", "-c:v", "mpeg4", QString::fromStdString(clip)}),
-              0);
+    const QStringList silentClip = {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc=size=64x48:rate=25", "-t", "1", "-c:v", "mpeg4"};
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"), silentClip + QStringList{QString::fromStdString(clip)}), 0);
     chosen.push_back(clip);
   }
   OpenImport();
