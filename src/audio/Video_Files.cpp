@@ -5,6 +5,8 @@
 
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "app/App.h"
@@ -18,6 +20,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "playlist/SongCell.h"
+#include "platform/AudioFileReader.h"
 #include "platform/VideoPlayer.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
@@ -38,6 +41,15 @@ constexpr int kFollowPeriodMs = 250;
 constexpr double kDriftSeconds = 0.4;
 
 int Pixels(double value) { return int(std::nearbyint(value)); }
+
+// Why a file that opened neither as sound nor as picture cannot be played, in the user's words.
+std::string WhyNoVideo(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || !std::ifstream(path, std::ios::binary)) return "The file cannot be read.";
+  if (size == 0) return "The file is empty.";
+  return "The file holds no video that can be played.";
+}
 
 // The component path's picture: 12 % of the height free above and below.
 VideoRect BandedPlace(const VideoSize& size) {
@@ -112,6 +124,7 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
     display().StatusShown(app_.LangText(kFileNotFound) + " -" + path);
     return false;
   }
+  if (RefuseUnplayableVideo(path)) return false;
   AudioSongState& a = app_.audioState();
   try {
     SetListFlags();
@@ -159,6 +172,18 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
   }
   // The load began by stopping the display tick; the video's time and slider need it back.
   display().DisplayTickStarted();
+  return true;
+}
+
+// A file that opens neither as sound nor as picture is found out before anything of the
+// playing song is touched, so that song plays on and the notice says which file failed and why.
+// A video without sound still plays its picture; its picture is tried only then, as it costs a
+// player of its own.
+bool Video_Files::RefuseUnplayableVideo(const std::string& path) {
+  std::string why;
+  if (platform::AudioFileReader::Open(path, false, why)) return false;
+  if (players_.Create()->Open(path, why)) return false;
+  display().StatusShown(path + " - " + WhyNoVideo(path));
   return true;
 }
 

@@ -34,7 +34,8 @@ class Video_Files {
   DX_VIDEO& dx() { return dx_; }
 
   void InitVideoOutput();
-  // False when the file is missing (nothing changes); true once the load has begun.
+  // False when the file is missing or opens neither as sound nor as picture (nothing changes
+  // but the status text); true once the load has begun.
   bool LoadVideoSong(const std::string& path);
   // 0 plays once (restarting one that plays), -1 plays looped (a companion video).
   void PlayVideoSong(int16_t loop);
@@ -66,6 +67,7 @@ class Video_Files {
 
   SongDisplay& display();
   void ShowStatusNow(const std::string& text);
+  bool RefuseUnplayableVideo(const std::string& path);
   void SetListFlags();
   void ResetSongClock();
   void ShowLoadedVideo(const std::string& path);

@@ -33,6 +33,7 @@
 #include "monitor/KarExtMonitor.h"
 #include "monitor/MelodyBar.h"
 #include "monitor/MonitorLook.h"
+#include "monitor/MonitorSongGrid.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ void KarMonitor::BuildControls() {
   ChordFlex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ChordFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ChordFlex->hide();
-  MSfilesGrid = new QTableWidget(this);
-  MSfilesGrid->setObjectName(QStringLiteral("MSfilesGrid"));
-  MSfilesGrid->hide();
+  BuildSongList();
   MelodyBarPICALL = new MelodyBarPicture(this);
   MelodyBarPICALL->setObjectName(QStringLiteral("MelodyBarPICALL"));
   MelodyBarPICALL->setGeometry(0, 0, MelodyBarE_accordi::kBarWidth, 29);
@@ -282,7 +281,11 @@ void KarMonitor::LayoutChordGrid() {
 void KarMonitor::RSTimer1_Tick() {
   const Settings& s = app_.settings();
   app_.viewFlags().monitorShown = isVisible();
-  if (s.SongListInKarmon && app_.MainwLoaded() && app_.mainw().FrameList->isHidden()) MSfilesGrid->hide();
+  if (s.SongListInKarmon && app_.MainwLoaded() && app_.mainw().FrameList->isHidden()) {
+    MSfilesGrid->hide();
+    // So that a copy of the next selection does not show it again.
+    app_.monitorSongGrid().Visible = false;
+  }
   const QLabel* mainNext = app_.MainwLoaded() ? app_.mainw().labelTitleNext : nullptr;
   if (mainNext && mainNext->text() != QStringLiteral("STOP") && s.ShowKmonpr) {
     if (labelTitleNext->isHidden()) labelTitleNext->show();

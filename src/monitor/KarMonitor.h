@@ -19,6 +19,7 @@
 class App;
 class KarExtMonitor;
 class LyricCanvas;
+struct MonitorSongGrid;
 class LyricStripPicture;
 class QLabel;
 class QTableWidget;
@@ -73,6 +74,12 @@ class KarMonitor : public QWidget {
   // A text's width in the lyric strip's font.
   int32_t StripTextWidth(const std::string& text) const;
 
+  // The song list along the bottom edge
+  // The height the grid takes for `rows` rows of `rowHeight` pixels.
+  int32_t SongListHeight(int32_t rows, int32_t rowHeight) const;
+  // Shows the grid as the song-list copy left it: place, font, cells and current cell.
+  void ShowSongList(const MonitorSongGrid& list);
+
   // Controls
   QTableWidget* ChordFlex;
   QTableWidget* MSfilesGrid;
@@ -104,6 +111,7 @@ class KarMonitor : public QWidget {
   qint64 cdgScaledKey_ = 0;
   bool borderless_ = false;
   void BuildControls();
+  void BuildSongList();
 };
 
 // Hands the monitor to the hooks and seams through which the rest of the program reaches it,

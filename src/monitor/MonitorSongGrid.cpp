@@ -9,6 +9,7 @@ void MonitorSongGrid::Fill(const MainGridSource& main, int32_t pageColumns) {
   for (MonitorCell& cell : Cells) cell.text.clear();
   Top = WindowInnerHeight - Height;
   FontSize = main.fontSize;
+  RowHeight = main.rowHeight;
   const int32_t rows = std::max(main.rows, 0);
   if (rows != Rows || pageColumns != Cols) {
     Rows = rows;

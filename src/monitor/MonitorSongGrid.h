@@ -16,6 +16,7 @@ struct MainGridSource {
   int32_t currentColumn = 0;
   bool visible = false;
   double fontSize = 0;
+  int32_t rowHeight = 0;  // pixels
   std::function<std::string(int32_t row, int32_t column)> text;
 };
 
@@ -34,6 +35,7 @@ struct MonitorSongGrid {
   int32_t Top = 0;
   int32_t Width = 0;
   double FontSize = 0;
+  int32_t RowHeight = 0;  // the main grid's, as its font size is
   int32_t Rows = 0;
   int32_t Cols = 0;
   int32_t ColumnWidth = 0;

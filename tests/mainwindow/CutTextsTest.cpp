@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <algorithm>
 #include <functional>
@@ -348,6 +349,18 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return &app().karMonitor();
        },
        [this]() { Menus().RunCommand(QStringLiteral("KaraMon"), -1); }},
+      {"Karaoke monitor with its song list", [this]() -> QWidget* {
+         S().SongListInKarmon = true;
+         Menus().RunCommand(QStringLiteral("popSongDemo"), -1);
+         Menus().RunCommand(QStringLiteral("KaraMon"), -1);
+         KarMonitor& monitor = app().karMonitor();
+         // Without its list this would be the row above again.
+         return monitor.MSfilesGrid->isVisibleTo(&monitor) ? &monitor : nullptr;
+       },
+       [this]() {
+         Menus().RunCommand(QStringLiteral("KaraMon"), -1);
+         S().SongListInKarmon = false;
+       }},
       {"Mixing editor", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("MixingEditor"), -1);
          return Main().findChild<FormMixing*>();

@@ -12,6 +12,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
+#include "monitor/KarMonitor.h"
 #include "monitor/MonitorSongGrid.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongGridModel.h"
@@ -135,7 +136,7 @@ TEST_F(MonitorSongList, OpeningAListFillsTheMonitorGridWhileTheSettingIsOn) {
   EXPECT_EQ(monitor.Repaints, 0);
 
   S().SongListInKarmon = true;
-  monitor.WindowOuterWidth = 1000;
+  app().karMonitor().resize(1000, 600);
   app().mainw().OpenSongList(1);
   const SongGridModel& model = SongModelOf(app());
   ASSERT_EQ(model.columnCount(), 3);

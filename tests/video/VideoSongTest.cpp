@@ -95,14 +95,31 @@ TEST_F(VideoSongs, AFileThatIsNoVideoSaysSoAndTheProgramRunsOn) {
   }
   players().refused.insert(bad);
   V().LoadVideoSong(good);
-  V().LoadVideoSong(bad);
-  EXPECT_EQ(shown.status, "Not supported file");
-  // What the load changed before the failure stays: the video before it is stopped.
+  const auto graphCalls = MainGraph()->calls();
+  EXPECT_FALSE(V().LoadVideoSong(bad));
+  EXPECT_EQ(shown.status, bad + " - The file holds no video that can be played.");
+  // It is found out before anything is touched: the video before it plays on.
   EXPECT_EQ(app().playlist().CurrentSong.kind, kVideo);
-  EXPECT_FALSE(ac().IsLoaded(0));
+  EXPECT_EQ(A().Path, good);
+  EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+  ASSERT_NE(MainGraph(), nullptr);
+  EXPECT_EQ(MainGraph()->path(), good);
+  EXPECT_EQ(MainGraph()->calls(), graphCalls);
   // And the next load works.
   V().LoadVideoSong(good);
   EXPECT_EQ(ac().State(0), AudioPlayerState::Playing);
+}
+
+// Only a file that opens neither way is refused: a video without sound plays its picture.
+TEST_F(VideoSongs, AVideoWithoutSoundIsNotRefused) {
+  SKIP_WITHOUT_FFMPEG();
+  const std::string silent = File("silent.mp4");
+  ASSERT_TRUE(MakeVideo(silent, 2.0, {"-c:v", "mpeg4", "-an"}));
+  EXPECT_TRUE(V().LoadVideoSong(silent));
+  EXPECT_EQ(A().Path, silent);
+  ASSERT_NE(MainGraph(), nullptr);
+  EXPECT_EQ(MainGraph()->path(), silent);
+  EXPECT_EQ(MainGraph()->State(), VideoState::Running);
 }
 
 TEST_F(VideoSongs, PlayOnAPlayingVideoGoesBackToItsStartWithoutASecondPlay) {
