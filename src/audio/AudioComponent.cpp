@@ -83,6 +83,18 @@ bool AudioComponent::OpenFile(AudioPlayerNumber n, const std::string& path, bool
     p->Install(std::move(reader));
   }
   graph_->Kick();
+  // A song deck tells of every load, as an asynchronous open does: what follows a deck's song
+  // (its tempo, its waveform) must follow a song opened here too. A load that a later open or
+  // close of the deck has replaced by the time the event arrives tells nothing.
+  if (n == 0 || n == 1) {
+    const uint64_t serial = p->openSerial.load();
+    QMetaObject::invokeMethod(
+        events_.get(),
+        [events = events_.get(), p, n, serial] {
+          if (p->openSerial.load() == serial) emit events->LoadFinished(n);
+        },
+        Qt::QueuedConnection);
+  }
   return true;
 }
 

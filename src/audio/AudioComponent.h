@@ -65,7 +65,9 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
 
   AudioEvents& events() { return *events_; }
 
-  // Files. A player number outside 0..18 is ignored.
+  // Files. A player number outside 0..18 is ignored. Every open of a song deck (0 or 1) is
+  // followed by LoadFinished, or LoadFailed when an asynchronous one fails; Open and OpenFast
+  // tell nothing of a load that a later open or close replaced before the event arrived.
   bool Open(AudioPlayerNumber player, const std::string& path, std::string* error = nullptr);
   // Opens without scanning an MP3 that has no Info tag for its exact length.
   bool OpenFast(AudioPlayerNumber player, const std::string& path, std::string* error = nullptr);

@@ -55,7 +55,9 @@ class AudioEngine {
   // The MIDI second track a cross-fade held back, loaded now that the outgoing MIDI song has
   // stopped, and started where the deck plays.
   void StartWaitingSecondMidiTrack();
-  // Opens the booked song on the idle deck ahead of its load.
+  // Opens the booked song on the idle deck ahead of its load, with this notice shown until the
+  // deck's load-finished event.
+  static constexpr const char* kLoadingNotice = "Loading...";
   void PreloadNextAudio(const std::string& path);
   // Every load path but the one after a booking forgets the preloaded song.
   void ForgetPreload();

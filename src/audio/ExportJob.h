@@ -21,6 +21,8 @@ struct ExportJob {
 
 // What the DJ panel reads of decks 0 and 1.
 struct DjDeckState {
+  // The tempo of an audio song on the deck as recorded, before its tempo factor (for a MIDI
+  // song, the tempo its labels show); 0 while not known.
   std::array<float, 2> Bpm{};
   // 100: analysed or not available.
   std::array<int32_t, 2> WaveformPercent{100, 100};

@@ -265,7 +265,8 @@ void DJControl::StartPanel() {
   DJmod dj(app_);
   dj.ResetDeckEq();
   dj.ResetPadFlanger(true);
-  mainw_.labelTitleNext->setText(kStop);
+  // The end of the song acts on the booking, not on the label: "STOP" must leave nothing booked.
+  mainw_.ShowNothingBooked();
   AudioSongState& song = app_.audioState();
   const int a = song.ActiveDeck, o = 1 - a;
   component.Close(int16_t(o));

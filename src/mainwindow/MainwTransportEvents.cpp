@@ -85,10 +85,14 @@ void Mainw::ConnectAudioEvents() {
 
 // ---- Loads ----
 
+// Every load of a deck ends here, the ordinary ones too: the loading notice goes, but a notice
+// the load itself left (no output device, say) keeps its time. The deck's song is new, so its
+// tempo is not known until the detection tells it.
 void Mainw::Zaz3ov_LoadFinished(int16_t player) {
   app_.audioState().PreloadInProgress = false;
-  LabelSave->hide();
+  if (LabelSave->text() == QLatin1String(AudioEngine::kLoadingNotice)) LabelSave->hide();
   unsetCursor();
+  if (IsDeck(player)) DjDecks.Bpm[size_t(player)] = 0;
   const bool djShown = !DJControl1->isHidden();
   if (djShown && IsDeck(player)) {
     CallHook(TransportHooks.DiscardWaveform, int{player});
@@ -122,13 +126,10 @@ void Mainw::Zaz3ov_LevelMeter(int16_t player, int16_t left, int16_t right) {
   if (play.EditorPlay && song.AudioPosition > song.PlayLengthMs - kEditorStopBeforeEndMs) pause_resume();
 }
 
-// The DJ panel shows each deck's own tempo times the deck's factor. The idle deck holds the
-// booked song, which starts at its booked factor: its tempo is kept at that factor already.
+// Each deck keeps its song's own tempo: the DJ panel multiplies it by the factor the song
+// plays at (the booked factor on the idle deck, the song's on the active one), once.
 void Mainw::Zaz3ov_BpmDetected(int16_t player, float bpm) {
-  if (!IsDeck(player)) return;
-  const double booked = app_.songSettings().BookedTempoFactor;
-  const bool idleDeck = player != app_.audioState().ActiveDeck;
-  DjDecks.Bpm[size_t(player)] = idleDeck && booked != 1.0 ? float(bpm * booked) : bpm;
+  if (IsDeck(player)) DjDecks.Bpm[size_t(player)] = bpm;
 }
 
 void Mainw::Zaz3ov_WaveformStarted(int16_t player) {

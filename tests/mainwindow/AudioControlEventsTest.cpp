@@ -71,7 +71,7 @@ TEST_F(AudioEventsOnWindow, DeckTablesTakeOnlyDecksZeroAndOne) {
   E().PostWaveformProgress(5, 7);
   Deliver();
   EXPECT_FLOAT_EQ(W().DjDecks.Bpm[0], 120.0f);
-  EXPECT_NEAR(W().DjDecks.Bpm[1], 110.0f, 1e-3) << "the idle deck's song starts at its booked factor";
+  EXPECT_FLOAT_EQ(W().DjDecks.Bpm[1], 100.0f) << "a deck keeps its song's own tempo: the panel applies the factor";
   EXPECT_EQ(W().DjDecks.WaveformPercent[0], 42);
   EXPECT_EQ(W().DjDecks.WaveformPercent[1], 0);
 }
@@ -86,6 +86,11 @@ TEST_F(AudioEventsOnWindow, LoadFinishedEndsTheLoadingNoticeAndThePreload) {
     EXPECT_FALSE(A().PreloadInProgress) << failed;
     EXPECT_FALSE(W().LabelSave->isVisibleTo(&W())) << failed;
   }
+  // A load's own notice is no loading notice: it keeps its time.
+  W().ShowStatus("No audio output: sound is not heard");
+  E().PostLoadFinished(0);
+  Deliver();
+  EXPECT_TRUE(W().LabelSave->isVisibleTo(&W()));
   E().PostStartPosition(12345);
   Deliver();
   EXPECT_EQ(A().StartOverrideMs, 12345);
