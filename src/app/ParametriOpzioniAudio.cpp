@@ -124,7 +124,7 @@ void ParametriOpzioni::ResetAudioSongSettings() {
 }
 
 // A song outside the database, or whose row is gone: the master transposition, full volume
-// and gain, a flat EQ, no vocal remover and no locators. The effect slots stay as they are.
+// and gain, a flat EQ, no vocal remover, no locators and no effects.
 void ParametriOpzioni::ApplyAudioDefaults() {
   App& app = app_;
   Settings& s = *settings_;
@@ -145,6 +145,7 @@ void ParametriOpzioni::ApplyAudioDefaults() {
   a.VocalRemoverLevel = 0;
   a.Gain = 100;
   ClearSongLocators();
+  ApplyAudioEffects(std::string());
 }
 
 void ParametriOpzioni::ApplyAudioSongRow(const platform::RecordSet& row) {
@@ -220,9 +221,9 @@ void ParametriOpzioni::ApplyAudioEffects(const std::string& header) {
                                                                       {w.SliderEFXSecond[1], w.Comboefxd}}};
     for (size_t slot = kSlotA; slot <= kSlotD; ++slot) {
       controls[slot].first->setValue(a.EffectSlots[slot].level);
-      // A preset the list does not hold leaves the list where it is.
+      // No preset, or one the list does not hold, leaves the list where it is.
       const int index = a.EffectSlots[slot].preset - 1;
-      if (index < controls[slot].second->count()) controls[slot].second->setCurrentIndex(index);
+      if (index >= 0 && index < controls[slot].second->count()) controls[slot].second->setCurrentIndex(index);
     }
   }
   const AudioHooks& hooks = app.audioEngine().hooks();

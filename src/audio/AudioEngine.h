@@ -59,6 +59,9 @@ class AudioEngine {
   // deck's load-finished event.
   static constexpr const char* kLoadingNotice = "Loading...";
   void PreloadNextAudio(const std::string& path);
+  // A song brings its own echo and reverb: the deck it lands on and the second track's player
+  // drop an earlier song's first, so that a song with none of its own plays with none.
+  void ClearSongEffects(int16_t deck);
   // Every load path but the one after a booking forgets the preloaded song.
   void ForgetPreload();
   // Once a run, when no output device plays: the status label says that sound goes nowhere.

@@ -51,18 +51,15 @@ bool EndsWith(const std::string& path, const char* tail) {
   return path.size() >= t.size() && Upper(path.substr(path.size() - t.size())) == t;
 }
 
-// A song brings its own echo and reverb. The deck it lands on, and the second track's player,
-// may still hold an earlier song's: they go first, so that a song with none of its own (no row,
-// or presets the lists do not hold) plays with none.
-void ClearSongEffects(AudioComponent& ac, int16_t deck) {
-  for (int16_t player : {deck, kSecondTrack})
-    for (audio::EffectType type : {audio::EffectType::Echo, audio::EffectType::Reverb})
-      ac.EffectSwitch(player, type, false);
-}
-
 }  // namespace
 
 SongDisplay& AudioEngine::display() { return app_.midi().display(); }
+
+void AudioEngine::ClearSongEffects(int16_t deck) {
+  for (int16_t player : {deck, kSecondTrack})
+    for (audio::EffectType type : {audio::EffectType::Echo, audio::EffectType::Reverb})
+      app_.audioComponent().EffectSwitch(player, type, false);
+}
 
 // ---- Loading ----
 
@@ -74,7 +71,7 @@ bool AudioEngine::LoadAudioSong(const std::string& path) {
   PrepareForLoad(path);
   // The flip comes before the song's settings: they apply to the deck the song lands on.
   a.ActiveDeck = uint8_t(1 - a.ActiveDeck);
-  ClearSongEffects(app_.audioComponent(), a.ActiveDeck);
+  ClearSongEffects(a.ActiveDeck);
   if (hooks_.LoadAudioSongSettings) {
     hooks_.LoadAudioSongSettings(path);
   } else {

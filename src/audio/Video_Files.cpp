@@ -148,6 +148,7 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
     }
     if (!ComponentOpen(path, true)) throw std::runtime_error("not supported");
     AudioEngine& engine = app_.audioEngine();
+    engine.ClearSongEffects(kDeck);
     CallHook(engine.hooks().LoadAudioSongSettings, path);
     // The video's own sound is the song's: no second track plays with it.
     a.SecondAudioTrack = 0;

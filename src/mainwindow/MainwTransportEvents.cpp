@@ -178,9 +178,7 @@ void Mainw::Zaz3ov_ExportFinished(int16_t player) {
     app_.playlist().CurrentSong.cell.id = 0;
     app_.songSettings().TakeOver = 0;
     app_.audioState().NextAudioPreloaded = 0;
-    labelTitleNext->setText(QStringLiteral("STOP"));
-    LabelInterpreter2->clear();
-    LabelAuthor2->clear();
+    ShowNothingBooked();
     // Loaded to receive the lyrics, not started.
     int16_t& autostart = app_.settings().Autostart;
     const int16_t kept = autostart;

@@ -23,6 +23,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/Twips.h"
 #include "options/OptionControls.h"
+#include "playlist/Booking.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
@@ -176,10 +177,9 @@ void OpzioniW::ClearNowPlaying() {
   if (app_.MainwLoaded()) {
     Mainw& w = app_.mainw();
     w.LabelTitle->setText(QStringLiteral("No song Loaded"));
-    w.labelTitleNext->setText(QStringLiteral("STOP"));
-    w.LabelInterpreter2->clear();
-    w.LabelAuthor2->clear();
+    w.ShowNothingBooked();
   }
+  booking::ClearBooking(app_.playlist());
   SongCell& next = app_.playlist().NextSong.cell;
   next.title.clear();
   next.type = "   ";

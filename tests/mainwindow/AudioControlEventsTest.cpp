@@ -19,8 +19,12 @@
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/SongGridFillers.h"
+#include "mainwindow/SongGridView.h"
 #include "mainwindow/WaitingW.h"
+#include "playlist/Booking.h"
 #include "playlist/SongCell.h"
+#include "playlist/SongGridModel.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
 #include "support/AudioFiles.h"
@@ -150,11 +154,19 @@ TEST_F(AudioEventsOnWindow, KaraokeExportLoadsTheFileUnstartedWithNothingBooked)
   std::string carried;
   W().TransportHooks.CarryLyricsToAudio = [&](const std::string& path) { carried = path; };
   app().playlist().CurrentSong.cell.id = 5;
-  W().labelTitleNext->setText(QStringLiteral("Next one"));
+  // A song booked as the user does with Space: the end of the exported file must not start it.
+  const std::string next = songs.file("next.wav");
+  WriteConstantWav(next, 44100, 0.2f);
+  SongModelOf(app()).Refill({SongCell{"Next one", next, "WAV", 0, 0, ""}}, 5, 1, 0);
+  W().MSfilesGrid->setCurrentIndex(SongModelOf(app()).index(0, 0));
+  int16_t fromExplorer = 0;
+  W().PrenotaSong(fromExplorer);
+  ASSERT_TRUE(booking::HasBooking(app().playlist()));
   E().PostExportFinished(14);
   Deliver();
   EXPECT_EQ(app().playlist().CurrentSong.cell.id, 0);
   EXPECT_EQ(W().labelTitleNext->text().toStdString(), "STOP");
+  EXPECT_FALSE(booking::HasBooking(app().playlist()));
   EXPECT_EQ(A().Path, target) << "the exported file is the loaded song";
   EXPECT_NE(app().audioComponent().State(A().ActiveDeck), audio::AudioPlayerState::Playing);
   EXPECT_EQ(S().Autostart, 1);

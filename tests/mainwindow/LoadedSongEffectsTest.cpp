@@ -47,6 +47,10 @@ class SongEffectsOnLoad : public WindowSong {
     return {ac.EffectOn(Active(), EffectType::Echo), ac.EffectOn(Active(), EffectType::Reverb),
             ac.EffectOn(kSecondTrack, EffectType::Echo), ac.EffectOn(kSecondTrack, EffectType::Reverb)};
   }
+  std::array<int, 4> EffectLevels() {
+    return {W().SliderEFXMaster[0]->value(), W().SliderEFXMaster[1]->value(), W().SliderEFXSecond[0]->value(),
+            W().SliderEFXSecond[1]->value()};
+  }
   void OpenFromDialog(const std::string& path) {
     dialogs().AnswerOpenFile(path);
     W().CmdLOADFILE_Click();
@@ -66,6 +70,7 @@ TEST_F(SongEffectsOnLoad, ASongWithNoEffectOfItsOwnPlaysWithNone) {
   struct Case {
     const char* name;
     std::function<void()> load;
+    bool outsideTheDatabase = true;
   };
   const Case cases[] = {
       {"a file from the open dialog", [&] { OpenFromDialog(click); }},
@@ -77,7 +82,7 @@ TEST_F(SongEffectsOnLoad, ASongWithNoEffectOfItsOwnPlaysWithNone) {
          W().MSfilesGrid_DblClick();
        }},
       {"a row whose presets no list holds",
-       [&] { app().songLoaders().LoadListSong(SongCell{"Unlisted", click, "WAV", unlisted, 0, ""}); }},
+       [&] { app().songLoaders().LoadListSong(SongCell{"Unlisted", click, "WAV", unlisted, 0, ""}); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,6 +94,9 @@ TEST_F(SongEffectsOnLoad, ASongWithNoEffectOfItsOwnPlaysWithNone) {
     ASSERT_EQ(Active(), deck) << "the song lands on the deck the effects were put on";
     ASSERT_EQ(app().audioState().Path, click);
     EXPECT_EQ(Effects(), (std::array<bool, 4>{false, false, false, false}));
+    // The effect faders say what plays: a song outside the database has none.
+    if (c.outsideTheDatabase)
+      EXPECT_EQ(EffectLevels(), (std::array<int, 4>{0, 0, 0, 0}));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
 #include "platform/RecordingMidiOut.h"
+#include "playlist/Booking.h"
 #include "playlist/SongCell.h"
 
 namespace {
@@ -186,6 +187,7 @@ TEST_F(OpenAndClose, WhileOpenTheOutputsAreClosedAndEveryCloseGivesThemAndTheMai
     SCOPED_TRACE(how);
     auto& playlist = app().playlist();
     playlist.NextSong.cell = {"Next", "/songs/b.mid", "MID", 8, 0, ""};
+    playlist.NextSong.kind = 1;
     W().labelTitleNext->setText(QStringLiteral("Next"));
     W().LabelTitle->setText(QStringLiteral("Song"));
     W().LabelCurrent->setText(QStringLiteral("Song - Singer"));
@@ -207,6 +209,7 @@ TEST_F(OpenAndClose, WhileOpenTheOutputsAreClosedAndEveryCloseGivesThemAndTheMai
     EXPECT_TRUE(playlist.NextSong.cell.title.empty());
     EXPECT_EQ(playlist.NextSong.cell.type, "   ");
     EXPECT_TRUE(playlist.NextSong.cell.path.empty());
+    EXPECT_FALSE(booking::HasBooking(playlist)) << "the label says STOP: the end of a song starts nothing";
   }
 }
 

@@ -4,6 +4,7 @@
 // loaded as the song grid hands the song over.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "app/SongLoaders.h"
@@ -120,6 +121,24 @@ TEST_F(VideoSongs, AVideoWithoutSoundIsNotRefused) {
   ASSERT_NE(MainGraph(), nullptr);
   EXPECT_EQ(MainGraph()->path(), silent);
   EXPECT_EQ(MainGraph()->State(), VideoState::Running);
+}
+
+// The deck a video plays on may hold an earlier song's echo and reverb; a video with no
+// effect of its own plays with none.
+TEST_F(VideoSongs, AVideoWithNoEffectOfItsOwnPlaysWithNone) {
+  SKIP_WITHOUT_FFMPEG();
+  using audio::EffectType;
+  const std::string clip = Video();
+  const int32_t echoed =
+      AddRow("MP4", {{"DrumEx1", SongRows::Coded(32, 0, {0xFF, 0xFF, 100, 100, 80, 1, 80, 3, 80, 2, 80, 4})}});
+  const auto effects = [&] {
+    return std::array<bool, 4>{ac().EffectOn(0, EffectType::Echo), ac().EffectOn(0, EffectType::Reverb),
+                               ac().EffectOn(17, EffectType::Echo), ac().EffectOn(17, EffectType::Reverb)};
+  };
+  ASSERT_TRUE(LoadStored(clip, "MP4", echoed));
+  ASSERT_EQ(effects(), (std::array<bool, 4>{true, true, true, true}));
+  ASSERT_TRUE(LoadStored(clip, "MP4", 0));
+  EXPECT_EQ(effects(), (std::array<bool, 4>{false, false, false, false}));
 }
 
 TEST_F(VideoSongs, PlayOnAPlayingVideoGoesBackToItsStartWithoutASecondPlay) {
