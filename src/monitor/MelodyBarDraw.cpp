@@ -2,6 +2,7 @@
 // chord names, locator labels) at 50 ms a pixel. User-interface thread. The build is short
 // enough not to yield to the event loop, so no tick or handler can run in the middle of it.
 #include <QFont>
+#include <QFrame>
 #include <QPainter>
 #include <cmath>
 #include <cstring>
