@@ -3,6 +3,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -113,6 +114,15 @@ void FillFromResources(const std::string& root) {
   }
 }
 
+// The files the program writes whole at the top of its folder, each through a temporary file.
+constexpr std::string_view kWholeFiles[] = {"lxopt.ini",  "lang.def",    "dbopt.ini",  "mdat.dat",
+                                            "notify.nfy", "mdevices.ini", "othlock.ini", "lxfav.pathlist"};
+
+bool IsSaveLeftover(const std::string& name) {
+  return std::any_of(std::begin(kWholeFiles), std::end(kWholeFiles),
+                     [&](std::string_view target) { return platform::IsTemporaryNameOf(name, target); });
+}
+
 }  // namespace
 
 // A new program folder gets a new song database; one whose database has gone missing later
@@ -127,4 +137,14 @@ bool ProgramFolders::Prepare() const {
     EnsureFolder(sub);
   if (fresh) SongDatabase::Create(JoinPath(Database(), SongDatabase::kWorkingFileName), nullptr);
   return EnsureFolder(root_);
+}
+
+void ProgramFolders::RemoveSaveLeftovers() const {
+  std::error_code ec;
+  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    // The writer makes plain files; a link or a folder of that name is someone else's.
+    if (it->is_symlink(entryError) || !it->is_regular_file(entryError)) continue;
+    if (IsSaveLeftover(it->path().filename().string())) fs::remove(it->path(), entryError);
+  }
 }

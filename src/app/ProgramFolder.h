@@ -42,6 +42,11 @@ class ProgramFolders {
   // replaced. False when the folder itself cannot be made.
   bool Prepare() const;
 
+  // Removes the temporary files that interrupted whole-file saves of the program's own files
+  // left at the top of the folder. Nothing else is touched. Only the one running instance may
+  // call it: a later start would take a save that is still under way.
+  void RemoveSaveLeftovers() const;
+
  private:
   std::string root_;
 };
