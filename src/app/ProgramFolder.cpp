@@ -1,4 +1,4 @@
-// Program folder resolution. User-interface thread.
+// The command line, and the program folder it chooses. User-interface thread.
 #include "app/ProgramFolder.h"
 
 #include <QDirIterator>
@@ -9,25 +9,77 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/SongLoaders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "songdb/SongDatabase.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The one argument that is not a song: safe mode.
+constexpr char kSafeModeArgument[] = "p";
+
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+// The first thing wrong with the song argument, or nothing.
+std::string SongProblem(const std::vector<std::string>& rest) {
+  const std::string text = CommandTextOf(rest);
+  if (text.empty() || text == kSafeModeArgument) return {};
+  const std::string path = SongLoaders::WithoutQuotes(text);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return "\"" + path + "\" is a folder; give it a song file";
+  return {};
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  const auto fail = [&cl](std::string why) {
+    if (cl.error.empty()) cl.error = std::move(why);
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--home" && i + 1 < args.size()) {
-      cl.home = args[++i];
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--home") {
+      if (i + 1 < args.size()) cl.home = args[++i];
+      else fail("--home needs a folder");
     } else if (a.rfind("--home=", 0) == 0) {
       cl.home = a.substr(7);
+      if (cl.home.empty()) fail("--home needs a folder");
+    } else if (IsOption(a)) {
+      fail("unknown option " + a);
     } else {
       cl.rest.push_back(a);
     }
   }
+  if (const std::string problem = SongProblem(cl.rest); !problem.empty()) fail(problem);
   return cl;
+}
+
+std::string CommandTextOf(const std::vector<std::string>& rest) {
+  std::string text;
+  for (const std::string& arg : rest) {
+    if (!text.empty()) text += ' ';
+    text += arg;
+  }
+  return text;
+}
+
+std::string CommandLineHelp() {
+  return "Usage: lyravox [--home FOLDER] [SONG | p]\n"
+         "\n"
+         "Plays MIDI and karaoke songs and audio backing tracks.\n"
+         "\n"
+         "  SONG           a song file to load at the start; when the program runs already,\n"
+         "                 the running one loads it instead\n"
+         "  p              start in safe mode, which also offers the default settings\n"
+         "  --home FOLDER  keep the program's files in FOLDER instead of $LYRAVOX_HOME,\n"
+         "                 or else $XDG_DATA_HOME/lyravox (~/.local/share/lyravox)\n"
+         "  -h, --help     show this text and end\n";
 }
 
 namespace {
