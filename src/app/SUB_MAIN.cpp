@@ -16,6 +16,8 @@
 #include "app/App.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ProgramFolder.h"
+#include "mainwindow/Mainw.h"
+#include "platform/EndRequests.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, ar
 }  // namespace
 
 int SUB_MAIN::Main(int argc, char** argv) {
+  // Before any thread starts, so that a request to end reaches the handler whenever it comes.
+  platform::CatchEndRequests();
   // The help needs no display: it is answered before the window system is reached.
   if (ParseCommandLine(Arguments(argc, argv)).help) {
     std::fputs(CommandLineHelp().c_str(), stdout);
@@ -57,7 +61,17 @@ int SUB_MAIN::Main(int argc, char** argv) {
   // memory it has freed goes back to the system instead of staying in the heap at rest.
   malloc_trim(0);
 #endif
-  return qapp.exec();
+  // A request to end leaves the loop, and with it any dialog or wait under way, and the main
+  // window then closes as the window manager closes it: the exit's steps run from here, where
+  // no window is still in the middle of something.
+  bool endRequested = false;
+  const platform::EndRequestListener endRequests([&endRequested] {
+    endRequested = true;
+    QCoreApplication::exit(0);
+  });
+  const int code = qapp.exec();
+  if (endRequested) app.mainw().close();
+  return code;
 }
 
 bool SUB_MAIN::StartUp(App& app) {
