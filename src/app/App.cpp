@@ -54,6 +54,7 @@
 #include "platform/Clock.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
+#include "platform/EndRequests.h"
 #include "platform/FileManager.h"
 #include "platform/Keyboard.h"
 #include "platform/NullAudioDevice.h"
@@ -108,6 +109,7 @@ PlatformLayers PlatformLayers::Real() {
   layers.audioFallback = std::make_unique<platform::NullAudioDevice>(platform::NullAudioDevice::Pacing::RealTime);
   layers.video = std::make_unique<platform::MpvVideoPlayers>(true);
   layers.fileManager = std::make_unique<platform::DesktopFileManager>();
+  layers.boundTheExit = [] { platform::EndProcessWithin(platform::kEndBoundSeconds); };
   return layers;
 }
 
@@ -423,6 +425,10 @@ void App::EndRunNow() {
   // Before the event loop runs, the start sees the flag and returns instead; telling a loop
   // that is not running to exit would end every loop started later at once.
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+void App::BoundTheExit() {
+  if (layers_.boundTheExit) layers_.boundTheExit();
 }
 
 std::string App::InProgramFolder(const std::string& name) const { return JoinPath(programFolder_, name); }

@@ -112,6 +112,9 @@ struct PlatformLayers {
   std::unique_ptr<platform::FileManager> fileManager;
   // The font families the screen offers, in its order; null: those of Qt's font database.
   std::function<std::vector<std::string>()> screenFonts;
+  // Called as the exit's steps begin: ends the process if they have not ended it within a
+  // bounded time, so that a device that hangs cannot keep it alive; null: no bound.
+  std::function<void()> boundTheExit;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -137,6 +140,8 @@ class App {
   // Ends the run at once, without the exit's saving: the event loop stops when it next runs.
   void EndRunNow();
   bool RunEnded() const { return runEnded_; }
+  // The exit's steps have begun: from here on the run ends within a bounded time.
+  void BoundTheExit();
   std::string InProgramFolder(const std::string& name) const;
 
   // Platform layers

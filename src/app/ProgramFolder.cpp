@@ -1,32 +1,85 @@
-// Program folder resolution. User-interface thread.
+// The command line, and the program folder it chooses. User-interface thread.
 #include "app/ProgramFolder.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "app/SongLoaders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "songdb/SongDatabase.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The one argument that is not a song: safe mode.
+constexpr char kSafeModeArgument[] = "p";
+
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+// The first thing wrong with the song argument, or nothing.
+std::string SongProblem(const std::vector<std::string>& rest) {
+  const std::string text = CommandTextOf(rest);
+  if (text.empty() || text == kSafeModeArgument) return {};
+  const std::string path = SongLoaders::WithoutQuotes(text);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return "\"" + path + "\" is a folder; give it a song file";
+  return {};
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  const auto fail = [&cl](std::string why) {
+    if (cl.error.empty()) cl.error = std::move(why);
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--home" && i + 1 < args.size()) {
-      cl.home = args[++i];
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--home") {
+      if (i + 1 < args.size()) cl.home = args[++i];
+      else fail("--home needs a folder");
     } else if (a.rfind("--home=", 0) == 0) {
       cl.home = a.substr(7);
+      if (cl.home.empty()) fail("--home needs a folder");
+    } else if (IsOption(a)) {
+      fail("unknown option " + a);
     } else {
       cl.rest.push_back(a);
     }
   }
+  if (const std::string problem = SongProblem(cl.rest); !problem.empty()) fail(problem);
   return cl;
+}
+
+std::string CommandTextOf(const std::vector<std::string>& rest) {
+  std::string text;
+  for (const std::string& arg : rest) {
+    if (!text.empty()) text += ' ';
+    text += arg;
+  }
+  return text;
+}
+
+std::string CommandLineHelp() {
+  return "Usage: lyravox [--home FOLDER] [SONG | p]\n"
+         "\n"
+         "Plays MIDI and karaoke songs and audio backing tracks.\n"
+         "\n"
+         "  SONG           a song file to load at the start; when the program runs already,\n"
+         "                 the running one loads it instead\n"
+         "  p              start in safe mode, which also offers the default settings\n"
+         "  --home FOLDER  keep the program's files in FOLDER instead of $LYRAVOX_HOME,\n"
+         "                 or else $XDG_DATA_HOME/lyravox (~/.local/share/lyravox)\n"
+         "  -h, --help     show this text and end\n";
 }
 
 namespace {
@@ -113,6 +166,15 @@ void FillFromResources(const std::string& root) {
   }
 }
 
+// The files the program writes whole at the top of its folder, each through a temporary file.
+constexpr std::string_view kWholeFiles[] = {"lxopt.ini",  "lang.def",    "dbopt.ini",  "mdat.dat",
+                                            "notify.nfy", "mdevices.ini", "othlock.ini", "lxfav.pathlist"};
+
+bool IsSaveLeftover(const std::string& name) {
+  return std::any_of(std::begin(kWholeFiles), std::end(kWholeFiles),
+                     [&](std::string_view target) { return platform::IsTemporaryNameOf(name, target); });
+}
+
 }  // namespace
 
 // A new program folder gets a new song database; one whose database has gone missing later
@@ -127,4 +189,14 @@ bool ProgramFolders::Prepare() const {
     EnsureFolder(sub);
   if (fresh) SongDatabase::Create(JoinPath(Database(), SongDatabase::kWorkingFileName), nullptr);
   return EnsureFolder(root_);
+}
+
+void ProgramFolders::RemoveSaveLeftovers() const {
+  std::error_code ec;
+  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    // The writer makes plain files; a link or a folder of that name is someone else's.
+    if (it->is_symlink(entryError) || !it->is_regular_file(entryError)) continue;
+    if (IsSaveLeftover(it->path().filename().string())) fs::remove(it->path(), entryError);
+  }
 }

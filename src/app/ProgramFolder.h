@@ -7,9 +7,20 @@
 struct CommandLine {
   std::string home;               // --home DIR, empty when not given
   std::vector<std::string> rest;  // every other argument, in order
+  bool help = false;              // --help or -h: the arguments are shown and nothing starts
+  std::string error;              // why these arguments start nothing; empty when they can
 };
 
+// The program's own options and the rest. An option it does not know, --home without a folder
+// and a song that names a folder give `error`.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The arguments after the program's own options, as one text: a path with blanks arrives as
+// one argument and stays whole.
+std::string CommandTextOf(const std::vector<std::string>& rest);
+
+// What --help shows: the arguments the program takes.
+std::string CommandLineHelp();
 
 // --home DIR when given, else $LYRAVOX_HOME, else $XDG_DATA_HOME/lyravox
 // (~/.local/share/lyravox). Always an absolute path without a trailing '/'.
@@ -41,6 +52,11 @@ class ProgramFolders {
   // language file, the settings file with the defaults); files already there are never
   // replaced. False when the folder itself cannot be made.
   bool Prepare() const;
+
+  // Removes the temporary files that interrupted whole-file saves of the program's own files
+  // left at the top of the folder. Nothing else is touched. Only the one running instance may
+  // call it: a later start would take a save that is still under way.
+  void RemoveSaveLeftovers() const;
 
  private:
   std::string root_;

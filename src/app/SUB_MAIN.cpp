@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 #if defined(__GLIBC__)
@@ -15,34 +16,39 @@
 #include "app/App.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ProgramFolder.h"
+#include "mainwindow/Mainw.h"
+#include "platform/EndRequests.h"
 
 namespace {
 
-// The arguments after the program's own options, as one text: a path with blanks arrives
-// as one argument and stays whole.
-std::string CommandTextOf(const std::vector<std::string>& rest) {
-  std::string text;
-  for (const std::string& arg : rest) {
-    if (!text.empty()) text += ' ';
-    text += arg;
-  }
-  return text;
-}
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 }  // namespace
 
 int SUB_MAIN::Main(int argc, char** argv) {
+  // Before any thread starts, so that a request to end reaches the handler whenever it comes.
+  platform::CatchEndRequests();
+  // The help needs no display: it is answered before the window system is reached.
+  if (ParseCommandLine(Arguments(argc, argv)).help) {
+    std::fputs(CommandLineHelp().c_str(), stdout);
+    return 0;
+  }
   // A peer that goes away (a JACK server shut down during a show, a closed socket) must not end
   // the program: its writes fail with an error that the caller handles.
   std::signal(SIGPIPE, SIG_IGN);
   // Our JACK clients (audio and MIDI outputs, the synthesizer) join a server the user started;
   // none of them may start one.
   setenv("JACK_NO_START_SERVER", "1", 1);
+  // It takes the window system's own options (-platform, -display ...) out of the arguments.
   QApplication qapp(argc, argv);
   // Numbers in our files and in the video layer are written with '.', whatever the locale.
   std::setlocale(LC_NUMERIC, "C");
 
-  const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLine cl = ParseCommandLine(Arguments(argc, argv));
+  if (!cl.error.empty()) {
+    std::fprintf(stderr, "lyravox: %s\nlyravox --help lists the arguments it takes.\n", cl.error.c_str());
+    return 2;
+  }
   const ProgramFolders folders(ResolveProgramFolder(cl.home));
   folders.Prepare();
 
@@ -55,7 +61,17 @@ int SUB_MAIN::Main(int argc, char** argv) {
   // memory it has freed goes back to the system instead of staying in the heap at rest.
   malloc_trim(0);
 #endif
-  return qapp.exec();
+  // A request to end leaves the loop, and with it any dialog or wait under way, and the main
+  // window then closes as the window manager closes it: the exit's steps run from here, where
+  // no window is still in the middle of something.
+  bool endRequested = false;
+  const platform::EndRequestListener endRequests([&endRequested] {
+    endRequested = true;
+    QCoreApplication::exit(0);
+  });
+  const int code = qapp.exec();
+  if (endRequested) app.mainw().close();
+  return code;
 }
 
 bool SUB_MAIN::StartUp(App& app) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialog>
 #include <array>
 #include <cstdint>

@@ -106,6 +106,8 @@ void FormLoading::Form_Load() {
     handedOff_ = true;
     return;
   }
+  // Only the one running instance clears what interrupted saves of an earlier run left behind.
+  app_.folders().RemoveSaveLeftovers();
   LabelRelease->setText(QStringLiteral("Release ") + QLatin1String(kVersion));
   SetProgress(4);
   show();

@@ -337,14 +337,11 @@ void Mainw::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
-// Closed other than by the exit command (the window manager, the session ending): nothing is
-// saved, but the sequencer stops and every note is switched off, so that none hangs on an
-// outside synthesizer after the program has gone.
+// Closed other than by the exit command (the window manager, the session ending, a request
+// from outside): the exit's steps without its question, so that nothing set in this run is lost,
+// and every note switched off, so that none hangs on an outside synthesizer after the program.
 void Mainw::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    StopSoundBeforeUnload();
-    Form_Unload();
-  }
+  if (!unloaded_) CloseDown(true);
   event->accept();
 }
 

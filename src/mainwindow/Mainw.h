@@ -58,7 +58,7 @@ class Mainw : public QWidget {
   // The orderly exit: asks first (unless told not to), saves the settings, closes the engines
   // and every window, and ends the program.
   void ExitPrg_Click();
-  // The end of the program, also after the orderly exit. Saves nothing.
+  // The end of the program, at the end of the exit's steps. Saves nothing.
   void Form_Unload();
 
   // Layout: the window places its frames itself (MainwLayout.cpp). Each runs at once; a
@@ -710,7 +710,9 @@ class Mainw : public QWidget {
   void WriteFirstStartDate();
   void LoadCommandLineSong();
   void StartSoundEngine();
-  void StopSoundBeforeUnload();
+  // The exit's steps after its question, ending in Form_Unload; `silenceNotes` also switches
+  // off every note still sounding.
+  void CloseDown(bool silenceNotes);
   void PlaceTitleBar();
   void PlaceCurrentSongLine();
   void PlaceSongList();

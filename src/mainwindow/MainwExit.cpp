@@ -1,4 +1,5 @@
-// The main window's activation and the end of a run: the orderly exit and the unload.
+// The main window's activation and the end of a run: the orderly exit, whose steps also end a
+// run closed by the window manager or from outside, and the unload.
 // User-interface thread.
 #include <QCoreApplication>
 #include <QWidget>
@@ -51,6 +52,12 @@ void Mainw::ExitPrg_Click() {
       app_.dialogs().Message(app_.LangText(kTextInfo), app_.LangText(kTextConfirmQuit), platform::MsgIcon::None,
                              platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
     return;
+  CloseDown(false);
+}
+
+void Mainw::CloseDown(bool silenceNotes) {
+  // Whatever follows may wait on a device that never answers; the run still ends.
+  app_.BoundTheExit();
   if (app_.startupFlags().StyledMenusActive) {
     platform::Free_vcl_sty(app_.browseW());
     app_.startupFlags().StyledMenusActive = 0;
@@ -62,6 +69,7 @@ void Mainw::ExitPrg_Click() {
   // The played-songs log's save point; the log itself ends with the run.
   app_.utility().SaveSiaeLogFile();
   if (app_.timer().state().Running) app_.timer().StopSequencerTimer();
+  if (silenceNotes) app_.midi().AllNotesOff();
   app_.midi().CloseMidiOutputs();
   app_.audioEngine().CloseAudioDecks();
   app_.midi().midiFile().Clear();
@@ -75,9 +83,4 @@ void Mainw::Form_Unload() {
   unloaded_ = true;
   app_.receiveMessage().UnhookMainWindow();
   QCoreApplication::quit();
-}
-
-void Mainw::StopSoundBeforeUnload() {
-  if (app_.timer().state().Running) app_.timer().StopSequencerTimer();
-  app_.midi().AllNotesOff();
 }

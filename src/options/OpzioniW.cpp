@@ -108,13 +108,10 @@ void OpzioniW::Form_Load() {
     const int32_t stored = app_.settings().MidiIn;
     ComboMidiInputs->setCurrentIndex(stored >= 0 && stored < ComboMidiInputs->count() ? stored : 0);
   }
-  const bool lowLatency = app_.settings().AsioDriver;
   READ_AUDIO_DEVICE_INFO();
-  const bool lowLatencyLost = lowLatency && !app_.settings().AsioDriver;
   READ_MIDI_DEVICE_INFO();
-  app_.options().LoadOptions();
-  // The stored setting would switch back on a driver the device reading just found missing.
-  if (lowLatencyLost) app_.settings().AsioDriver = false;
+  // The window shows the settings in memory, not the file: they hold what the file holds and
+  // every change of this run not saved yet (the mixer's volumes), which a fresh read would lose.
   SoundFontFile = app_.settings().CSF2;
   FillChoiceLists();
   ShowSettings();

@@ -166,6 +166,8 @@ void OpzioniW::vbkimport_Click() {
     return;
   }
   dialogs.Info(app_.LangText(kTextInfo), app_.LangText(kTextOk));
+  // The window shows the settings in memory, so they take the imported file first.
+  app_.options().LoadOptions();
   Form_Load();
 }
 

@@ -1,6 +1,7 @@
 // Whole-file writes through a synced temporary file and rename. Any thread.
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,9 +29,13 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// mkstemp replaces the six X with letters and digits.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)), tmp_(path_ + ".XXXXXX") {
+AtomicFileWriter::AtomicFileWriter(std::string path)
+    : path_(std::move(path)), tmp_(path_ + std::string(kTemporarySuffix)) {
   fd_ = ::mkstemp(tmp_.data());
   if (fd_ < 0) {
     Fail("cannot create " + tmp_);
@@ -83,6 +88,14 @@ bool AtomicFileWriter::Commit(std::string* error) {
     ::close(dir);
   }
   return true;
+}
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view targetName) {
+  if (name.size() != targetName.size() + kTemporarySuffix.size() || !name.starts_with(targetName)) return false;
+  const std::string_view suffix = name.substr(targetName.size());
+  if (suffix.front() != '.') return false;
+  return std::all_of(suffix.begin() + 1, suffix.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {

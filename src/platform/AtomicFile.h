@@ -35,6 +35,10 @@ class AtomicFileWriter {
   bool failed_ = false;
 };
 
+// True when `name` is a file name AtomicFileWriter gives the temporary file of a target
+// named `targetName` in the same folder: what an interrupted write leaves behind.
+bool IsTemporaryNameOf(std::string_view name, std::string_view targetName);
+
 // Writes `bytes` to a temporary file in the same folder, syncs it and renames it over
 // `path`. On failure the old file is untouched, the temporary file is gone, and
 // `error` (when given) says what failed.

@@ -118,6 +118,15 @@ TEST_F(HandOff, LaterStartHandsItsSongOverAndShowsNoWindow) {
   EXPECT_TRUE(BookingWasReset());
 }
 
+// The running instance may be in the middle of a save: its temporary file is not a leftover.
+TEST_F(HandOff, LaterStartLeavesTheRunningInstancesSaveUnderWayAlone) {
+  const std::string underWay = (fs::path(home()) / "lxopt.ini.a1B2c3").string();
+  WriteFileBytes(underWay, "100,\"TimerAccuracy\"\r\n");
+  LaterStart later = MakeLaterStart("/home/singer/songs/My Song.mid");
+  EXPECT_FALSE(SUB_MAIN::StartUp(*later.app));
+  EXPECT_TRUE(fs::exists(underWay));
+}
+
 TEST_F(HandOff, PathOfAnyLengthUpToTheLongestArrivesWhole) {
   const std::vector<std::string> songs = {
       "/" + std::string(300, 'a') + "/song.kar",

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 #include <string>
 #include <vector>
 

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegion>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <string>

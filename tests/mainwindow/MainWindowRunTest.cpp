@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -464,22 +465,31 @@ TEST_F(MainWindowRun, ExitCommandSavesBeforeClosingOrChangesNothing) {
   }
 }
 
-TEST_F(MainWindowRun, WindowManagerCloseSavesNothingButStopsTheSongAndItsNotes) {
+// The window manager's close (the title bar's button, the session ending) as it reaches the
+// window: the exit's steps without its question, and every note still sounding switched off.
+TEST_F(MainWindowRun, WindowManagerCloseSavesAndClosesWithoutAskingAndSilencesTheNotes) {
   SaveSettings([](Settings& s) {
     s.MTTaskMidiEngine = 0;
     s.SoundFonts = false;
     s.ModalitaNoteOff = 1;
+    s.MidiIn = 1;
   });
   ASSERT_TRUE(Start());
-  const std::string saved = SettingsFile();
+  Mainw& main = app().mainw();
+  ASSERT_NE(main.windowHandle(), nullptr) << "the start shows the window";
+  app().utility().ShowWaitingWindow("Working", "50 %", 0);
+  // A change the user made in this run, that only the end of the run saves.
   app().settings().WindowMode = 2;
   app().timer().StartSequencerTimer();
   // A note the song left sounding on channel 3.
   app().midi().noteOnTable().At(3, 60) = -1;
   midiPorts().ClearSent();
+  dialogs().clearShown();
 
-  app().mainw().close();
+  main.windowHandle()->close();
 
+  EXPECT_TRUE(dialogs().shown().empty()) << "no question";
+  EXPECT_NE(SettingsFile().find("\r\n2,\"WindowMode\"\r\n"), std::string::npos) << "the settings saved";
   EXPECT_FALSE(app().timer().state().Running);
   Strings expected = {"92 3C 00"};
   for (int channel = 0; channel < 16; ++channel) {
@@ -488,8 +498,10 @@ TEST_F(MainWindowRun, WindowManagerCloseSavesNothingButStopsTheSongAndItsNotes) 
     expected.push_back(allSoundOff);
   }
   EXPECT_EQ(Port(0), expected);
-  EXPECT_EQ(SettingsFile(), saved);
-  EXPECT_TRUE(dialogs().shown().empty() || dialogs().shown().back().text != "Confirm to quit?");
+  EXPECT_FALSE(midiPorts().IsOpen(0));
+  EXPECT_EQ(midiInPorts().OpenPort(), -1);
+  EXPECT_FALSE(app().WaitingWLoaded());
+  EXPECT_FALSE(main.isVisible());
   EXPECT_FALSE(app().receiveMessage().Hooked());
 }
 

@@ -15,6 +15,7 @@
 
 #include "OptionsWindow.h"
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/StartupFlags.h"
 #include "instruments/Midi_Input.h"
@@ -24,6 +25,7 @@
 #include "platform/RecordingMidiOut.h"
 #include "playlist/Booking.h"
 #include "playlist/SongCell.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -223,15 +225,16 @@ TEST_F(OpenAndClose, AWindowClosedAsTheProgramEndsGoesWithIt) {
   EXPECT_TRUE(window.isNull());
 }
 
-// The load reads the settings file again: what the program changed in memory without saving
-// is shown as stored.
-TEST_F(OpenAndClose, TheLoadShowsWhatIsStored) {
-  S().CSF2 = "/changed/in/memory.sf2";
+// The load shows the settings in memory: what the program changed there without saving is
+// shown and kept, and the opening writes nothing.
+TEST_F(OpenAndClose, TheLoadShowsTheSettingsInMemory) {
   SaveSettings([](Settings& s) { s.CSF2 = "/stored/bank.sf2"; });
+  const std::string stored = ReadFileBytes(app().options().FilePath());
   S().CSF2 = "/changed/in/memory.sf2";
   Open();
-  EXPECT_EQ(S().CSF2, "/stored/bank.sf2");
-  EXPECT_EQ(O().SoundFontFile, "/stored/bank.sf2");
+  EXPECT_EQ(S().CSF2, "/changed/in/memory.sf2");
+  EXPECT_EQ(O().SoundFontFile, "/changed/in/memory.sf2");
+  EXPECT_EQ(ReadFileBytes(app().options().FilePath()), stored);
   O().close();
 }
 

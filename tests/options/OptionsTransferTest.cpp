@@ -142,14 +142,27 @@ TEST_F(OptionsTransfer, AnUntouchedWindowStoresWhatItShowed) {
   Open();
   const auto nonDefaults = ShowableNonDefaults(O());
   O().close();
+  // The width Apply stores for each entry of the song list's width.
+  const int32_t entryWidths[] = {1600, 2200, 3000, 4000, 6000, 8000, 10000};
   for (const bool factory : {true, false}) {
     SCOPED_TRACE(factory ? "factory values" : "every value changed");
-    const std::string shown = Stored(factory ? std::function<void(Settings&)>([](Settings&) {}) : nonDefaults);
+    const std::string stored = Stored(factory ? std::function<void(Settings&)>([](Settings&) {}) : nonDefaults);
     Open();
+    // With the song list in the centre its width follows the main window's layout, which the
+    // opening redoes; the window shows that width by its range, and Apply stores the range's own.
+    Settings inFile;
+    ASSERT_TRUE(ParametriOpzioni::ParseFile(stored, inFile));
+    Settings opened = S();
+    opened.SlistWidth = inFile.SlistWidth;
+    EXPECT_EQ(ParametriOpzioni::FormatFile(opened), stored) << "the opening changes nothing else";
+    const int entry = O().ComboSlistWidth->currentIndex();
+    ASSERT_GE(entry, 0) << S().SlistWidth;
+    Settings shown = S();
+    shown.SlistWidth = entryWidths[entry];
     Apply();
     EXPECT_FALSE(app().OpzioniWLoaded());
     // The file as the transfer wrote it; applying then derives the list's width in memory.
-    EXPECT_EQ(File("lxopt.ini"), shown);
+    EXPECT_EQ(File("lxopt.ini"), ParametriOpzioni::FormatFile(shown));
   }
 }
 

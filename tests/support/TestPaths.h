@@ -10,3 +10,5 @@ std::string ResourceDir();
 std::string SharedTestDataDir();
 // The tests' own files (tests/data).
 std::string OwnTestDataDir();
+// The built program.
+std::string ProgramFile();
