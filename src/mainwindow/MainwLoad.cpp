@@ -245,6 +245,8 @@ void Mainw::StartEngines() {
   Step("chorus", [&] {
     SetSliderValue(*SoundFCho, s.Cholev);
   });
+  // The fader shows the volume the last run stored, which the players take from it.
+  Step("audio volume", [&] { SetSliderValue(*SliderAudioVol, s.AudioVol); });
   // The locks come after the outputs are open and the sliders set: they override both.
   Step("device locks", [&] { EffettiGrafici(app_).ReadDeviceLocks(); });
   Step("other locks", [&] { EffettiGrafici(app_).ReadOtherLocks(); });

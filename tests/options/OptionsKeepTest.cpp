@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "app/SUB_MAIN.h"
 #include "mainwindow/Mainw.h"
 #include "options/OpzioniW.h"
 #include "platform/AtomicFile.h"
@@ -73,6 +74,20 @@ TEST_F(OptionsKeep, UnsavedMixerVolumeSurvivesTheOptionsWindowAndTheExitStoresIt
     W().ExitPrg_Click();
     EXPECT_EQ(StoredVolume(), kMovedVolume) << "stored by the exit";
   }
+}
+
+// The next start shows the volume the exit stored on the fader it was moved on, and plays at it.
+TEST_F(OptionsKeep, TheNextStartShowsTheStoredVolumeOnTheFader) {
+  StartInLanguage("EN");
+  MoveAudioFaderTo(kMovedVolume);
+  dialogs().AnswerMessage(MsgAnswer::Yes);
+  W().ExitPrg_Click();
+  ASSERT_EQ(StoredVolume(), kMovedVolume);
+
+  Restart();
+  ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  EXPECT_EQ(W().SliderAudioVol->value(), kMovedVolume);
+  EXPECT_EQ(S().AudioVol, kMovedVolume);
 }
 
 }  // namespace
