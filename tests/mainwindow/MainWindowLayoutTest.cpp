@@ -755,7 +755,8 @@ TEST_F(MainWindowLayout, PanelControlsStandAtTheirDesignPlaces) {
   }
 }
 
-// Sliders start at their design values; captions read as designed and fit their labels.
+// Sliders start at their design values, the audio volume, reverb and chorus at their settings;
+// captions read as designed and fit their labels.
 TEST_F(MainWindowLayout, PanelControlsStartWithTheirDesignValuesAndTextsFit) {
   Lay(1024, 600);
   Mainw& m = Main();
@@ -763,7 +764,7 @@ TEST_F(MainWindowLayout, PanelControlsStartWithTheirDesignValuesAndTextsFit) {
     QSlider* slider;
     int minimum, maximum, value;
   };
-  std::vector<Range> ranges = {{m.SliderAudioVol, 0, 100, 100}, {m.SliderMidiVol, 1, 100, 100},
+  std::vector<Range> ranges = {{m.SliderAudioVol, 0, 100, S().AudioVol}, {m.SliderMidiVol, 1, 100, 100},
                                {m.SliderVocalRemover, 0, 100, 0},   {m.SliderCHGain, 1, 199, 100},
                                {m.SoundFrev, 0, 200, S().Revlev},  {m.SoundFCho, 0, 200, S().Cholev}};
   for (QSlider* s : m.SliderEq) ranges.push_back({s, -15, 15, 0});
