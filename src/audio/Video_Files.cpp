@@ -5,8 +5,6 @@
 
 #include <QTimer>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "app/App.h"
@@ -41,15 +39,6 @@ constexpr int kFollowPeriodMs = 250;
 constexpr double kDriftSeconds = 0.4;
 
 int Pixels(double value) { return int(std::nearbyint(value)); }
-
-// Why a file that opened neither as sound nor as picture cannot be played, in the user's words.
-std::string WhyNoVideo(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || !std::ifstream(path, std::ios::binary)) return "The file cannot be read.";
-  if (size == 0) return "The file is empty.";
-  return "The file holds no video that can be played.";
-}
 
 // The component path's picture: 12 % of the height free above and below.
 VideoRect BandedPlace(const VideoSize& size) {
@@ -184,7 +173,7 @@ bool Video_Files::RefuseUnplayableVideo(const std::string& path) {
   std::string why;
   if (platform::AudioFileReader::Open(path, false, why)) return false;
   if (players_.Create()->Open(path, why)) return false;
-  display().StatusShown(path + " - " + WhyNoVideo(path));
+  display().StatusShown(path + " - " + platform::PlainReason(path, "The file holds no video that can be played."));
   return true;
 }
 

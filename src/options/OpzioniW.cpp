@@ -175,8 +175,9 @@ void OpzioniW::ClearNowPlaying() {
     Mainw& w = app_.mainw();
     w.LabelTitle->setText(QStringLiteral("No song Loaded"));
     w.ShowNothingBooked();
+  } else {
+    booking::ClearBooking(app_.playlist());
   }
-  booking::ClearBooking(app_.playlist());
   SongCell& next = app_.playlist().NextSong.cell;
   next.title.clear();
   next.type = "   ";

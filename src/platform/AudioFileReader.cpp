@@ -209,23 +209,22 @@ std::unique_ptr<AudioFileReader::Source> OpenSource(const std::string& path, boo
   return nullptr;
 }
 
-// What is wrong with a file that no decoder took, in the user's words: the libraries' own
-// messages speak of pipes, headers and resyncs.
-std::string PlainReason(const std::string& path) {
+}  // namespace
+
+// The libraries' own messages speak of pipes, headers and resyncs.
+std::string PlainReason(const std::string& path, const char* otherwise) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return "The file cannot be read.";
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return "The file cannot be read.";
   if (size == 0) return "The file is empty.";
-  return "The file holds no sound that can be played.";
+  return otherwise;
 }
-
-}  // namespace
 
 std::unique_ptr<AudioFileReader> AudioFileReader::Open(const std::string& path, bool exactLength, std::string& error) {
   auto source = OpenSource(path, exactLength, error);
   if (!source) {
-    error = PlainReason(path);
+    error = PlainReason(path, "The file holds no sound that can be played.");
     return nullptr;
   }
   std::unique_ptr<AudioFileReader> reader(new AudioFileReader(std::move(source)));

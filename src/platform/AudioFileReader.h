@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// What is wrong with a file that no decoder took, in the user's words: it cannot be read, it is
+// empty, or else `otherwise`.
+std::string PlainReason(const std::string& path, const char* otherwise);
+
 class AudioFileReader {
  public:
   class Source;
