@@ -49,7 +49,10 @@ TEST(JackPlayback, AThreeSecondFilePlaysInThreeSecondsAndEndsOnce) {
   loop.exec();
 
   EXPECT_EQ(ended, 1);
-  EXPECT_NEAR(double(endedAtMs), 3000.0, 50.0);
+  // The end is heard through the event loop, which a loaded machine can hold up by a tenth of
+  // a second; it never comes early. A rate mismatch (48 kHz against 44.1 kHz) is 250 ms off.
+  EXPECT_GE(endedAtMs, 2950);
+  EXPECT_LE(endedAtMs, 3200);
   EXPECT_TRUE(dialogs.shown().empty());
 }
 
