@@ -129,8 +129,12 @@ TEST_F(AudioDecoding, AnOpenAfterAnAsyncOneWins) {
   const std::string now = ConstantWav("sync.wav", 44100, 0.5f);
   ASSERT_TRUE(ac().OpenAsync(1, slow));
   ASSERT_TRUE(ac().Open(1, now));
-  ASSERT_TRUE(WaitFor(""));
-  EXPECT_EQ(events.size(), 1u) << "the async open ends in one event, whichever way it went";
+  // The open here tells of its load; the async one ends in one event, whichever way it went
+  // (loaded before the open here replaced it, or failed), in either order.
+  ASSERT_TRUE(WaitUntil([&] { return events.size() >= 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(events.size(), 2u);
+  EXPECT_FALSE(Players("loaded").empty());
   EXPECT_EQ(ac().Length(1), 1000);
   ac().Play(1);
   EXPECT_FLOAT_EQ(Pull(10)[0], 0.5f);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,10 @@ class AudioFixture : public AppFixture {
   // Delivers events until one of `kind` (any, when empty) comes: an asynchronous open
   // finishing.
   bool WaitFor(const std::string& kind) {
-    auto arrived = [&] { return kind.empty() ? !events.empty() : !Players(kind).empty(); };
+    return WaitUntil([&] { return kind.empty() ? !events.empty() : !Players(kind).empty(); });
+  }
+  // Delivers events until `arrived` holds, or ten seconds have passed.
+  bool WaitUntil(const std::function<bool()>& arrived) {
     QCoreApplication::processEvents();
     if (arrived()) return true;
     QEventLoop loop;
