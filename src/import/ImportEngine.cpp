@@ -12,7 +12,7 @@
 #include <chrono>
 
 #include "app/Utility.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "platform/SqlDatabase.h"
 #include "platform/ThreadPriority.h"
 

@@ -1,5 +1,5 @@
 // The Songs row of one imported file. User-interface thread.
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 
 #include "platform/SqlDatabase.h"
 

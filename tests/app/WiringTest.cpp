@@ -21,7 +21,7 @@
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutSeams.h"
+#include "app/ShortcutSeams.h"
 #include "monitor/MelodyBar.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
