@@ -157,6 +157,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
   midi_->hooks().BuildLyricsFromMidi = [this] { karEngine_->BuildLyricsFromMidi(); };
+  midi_->hooks().AdvanceChord = [this](int32_t eventIndex) { melodyChordBar_->AdvanceChord(eventIndex); };
+  midi_->hooks().AdvanceChordTo = [this](double positionMs) { melodyChordBar_->AdvanceChordTo(positionMs); };
   liveMp3_ = std::make_unique<M_liveTESTOMp3>(*this);
   syncro_ = std::make_unique<SyncroKaraoke>(*this);
   audioEngine_->hooks().RewindAudioLyrics = [this](int32_t ms) { karEngine_->RewindAudioLyrics(ms); };
