@@ -9,7 +9,7 @@ set(LYRAVOX_ENGINE_ROOMS
 # Window rooms may include anything but are included by no engine room.
 set(LYRAVOX_WINDOW_ROOMS
   mainwindow monitor options dbwindow editors
-  audio/windows synth/windows import/windows instruments/windows songtools/windows)
+  audio/windows synth/windows import/windows instruments/windows songtools/windows online/windows)
 # The platform layers include nothing of the project but each other.
 set(LYRAVOX_PLATFORM_ROOM platform)
 # src/app/ (the composition root) knows every room and is checked only where an engine room
