@@ -27,9 +27,9 @@
 #include "dbwindow/QEdit.h"
 #include "options/OpzioniW.h"
 #include "monitor/KarMonitor.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "import/ImportAnalysis.h"
-#include "import/SiaeList.h"
+#include "import/windows/SiaeList.h"
 #include "import/SiaeLog.h"
 #include "instruments/Midi_Input.h"
 #include "app/Settings.h"
@@ -46,7 +46,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "monitor/MelodyBar.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "monitor/MonitorLook.h"
 #include "monitor/MonitorSongGrid.h"
 #include "audio/AudioComponent.h"
@@ -157,6 +157,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   songLocators_ = std::make_unique<SongLocators>();
   midi_ = std::make_unique<MidiEngine>(*this);
   midi_->hooks().BuildLyricsFromMidi = [this] { karEngine_->BuildLyricsFromMidi(); };
+  midi_->hooks().AdvanceChord = [this](int32_t eventIndex) { melodyChordBar_->AdvanceChord(eventIndex); };
+  midi_->hooks().AdvanceChordTo = [this](double positionMs) { melodyChordBar_->AdvanceChordTo(positionMs); };
   liveMp3_ = std::make_unique<M_liveTESTOMp3>(*this);
   syncro_ = std::make_unique<SyncroKaraoke>(*this);
   audioEngine_->hooks().RewindAudioLyrics = [this](int32_t ms) { karEngine_->RewindAudioLyrics(ms); };

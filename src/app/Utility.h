@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/ShortcutKeyTable.h"
-#include "mainwindow/ShortcutSeams.h"
+#include "app/ShortcutKeyTable.h"
+#include "app/ShortcutSeams.h"
 #include "sequencer/KeyNameTable.h"
 
 class App;

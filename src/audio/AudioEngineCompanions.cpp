@@ -17,7 +17,7 @@
 #include "karaoke/LyricTags.h"
 #include "karaoke/StoreLyrics.h"
 #include "karaoke/mCDGFile.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongDisplay.h"

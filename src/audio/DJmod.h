@@ -33,7 +33,7 @@ class DJmod {
 
   // Gives the main window's load handlers their deck analyses: a deck's finished load starts
   // its tempo detection, and the waveform reset stops and drops a deck's extraction
-  // (src/audio/DJmodHooks.cpp).
+  // (src/audio/windows/DJmodHooks.cpp).
   static void AssignDeckHooks(App& app);
 
  private:

@@ -25,7 +25,7 @@
 #include "dbwindow/DbWindowOptions.h"
 #include "dbwindow/SongTableModel.h"
 #include "dbwindow/WidgetNames.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"

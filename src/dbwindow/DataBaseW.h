@@ -323,7 +323,7 @@ class DataBaseW : public QWidget {
   // table is as it was.
   static bool SaveSongListName(App& app);
 
-  // Analysis of a file for the import (src/import/DataBaseWCheck.cpp). Each fills the import's
+  // Analysis of a file for the import (src/import/windows/DataBaseWCheck.cpp). Each fills the import's
   // shared record and appends to its lists; only the MIDI analysis sets the key, so after any
   // other file the record keeps the last MIDI song's key.
   void Check(const std::string& path);
@@ -342,7 +342,7 @@ class DataBaseW : public QWidget {
   void ADD_Click();
   void NormalImport();
   // Replaces the songs of the working database by those of an older version's file, after
-  // the questions and the chooser (src/import/DataBaseWOldImport.cpp). `skipPCG` 6 leaves the
+  // the questions and the chooser (src/import/windows/DataBaseWOldImport.cpp). `skipPCG` 6 leaves the
   // per-channel programs, banks and volumes unset, 7 imports them.
   void CmdImportFrom47_Click();
   void ImportaDaLx47(int skipPCG);
@@ -351,11 +351,11 @@ class DataBaseW : public QWidget {
   void checkfromLx47(const std::string& NomeFile, const std::string& karaoke);
   QPushButton* CmdImportFrom47 = nullptr;
   // Analyses again the files of the selected songs (all shown, the selection, else the current
-  // row) and stores their karaoke flags, all in one write (src/import/DataBaseWRecheck.cpp).
+  // row) and stores their karaoke flags, all in one write (src/import/windows/DataBaseWRecheck.cpp).
   void CHECK_FILE();
   std::vector<int64_t> RecheckIds();
 
-  // The explorer panel (src/import/DataBaseWExplorer.cpp): the files of a folder, or the
+  // The explorer panel (src/import/windows/DataBaseWExplorer.cpp): the files of a folder, or the
   // folders below it after a scan, handed to the import window.
   static constexpr int kFileTypeCount = 9;
   void BuildExplorer();
@@ -410,7 +410,7 @@ class DataBaseW : public QWidget {
   // shown and leaves the target as it was.
   // The status frame's database buttons and the window's own database popup menu.
   void BuildDatabaseFileButtons();
-  // The status frame's import button (src/import/DataBaseWImport.cpp).
+  // The status frame's import button (src/import/windows/DataBaseWImport.cpp).
   void BuildImportButton();
   void LocalizeDatabaseFileButtons();
   // Lets the user pick another database file, which becomes the working database.

@@ -10,7 +10,7 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "mainwindow/MouseAdvanced.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "dbwindow/FrameOrfani.h"
 #include "dbwindow/SongTableModel.h"
 #include "dbwindow/WidgetNames.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "mainwindow/PaintNow.h"
 #include "mainwindow/Twips.h"
 #include "platform/DataControl.h"

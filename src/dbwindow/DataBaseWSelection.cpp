@@ -19,7 +19,7 @@
 #include "app/Utility.h"
 #include "dbwindow/WidgetNames.h"
 #include "mainwindow/BrowseW.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/OrphanScan.h"
 #include "dbwindow/WidgetNames.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "mainwindow/Twips.h"
 #include "mainwindow/WrapCaption.h"
 #include "platform/DataControl.h"

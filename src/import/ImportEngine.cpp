@@ -12,7 +12,7 @@
 #include <chrono>
 
 #include "app/Utility.h"
-#include "import/DataBaseF.h"
+#include "import/ImportRow.h"
 #include "platform/SqlDatabase.h"
 #include "platform/ThreadPriority.h"
 
@@ -230,7 +230,7 @@ ImportEngine::Written ImportEngine::WriteFile(platform::SqlDatabase& db, size_t 
     if (!answer) return Written::Stopped;
     stored = std::move(*answer);
   }
-  if (!DataBaseF::InsertImportedRow(db, analysis.record, options_.row, stored, name)) return Written::Failed;
+  if (!ImportRow::InsertImportedRow(db, analysis.record, options_.row, stored, name)) return Written::Failed;
   if (options_.skipDuplicates) storedNames_.insert(DuplicateKey(name));
   ++batch.imported;
   return Written::Yes;

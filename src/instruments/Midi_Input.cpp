@@ -1,7 +1,6 @@
 // Opening and closing MIDI input. User-interface thread.
 #include "instruments/Midi_Input.h"
 
-#include <QComboBox>
 #include <algorithm>
 
 #include "app/App.h"
@@ -21,9 +20,3 @@ void Midi_Input::OpenMidiInput() {
 }
 
 void Midi_Input::CloseMidiInput() { in_.reset(); }
-
-void Midi_Input::FillMidiInputList(QComboBox& list) {
-  list.clear();
-  list.addItem(QStringLiteral("<off>"));
-  for (const std::string& name : ports_.PortNames()) list.addItem(QString::fromStdString(name));
-}

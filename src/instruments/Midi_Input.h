@@ -26,7 +26,7 @@ class Midi_Input {
   void CloseMidiInput();
   bool IsOpen() const { return in_ != nullptr; }
   // The list of the options' input choice, emptied first: "<off>", then each input port by
-  // name, so that entry n is the setting "MidiIn" n.
+  // name, so that entry n is the setting "MidiIn" n (src/instruments/windows/Midi_InputList.cpp).
   void FillMidiInputList(QComboBox& list);
 
   // The input device in use: "MidiIn" - 1 once opened, the options' choice while they are

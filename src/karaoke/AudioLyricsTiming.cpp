@@ -11,8 +11,9 @@
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricTags.h"
 #include "karaoke/LyricText.h"
-#include "monitor/MelodyBar.h"
 #include "platform/Id3Tags.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongHooks.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void KarEngine::RefreshAudioRows(int32_t line) {
 
 // The next chord becomes current once the position is past its start; the chord bar keeps
 // the index with its cells.
-void KarEngine::AdvanceAudioChord(double position) { app_.melodyChordBar().AdvanceChordTo(position); }
+void KarEngine::AdvanceAudioChord(double position) { CallHook(app_.midi().hooks().AdvanceChordTo, position); }
 
 void KarEngine::AdvanceAudioLyrics(double position) {
   LyricModel& m = lyrics();

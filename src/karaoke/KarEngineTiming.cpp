@@ -7,11 +7,11 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/LyricText.h"
-#include "monitor/MelodyBar.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MergeSort.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
+#include "sequencer/SongHooks.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ void KarEngine::Emit(const std::string& text, int32_t eventIndex, bool collect) 
 }
 
 // The chord bar keeps the index with its cells, row texts and character position.
-void KarEngine::AdvanceChord(int32_t eventIndex) { app_.melodyChordBar().AdvanceChord(eventIndex); }
+void KarEngine::AdvanceChord(int32_t eventIndex) { CallHook(app_.midi().hooks().AdvanceChord, eventIndex); }
 
 void KarEngine::AppendLyricEvent(const std::string& text, int32_t time) {
   LyricModel& m = lyrics();

@@ -27,7 +27,7 @@
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "monitor/KarMonitor.h"
-#include "mainwindow/ShortcutSeams.h"
+#include "app/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"

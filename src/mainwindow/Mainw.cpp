@@ -1,7 +1,7 @@
 // The main window shell: its controls, events and picture. User-interface thread.
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinSlider.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "mainwindow/MouseAdvanced.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/SettingColour.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/Clock.h"
 #include "playlist/SongCell.h"

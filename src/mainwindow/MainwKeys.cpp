@@ -12,7 +12,7 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 #include "mainwindow/SongGridView.h"
 #include "audio/CrossfadeState.h"
 

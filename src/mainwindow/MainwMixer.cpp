@@ -22,7 +22,7 @@
 #include "audio/Synthesizer.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SkinSlider.h"
 #include "mainwindow/SongGridView.h"

@@ -6,7 +6,7 @@
 
 #include "app/LastError.h"
 #include "mainwindow/DisplayTick.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 
 Q_LOGGING_CATEGORY(lcShortcuts, "lyravox.shortcuts", QtWarningMsg)  // info off unless asked for
 

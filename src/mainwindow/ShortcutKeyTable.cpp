@@ -1,6 +1,6 @@
 // The key table of the shortcut dispatcher: Qt's keys and the X keyboard's key positions to
 // the key codes the dispatcher is written in. User-interface thread.
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

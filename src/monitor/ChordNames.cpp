@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #include "karaoke/LyricModel.h"
 #include "monitor/MelodyBar.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "songdb/SongSettings.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "karaoke/KarEngine.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutSeams.h"
+#include "app/ShortcutSeams.h"
 #include "monitor/KarExtMonitor.h"
 #include "monitor/KarMonitor.h"
 #include "sequencer/MidiEngine.h"

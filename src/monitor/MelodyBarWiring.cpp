@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutSeams.h"
+#include "app/ShortcutSeams.h"
 #include "monitor/KarMonitor.h"
 #include "monitor/MelodyBar.h"
 #include "sequencer/MidiEngine.h"

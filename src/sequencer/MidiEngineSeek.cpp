@@ -17,7 +17,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "platform/Clock.h"
 #include "playlist/SongCell.h"
 #include "sequencer/ChaseTable.h"

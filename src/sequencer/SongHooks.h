@@ -4,6 +4,7 @@
 // an empty entry does nothing. User-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +19,9 @@ struct SongHooks {
   std::function<void(bool fromSong)> ConvertChordNotation;
   std::function<void()> ClearChordGrid;
   std::function<void()> BuildMelodyBar;  // only does something while the melody bar is shown
+  // The chord bar's step: at the MIDI event just played, and at an audio song's position in ms.
+  std::function<void(int32_t eventIndex)> AdvanceChord;
+  std::function<void(double positionMs)> AdvanceChordTo;
   // The staff view, while it shows, takes the notes of the song that starts.
   std::function<void()> TakeStaffNotes;
 

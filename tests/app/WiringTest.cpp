@@ -21,7 +21,7 @@
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutSeams.h"
+#include "app/ShortcutSeams.h"
 #include "monitor/MelodyBar.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
@@ -32,7 +32,7 @@ namespace {
 // Every entry is a std::function, all of one size: a record that gains an entry not listed
 // below no longer matches its count.
 constexpr size_t kEntry = sizeof(std::function<void()>);
-static_assert(sizeof(SongHooks) == 23 * kEntry, "list the new SongHooks entry below");
+static_assert(sizeof(SongHooks) == 25 * kEntry, "list the new SongHooks entry below");
 static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry below");
 static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
@@ -75,6 +75,8 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("SongHooks", song, ConvertChordNotation),
       SEAM("SongHooks", song, ClearChordGrid),
       SEAM("SongHooks", song, BuildMelodyBar),
+      SEAM("SongHooks", song, AdvanceChord),
+      SEAM("SongHooks", song, AdvanceChordTo),
       SEAM("SongHooks", song, HideMonitorTextStand),
       SEAM("SongHooks", song, HideMonitorLogo),
       SEAM("SongHooks", song, LoadMonitorBackground),

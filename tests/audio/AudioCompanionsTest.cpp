@@ -20,7 +20,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/StoreLyrics.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "support/Id3Builder.h"

@@ -10,7 +10,7 @@
 
 #include "SongToolsFixture.h"
 #include "dbwindow/FrameOrfani.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;

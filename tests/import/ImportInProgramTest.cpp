@@ -25,7 +25,7 @@
 #include "audio/AudioSongState.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "import/ImportEngine.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/BrowseW.h"

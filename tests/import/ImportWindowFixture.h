@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dbwindow/DatabaseWindowFixture.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "platform/DataControl.h"
 #include "platform/SqlDatabase.h"
 #include "support/EventLoop.h"

@@ -21,7 +21,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "dbwindow/DatabaseWindowFixture.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "import/ImportFiles.h"
 #include "import/ImportWindowFixture.h"
 #include "mainwindow/ClickLabel.h"

@@ -28,7 +28,7 @@
 #include "app/SongLoaders.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
-#include "import/SiaeList.h"
+#include "import/windows/SiaeList.h"
 #include "import/SiaeLog.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"

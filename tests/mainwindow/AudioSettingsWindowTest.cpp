@@ -21,7 +21,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
-#include "audio/LyravoxAudioW.h"
+#include "audio/windows/LyravoxAudioW.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "playlist/SongCell.h"

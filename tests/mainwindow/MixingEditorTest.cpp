@@ -21,7 +21,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
-#include "audio/FormMixing.h"
+#include "audio/windows/FormMixing.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"

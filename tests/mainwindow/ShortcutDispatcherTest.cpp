@@ -14,7 +14,7 @@
 
 #include "mainwindow/DisplayTick.h"
 #include "mainwindow/ShortcutDispatcher.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 
 namespace {
 

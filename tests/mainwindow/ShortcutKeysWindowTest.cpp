@@ -25,7 +25,7 @@
 #include "audio/CrossfadeState.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
 #include "playlist/SongCell.h"

@@ -19,7 +19,7 @@
 #include "app/Settings.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/DJControl.h"
 #include "mainwindow/Mainw.h"

@@ -17,7 +17,7 @@
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
 #include "monitor/MelodyBar.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"

@@ -22,7 +22,7 @@
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ShortcutKeyTable.h"
+#include "app/ShortcutKeyTable.h"
 #include "monitor/KarExtMonitor.h"
 #include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"

@@ -12,7 +12,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
-#include "monitor/MelodyBarState.h"
+#include "karaoke/MelodyBarState.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"

@@ -1,6 +1,6 @@
 // The import window: its controls, its load and unload, the target list, the channels to
 // mute, the copy folder and the choice of files. User-interface thread.
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // The played-songs list window. User-interface thread, its refresh timer included.
-#include "import/SiaeList.h"
+#include "import/windows/SiaeList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

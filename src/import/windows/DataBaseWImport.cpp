@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "dbwindow/DataBaseW.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 
 void DataBaseW::BuildImportButton() {
   ADD = new QPushButton(QStringLiteral("Import"), FrameStatusDB);

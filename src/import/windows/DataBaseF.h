@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-
-namespace platform {
-class SqlDatabase;
-}
 
 class DataBaseF : public QWidget {
   Q_OBJECT
@@ -74,22 +69,6 @@ class DataBaseF : public QWidget {
   // Copies (or with AndDel moves) the file and its CD+G twin to `TOPERC`; the path the row
   // stores: the copy's, or the source's when no copy stands at `TOPERC`.
   std::string COPY_IMPORT(const std::string& FROM, const std::string& TOPERC);
-
-  // The row (DataBaseFRow.cpp)
-  // Appends one Songs row for the file at `storePath` named `fileName`, with Ordine its own
-  // ID, in one transaction of its own. The new ID; nothing when the table refused the row,
-  // with the reason in the database's LastError().
-  static std::optional<int64_t> AddImportedRow(platform::SqlDatabase& db, const ImportAnalysis& analysis,
-                                               const ImportRowOptions& options, const std::string& storePath,
-                                               const std::string& fileName);
-  // The same inside a transaction the caller holds.
-  static std::optional<int64_t> InsertImportedRow(platform::SqlDatabase& db, const ImportAnalysis& analysis,
-                                                  const ImportRowOptions& options, const std::string& storePath,
-                                                  const std::string& fileName);
-  // The title a row gets: the file name less its last four characters when the analysis
-  // found none or the options say so.
-  static std::string ImportedTitle(const ImportAnalysis& analysis, const ImportRowOptions& options,
-                                   const std::string& fileName);
 
   // Several files: the folder, then the names; one file: its whole path.
   std::vector<std::string> importFiles;

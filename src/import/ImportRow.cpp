@@ -1,5 +1,5 @@
-// The Songs row of one imported file. User-interface thread.
-#include "import/DataBaseF.h"
+// The Songs row of one imported file. Any thread, on a connection of its own.
+#include "import/ImportRow.h"
 
 #include "platform/SqlDatabase.h"
 
@@ -23,13 +23,13 @@ bool IsMidi(const std::string& type) { return type == "MID" || type == "KAR"; }
 
 }  // namespace
 
-std::string DataBaseF::ImportedTitle(const ImportAnalysis& analysis, const ImportRowOptions& options,
+std::string ImportRow::ImportedTitle(const ImportAnalysis& analysis, const ImportRowOptions& options,
                                      const std::string& fileName) {
   if (!analysis.title.empty() && !options.nameAsTitle) return analysis.title;
   return fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
 }
 
-std::optional<int64_t> DataBaseF::InsertImportedRow(platform::SqlDatabase& db, const ImportAnalysis& a,
+std::optional<int64_t> ImportRow::InsertImportedRow(platform::SqlDatabase& db, const ImportAnalysis& a,
                                                     const ImportRowOptions& options, const std::string& storePath,
                                                     const std::string& fileName) {
   const bool midi = IsMidi(a.type);
@@ -56,7 +56,7 @@ std::optional<int64_t> DataBaseF::InsertImportedRow(platform::SqlDatabase& db, c
   return id;
 }
 
-std::optional<int64_t> DataBaseF::AddImportedRow(platform::SqlDatabase& db, const ImportAnalysis& analysis,
+std::optional<int64_t> ImportRow::AddImportedRow(platform::SqlDatabase& db, const ImportAnalysis& analysis,
                                                  const ImportRowOptions& options, const std::string& storePath,
                                                  const std::string& fileName) {
   platform::SqlDatabase::Transaction transaction(db);

@@ -12,7 +12,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "import/ImportEngine.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/PaintNow.h"

@@ -9,7 +9,7 @@
 #include "app/App.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "platform/Dialogs.h"
 
 namespace {

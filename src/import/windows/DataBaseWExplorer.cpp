@@ -26,7 +26,7 @@
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/WidgetNames.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
 // The audio settings window: its controls, its load and unload, and its handlers.
 // User-interface thread.
-#include "audio/LyravoxAudioW.h"
+#include "audio/windows/LyravoxAudioW.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // The mixing editor's window: its controls, the points and lines of the two curves, the presets,
 // the time slider and the close paths. User-interface thread.
-#include "audio/FormMixing.h"
+#include "audio/windows/FormMixing.h"
 
 #include <QGuiApplication>
 #include <QLabel>
