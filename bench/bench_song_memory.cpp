@@ -182,8 +182,8 @@ std::vector<std::string> Words(const std::string& kind, int n, int line) {
   return words;
 }
 
-// A karaoke file of about 30 seconds: eight syllables a line at 120 beats a minute, a note
-// under each, each line and each song its own words.
+// A karaoke file of about 30 seconds: fourteen lines of eight words, an eighth note each at 120
+// beats a minute, each line and each song with words of its own.
 std::string KarSong(int n) {
   SmfBuilder s(1, 480);
   s.Text(0, "@KMIDI KARAOKE FILE").Text(0, "@T Song " + std::to_string(n));
@@ -224,8 +224,8 @@ std::string FileBytes(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Shown nowhere unless a platform is asked for: the windows are real, the screen is not needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   bool each = false;
   int count = 10;
