@@ -41,7 +41,6 @@
 #include "platform/RecordingMidiOut.h"
 #include "platform/SingleInstance.h"
 #include "sequencer/SequencerState.h"
-#include "sequencer/modMultimediaTimer.h"
 #include "support/Id3Builder.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
