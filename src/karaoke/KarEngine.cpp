@@ -48,6 +48,8 @@ void KarEngine::ResetLyrics() {
   chords().Count = 0;
   std::vector<int32_t>& beats = app_.midi().beatGrid().Beat;
   std::fill(beats.begin(), beats.end(), 0);
+  for (LyricCanvas* picture : {canvas_.get(), stripCanvas_.get(), MonitorStrip.picture, MonitorPicture})
+    if (picture) picture->ForgetTexts();
 }
 
 void KarEngine::NextLyricLine() {

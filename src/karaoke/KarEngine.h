@@ -102,6 +102,9 @@ class KarEngine {
   LyricCanvas& StripCanvas() { return *stripCanvas_; }
   VideoStripTarget MainStrip;
   VideoStripTarget MonitorStrip;
+  // The karaoke monitor's back buffer, set while the monitor exists, so that a new song's
+  // reset forgets the words drawn there too.
+  LyricCanvas* MonitorPicture = nullptr;
   // Where the current line starts in the main window's and the monitor's strip.
   int32_t StripOriginMain = 0;
   int32_t StripOriginMonitor = 0;
@@ -124,7 +127,8 @@ class KarEngine {
 
   // Line 0 current and the shown rows and the sung part empty.
   void ClearLyricRows();
-  // ClearLyricRows, and no lines, no chords and no beat times left of the last song.
+  // ClearLyricRows, and no lines, no chords and no beat times left of the last song, nor its
+  // drawn words kept by the lyric pictures.
   void ResetLyrics();
   // A line mark: the next line becomes current, except at the song's first mark.
   void NextLyricLine();

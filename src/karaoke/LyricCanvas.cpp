@@ -99,6 +99,11 @@ void LyricCanvas::TextOut(int32_t x, int32_t y, const std::string& text, int32_t
   Changed(QRect(x - margin, y - 2, metrics.horizontalAdvance(shown) + 2 * margin, metrics.height() + 4));
 }
 
+void LyricCanvas::ForgetTexts() {
+  runs_->clear();
+  oversized_ = Run{};
+}
+
 // Without anti-aliasing every pixel of a glyph is opaque or empty, and the text is drawn at
 // whole pixels: the kept picture lands exactly where drawing again would.
 const LyricCanvas::Run& LyricCanvas::CachedRun(const QFont& font, const QFontMetrics& metrics, const QString& text,

@@ -55,6 +55,10 @@ class LyricCanvas {
   // it is told it changed.
   QRegion TakeChanged();
 
+  // The drawn texts kept for drawing again go: the next song sings other words, and a show's
+  // songs would otherwise fill the whole allowance, picture by picture.
+  void ForgetTexts();
+
   // The font in force, as drawn.
   QFont Font() const;
 

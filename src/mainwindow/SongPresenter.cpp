@@ -117,7 +117,13 @@ void SongPresenter::PlayingLogoShown() {
   w_.Logo2->show();
 }
 
-void SongPresenter::CdgHidden() { w_.ImageCDG->hide(); }
+// Every load hides the CD+G picture first: the last frame of the song before and the label's
+// copy scaled to the window (a window's worth) go with it; a CD+G song sets its own frame at
+// its next display tick.
+void SongPresenter::CdgHidden() {
+  w_.ImageCDG->hide();
+  w_.ImageCDG->clear();
+}
 
 void SongPresenter::CdgShown() {
   w_.ImageCDG->show();

@@ -61,11 +61,13 @@ KarMonitor::KarMonitor(App& app) : QWidget(nullptr, Qt::Window), app_(app) {
   renderer_ = std::make_unique<KarExtMonitor>(app_, *this);
   // The lyric strip over a video draws here while the monitor exists.
   app_.karEngine().MonitorStrip.picture = stripCanvas_.get();
+  app_.karEngine().MonitorPicture = &renderer_->canvas();
 }
 
 KarMonitor::~KarMonitor() {
   RSTimer1->stop();
   app_.karEngine().MonitorStrip.picture = nullptr;
+  app_.karEngine().MonitorPicture = nullptr;
 }
 
 void KarMonitor::BuildControls() {
@@ -399,6 +401,9 @@ void KarMonitor::paintEvent(QPaintEvent* event) {
     }
     const QRect shown = area.intersected(ImageCDG.rect);
     painter.drawImage(shown, cdgScaled_, shown.translated(-ImageCDG.rect.topLeft()));
+  } else {
+    // The song after a CD+G song shows no frame: the scaled copy, a window's worth, goes.
+    cdgScaled_ = QImage();
   }
   if (circleText.visible) {
     painter.setPen(QPen(Qt::black, 2));
