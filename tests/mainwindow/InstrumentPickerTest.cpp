@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,18 @@ TEST_F(InstrumentPicker, ExtraVoiceItemsShowTheNamedSlotsOfOneFamily) {
   ASSERT_EQ(Menus().Item(QStringLiteral("Extra_Voice"), 129), nullptr);
   EXPECT_EQ(Menus().Item(QStringLiteral("Extra_Voice"), 0)->text().toStdString(), "Extra_Voice");
   EXPECT_FALSE(Menus().Item(QStringLiteral("Extra_Voice"), 0)->isVisible()) << "the template stays hidden";
+}
+
+// The window's start with the synthesizer off and no voice file: the file is made empty and no
+// family shows an extra voice.
+TEST_F(InstrumentPicker, AFirstStartShowsNoExtraVoice) {
+  const std::string path = app().userSuoni().ExtraSoundsPath();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  for (int family = 0; family <= 16; ++family) {
+    app().userSuoni().FillExtraVoiceMenu(uint8_t(family));
+    EXPECT_EQ(ShownVoices(), Strings{}) << "family " << family;
+  }
 }
 
 // Filled again, the tables make the 128 items anew: none is left over or doubled.

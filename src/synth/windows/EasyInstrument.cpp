@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 
 #include "app/App.h"
@@ -44,6 +45,11 @@ QRect FamilyButtonPlace(int index) {
   return {4 + (bank % 3) * 76, top + (bank / 3) * kRowHeight, 74, kButtonHeight};
 }
 
+// Colours of the exit button, 0x00BBGGRR.
+constexpr int32_t kExitColour = 0x00786A5A;
+constexpr int32_t kExitOverColour = 0x00A08C7C;
+constexpr int32_t kExitCaptionColour = 0x00F2ECE6;
+
 QString MenuCaption(const std::string& name) {
   QString caption = QString::fromStdString(name);
   caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -54,6 +60,11 @@ QString MenuCaption(const std::string& name) {
 
 EasyInstrument::EasyInstrument(App& app, QWidget* mainWindow) : QWidget(mainWindow), app_(app) {
   setObjectName(QStringLiteral("EasyInstrument"));
+  // Its own colours: the main window's background may be as dark as its text.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(44, 52, 64));
+  colours.setColor(QPalette::WindowText, QColor(230, 236, 242));
+  setPalette(colours);
   setAutoFillBackground(true);
   const int height = FamilyButtonPlace(kButtons - 1).bottom() + 6;
   setGeometry(0, 0, kWidth, height);
@@ -69,7 +80,12 @@ EasyInstrument::EasyInstrument(App& app, QWidget* mainWindow) : QWidget(mainWind
   LabelCH->setGeometry(36, 3, 40, 18);
   Exit = new vbkFlat(this);
   Exit->setObjectName(QStringLiteral("Exit"));
+  Exit->SetbgColor(kExitColour);
+  Exit->SetOverColor(kExitOverColour);
+  Exit->SetBorderColor(kExitOverColour);
+  Exit->SetCaptionForeColor(kExitCaptionColour);
   Exit->SetCaption(QStringLiteral("X"));
+  Exit->SetbtnType(2);  // caption only
   Exit->setGeometry(kWidth - 24, 3, 20, 18);
   connect(Exit, &vbkFlat::OnClick, this, &EasyInstrument::Exit_OnClick);
   const int userTop = FamilyButtonPlace(kFamilyButtons).top();
