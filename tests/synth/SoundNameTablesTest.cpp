@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "support/AppFixture.h"
 #include "support/Sf2Writer.h"
+#include "support/SynthListening.h"
 #include "synth/SoundFontseVSTi.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSuoni.h"
@@ -99,6 +100,16 @@ TEST_F(SoundTables, AUsersSoundFontNamesItsOwnKits) {
   EXPECT_EQ(Kit(8), Name24("Tiny Room"));
   EXPECT_EQ(Kit(16), Name24("Tiny Power"));
   EXPECT_EQ(Kit(0), Name24("UNKNOWN KIT 000"));
+}
+
+// Without the program folder's banks the system's General MIDI SoundFont plays, and names the
+// kits it holds.
+TEST_F(SoundTables, TheSystemSoundFontNamesItsOwnKits) {
+  if (!TestSoundFontInstalled()) GTEST_SKIP() << "no " << kTestSoundFont;
+  ASSERT_EQ(app().synthEngine().DefaultBankFiles().drums, "") << "the system's SoundFont is the default";
+  Start();
+  EXPECT_NE(Kit(0), Name24("UNKNOWN KIT 000"));
+  EXPECT_NE(Kit(0)[0], ' ');
 }
 
 TEST_F(SoundTables, VariationsFillTheFamilySlotsInOrderAndKeepTheRest) {
