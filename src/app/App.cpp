@@ -80,6 +80,7 @@
 #include "synth/SynthOut.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   synthEngine_ = std::make_unique<SoundFontseVSTi>(*this);
   userSounds_ = std::make_unique<UserSoundBank>();
   soundNames_ = std::make_unique<SoundNameTables>();
+  userSuoni_ = std::make_unique<UserSuoni>(*this);
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   synthEngine_->ConnectMidiOut(*newMidi_);

@@ -87,6 +87,7 @@ struct VideoDebugSwitches;
 class SoundFontseVSTi;
 class SynthOut;
 struct UserSoundBank;
+class UserSuoni;
 struct SoundNameTables;
 
 // The outside layers the program runs on; tests hand in their doubles.
@@ -302,6 +303,7 @@ class App {
   SoundFontseVSTi& synthEngine() { return *synthEngine_; }
   UserSoundBank& userSounds() { return *userSounds_; }
   SoundNameTables& soundNames() { return *soundNames_; }
+  UserSuoni& userSuoni() { return *userSuoni_; }
 
  private:
   std::string programFolder_;
@@ -334,6 +336,7 @@ class App {
   std::unique_ptr<SoundFontseVSTi> synthEngine_;  // before MIDI output, which sends to it
   std::unique_ptr<UserSoundBank> userSounds_;
   std::unique_ptr<SoundNameTables> soundNames_;
+  std::unique_ptr<UserSuoni> userSuoni_;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

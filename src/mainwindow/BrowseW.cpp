@@ -17,6 +17,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "sequencer/newMIDI.h"
+#include "synth/UserSuoni.h"
 
 const char* const BrowseW::kSongFilePattern =
     "*.MID;*.KAR;*.MP3;*.CDG;*.WAV;*.MPG;*.AVI;*.FLV;*.MP4;*.WMV;*.TXT;*.RTF;*.GIF;*.JPG;*.BMP";
@@ -43,9 +44,13 @@ BrowseW::BrowseW(App& app) : app_(app) {
   DispatchShortcutKey = [this](int keyCode, int shift) {
     app_.utility().DispatchShortcutKey(static_cast<int16_t>(keyCode), static_cast<int16_t>(shift));
   };
+  AssignExtraVoiceSeams();
 }
 
-BrowseW::~BrowseW() { app_.midi().hooks().ListDeviceItems = nullptr; }
+BrowseW::~BrowseW() {
+  app_.midi().hooks().ListDeviceItems = nullptr;
+  app_.userSuoni().MenuSeams = {};
+}
 
 void BrowseW::Form_Load() {
   SetMenuCaptions();
@@ -142,6 +147,40 @@ void BrowseW::ListDeviceItems() {
     // Item 1 stays as the design has it until a port is listed.
     if (listed || k > 1) DeviceNo[size_t(k)]->setVisible(listed);
   }
+}
+
+// The sound menu's extra-voice items 1-128 exist from the sound tables' first filling on; each
+// is a copy of the hidden template item 0, placed after the items made before it.
+void BrowseW::AssignExtraVoiceSeams() {
+  const QString name = QStringLiteral("Extra_Voice");
+  UserSuoni::ExtraVoiceMenuSeams& seams = app_.userSuoni().MenuSeams;
+  seams.RemoveItem = [this, name](int index) {
+    QAction* item = Item(name, index);
+    if (!item) return false;
+    Menu(QStringLiteral("PopSuoni"))->removeAction(item);
+    items_.erase({name, index});
+    delete item;
+    return true;
+  };
+  seams.CreateItem = [this, name](int index) {
+    const QAction* model = Item(name, 0);
+    QAction* item = Menu(QStringLiteral("PopSuoni"))->addAction(model->text());
+    AddItem(item, name, index);
+    item->setVisible(false);
+    item->setProperty("command", true);
+    connect(item, &QAction::triggered, this, [this, item] { ItemChosen(item); });
+  };
+  seams.ShowItem = [this, name](int index, const std::string& caption) {
+    if (QAction* item = Item(name, index)) {
+      QString text = QString::fromStdString(caption);
+      text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+      item->setText(text);
+      item->setVisible(true);
+    }
+  };
+  seams.HideItem = [this, name](int index) {
+    if (QAction* item = Item(name, index)) item->setVisible(false);
+  };
 }
 
 void BrowseW::ListFavouriteItems() {

@@ -234,6 +234,7 @@ class BrowseW : public QWidget {
   bool ChannelCanSound(int channel);
   void SendChannelSound(int channel, uint8_t msb, uint8_t lsb, uint8_t program);
   void WireViewCommands();
+  void AssignExtraVoiceSeams();
   void TogglePane(const QString& item);
   void AddItem(QAction* item, const QString& name, int index);
   void ItemChosen(QAction* item);

@@ -276,7 +276,7 @@ const MenuRow kMenuTree[] = {
     {1, "BankSound", 6, Src::Run, 0, "", true, false, true},
     {1, "BankSound", 7, Src::Run, 0, "", true, false, true},
     {1, "sepSN", kNoIndex, Src::Separator, 0, "-", true, false, false},
-    {1, "Extra_Voice", 0, Src::Run, 0, "", false, false, true},
+    {1, "Extra_Voice", 0, Src::Run, 0, "Extra_Voice", false, false, true},
     {0, "PopVisualizzazione", kNoIndex, Src::Fixed, 0, "", true, false, false},
     {1, "PopPerformanceView", kNoIndex, Src::Fixed, 0, "Performance    [Ctrl + Alt + P]", true, true, true},
     {1, "PopEditView", kNoIndex, Src::Fixed, 0, "Edit Mode    [Ctrl + Alt + E]", false, false, true},

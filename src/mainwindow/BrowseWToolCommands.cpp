@@ -26,6 +26,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ constexpr int kTextCannotOpenPage = 120;
 constexpr int kTextVoiceListLocked = 470;
 constexpr int kDrumChannel = 10;
 constexpr int kFirstUserProgram = 128;
-constexpr char kBuiltInBank[] = "Hi_q2.dat";
 constexpr char kHelpItalian[] = "Lyravox Vido Help IT.pdf";
 constexpr char kHelpEnglish[] = "Lyravox Vido Help EN.pdf";
 constexpr char kCdPlayerProgram[] = "lyravox-cdplayer";
@@ -146,9 +146,7 @@ void BrowseW::WireToolCommands() {
 // ---- Tools ----
 
 void BrowseW::ExtraSoundEditor_Click() {
-  const Settings& s = app_.settings();
-  const bool builtInBank = s.CSF2.empty() || (s.CSF2.size() >= 9 && s.CSF2.ends_with(kBuiltInBank));
-  if (s.SoundFonts && builtInBank) {
+  if (UserSuoni::VoicesFromSoundFont(app_.settings())) {
     // The text holds both of its lines.
     app_.dialogs().Info("Info", app_.LangText(kTextVoiceListLocked));
     return;

@@ -16,10 +16,10 @@
 #include "audio/ExportJob.h"
 #include "mainwindow/DisplayTick.h"
 #include "mainwindow/PanelFlags.h"
-#include "mainwindow/ProgramNames.h"
 
 class App;
 class ClickLabel;
+class EasyInstrument;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
@@ -266,7 +266,7 @@ class Mainw : public QWidget {
   QWidget* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
   QWidget* ChannelDetailInterface;
-  QWidget* EasyInstrument;
+  ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
   QWidget* antvideo;
   QWidget* picCDG;
   QTextBrowser* LeggioRTF;  // the text stand
@@ -297,8 +297,6 @@ class Mainw : public QWidget {
   int16_t ShowProgramNumbers = 0;  // -1: "(PC,MSB,LSB)" before each program name
   KeyboardAutoLock AutoLock;
   QFrame* ShapeIN = nullptr;  // lit for one tick after MIDI input arrived
-  // The sound names the channel labels show; the sound tables fill them at start-up.
-  ProgramNameTables ProgramNames;
 
   // Locators, channel panel and covers (MainwPanel.cpp). The locator buttons and the metronome
   // button are holders, never on screen.

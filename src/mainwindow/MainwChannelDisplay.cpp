@@ -13,13 +13,13 @@
 #include "instruments/Midi_Input.h"
 #include "mainwindow/DisplayTick.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ProgramNames.h"
 #include "playlist/SongCell.h"
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/ChannelOverrides.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void Mainw::ShowChannelProgramName(int channel) {
   const int32_t program = o.Program.load();
   const uint8_t msb = o.BankMsb.load();
   const uint8_t lsb = o.BankLsb.load();
-  std::string caption = ChannelProgramName(channel, program, msb, lsb, ProgramNames);
+  std::string caption = app_.userSuoni().ChannelProgramName(channel, program, msb, lsb);
   if (ShowProgramNumbers != 0) {
     const int32_t shown = app_.settings().PCfrom1 ? program + 1 : program;
     caption = std::string("(").append(std::to_string(shown)) + "," + std::to_string(msb) + "," + std::to_string(lsb) + ")" +

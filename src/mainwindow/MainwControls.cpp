@@ -28,6 +28,7 @@
 #include "mainwindow/ProgressControl.h"
 #include "mainwindow/Twips.h"
 #include "monitor/MelodyBar.h"
+#include "synth/windows/EasyInstrument.h"
 
 namespace {
 
@@ -296,7 +297,8 @@ void Mainw::BuildLayoutControls() {
   DJControl1 = new DJControl(app_, *this, this);
   DJControl1->hide();
   ChannelDetailInterface = Named<QWidget>(this, "ChannelDetailInterface", QRect(251, 0, 144, 363), false);
-  EasyInstrument = Named<QWidget>(this, "EasyInstrument", QRect(0, 0, 119, 212), false);
+  EasyInstrument = new ::EasyInstrument(app_, this);
+  EasyInstrument->hide();
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);
   picCDG = Named<QWidget>(this, "picCDG", QRect(0, 0, 300, 248), false);
   // Their showing and hiding keep the view flags; the mixer panel's moves the song list.

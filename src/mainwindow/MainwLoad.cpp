@@ -51,6 +51,7 @@
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
+#include "synth/UserSuoni.h"
 
 Q_LOGGING_CATEGORY(lcMainLoad, "lyravox.mainload", QtWarningMsg)  // info off unless asked for
 
@@ -210,7 +211,6 @@ void Mainw::ResetChannelDisplay() {
 }
 
 void Mainw::FillTables() {
-  FillGeneralMidiNames(ProgramNames, app_.settings().DedavuDrm);
   app_.midi().FillCoverCombo();
   app_.utility().FillVocalEffectCombos();
   app_.utility().FillKeyNameTable();
@@ -224,6 +224,7 @@ void Mainw::StartEngines() {
   Settings& s = app_.settings();
   Step("song database", [&] { app_.mainwData1().SetDatabaseName(DataBaseW::percDATABASE(app_)); });
   Step("synthesizer", [&] { StartSoundEngine(); });
+  Step("sound tables", [&] { app_.userSuoni().InitSoundTables(); });
   Step("favourites", [&] { app_.utility().LoadFavouritePaths(); });
   Step("video", [&] {
     Announce(-1, "Init Video");

@@ -33,6 +33,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
 #include "synth/SoundFontseVSTi.h"
+#include "synth/UserSuoni.h"
 
 Q_LOGGING_CATEGORY(lcOptions, "lyravox.options", QtInfoMsg)
 
@@ -124,9 +125,7 @@ void OpzioniW::ApplyOptions() {
     if (s.SoundFonts) app_.synthEngine().StartSynthEngine(s.CSF2);
   });
   // The plug-in host is not built: step 18 has nothing to start.
-  Step("sound names", [&] {
-    if (w) FillGeneralMidiNames(w->ProgramNames, s.DedavuDrm);
-  });
+  Step("sound names", [&] { app_.userSuoni().InitSoundTables(); });
   Step("metronome samples", [&] {
     if (s.Metmthd != 0) app_.audioEngine().LoadMetronomeSamples();
   });

@@ -80,6 +80,7 @@ void SoundFontseVSTi::ReleaseFonts() {
 // The stream that renders to files gets no font of its own; it plays the path given here.
 void SoundFontseVSTi::LoadUserSoundFont(const std::string& path) {
   state_.instrumentFont = synth().LoadFont(path);
+  state_.drumBankBound = false;
   synth().BindUserFont(kSynthStream, state_.instrumentFont);
   synth().SetUserFontPath(path);
 }
@@ -88,6 +89,7 @@ void SoundFontseVSTi::LoadDefaultBanks() {
   const DefaultBanks banks = DefaultBankFiles();
   state_.instrumentFont = synth().LoadFont(banks.instruments);
   state_.drumFont = banks.drums.empty() ? 0 : synth().LoadFont(banks.drums);
+  state_.drumBankBound = state_.drumFont != 0;
   for (int stream : {kSynthStream, kRenderStream}) {
     for (int slot = 0; slot < 3; ++slot) synth().BindDefaultBank(stream, state_.instrumentFont, slot);
     if (state_.drumFont != 0) synth().BindDefaultBank(stream, state_.drumFont, 0);

@@ -29,6 +29,10 @@ class SoundFontseVSTi final : public SynthOut {
   SoundFontseVSTi& operator=(const SoundFontseVSTi&) = delete;
 
   SynthEngineState& state() { return state_; }
+  const SynthEngineState& state() const { return state_; }
+  // The SoundFont that answers for the drum kits (bank 128): the drum bank when the last start
+  // bound one, else the instrument SoundFont.
+  int32_t KitFont() const { return state_.drumBankBound ? state_.drumFont : state_.instrumentFont; }
   // Where the engine's own controller messages go: MIDI output's routing, given once by App
   // before anything plays. Until then they go nowhere.
   void ConnectMidiOut(SynthMidiOut& out) { midiOut_ = &out; }

@@ -25,6 +25,9 @@ struct SynthEngineState {
   // User-interface thread.
   int32_t instrumentFont = 0;  // 0 before the first start
   int32_t drumFont = 0;        // 0 before the first start with the default banks
+  // The last start bound a drum bank of its own; without one the instrument SoundFont holds
+  // the kits.
+  bool drumBankBound = false;
   int32_t vstiHandle = 0;
   std::array<ReverbPreset, 16> reverbPresets{};
   std::array<ChorusPreset, 20> chorusPresets{};

@@ -26,6 +26,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "support/AppFixture.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ static_assert(sizeof(Mainw::ChannelStripSeams) == 4 * kEntry, "list the new chan
 static_assert(sizeof(KarEngine::MainWindowView) == 16 * kEntry, "list the new window view entry below");
 static_assert(sizeof(BrowseW::KaraokeMonitorSeams) == 4 * kEntry, "list the new monitor seam below");
 static_assert(sizeof(BrowseW::LyricSyncWindowSeams) == 3 * kEntry, "list the new sync window seam below");
+static_assert(sizeof(UserSuoni::ExtraVoiceMenuSeams) == 4 * kEntry, "list the new extra-voice menu seam below");
 
 struct Seam {
   std::string name;
@@ -66,6 +68,7 @@ std::vector<Seam> SeamsOf(App& app) {
   const KarEngine::VideoStripTarget& mainStrip = app.karEngine().MainStrip;
   const KarEngine::VideoStripTarget& monitorStrip = app.karEngine().MonitorStrip;
   const BrowseW::KaraokeMonitorSeams& monitor = app.browseW().MonitorSeams;
+  const UserSuoni::ExtraVoiceMenuSeams& voices = app.userSuoni().MenuSeams;
   return {
       SEAM("KarEngine.MainStrip", mainStrip, innerWidth),
       SEAM("KarEngine.MainStrip", mainStrip, textWidth),
@@ -150,6 +153,10 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("BrowseW.MonitorSeams", monitor, HideMonitorBall),
       SEAM("BrowseW.MonitorSeams", monitor, ToggleChordGrid),
       SEAM("BrowseW.MonitorSeams", monitor, SetMonitorFont),
+      SEAM("UserSuoni.MenuSeams", voices, RemoveItem),
+      SEAM("UserSuoni.MenuSeams", voices, CreateItem),
+      SEAM("UserSuoni.MenuSeams", voices, ShowItem),
+      SEAM("UserSuoni.MenuSeams", voices, HideItem),
       {"SongLoaders.Midi", app.songLoaders().HasLoader(SongLoaders::Kind::Midi)},
       {"SongLoaders.Audio", app.songLoaders().HasLoader(SongLoaders::Kind::Audio)},
       {"SongLoaders.Video", app.songLoaders().HasLoader(SongLoaders::Kind::Video)},

@@ -12,7 +12,6 @@
 #include "app/Settings.h"
 #include "mainwindow/DisplayTick.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/ProgramNames.h"
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
@@ -21,6 +20,8 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ProgressControl.h"
 #include "support/SmfBuilder.h"
+#include "synth/SoundNameTables.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -32,20 +33,21 @@ const QColor kRed(255, 0, 0);
 // 24-character table entries, as the name tables hold them.
 std::string Name24(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
 
-ProgramNameTables SomeNames() {
-  ProgramNameTables t;
-  t.instrumentNames[0] = Name24("Piano 1");
-  t.instrumentNames[5] = Name24("E.Piano 2");
-  t.instrumentNames[130] = Name24("My Strings");
-  t.kitNames[0] = Name24("Standard");
-  t.kitNames[8] = Name24("Room");
-  t.extraVoiceName = [](int32_t program, uint8_t msb, uint8_t lsb) {
-    return program == 5 && msb == 1 && lsb == 0 ? Name24("Tine Piano") : std::string("*_empty");
-  };
-  return t;
+void PutSomeNames(SoundNameTables& t) {
+  t.instrumentNames[0] = FixedSoundName("Piano 1");
+  t.instrumentNames[5] = FixedSoundName("E.Piano 2");
+  t.instrumentNames[130] = FixedSoundName("My Strings");
+  t.kitNames[0] = FixedSoundName("Standard");
+  t.kitNames[8] = FixedSoundName("Room");
+  ExtraVoiceRecord& tine = t.extraVoices[1][3];
+  tine.Name = FixedSoundName("Tine Piano");
+  tine.Program = 5;
+  tine.MSB = 1;
 }
 
-TEST(ChannelNames, NameByChannelProgramAndBank) {
+class ChannelNameLookup : public AppFixture {};
+
+TEST_F(ChannelNameLookup, NameByChannelProgramAndBank) {
   struct Case {
     int channel;
     int32_t program;
@@ -58,9 +60,9 @@ TEST(ChannelNames, NameByChannelProgramAndBank) {
       {2, 5, 0, 0, Name24("E.Piano 2")},  {2, 7, 0, 3, "*_empty"},            {3, 130, 0, 0, Name24("My Strings")},
       {3, 130, 1, 0, Name24("My Strings")},
   };
-  const ProgramNameTables names = SomeNames();
+  PutSomeNames(app().soundNames());
   for (const Case& c : cases)
-    EXPECT_EQ(ChannelProgramName(c.channel, c.program, c.msb, c.lsb, names), c.name)
+    EXPECT_EQ(app().userSuoni().ChannelProgramName(c.channel, c.program, c.msb, c.lsb), c.name)
         << "channel " << c.channel << " program " << c.program << " bank " << int(c.msb) << "," << int(c.lsb);
 }
 
@@ -170,7 +172,7 @@ TEST_F(ChannelDisplay, ProgramNumbersPrefixTheNameWhenShown) {
       {-1, true, 5, 1, "(6,1,0)" + Name24("Tine Piano")},
       {-1, false, 130, 0, "(130,0,0)" + Name24("My Strings")},
   };
-  W().ProgramNames = SomeNames();
+  PutSomeNames(app().soundNames());
   ChannelOverride& ch1 = app().channelOverrides().Channel(1);
   for (const Case& c : cases) {
     W().ShowProgramNumbers = c.numbers;
@@ -182,29 +184,6 @@ TEST_F(ChannelDisplay, ProgramNumbersPrefixTheNameWhenShown) {
   }
 }
 
-TEST(ChannelNames, GeneralMidiTablesNameProgramsAndKits) {
-  struct Case {
-    bool alternateKits;
-    int channel;
-    int32_t program;
-    std::string name;
-  };
-  const Case cases[] = {
-      {false, 1, 0, "GRAND PIANO"},     {false, 4, 127, "GUN SHOT"},       {false, 10, 0, "STANDARD KIT 1"},
-      {false, 10, 25, "TR 808 KIT"},    {false, 10, 3, "* UNKNOWN KIT"},   {true, 10, 3, "HIP-HOP SET"},
-      {true, 10, 50, "ETHNIC SET1"},    {true, 10, 56, "EFX SET"},         {true, 10, 9, "* UNKNOWN KIT"},
-      {false, 2, 256, "* UNKNOWN"},     {false, 2, 257, ""},               {false, 2, 300, ""},
-  };
-  for (const Case& c : cases) {
-    ProgramNameTables names;
-    FillGeneralMidiNames(names, c.alternateKits);
-    const std::string shown = ChannelProgramName(c.channel, c.program, 0, 0, names);
-    EXPECT_EQ(shown, c.program == 300 ? std::string() : FixedName(c.name))
-        << "channel " << c.channel << " program " << c.program << " alternate " << c.alternateKits;
-  }
-  EXPECT_EQ(FixedName("A NAME LONGER THAN TWENTY-FOUR"), "A NAME LONGER THAN TWENT");
-}
-
 TEST_F(ChannelDisplay, TheLoadedWindowShowsGeneralMidiNamesAndTheMenuAddsNumbers) {
   S().PCfrom1 = true;
   ASSERT_EQ(app().channelOverrides().Channel(2).Program.load(), 254) << "no program set";
@@ -213,14 +192,14 @@ TEST_F(ChannelDisplay, TheLoadedWindowShowsGeneralMidiNamesAndTheMenuAddsNumbers
   app().channelOverrides().Channel(1).Program = 0;
   app().channelOverrides().Channel(10).Program = 0;
   W().DRAW_MIDI_LED_INFO();
-  EXPECT_EQ(W().PCNG[0]->text().toStdString(), FixedName("GRAND PIANO"));
-  EXPECT_EQ(W().PCNG[9]->text().toStdString(), FixedName("STANDARD KIT 1"));
+  EXPECT_EQ(W().PCNG[0]->text().toStdString(), Name24("GRAND PIANO"));
+  EXPECT_EQ(W().PCNG[9]->text().toStdString(), Name24("STANDARD KIT 1"));
   app().browseW().RunCommand(QStringLiteral("PopSuoundBankInfo"), -1);
   W().DRAW_MIDI_LED_INFO();
-  EXPECT_EQ(W().PCNG[0]->text().toStdString(), "(1,0,0)" + FixedName("GRAND PIANO"));
+  EXPECT_EQ(W().PCNG[0]->text().toStdString(), "(1,0,0)" + Name24("GRAND PIANO"));
   app().browseW().RunCommand(QStringLiteral("PopSuoundBankInfo"), -1);
   W().DRAW_MIDI_LED_INFO();
-  EXPECT_EQ(W().PCNG[0]->text().toStdString(), FixedName("GRAND PIANO"));
+  EXPECT_EQ(W().PCNG[0]->text().toStdString(), Name24("GRAND PIANO"));
 }
 
 TEST_F(ChannelDisplay, MidiInputLightsTheLampForOneTickUnlessNoled) {

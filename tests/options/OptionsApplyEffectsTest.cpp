@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
@@ -39,6 +40,8 @@
 #include "support/SmfBuilder.h"
 #include "support/SongRows.h"
 #include "support/TempFolder.h"
+#include "synth/SoundNameTables.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -320,6 +323,27 @@ TEST_F(OptionsApplied, OnlyTheStoredMonitorFontSizeIsTickedInTheMenu) {
       if (item->isChecked()) ticked.push_back(item->text().toStdString());
     EXPECT_EQ(ticked, c.ticked ? std::vector<std::string>{c.ticked} : std::vector<std::string>{});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sound names are built again: the kit names of the alternate set, and the extra voices
+// the file holds now.
+TEST_F(OptionsApplied, ApplyRebuildsTheSoundNames) {
+  UserSuoni& names = app().userSuoni();
+  ASSERT_EQ(names.ChannelProgramName(10, 3, 0, 0), "* UNKNOWN KIT           ");
+  ExtraVoiceRecord& voice = app().soundNames().extraVoices[1][1];
+  voice.Name = FixedSoundName("Warm Keys");
+  voice.MSB = 8;
+  ASSERT_TRUE(names.SaveExtraSoundsFile(names.ExtraSoundsPath()));
+  voice = {};
+  Open();
+  Find<QCheckBox>("CheckDedavu")->setChecked(true);
+  Apply();
+  EXPECT_EQ(names.ChannelProgramName(10, 3, 0, 0), "HIP-HOP SET             ");
+  EXPECT_EQ(names.ChannelProgramName(1, 0, 8, 0), "Warm Keys               ");
 }
 
 }  // namespace
