@@ -29,7 +29,7 @@ TSAN_TARGETS = test_sequencer test_synth test_audio test_import
 # The tests that start the whole program and paint its pictures are left out too: Qt scales
 # and converts pictures on its own pool threads, whose whole hand-over (jobs, buffers, their
 # frees) lies in unnamed code of libQt6Core that no suppression can name without hiding ours.
-TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays|ImportInProgram\.|ImportWindow\.|ImportPanel\.|ImportAnalysisFuzz\.|PlayedSongsLog\.MidiAudioAndVideo|Recheck\.|DjDeckProgram\.|ExtraSoundsFile\.DamagedAndRandomFiles
+TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays|ImportInProgram\.|ImportWindow\.|ImportPanel\.|ImportAnalysisFuzz\.|PlayedSongsLog\.MidiAudioAndVideo|Recheck\.|DjDeckProgram\.|ExtraSoundsFile\.DamagedAndRandomFiles|UserSoundFiles\.DamagedAndRandomFiles
 # The suppressions cover only library frames (Debian's Qt and FluidSynth's OpenMP are not built
 # with ThreadSanitizer); the build needs them too, since listing the tests runs each program.
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1"
