@@ -47,10 +47,12 @@ void Utility::SelectUserSound(int channel, int n) {
 }
 
 // The tick reads the live tables: a song whose timer runs is paused while they change and the
-// drum parameters go out, so no note plays half the old kit and half the new.
+// drum parameters go out, so no note plays half the old kit and half the new. The pause is the
+// main window's; without one (an engine run on its own) the tables change under the running
+// tick, entry by atomic entry.
 void Utility::ActivateUserKit(int kit) {
   if (kit < 0 || kit > UserSoundBank::kCount) return;
-  const bool pause = bool(app_.timer().state().Running);
+  const bool pause = app_.timer().state().Running && app_.MainwLoaded();
   if (pause) app_.mainw().pause_resume();
   UserSoundBank& bank = app_.userSounds();
   const UserKitNotes& notes = bank.kitNotes[size_t(kit)];
