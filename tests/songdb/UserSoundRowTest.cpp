@@ -10,6 +10,8 @@
 
 #include "StoredSong.h"
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
+#include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
 #include "platform/AtomicFile.h"
@@ -20,6 +22,13 @@ namespace {
 using UserSoundRow = StoredSong;
 
 TEST_F(UserSoundRow, ProgramAbove127OnAChannelPlaysAndNamesTheUserSound) {
+  // The MIDI port plays, as lxopt.ini says.
+  SaveSettings([](Settings& s) {
+    s.SoundFonts = false;
+    s.Autostart = 0;
+  });
+  app().options().LoadOptions();
+  ASSERT_FALSE(S().SoundFonts);
   // Sound 1: "My Strings", program 48 on bank 8/1, its eight controllers 71, 74, 73, 72, 75,
   // 77, 78 and 76 at 10 to 17.
   std::string lpg(12288, '\0');

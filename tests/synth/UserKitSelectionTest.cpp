@@ -14,6 +14,8 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "app/ViewFlags.h"
+#include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
@@ -159,6 +161,33 @@ TEST_F(UserKitSelection, TwoNotesWithOneSoundLeaveTheHigherNotesValues) {
   }
   const std::map<int, int> expected = {{24, 70}, {20, 71}, {21, 72}, {29, 73}, {30, 74}};
   for (const auto& [number, value] : expected) EXPECT_EQ((last[{number, 50}]), value) << "parameter " << number;
+}
+
+// A General MIDI kit chosen from the sound menu: only a live user kit has notes to put back.
+TEST_F(UserKitSelection, AGeneralMidiKitSendsTheNeutralNotesOnlyAfterAUserKit) {
+  SynthIsTheEngine(true);
+  KitTwo();
+  app().viewFlags().SelectedChannel = 10;
+  app().browseW().SoundMenuBase = 0;
+  for (const bool userKitBefore : {false, true}) {
+    SCOPED_TRACE(userKitBefore);
+    if (userKitBefore) app().utility().ActivateUserKit(2);
+    Forget();
+    app().browseW().BankSound_Click(3);
+    size_t parameters = 0;
+    std::string note38Pitch;
+    const Strings sent = SynthHex();
+    for (size_t i = 0; i < sent.size(); ++i) {
+      if (sent[i].rfind("B9 63", 0) != 0) continue;
+      ++parameters;
+      if (sent[i] == "B9 63 18" && i + 2 < sent.size() && sent[i + 1] == "B9 62 26") note38Pitch = sent[i + 2];
+    }
+    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 3), (Strings{"B9 00 00", "B9 20 00", "C9 03"}));
+    EXPECT_EQ(parameters, userKitBefore ? 640u : 0u);
+    EXPECT_EQ(note38Pitch, userKitBefore ? "B9 06 40" : "") << "note 38 back to itself, untuned";
+    EXPECT_EQ(app().userSounds().liveSoundMap[38], 38);
+    EXPECT_EQ(app().userSounds().userKitActive, 0);
+  }
 }
 
 TEST_F(UserKitSelection, APlayingSongIsPausedOnceAroundTheActivationAndNoOtherIs) {
