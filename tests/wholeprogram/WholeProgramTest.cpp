@@ -76,12 +76,15 @@ class PulledCard final : public platform::AudioDevice {
 // keeps the loudest sample it has heard.
 class AudioThread {
  public:
+  static constexpr int kBlock = 512;
+
   explicit AudioThread(platform::NullAudioDevice& device)
       : thread_([this, &device] {
           while (!stop_.load()) {
             float loudest = peak_.load();
-            for (float sample : device.pull(512)) loudest = std::max(loudest, std::fabs(sample));
+            for (float sample : device.pull(kBlock)) loudest = std::max(loudest, std::fabs(sample));
             peak_.store(loudest);
+            blocks_.fetch_add(1);
           }
         }) {}
   ~AudioThread() { Stop(); }
@@ -89,12 +92,20 @@ class AudioThread {
     stop_.store(true);
     if (thread_.joinable()) thread_.join();
   }
+  // Returns once the thread has pulled `frames` more frames, so that what the program has just
+  // sent is heard however slowly the thread is scheduled.
+  void AwaitFrames(int frames) {
+    const int64_t until = blocks_.load() + (frames + kBlock - 1) / kBlock + 1;
+    while (blocks_.load() < until) std::this_thread::yield();
+  }
+  float Peak() const { return peak_.load(); }
   // The loudest sample since the last call.
   float TakePeak() { return peak_.exchange(0.0f); }
 
  private:
   std::atomic<bool> stop_{false};
   std::atomic<float> peak_{0.0f};
+  std::atomic<int64_t> blocks_{0};
   std::thread thread_;
 };
 
@@ -171,7 +182,11 @@ TEST_F(WholeProgram, AShowOfThreeKindsOfSongAndAnImportEndsByTheExitCommand) {
   EXPECT_EQ(app().mainw().LabelTitle->text().toStdString(), "Frere Jacques");
   ASSERT_TRUE(SequencerRunning());
   EXPECT_FALSE(app().lyricModel().Line(1).empty()) << "its lyrics are read";
-  Ticks().TickUntil([&] { return !SequencerRunning(); }, 60000);
+  // Each tick's 10 ms of song is pulled from the card before the next.
+  for (int ticks = 0; SequencerRunning() && ticks < 60000; ++ticks) {
+    Ticks().Tick();
+    audioThread.AwaitFrames(platform::kAudioRate / 100);
+  }
   EXPECT_FALSE(SequencerRunning()) << "the song ends by itself";
   EXPECT_GT(audioThread.TakePeak(), 0.01f) << "the synthesizer played it on the card";
 
@@ -179,13 +194,15 @@ TEST_F(WholeProgram, AShowOfThreeKindsOfSongAndAnImportEndsByTheExitCommand) {
   HandOff(syltMp3);
   EXPECT_EQ(app().lyricModel().Line(1), "Sample line");
   ASSERT_TRUE(ProcessEventsUntil([&] { return Deck() != AudioPlayerState::Playing; }, 60000));
-  EXPECT_GT(audioThread.TakePeak(), 0.01f) << "the MP3 played on the card";
 
   // Then the MP3 with its CD+G graphics, which plays through the import (the test's audio
   // thread plays it faster than a card would, so it may end before the import does).
+  audioThread.TakePeak();
   HandOff(cdgMp3);
   EXPECT_TRUE(app().audioState().HasCdg);
   EXPECT_TRUE(app().cdg().IsOpen());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return audioThread.Peak() > 0.01f || Deck() != AudioPlayerState::Playing; }, 60000));
+  EXPECT_GT(audioThread.TakePeak(), 0.01f) << "the MP3 plays on the card";
 
   // A folder of songs, found by the database window's folder scan and imported whole.
   TempFolder songs;
