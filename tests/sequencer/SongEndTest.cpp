@@ -13,9 +13,9 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
-#include "support/SmfBuilder.h"
 #include "support/SongFixture.h"
 #include "support/TestPaths.h"
+#include "support/WordsFirstSong.h"
 
 namespace {
 
@@ -45,27 +45,13 @@ class SongEnd : public SongFixture {
   }
 };
 
-// The words' track ends at 900 ms; the notes' track plays to 3,000 ms and leaves a volume
-// change at 3,500 ms after its last note.
-std::string WordsEndFirst() {
-  SmfBuilder smf(1, 500);
-  smf.Tempo(0, 500000).Text(0, "@KMIDI KARAOKE FILE").Text(100, "/La ").Text(800, "la");
-  smf.Track()
-      .NoteOn(0, 1, 60, 90)
-      .NoteOff(1000, 1, 60)
-      .NoteOn(0, 1, 62, 90)
-      .NoteOff(2000, 1, 62)
-      .Controller(500, 1, 7, 100);
-  return smf.Bytes();
-}
-
 TEST_F(SongEnd, ASongWhoseFirstTrackEndsFirstPlaysToItsLastEventOrLastNote) {
   struct Case {
     bool lastNote;
     int32_t lastEventMs;
   };
   const Case cases[] = {{false, 3500}, {true, 3000}};
-  const std::string path = Song("words-first.kar", WordsEndFirst());
+  const std::string path = Song("words-first.kar", WordsEndFirstKar());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastNote ? "LastNote on" : "LastNote off");
     S().LastNote = c.lastNote;
