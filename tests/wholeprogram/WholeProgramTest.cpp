@@ -29,7 +29,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "dbwindow/DataBaseW.h"
-#include "import/DataBaseF.h"
+#include "import/windows/DataBaseF.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
