@@ -1,6 +1,7 @@
 # make run   : install what is missing, build optimised, start the program on the default program folder
 # make test  : install what is missing, build with sanitizers, run every test, then the
-#              threaded engine tests (sequencer, synthesizer, audio, import) again under ThreadSanitizer
+#              threaded engine tests (sequencer, synthesizer, audio, import) and the whole
+#              program's show and exit again under ThreadSanitizer
 # make bench : build optimised and run the benchmarks
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
@@ -21,14 +22,15 @@ build-test: setup
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DLYRAVOX_SANITIZE=ON -DLYRAVOX_SHARED_CORE=ON -DLYRAVOX_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
 
-# ThreadSanitizer builds only the library and the test programs of these folders.
-TSAN_DIRS = sequencer;synth;audio;import
-TSAN_TARGETS = test_sequencer test_synth test_audio test_import
+# ThreadSanitizer builds only the library and the test programs of these folders. The
+# whole-program folder runs the program in the test's own process, so it needs no program file.
+TSAN_DIRS = sequencer;synth;audio;import;wholeprogram
+TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogram
 # Tests that run on one thread, ticks driven by hand, and take minutes under ThreadSanitizer
 # (fuzz and random-list loops, real-file sweeps, long chase tables) run in the first pass only.
-# The tests that start the whole program and paint its pictures are left out too: Qt scales
-# and converts pictures on its own pool threads, whose whole hand-over (jobs, buffers, their
-# frees) lies in unnamed code of libQt6Core that no suppression can name without hiding ours.
+# The other folders' tests that start the whole program and paint its pictures are left out
+# too; the whole-program folder's show runs, with the copies and frees that Qt's own code
+# makes for its pool threads and posted events left unchecked (tests/tsan.supp).
 TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays|ImportInProgram\.|ImportWindow\.|ImportPanel\.|ImportAnalysisFuzz\.|PlayedSongsLog\.MidiAudioAndVideo|Recheck\.|DjDeckProgram\.|ExtraSoundsFile\.DamagedAndRandomFiles|UserSoundFiles\.DamagedAndRandomFiles
 # The suppressions cover only library frames (Debian's Qt and FluidSynth's OpenMP are not built
 # with ThreadSanitizer); the build needs them too, since listing the tests runs each program.

@@ -246,9 +246,16 @@ App::~App() {
   // A window closed from its own handler is deleted later; it must not outlive the modules its
   // handlers reach and then take an event.
   if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  // Windows go first: their handlers reach the modules below. A running import ends with its
-  // window, before the database it writes.
+  // The engines' threads end before anything they reach goes: the sequencer's tick, the MIDI
+  // input's callbacks, an import run (it ends with its window, before the database it writes)
+  // and a folder scan, then the audio threads, so that no output renders a player or the
+  // synthesizer while the windows and the synthesizer go.
+  timer_->StopAll();
+  midiInput_->CloseMidiInput();
   dataBaseF_.reset();
+  if (dataBaseW_) dataBaseW_->StopFolderScan();
+  audioComponent_->CloseOutputs();
+  // Then the windows: their handlers reach the modules below.
   formLoading_.reset();
   opzioniW_.reset();
   siaeList_.reset();
@@ -258,7 +265,6 @@ App::~App() {
   mainw_.reset();
   browseW_.reset();
   songListManager_.reset();
-  // No tick may send while the synthesizer goes, and it leaves its audio players first.
   timer_.reset();
   layers_.synthesizer.reset();
   waitingW_.reset();

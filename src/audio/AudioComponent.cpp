@@ -48,11 +48,7 @@ AudioComponent::AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialo
 AudioComponent::~AudioComponent() {
   analysis_.reset();
   watchdog_.reset();
-  for (auto& o : outputs_) {
-    o->stream.reset();
-    graph_->RemoveOutput(o.get());
-  }
-  outputs_.clear();
+  CloseOutputs();
   graph_.reset();
   for (const std::string& file : streamFiles_)
     if (!file.empty()) std::remove(file.c_str());
@@ -289,9 +285,13 @@ bool AudioComponent::GainStage(AudioPlayerNumber n) const {
 void AudioComponent::SetSource(AudioPlayerNumber n, AudioSource* source) {
   AudioPlayer* p = player(n);
   if (!p) return;
-  p->source.store(source, std::memory_order_release);
-  // The old source may be inside its render on an audio thread: wait out that one block.
-  while (p->renderer.load(std::memory_order_acquire) != -1) std::this_thread::yield();
+  // The old source may be inside its render on an audio thread: wait out that one block. The
+  // store and the read of the claim are both sequentially consistent, as is the audio
+  // thread's claim: with release and acquire alone the store may still wait in this core's
+  // buffer while the audio thread claims the player and reads the old source, and the claim
+  // read here may be the one from before, so that the source goes while it renders.
+  p->source.store(source);
+  while (p->renderer.load() != -1) std::this_thread::yield();
 }
 
 }  // namespace audio

@@ -187,6 +187,8 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
   void SetPlayerDevice(AudioPlayerNumber player, int device);
   // Closes every output, then opens the main one again.
   void ReleaseDevices();
+  // Closes every output: once it returns, no audio thread renders a player or a source.
+  void CloseOutputs();
   // True when output `device` plays through a JACK server.
   bool OutputIsJack(int device);
   // The outputs' buffer in frames (0: the device chooses); a change opens them again.

@@ -71,9 +71,10 @@ AudioOutput* AudioComponent::OutputFor(int device) {
   return nullptr;
 }
 
-// The output a device's players go to: its own when it opens, else the main one.
+// The output a device's players go to: its own when it opens, else the main one. Once the
+// outputs are closed for good none opens again.
 int AudioComponent::SlotFor(int device) {
-  if (device <= 0 || OnNullDevice() || size_t(device) >= device_.OutputNames().size()) return kMainSlot;
+  if (outputs_.empty() || device <= 0 || OnNullDevice() || size_t(device) >= device_.OutputNames().size()) return kMainSlot;
   if (AudioOutput* o = OutputFor(device)) return o->slot;
   int slot = kMainSlot + 1;
   while (std::any_of(outputs_.begin(), outputs_.end(), [&](auto& o) { return o->slot == slot; })) ++slot;
@@ -106,7 +107,7 @@ int AudioComponent::StartOutput(int device) {
   if (device < 0) return -1;
   const int slot = SlotFor(device);
   // Only the main output's own device, or an output of its own, counts as started.
-  if (slot == kMainSlot) return device == outputs_.front()->device && !OnNullDevice() ? 0 : -1;
+  if (slot == kMainSlot) return !outputs_.empty() && device == outputs_.front()->device && !OnNullDevice() ? 0 : -1;
   return 0;
 }
 
@@ -123,13 +124,17 @@ void AudioComponent::SetPlayerDevice(AudioPlayerNumber n, int device) {
 }
 
 void AudioComponent::ReleaseDevices() {
+  CloseOutputs();
+  OpenMainOutput();
+  ApplyRoutes();
+}
+
+void AudioComponent::CloseOutputs() {
   for (auto& o : outputs_) {
     o->stream.reset();
     graph_->RemoveOutput(o.get());
   }
   outputs_.clear();
-  OpenMainOutput();
-  ApplyRoutes();
 }
 
 void AudioComponent::CheckOutputs() {

@@ -42,9 +42,10 @@ void AudioOutput::RenderBlock(float* out, int frames, bool waiting) {
     AudioPlayer& p = graph_.player(n);
     if (p.outputSlot.load(std::memory_order_acquire) != slot) continue;
     // A player that has just moved here may still be finishing a block on its old output:
-    // the audio thread takes it from the next block; a waiting renderer waits for it.
+    // the audio thread takes it from the next block; a waiting renderer waits for it. The
+    // claim is sequentially consistent, as the source's change that waits for it.
     int expected = -1;
-    while (!p.renderer.compare_exchange_weak(expected, slot, std::memory_order_acquire)) {
+    while (!p.renderer.compare_exchange_weak(expected, slot)) {
       if (!waiting) break;
       expected = -1;
       std::this_thread::yield();

@@ -210,7 +210,7 @@ int AudioPlayer::RenderSource(AudioSource* src, uint64_t req, float* out, int fr
 int AudioPlayer::Render(float* out, int frames, NoticeSink& sink) {
   const uint64_t req = request_.load(std::memory_order_acquire);
   const bool playing = state.load(std::memory_order_acquire) == Playing;
-  AudioSource* src = source.load(std::memory_order_acquire);
+  AudioSource* src = source.load();
   int produced = 0;
   bool ended = false;
   if (!playing) {

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,8 +72,14 @@ MsgAnswer Dismissed(MsgButtons buttons) {
 
 MsgAnswer QtDialogs::Message(const std::string& title, const std::string& text, MsgIcon icon,
                              MsgButtons buttons) {
-  QMessageBox box(ToQt(icon), Q(title), Q(text), ToQt(buttons), Parent());
-  return FromQt(box.exec());
+  // On the heap: the box is a child of the active window, and a window that goes while the box
+  // waits (unloaded by a timer's, a song end's or a hand-off's handler) deletes its children; a
+  // box on the stack would then be freed as if it had been allocated.
+  QPointer<QMessageBox> box = new QMessageBox(ToQt(icon), Q(title), Q(text), ToQt(buttons), Parent());
+  const int answer = box->exec();
+  if (!box) return Dismissed(buttons);
+  delete box.data();
+  return FromQt(answer);
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const std::string& title, const std::string& folder,

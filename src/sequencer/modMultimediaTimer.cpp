@@ -21,7 +21,9 @@ constexpr char kModeNotSupported[] = "Multitasking mode not supported";
 modMultimediaTimer::modMultimediaTimer(App& app, platform::TimerService& timers, SequencerTickFn tick)
     : app_(app), timers_(timers), tick_(std::move(tick)) {}
 
-modMultimediaTimer::~modMultimediaTimer() {
+modMultimediaTimer::~modMultimediaTimer() { StopAll(); }
+
+void modMultimediaTimer::StopAll() {
   std::array<TimerPtr, 5> stopping;
   TimerPtr retired;
   {
@@ -29,6 +31,8 @@ modMultimediaTimer::~modMultimediaTimer() {
     stopping = std::move(backEnds_);
     retired = std::move(retired_);
     state_.Running.Clear();
+    state_.MultimediaTimerId = 0;
+    state_.QueueTimerHandle = 0;
   }
   // Leaving this scope waits for any tick still running.
 }

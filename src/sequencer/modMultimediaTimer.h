@@ -47,6 +47,9 @@ class modMultimediaTimer {
   void StartSequencerTimer();
   // Stops it. Nothing unless `Running` is set. Also from inside the tick.
   void StopSequencerTimer();
+  // Stops every back-end, also one that stopped itself and may still finish its last tick,
+  // and returns once no tick runs. User-interface thread, outside the tick.
+  void StopAll();
 
   // Mode 3: the first tick comes at once, then one every period.
   void StartTimerQueue();

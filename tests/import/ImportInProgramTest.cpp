@@ -1,7 +1,8 @@
 // The import run inside a started program: the rows it writes on the database window's own
 // connection show in the main window's song list and play from it, a song whose name is not
 // UTF-8 among them, and an audio song playing on deck 0 plays on through an import that opens
-// every audio file it reads.
+// every audio file it reads; a karaoke song whose first track ends seconds before its last note
+// plays from its list to that note before the next song starts.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@
 #include "playlist/SongGridModel.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
 #include "support/AppFixture.h"
@@ -45,6 +47,8 @@
 #include "support/EventLoop.h"
 #include "support/RealMouse.h"
 #include "support/SmfBuilder.h"
+#include "support/TestPaths.h"
+#include "support/WordsFirstSong.h"
 
 namespace {
 
@@ -383,6 +387,110 @@ TEST_F(ImportInProgram, SongOnDeckZeroPlaysOnThroughAFullImportOfAudioFiles) {
   const auto out = Pull(44100);
   EXPECT_GE(Audio().Position(0), last + 900);
   EXPECT_NEAR(out[44100], 0.25f, 0.01f) << "the song sounds";
+}
+
+
+// Songs imported from a folder through the import window and played from their list with
+// "Auto next": each plays to its last event (with "LastNote" to its last note), though the
+// track with the tempo and the words ends seconds earlier, and only then does the next start.
+// twinkle.kar's words' track ends at 47,040 ms, its notes at 49,935 ms.
+TEST_F(ImportInProgram, ImportedSongsWhoseWordsEndFirstPlayFromTheirListToTheirLastNote) {
+  const std::filesystem::path twinkle =
+      std::filesystem::path(SharedTestDataDir()) / "midi" / "dmidiplayer-examples" / "twinkle.kar";
+  if (!std::filesystem::exists(twinkle)) GTEST_SKIP() << "no test data at " << twinkle;
+  Start();
+  const std::string folder = File("show");
+  std::filesystem::create_directories(folder);
+  const std::string before = folder + "/1 Frere Jacques.kar";
+  const std::string star = folder + "/2 twinkle.kar";
+  const std::string words = folder + "/3 words first.kar";
+  const std::string after = folder + "/4 Mary.kar";
+  std::filesystem::copy_file(home() + "/demosongs/Frere Jacques.kar", before);
+  std::filesystem::copy_file(twinkle, star);
+  WriteFileBytes(words, WordsEndFirstKar());
+  std::filesystem::copy_file(home() + "/demosongs/Mary Had a Little Lamb.kar", after);
+
+  app().browseW().ApriDB_Click();
+  DataBaseW& db = app().dataBaseW();
+  db.SetDir1Path(folder);
+  ASSERT_EQ(db.File1->count(), 4);
+  db.File1->selectAll();
+  QTest::mouseClick(db.CmdImport, Qt::LeftButton);
+  ASSERT_TRUE(app().DataBaseFLoaded());
+  QTest::mouseClick(app().dataBaseF().CmdImport, Qt::LeftButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !app().DataBaseFLoaded() || !app().dataBaseF().Running(); }, 60000));
+  EXPECT_TRUE(ShowedDialog("", "Import of 4 songs in song list1"));
+  QTest::mouseClick(db.LabelClose, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  {
+    std::string error;
+    auto file = platform::SqlDatabase::Open(DataBaseW::percDATABASE(app()), platform::SqlDatabase::Mode::Existing, &error);
+    ASSERT_NE(file, nullptr) << error;
+    auto set = file->Query("SELECT Tempo, TempoP, Locators, ChOff FROM Songs WHERE File = ?", {star});
+    ASSERT_TRUE(set && !set->Eof());
+    const auto& row = set->Rows().front();
+    EXPECT_EQ(platform::DbInt(row[0]), 250) << "the file's own tempo";
+    EXPECT_EQ(platform::DbInt(row[1]), 250) << "chosen as the file's: the song plays at its own tempo";
+    EXPECT_EQ(platform::DbInt(row[2]), 0) << "no locators, so no end locator";
+    EXPECT_EQ(platform::DbText(row[3]), "");
+  }
+  const std::vector<StoredRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+
+  struct Case {
+    bool lastNote;
+    int32_t twinkleEnd, wordsEnd;
+  };
+  const Case cases[] = {{false, 49935, 3500}, {true, 49935, 3000}};
+  S().AutoNext = true;
+  S().StopAllaFine = false;
+  Lists().SongListTable[1].stopAtEnd = false;
+  Main().OpenSongList(1);
+  // Every tick comes from the test: the sequencer's, the key poll's (20 ms) and the display's.
+  Main().TimerKey->stop();
+  Main().TimerLed->stop();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastNote ? "LastNote on" : "LastNote off");
+    S().LastNote = c.lastNote;
+    ASSERT_TRUE(SelectSong(rows[0].id));
+    Main().MSfilesGrid_DblClick();
+    ASSERT_EQ(Lists().CurrentSong.cell.path, before);
+    // Plays the list on until `path` has ended and the next song has started: the song clock
+    // at which `path`'s sequencer stopped, and the path and clock the next song started with.
+    struct End {
+      double stoppedAt = -1;
+      std::string next;
+    };
+    const auto playThrough = [&](const std::string& path) {
+      End end;
+      int ticks = 0;
+      const auto current = [&] { return Lists().CurrentSong.cell.path; };
+      while (current() != path && ticks < 200000) {
+        Tick();
+        if (++ticks % 2 == 0) Main().TimerKey_Tick();
+        if (ticks % 5 == 0) Main().TimerLed_Tick();
+      }
+      EXPECT_EQ(current(), path) << "the list reached it";
+      while (current() == path && ticks < 400000) {
+        const bool wasRunning = bool(app().timer().state().Running);
+        Tick();
+        if (wasRunning && !bool(app().timer().state().Running) && end.stoppedAt < 0)
+          end.stoppedAt = app().songClock().Clock.load();
+        if (++ticks % 2 == 0) Main().TimerKey_Tick();
+        if (ticks % 5 == 0) Main().TimerLed_Tick();
+      }
+      end.next = current();
+      return end;
+    };
+    const End starEnd = playThrough(star);
+    EXPECT_GT(starEnd.stoppedAt, c.twinkleEnd - 10);
+    EXPECT_LE(starEnd.stoppedAt, c.twinkleEnd);
+    EXPECT_EQ(starEnd.next, words);
+    const End wordsEnd = playThrough(words);
+    EXPECT_EQ(wordsEnd.stoppedAt, c.wordsEnd);
+    EXPECT_EQ(wordsEnd.next, after);
+    app().midi().StopAll();
+  }
 }
 
 }  // namespace
