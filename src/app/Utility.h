@@ -188,7 +188,8 @@ class Utility {
   // Sends user sound n (1..96) to the channel, or on channel 10 user kit n, which becomes the
   // live kit; the channel's bank bytes become the sound's.
   void SelectUserSound(int channel, int n);
-  // Makes the kit's notes the live drum-note tables.
+  // Makes the kit's (0..96) notes the live drum-note tables, sending each note's drum
+  // parameters after it; a song whose timer runs is paused around it and resumed.
   void ActivateUserKit(int kit);
   // The five drum parameters of one note to the synthesizer, addressed to the note that
   // sounds; nothing while the synthesizer is not the engine.
@@ -197,6 +198,33 @@ class Utility {
   void ResendUserKitNotes();
   // Writes the song's eight drum parts into the drum-note map and levels.
   void ApplyDrumPartMap();
+
+  // User sound and user kit files (UtilityUserFiles.cpp; user-interface thread)
+  // The readers take any file: a slot past its end reads as an empty sound, or as the kit's
+  // default. A missing file is made, empty. They are quiet and false when the file cannot
+  // be read; the writers show "File access error." with the path and leave the old file whole.
+  std::string UserSoundsPath() const;  // UserSounds.lpg
+  std::string UserKitsPath() const;    // UserDrums.lud
+  // Kits 0..96 at their defaults, and the live drum-note tables neutral. Sends nothing.
+  void InitUserKits();
+  // The 96 user sounds from UserSounds.lpg, or the given file; their names (24 of their 32
+  // characters) become instrument names 128..223.
+  bool LoadUserSounds();
+  bool ReadUserSoundsFile(const std::string& path);
+  bool SaveUserSounds();
+  bool WriteUserSoundsFile(const std::string& path);
+  // The default kits, then kits 1..96 from UserDrums.lud; their names become kit names 128..223.
+  bool LoadUserKits();
+  bool SaveUserKits();
+  // One kit (1..96) as a .udk file, or from one into kit slot `kit`, its name in the kit names
+  // at once; the import changes memory only.
+  bool ExportUserKit(int kit, const std::string& path);
+  bool ImportUserKit(int kit, const std::string& path);
+  void RefreshUserKitNames();
+  // The 96 user sounds to a .usr file, or from one, which then becomes UserSounds.lpg, through
+  // the dialogs.
+  void ExportUserSounds();
+  void ImportUserSounds();
 
   // Locators. The buttons are drawn on the user-interface thread (src/mainwindow/), asked
   // for by the engine through its SongDisplay notices; GoToLocator and

@@ -1,4 +1,5 @@
-// User sounds and kits sent to a channel, and the drum-part map. User-interface thread.
+// User sounds and kits sent to a channel, and the drum-part map. User-interface thread; the
+// tick reads the live drum-note tables and the drum-part map, whose entries are atomic bytes.
 #include <array>
 #include <atomic>
 #include <utility>
@@ -7,6 +8,8 @@
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "mainwindow/Mainw.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/DrumPartMap.h"
@@ -43,14 +46,28 @@ void Utility::SelectUserSound(int channel, int n) {
   ch.BankLsb = r.LSB;
 }
 
+// The tick reads the live tables: a song whose timer runs is paused while they change and the
+// drum parameters go out, so no note plays half the old kit and half the new. The pause is the
+// main window's; without one (an engine run on its own) the tables change under the running
+// tick, entry by atomic entry.
 void Utility::ActivateUserKit(int kit) {
-  if (kit < 1 || kit > UserSoundBank::kCount) return;
+  if (kit < 0 || kit > UserSoundBank::kCount) return;
+  const bool pause = app_.timer().state().Running && app_.MainwLoaded();
+  if (pause) app_.mainw().pause_resume();
   UserSoundBank& bank = app_.userSounds();
-  const UserKitRecord& k = bank.userKits[kit];
-  for (int n = 0; n < 128; ++n) {
-    bank.liveSoundMap[n] = k.Notes[n].Sound;
-    bank.liveVolume[n] = k.Notes[n].Volume;
+  const UserKitNotes& notes = bank.kitNotes[size_t(kit)];
+  for (size_t n = 0; n < notes.size(); ++n) {
+    const UserKitNote& u = notes[n];
+    bank.liveSoundMap[n] = u.Sound;
+    bank.liveVolume[n] = u.Volume;
+    bank.liveTune[n] = u.Tune;
+    bank.liveReverb[n] = u.Reverb;
+    bank.liveChorus[n] = u.Chorus;
+    bank.liveCutoff[n] = u.Cutoff;
+    bank.liveResonance[n] = u.Resonance;
+    SendDrumNoteParams(uint8_t(n));
   }
+  if (pause) app_.mainw().pause_resume();
   bank.userKitActive = -1;
 }
 

@@ -104,6 +104,12 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return writer.Commit(error);
 }
 
+bool WriteFileKeepingTail(const std::string& path, std::string bytes, std::string* error) {
+  std::string old;
+  if (ReadWholeFile(path, old) && old.size() > bytes.size()) bytes.append(old, bytes.size());
+  return WriteFileAtomic(path, bytes, error);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return false;

@@ -44,6 +44,10 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view targetName);
 // `error` (when given) says what failed.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// As WriteFileAtomic, for files of fixed slots that are never shortened: what a longer old
+// file held past the end of `bytes` follows them in the new file.
+bool WriteFileKeepingTail(const std::string& path, std::string bytes, std::string* error = nullptr);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

@@ -1,6 +1,7 @@
 // Windows-1252 <-> UTF-8. Any thread; no state.
 #include "platform/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -128,6 +129,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += char(0x80 | ((cp >> 6) & 0x3F));
     out += char(0x80 | (cp & 0x3F));
   }
+}
+
+void FillFixedField(std::string_view utf8, char* field, size_t width) {
+  const std::string ansi = FromUtf8(utf8);
+  const size_t n = std::min(ansi.size(), width);
+  std::copy_n(ansi.begin(), n, field);
+  std::fill(field + n, field + width, ' ');
 }
 
 }  // namespace cp1252

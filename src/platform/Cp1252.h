@@ -32,6 +32,10 @@ std::string DecodeFileText(std::string_view bytes);
 // Encodes text for a file: Windows-1252 where it can be, else UTF-8 unchanged.
 std::string EncodeFileText(std::string_view utf8);
 
+// A fixed-width field of a file: the text as Windows-1252, cut after `width` characters or
+// filled with blanks to `width`.
+void FillFixedField(std::string_view utf8, char* field, size_t width);
+
 // Appends the code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -1,58 +1,75 @@
 // The user sounds and user drum kits, and the live drum-note tables the sequencer plays
 // channel 10 through. Written on the user-interface thread; the tick reads the live tables,
-// so those are atomic.
+// so those are atomic. The file layouts of the records are in UserSoundFiles.h.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+// A user sound's or kit's name: 32 Windows-1252 characters, blanks at the right as stored.
+using UserName = std::array<char, 32>;
+
+// The text cut after 32 characters or filled with blanks to 32 (UTF-8 in, Windows-1252 held).
+UserName FixedUserName(std::string_view utf8);
+// All 32 characters as stored, as UTF-8.
+std::string StoredUserName(const UserName& name);
 
 struct UserSoundRecord {
+  UserName Name{};
+  uint8_t Program = 0;
   uint8_t MSB = 0;
   uint8_t LSB = 0;
-  uint8_t Program = 0;
-  uint8_t Resonance = 64;
-  uint8_t Cutoff = 64;
-  uint8_t Attack = 64;
-  uint8_t Release = 64;
-  uint8_t Decay = 64;
-  uint8_t VibratoDepth = 64;
-  uint8_t VibratoDelay = 64;
-  uint8_t VibratoRate = 64;
+  uint8_t Resonance = 0;     // controller 71
+  uint8_t Cutoff = 0;        // 74
+  uint8_t Attack = 0;        // 73
+  uint8_t Release = 0;       // 72
+  uint8_t Decay = 0;         // 75
+  uint8_t VibratoDepth = 0;  // 77
+  uint8_t VibratoDelay = 0;  // 78
+  uint8_t VibratoRate = 0;   // 76
+  bool operator==(const UserSoundRecord&) const = default;
 };
 
-struct UserKitNote {
-  uint8_t Sound = 0;     // the note that sounds
-  uint8_t Volume = 100;  // percent
-};
-
+// The head of a user kit: its base kit and that kit's bank.
 struct UserKitRecord {
+  UserName Name{};
+  uint8_t Program = 0;
   uint8_t MSB = 0;
   uint8_t LSB = 0;
-  uint8_t Program = 0;
-  std::array<UserKitNote, 128> Notes = [] {
-    std::array<UserKitNote, 128> notes{};
-    for (int n = 0; n < 128; ++n) notes[n].Sound = static_cast<uint8_t>(n);
-    return notes;
-  }();
+  bool operator==(const UserKitRecord&) const = default;
 };
+
+// One drum note of a user kit, its seven bytes in the files' order.
+struct UserKitNote {
+  uint8_t Sound = 0;        // the note that sounds; 0 also marks a sound another note took
+  uint8_t Volume = 100;     // percent of the velocity
+  uint8_t Tune = 64;        // 64 = as it is
+  uint8_t Cutoff = 64;
+  uint8_t Resonance = 64;
+  uint8_t Reverb = 0;
+  uint8_t Chorus = 0;
+  bool operator==(const UserKitNote&) const = default;
+};
+
+using UserKitNotes = std::array<UserKitNote, 128>;
 
 struct UserSoundBank {
   static constexpr int kCount = 96;
-  UserSoundBank() {
-    for (int n = 0; n < 128; ++n) {
-      liveSoundMap[n].store(static_cast<uint8_t>(n));
-      liveVolume[n].store(100);
-      liveTune[n].store(kNeutralTune);
-      liveCutoff[n].store(kNeutralFilter);
-      liveResonance[n].store(kNeutralFilter);
-    }
-  }
   static constexpr uint8_t kNeutralTune = 64;
   static constexpr uint8_t kNeutralFilter = 64;
 
-  std::array<UserSoundRecord, kCount + 1> userSounds{};  // 1..96; 0 unused
-  std::array<UserKitRecord, kCount + 1> userKits{};      // 1..96; 0 unused
+  // Every kit at its default, the live tables neutral; the user sounds empty.
+  UserSoundBank();
+  // Kit k's default head, "User Kit k", and its default notes, each note sounding itself.
+  static UserKitRecord DefaultKit(int k);
+  static UserKitNotes DefaultKitNotes();
+
+  std::array<UserSoundRecord, kCount + 1> userSounds{};  // 1..96; 0 never stored nor selected
+  std::array<UserKitRecord, kCount + 1> userKits{};      // 1..96; 0 never stored
+  std::array<UserKitNotes, kCount + 1> kitNotes{};       // by kit, then drum note
 
   // The live drum-note tables, indexed by the drum-part-mapped note: each note itself at
   // 100 % until a user kit is made live.

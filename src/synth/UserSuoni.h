@@ -24,7 +24,9 @@ class UserSuoni {
 
   // Name tables
   // The General MIDI and kit names, the synthesizer's names while it is the sound engine with
-  // its variations as extra voices, then the extra voices from the file where they belong.
+  // its variations as extra voices, the user sounds' and kits' names from their files, then
+  // the extra voices from the file where they belong. A user file that cannot be read ends it
+  // there.
   void InitSoundTables();
   // The first extra voice with exactly this program and bank, all 24 characters; "*_empty"
   // when there is none.

@@ -2,6 +2,7 @@
 // the voice lists that share its format. User-interface thread.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
@@ -72,9 +73,7 @@ bool UserSuoni::SaveExtraSoundsFile(const std::string& path) {
       bytes[at + 25] = char(voice.MSB);
       bytes[at + 26] = char(voice.LSB);
     }
-  std::string old;
-  if (platform::ReadWholeFile(path, old) && old.size() > kFileBytes) bytes.append(old, kFileBytes);
-  if (platform::WriteFileAtomic(path, bytes)) return true;
+  if (platform::WriteFileKeepingTail(path, std::move(bytes))) return true;
   app_.dialogs().Message(kSaveFailed, app_.LangText(kTextError), platform::MsgIcon::Critical, platform::MsgButtons::Ok);
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/Settings.h"
+#include "app/Utility.h"
 #include "audio/Synthesizer.h"
 #include "platform/Cp1252.h"
 #include "synth/SoundFontseVSTi.h"
@@ -90,10 +91,8 @@ SoundName PresetOrStandIn(const std::string& name, const char* standIn, int prog
 }  // namespace
 
 SoundName FixedSoundName(std::string_view utf8) {
-  const std::string ansi = cp1252::FromUtf8(utf8);
   SoundName name;
-  name.fill(' ');
-  std::copy_n(ansi.begin(), std::min(ansi.size(), name.size()), name.begin());
+  cp1252::FillFixedField(utf8, name.data(), name.size());
   return name;
 }
 
@@ -109,13 +108,14 @@ UserSuoni::UserSuoni(App& app) : app_(app) {}
 SoundNameTables& UserSuoni::tables() { return app_.soundNames(); }
 const SoundNameTables& UserSuoni::tables() const { return app_.soundNames(); }
 
-// Steps 5 and 6, the user sounds and kits, come with their store.
 void UserSuoni::InitSoundTables() {
   FillGeneralMidiNames();
   if (app_.settings().SoundFonts) {
     ReadSynthesizerNames();
     ReadSoundFontVariations();
   }
+  Utility& utility = app_.utility();
+  if (!utility.LoadUserSounds() || !utility.LoadUserKits()) return;
   LoadExtraSounds();
 }
 

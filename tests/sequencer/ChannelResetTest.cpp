@@ -237,7 +237,17 @@ TEST_F(ChannelReset, Channel10KeepsItsEffectsOnTheSynthesizerInDrumEffectsMode) 
 
 TEST_F(ChannelReset, ProgramAbove127SelectsAUserSound) {
   UserSoundRecord& sound = app().userSounds().userSounds[3];
-  sound = {9, 1, 33, 10, 11, 12, 13, 14, 15, 16, 17};
+  sound.MSB = 9;
+  sound.LSB = 1;
+  sound.Program = 33;
+  sound.Resonance = 10;
+  sound.Cutoff = 11;
+  sound.Attack = 12;
+  sound.Release = 13;
+  sound.Decay = 14;
+  sound.VibratoDepth = 15;
+  sound.VibratoDelay = 16;
+  sound.VibratoRate = 17;
   Ch(4).ProgramOverride = -1;
   Ch(4).Program = 130;
   engine().ApplyChannelOverrides();
@@ -252,7 +262,7 @@ TEST_F(ChannelReset, ProgramAbove127OnChannel10MakesTheUserKitLive) {
   kit.MSB = 3;
   kit.LSB = 4;
   kit.Program = 48;
-  kit.Notes[38] = {40, 80};
+  app().userSounds().kitNotes[2][38] = {40, 80};
   Ch(10).ProgramOverride = -1;
   Ch(10).Program = 129;
   engine().ApplyChannelOverrides();
