@@ -1,6 +1,7 @@
 // The user sound and user kit files: UserSounds.lpg and the exported .usr files, UserDrums.lud
 // and the exported .udk kits, and the names they give the sound menus. User-interface thread.
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "app/App.h"
@@ -34,6 +35,13 @@ SoundName MenuName(const UserName& name) {
   SoundName shown;
   std::copy_n(name.begin(), shown.size(), shown.begin());
   return shown;
+}
+
+// A file cut short would replace what it lacks with empty records: an import refuses it.
+bool WholeFile(const std::string& path, size_t bytes) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return !error && size >= bytes;
 }
 
 // The file's bytes; a missing file is made, empty, as opening it for its slots would.
@@ -94,7 +102,8 @@ void Utility::ExportUserSounds() {
 void Utility::ImportUserSounds() {
   platform::Dialogs& dialogs = app_.dialogs();
   const auto chosen = dialogs.OpenFile(std::string(), std::string(), platform::ToolkitFilter(kSoundsFilter));
-  if (!chosen || chosen->empty() || !ReadUserSoundsFile(*chosen)) {
+  if (!chosen || chosen->empty() || !WholeFile(*chosen, userfiles::kWholeSoundsBytes) ||
+      !ReadUserSoundsFile(*chosen)) {
     dialogs.Message(app_.LangText(kWarningTitle), app_.LangText(kInvalidFile), platform::MsgIcon::Critical,
                     platform::MsgButtons::Ok);
     return;
@@ -142,7 +151,7 @@ bool Utility::ExportUserKit(int kit, const std::string& path) {
 
 // What a short file lacks reads as the kit slot's default; UserDrums.lud is not written.
 bool Utility::ImportUserKit(int kit, const std::string& path) {
-  if (!ValidKit(kit)) return false;
+  if (!ValidKit(kit) || !WholeFile(path, userfiles::kWholeKitBytes)) return false;
   std::string bytes;
   if (!ReadSlots(path, bytes)) return false;
   UserKitRecord head = UserSoundBank::DefaultKit(kit);

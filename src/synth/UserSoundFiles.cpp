@@ -9,9 +9,9 @@ namespace userfiles {
 namespace {
 
 constexpr size_t kNameBytes = std::tuple_size_v<UserName>;
-constexpr size_t kSoundRecordBytes = kNameBytes + 11;
+static_assert(kSoundRecordBytes == kNameBytes + 11);
 constexpr size_t kHeadRecordBytes = kNameBytes + 3;
-constexpr size_t kNoteRecordBytes = 7;
+constexpr size_t kNoteRecordBytes = kKitNoteRecordBytes;
 
 // The record's bytes that the file holds from `at` on replace those given.
 template <size_t N>

@@ -17,6 +17,11 @@ constexpr size_t kSoundsFileBytes = kSoundSlots * kSlotBytes;  // 12,288
 constexpr size_t kKitSlots = 129;                              // the head, then notes 0..127
 constexpr size_t kKitBytes = kKitSlots * kSlotBytes;           // 16,512
 constexpr size_t kKitsFileBytes = UserSoundBank::kCount * kKitBytes;  // 1,585,152
+// An import takes only a whole file: every slot there, the last one as far as its record.
+constexpr size_t kSoundRecordBytes = 43;
+constexpr size_t kKitNoteRecordBytes = 7;
+constexpr size_t kWholeSoundsBytes = (kSoundSlots - 1) * kSlotBytes + kSoundRecordBytes;  // 12,203
+constexpr size_t kWholeKitBytes = (kKitSlots - 1) * kSlotBytes + kKitNoteRecordBytes;     // 16,391
 
 // Sounds 1..96, sound n in slot n - 1.
 std::string EncodeSounds(const UserSoundBank& bank);

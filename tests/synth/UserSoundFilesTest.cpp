@@ -31,6 +31,9 @@ using platform::MsgIcon;
 constexpr size_t kSoundsBytes = 12288;
 constexpr size_t kKitsBytes = 1585152;
 constexpr size_t kKitBytes = 16512;
+// The shortest files an import takes: the last slot ends with its record.
+constexpr size_t kWholeSoundsBytes = 12203;
+constexpr size_t kWholeKitBytes = 16391;
 
 std::string Padded(const std::string& name, size_t width = 32) { return name + std::string(width - name.size(), ' '); }
 
@@ -232,22 +235,30 @@ TEST_F(UserSoundFiles, AnExportOverALongerFileKeepsItsTailAndImportsTheSame) {
   EXPECT_EQ(B().userSounds, soundsBefore);
 }
 
-// A short .udk is taken as it stands: what it holds is read, the rest is the slot's default.
-TEST_F(UserSoundFiles, AShortKitFileImportsWhatItHolds) {
-  FillKit(5, "Short");
-  const std::string udk = home() + "/short.udk";
+// An import takes a whole kit: the last note's slot may end after its record, a file shorter
+// than that is refused and changes nothing.
+TEST_F(UserSoundFiles, AKitFileCutShortIsRefusedAndAWholeOneToItsLastRecordIsTaken) {
+  FillKit(5, "Whole");
+  const std::string udk = home() + "/cut.udk";
   ASSERT_TRUE(U().ExportUserKit(5, udk));
-  Write(udk, Bytes(udk).substr(0, 2 * 128 + 3));  // the head, note 0, three bytes of note 1
+  const std::string whole = Bytes(udk);
   FillKit(9, "Before");
+  const UserKitRecord headBefore = B().userKits[9];
+  const UserKitNotes notesBefore = B().kitNotes[9];
+  const std::string nameBefore = KitName(136);
+  for (const size_t size : {size_t(0), size_t(2 * 128 + 3), kWholeKitBytes - 1}) {
+    SCOPED_TRACE(size);
+    Write(udk, whole.substr(0, size));
+    EXPECT_FALSE(U().ImportUserKit(9, udk));
+    EXPECT_EQ(B().userKits[9], headBefore);
+    EXPECT_EQ(B().kitNotes[9], notesBefore);
+    EXPECT_EQ(KitName(136), nameBefore);
+  }
+  Write(udk, whole.substr(0, kWholeKitBytes));
   ASSERT_TRUE(U().ImportUserKit(9, udk));
   EXPECT_EQ(B().userKits[9], B().userKits[5]);
-  EXPECT_EQ(B().kitNotes[9][0], B().kitNotes[5][0]);
-  const UserKitNote& partial = B().kitNotes[9][1];
-  const UserKitNote& source = B().kitNotes[5][1];
-  EXPECT_EQ((std::vector<int>{partial.Sound, partial.Volume, partial.Tune, partial.Cutoff}),
-            (std::vector<int>{source.Sound, source.Volume, source.Tune, 64}));
-  EXPECT_EQ(B().kitNotes[9][2], UserSoundBank::DefaultKitNotes()[2]);
-  EXPECT_EQ(KitName(136), Padded("Short", 24));
+  EXPECT_EQ(B().kitNotes[9], B().kitNotes[5]);
+  EXPECT_EQ(KitName(136), Padded("Whole", 24));
 }
 
 // ---- The dialogs ----
@@ -287,8 +298,10 @@ TEST_F(UserSoundFiles, ExportAndImportThroughTheDialogs) {
     std::string fileBytes;
   };
   const std::string sound2 = Padded("Sound 2");
-  std::string smallLpg(kSoundsBytes, '\0');
-  smallLpg.replace(0, 43, goodBytes.substr(128, 43));
+  const std::string oneShort = home() + "/short.usr";
+  Write(oneShort, goodBytes.substr(0, kWholeSoundsBytes - 1));
+  const std::string toLastRecord = home() + "/last.usr";
+  Write(toLastRecord, goodBytes.substr(0, kWholeSoundsBytes));
   const Case cases[] = {
       {"export onto an existing file answered No",
        [&] {
@@ -307,8 +320,12 @@ TEST_F(UserSoundFiles, ExportAndImportThroughTheDialogs) {
        "", ""},
       {"import of a file that cannot be read", [&] { dialogs().AnswerOpenFile(home() + "/folder.usr"); }, false,
        {openDialog, invalid}, lpg, sound2, "", ""},
-      {"a 100-byte import", [&] { dialogs().AnswerOpenFile(small); }, false, {openDialog, ok}, smallLpg,
-       std::string(32, '\0'), "", ""},
+      {"a 100-byte import", [&] { dialogs().AnswerOpenFile(small); }, false, {openDialog, invalid}, lpg, sound2,
+       "", ""},
+      {"an import one byte short of the last record", [&] { dialogs().AnswerOpenFile(oneShort); }, false,
+       {openDialog, invalid}, lpg, sound2, "", ""},
+      {"an import that ends with the last record", [&] { dialogs().AnswerOpenFile(toLastRecord); }, false,
+       {openDialog, ok}, goodBytes, Padded("From the good file"), "", ""},
       {"a good import", [&] { dialogs().AnswerOpenFile(good); }, false, {openDialog, ok}, goodBytes,
        Padded("From the good file"), "", ""},
   };
@@ -393,6 +410,7 @@ TEST_F(UserSoundFiles, DamagedAndRandomFilesReadIntoTheRecords) {
     std::string written;  // the file written back, which keeps a longer input's tail
     size_t slotCount;
     bool kits;
+    size_t refusedBelow = 0;  // an import takes no shorter file
   };
   const Reader readers[] = {
       {"UserSounds.lpg", sounds, lpg, [&] { return U().LoadUserSounds(); }, [&] { return U().SaveUserSounds(); }, lpg,
@@ -405,11 +423,11 @@ TEST_F(UserSoundFiles, DamagedAndRandomFilesReadIntoTheRecords) {
          U().ImportUserSounds();
          return dialogs().shown().back().text == "OK";
        },
-       [&] { return true; }, lpg, 96, false},
+       [&] { return true; }, lpg, 96, false, kWholeSoundsBytes},
       {"UserDrums.lud", twoKits, U().UserKitsPath(), [&] { return U().LoadUserKits(); },
        [&] { return U().SaveUserKits(); }, U().UserKitsPath(), 96 * 129, true},
       {"an imported .udk", twoKits.substr(0, kKitBytes), udk, [&] { return U().ImportUserKit(1, udk); },
-       [&] { return U().ExportUserKit(1, udk); }, udk, 129, true},
+       [&] { return U().ExportUserKit(1, udk); }, udk, 129, true, kWholeKitBytes},
   };
   int seed = 20261219;
   for (const Reader& r : readers) {
@@ -421,6 +439,10 @@ TEST_F(UserSoundFiles, DamagedAndRandomFilesReadIntoTheRecords) {
     ForEachFuzzInput(uint32_t(seed++), FuzzInputCount(r.kits ? 60 : 200), corpus, [&](const std::string& input) {
       ASSERT_TRUE(platform::WriteFileAtomic(r.path, input));
       dialogs().clearShown();
+      if (input.size() < r.refusedBelow) {
+        ASSERT_FALSE(r.read());
+        return;
+      }
       ASSERT_TRUE(r.read());
       ASSERT_TRUE(r.writeBack());
       const std::string written = Bytes(r.written);
