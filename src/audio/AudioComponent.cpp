@@ -235,6 +235,11 @@ AudioPlayerState AudioComponent::State(AudioPlayerNumber n) const {
   return AudioPlayerState(p->state.load());
 }
 
+uint32_t AudioComponent::EndCount(AudioPlayerNumber n) const {
+  const AudioPlayer* p = player(n);
+  return p ? p->ends.load(std::memory_order_acquire) : 0;
+}
+
 // ---- Levels ----
 
 void AudioComponent::SetVolume(AudioPlayerNumber n, float percent) {

@@ -101,6 +101,9 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
   int32_t Length(AudioPlayerNumber player) const;    // ms of song time, 0 when not known
   std::string LengthText(AudioPlayerNumber player) const;  // "m:ss"
   AudioPlayerState State(AudioPlayerNumber player) const;
+  // How many of the player's plays have reached their end (the file's end, or its start when
+  // reversed); counted before the end event is posted. A stop ends none.
+  uint32_t EndCount(AudioPlayerNumber player) const;
 
   // Levels. Volume and gain in percent: volume 40 plays at 0.4 of full scale; the gain
   // multiplies once its stage is switched on. Volume changes ramp over 10 ms.

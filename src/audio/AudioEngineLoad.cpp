@@ -291,6 +291,7 @@ bool AudioEngine::WaitBeforeStart() {
 void AudioEngine::StartPlayers() {
   AudioSongState& a = app_.audioState();
   AudioComponent& ac = app_.audioComponent();
+  a.EndsBeforeStart = ac.EndCount(a.ActiveDeck);
   if (ac.State(a.ActiveDeck) != AudioPlayerState::Playing) {
     if (a.AudioGrooveLoop) ac.PlayLooped(a.ActiveDeck);
     else ac.Play(a.ActiveDeck);

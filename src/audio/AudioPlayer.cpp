@@ -273,6 +273,8 @@ void AudioPlayer::End(uint64_t req, NoticeSink& sink) {
   int expected = Playing;
   if (!state.compare_exchange_strong(expected, Stopped)) return;
   looping.store(false);
+  // Counted before the notice, so that whoever gets the event finds the end counted.
+  ends.fetch_add(1, std::memory_order_release);
   sink.Push({0, AudioNotice::Ended, int16_t(number), 0, 0});
   // Back to the start, so that the next play (a metronome click, a pad) starts at once. A
   // request the user-interface thread made meanwhile wins.

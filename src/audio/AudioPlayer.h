@@ -99,6 +99,8 @@ class AudioPlayer {
   std::atomic<int> renderer{-1};  // the slot rendering it now, -1 none
   std::atomic<uint64_t> openSerial{0};
   std::atomic<bool> decodedToEnd{false};
+  // Renderer writes, any thread reads: the plays that reached their end.
+  std::atomic<uint32_t> ends{0};
   // The tempo and pitch stage: file frames per output frame, and the pitch multiplier. The
   // worker takes them at each new request, so a change comes with one.
   std::atomic<double> speed{1.0};

@@ -23,6 +23,9 @@ struct AudioSongState {
   int32_t StartOverrideMs = 0;
   // [0] the song's length on the active deck, [1] the second track's, ms.
   std::array<int32_t, 2> LengthMs{};
+  // The active deck's end count when the song last started: an end counted past it is the
+  // song's own, never one a stop left in flight.
+  uint32_t EndsBeforeStart = 0;
   // The active deck's length read at each start; the timed lyrics stop at it.
   int32_t PlayLengthMs = 0;
   bool AudioGrooveLoop = false;  // an audio groove plays in a loop

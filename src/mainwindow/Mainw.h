@@ -631,6 +631,8 @@ class Mainw : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The end event of `player` is the end of the current audio song's play since its start.
+  bool CurrentAudioSongEnded(int16_t player) const;
   // Steps of the booking
   bool BookChosenCell();
   void BookCell(int32_t row, int32_t column);

@@ -11,6 +11,7 @@
 #include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/Settings.h"
+#include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr uint8_t kStopGuardTicks = 100;  // about two seconds of 20 ms ticks
+constexpr uint8_t kAudioSong = 2;
 
 bool Down(uint16_t state) { return (state & platform::kKeyDownBit) != 0; }
 bool Touched(uint16_t state) { return state != 0; }
@@ -118,8 +120,10 @@ void Mainw::Zaz3ov_PlaybackEnded(int16_t player) {
   // (pads, synthesizer streams, metronome, second track) are not songs either.
   if (player != 0 && player != 1) return;
   PlayState& play = app_.playState();
-  // Stopping the players ends them too; that is no song end.
-  if (app_.crossfade().MixingActive || play.StopGuard) return;
+  // Stopping the players, and a cross-fade's outgoing song, end plays that are no song end.
+  // The current song's own play may end inside the guard or the fade all the same (a song
+  // may be shorter than either): its end is kept, and the key poll takes it after the fade.
+  if ((app_.crossfade().MixingActive || play.StopGuard) && !CurrentAudioSongEnded(player)) return;
   if (!DJControl1->isHidden() && DjDecks.Reverse[size_t(player)]) return;
   if (app_.audioState().AudioGrooveLoop) {
     if (booking::HasBooking(app_.playlist()))
@@ -129,6 +133,12 @@ void Mainw::Zaz3ov_PlaybackEnded(int16_t player) {
     return;
   }
   play.SongEnded.Set();
+}
+
+bool Mainw::CurrentAudioSongEnded(int16_t player) const {
+  const AudioSongState& a = app_.audioState();
+  return app_.playlist().CurrentSong.kind == kAudioSong && player == a.ActiveDeck &&
+         app_.audioComponent().EndCount(a.ActiveDeck) != a.EndsBeforeStart;
 }
 
 void Mainw::vbkNext_Click() {
