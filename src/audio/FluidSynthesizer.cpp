@@ -207,7 +207,7 @@ void FluidSynthesizer::ChannelEvent(int stream, int code, int value, int channel
       if (channel >= 0 && channel < 16) s->Use([&](fluid_synth_t* f) { SetDrumChannel(f, channel, value != 0); });
       break;
     case SynthEvent::kReset:
-      if (value == kGsReset) s->Use([](fluid_synth_t* f) { fluid_synth_system_reset(f); });
+      if (value == kGsReset) s->ResetGS();
       break;
     default:
       if (code >= SynthEvent::kReverbTime && code <= SynthEvent::kChorusToReverb) s->SetEffect(code, value);
@@ -222,7 +222,7 @@ void FluidSynthesizer::TuneKey(int stream, int value, int key, int channel) {
 void FluidSynthesizer::ShortMessage(int stream, const uint8_t* bytes, int length) {
   Stream* s = StreamOf(stream);
   if (!s || !bytes || length < 1) return;
-  s->Use([&](fluid_synth_t* f) { PlayShortMessage(f, bytes, length); });
+  s->Play(bytes, length);
 }
 
 }  // namespace audio
