@@ -64,9 +64,9 @@ class FluidSynthesizer::Stream final : public AudioSource {
   // Audio thread.
   int Render(float* out, int frames) override;
 
-  // Any thread: runs `fn` on the running instance; nothing when the stream is not up. Senders
-  // take turns: the drum notes' voices are changed outside FluidSynth's own lock. The render
-  // never takes this lock.
+  // Any thread: runs `fn` on the running instance; nothing when the stream is not up. Every
+  // call on the instance comes through here and takes its turn: the drum notes' voices are
+  // changed outside FluidSynth's own lock. The render never takes this turn.
   template <class Fn>
   void Use(Fn&& fn) {
     users_.fetch_add(1);
@@ -83,7 +83,6 @@ class FluidSynthesizer::Stream final : public AudioSource {
 
   // User-interface thread.
   bool Running() const { return synth_.load() != nullptr; }
-  fluid_synth_t* Instance() const { return synth_.load(); }
   // Builds an instance with these fonts and the stream's settings and swaps it in; the
   // number of fonts that could not be loaded.
   int Build(const std::vector<FluidFontFile>& fonts);
