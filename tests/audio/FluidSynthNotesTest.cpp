@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "audio/FluidSynthStream.h"
@@ -211,6 +213,40 @@ TEST_F(SoundControllers, Cc74OnAHeldNoteMovesItsCutoffAnd64LeavesIt) {
   EXPECT_LT(HeldBrightness(0), plain * 0.7);
   EXPECT_GT(HeldBrightness(127), plain * 1.1);
   EXPECT_NEAR(HeldBrightness(64), plain, plain * 0.01);
+}
+
+// The drum notes and their parameters from two senders while the stream renders and the user
+// interface resets it and asks for preset names.
+TEST_F(SoundControllers, DrumNoteSendersRendererAndResetsShareTheStream) {
+  std::atomic<bool> stop{false};
+  std::thread tick([&] {
+    for (int i = 0; i < 3000; ++i) {
+      Send(0x99, 40, 100);
+      Send(0x89, 40, 0);
+    }
+  });
+  std::thread input([&] {
+    for (int i = 0; i < 3000; ++i) {
+      Send(0xB9, 99, 24);
+      Send(0xB9, 98, 40);
+      Send(0xB9, 6, uint8_t(i % 128));
+      Send(0xB0, 74, uint8_t(i % 128));
+    }
+  });
+  std::thread renderer([&] {
+    while (!stop) audio().pull(256);
+  });
+  for (int i = 0; i < 20; ++i) {
+    app().synthesizer().ChannelEvent(kLive, audio::SynthEvent::kReset, 4, 0);
+    app().synthesizer().PresetName(1, 0, 0);
+  }
+  tick.join();
+  input.join();
+  stop = true;
+  renderer.join();
+  PullMs(audio(), 2000);  // the storm of notes dies away
+  Send(0x99, 40, 100);
+  EXPECT_GT(Rms(PullMs(audio(), 100)), 0.001);
 }
 
 }  // namespace
