@@ -1,10 +1,12 @@
 // Speed of the synthesizer rendering a dense 60-second song offline into a WAV file through
 // the audio component (player 14), as a multiple of real time, next to the fluidsynth
-// program rendering the same song from a MIDI file with the same SoundFont and engine.
+// program rendering the same song from a MIDI file with the same SoundFont and engine; and
+// what a user kit's drum-note parameters cost on a drum-heavy song.
 #include <benchmark/benchmark.h>
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/AudioComponent.h"
@@ -138,39 +141,103 @@ double WavSeconds(const std::string& path) {
   return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0;
 }
 
-// The song through the audio component: each block's due events go to the synthesizer before
-// the block renders. The argument is the polyphony: 256 as the fluidsynth program has it, 64
-// the program's default. Loading the SoundFont is timed, as it is for the fluidsynth program.
-void BM_RenderDenseSongThroughTheSynthesizer(benchmark::State& state) {
-  if (!std::filesystem::exists(kSoundFont)) return state.SkipWithError("no TimGM6mb.sf2");
-  const Files& files = TheFiles();
+// A song through the audio component, its time in seconds (0 when it could not render): each
+// block's due events go to the synthesizer before the block renders. Loading the SoundFont is
+// timed, as it is for the fluidsynth program.
+double RenderThroughTheSynthesizer(benchmark::State& state, const std::vector<Event>& song, int polyphony,
+                                   const std::string& wav) {
   platform::NullAudioDevice device, fallback;
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
   audio::AudioComponent ac(device, fallback, dialogs, clock);
-  const std::string wav = files.folder + "/ours.wav";
+  const auto start = std::chrono::steady_clock::now();
+  audio::FluidSynthesizer synth(ac);
+  synth.BindUserFont(kRenderStream, synth.LoadFont(kSoundFont));
+  if (synth.InitStream(kRenderStream, platform::kAudioRate) != 0) {
+    state.SkipWithError("stream did not start");
+    return 0;
+  }
+  synth.SetPolyphony(kRenderStream, polyphony);
+  size_t next = 0;
+  auto sendDue = [&](int64_t frames) {
+    const int64_t untilMs = frames * 1000 / platform::kAudioRate;
+    for (; next < song.size() && song[next].ms <= untilMs; ++next)
+      synth.ShortMessage(kRenderStream, song[next].bytes.data(), int(song[next].bytes.size()));
+  };
+  sendDue(0);
+  audio::OfflineRender render{wav, {kRenderStream}, int64_t(kSongMs) * platform::kAudioRate / 1000, nullptr, sendDue};
+  std::string error;
+  if (!ac.RenderToWav(render, error)) {
+    state.SkipWithError(error.c_str());
+    return 0;
+  }
+  return Seconds(start);
+}
+
+// The argument is the polyphony: 256 as the fluidsynth program has it, 64 the program's default.
+void BM_RenderDenseSongThroughTheSynthesizer(benchmark::State& state) {
+  if (!std::filesystem::exists(kSoundFont)) return state.SkipWithError("no TimGM6mb.sf2");
+  const Files& files = TheFiles();
   double seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    audio::FluidSynthesizer synth(ac);
-    synth.BindUserFont(kRenderStream, synth.LoadFont(kSoundFont));
-    if (synth.InitStream(kRenderStream, platform::kAudioRate) != 0) return state.SkipWithError("stream did not start");
-    synth.SetPolyphony(kRenderStream, int(state.range(0)));
-    size_t next = 0;
-    auto sendDue = [&](int64_t frames) {
-      const int64_t untilMs = frames * 1000 / platform::kAudioRate;
-      for (; next < files.song.size() && files.song[next].ms <= untilMs; ++next)
-        synth.ShortMessage(kRenderStream, files.song[next].bytes.data(), int(files.song[next].bytes.size()));
-    };
-    sendDue(0);
-    audio::OfflineRender render{wav, {kRenderStream}, int64_t(kSongMs) * platform::kAudioRate / 1000, nullptr, sendDue};
-    std::string error;
-    if (!ac.RenderToWav(render, error)) return state.SkipWithError(error.c_str());
-    seconds += Seconds(start);
+    const double taken = RenderThroughTheSynthesizer(state, files.song, int(state.range(0)), files.folder + "/ours.wav");
+    if (taken == 0) return;
+    seconds += taken;
   }
   state.counters["x_real_time"] = kSongMs / 1000.0 * double(state.iterations()) / seconds;
 }
 BENCHMARK(BM_RenderDenseSongThroughTheSynthesizer)->Arg(256)->Arg(64)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The dense song with four more drum notes on every sixteenth, from all over the kit.
+std::vector<Event> DrumHeavySong() {
+  std::vector<Event> song = DenseSong();
+  constexpr int kKit[] = {35, 37, 39, 41, 43, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 59, 60, 62, 64, 69, 75, 81};
+  int n = 0;
+  for (int ms = 0; ms + 125 < kSongMs; ms += 125)
+    for (int i = 0; i < 4; ++i, ++n) {
+      const uint8_t key = uint8_t(kKit[n % std::size(kKit)]);
+      song.push_back({ms, {0x99, key, uint8_t(80 + n % 40)}});
+      song.push_back({ms + 100, {0x89, key, 0}});
+    }
+  std::stable_sort(song.begin(), song.end(), [](const Event& a, const Event& b) { return a.ms < b.ms; });
+  return song;
+}
+
+// What a user kit sends before the song: every note's five drum-note parameters, none neutral.
+std::vector<Event> WithKitNoteParameters(std::vector<Event> song) {
+  std::vector<Event> kit;
+  for (int note = 0; note < 128; ++note) {
+    const uint8_t values[][2] = {{24, 66}, {29, 40}, {30, 30}, {20, 50}, {21, 70}};
+    for (const auto& [nrpn, value] : values)
+      for (const auto& [cc, v] : {std::pair<uint8_t, uint8_t>{99, nrpn}, {98, uint8_t(note)}, {6, value}})
+        kit.push_back({0, {0xB9, cc, v}});
+  }
+  song.insert(song.begin(), kit.begin(), kit.end());
+  return song;
+}
+
+// The drum-heavy song with and without a user kit's note parameters, in turns: the parameters
+// may cost at most 5 % of the render time.
+void BM_RenderDrumSongWithKitNoteParameters(benchmark::State& state) {
+  if (!std::filesystem::exists(kSoundFont)) return state.SkipWithError("no TimGM6mb.sf2");
+  const Files& files = TheFiles();
+  const std::vector<Event> plain = DrumHeavySong();
+  const std::vector<Event> kit = WithKitNoteParameters(plain);
+  double plainSeconds = 0, kitSeconds = 0;
+  for (auto _ : state) {
+    const double a = RenderThroughTheSynthesizer(state, plain, 64, files.folder + "/plain.wav");
+    const double b = RenderThroughTheSynthesizer(state, kit, 64, files.folder + "/kit.wav");
+    if (a == 0 || b == 0) return;
+    plainSeconds += a;
+    kitSeconds += b;
+  }
+  const double slower = (kitSeconds / plainSeconds - 1.0) * 100.0;
+  state.counters["plain_x_real_time"] = kSongMs / 1000.0 * double(state.iterations()) / plainSeconds;
+  state.counters["kit_x_real_time"] = kSongMs / 1000.0 * double(state.iterations()) / kitSeconds;
+  state.counters["percent_slower"] = slower;
+  if (slower > 5.0) state.SkipWithError("the kit's note parameters slow the render by more than 5 %");
+}
+BENCHMARK(BM_RenderDrumSongWithKitNoteParameters)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same song rendered by the fluidsynth program: fluidsynth -F out.wav -T wav <sf2> <song>.
 // It renders on past the last event until its voices have died away: its speed counts what

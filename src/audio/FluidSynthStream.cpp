@@ -17,8 +17,7 @@ using platform::kAudioRate;
 
 namespace {
 
-// Voices made when an instance is built; the polyphony setting uses up to this many.
-constexpr int kVoices = 256;
+constexpr int kVoices = kFluidVoices;
 constexpr double kValuePerCent = 81.92;
 
 void ApplyEffect(fluid_synth_t* s, int code, int value) {
@@ -66,22 +65,6 @@ fluid_settings_t* NewSettings() {
 
 // ---- Events ----
 
-void PlayShortMessage(fluid_synth_t* s, const uint8_t* b, int length) {
-  const int ch = b[0] & 0x0F;
-  const int needed = (b[0] >= 0xC0 && b[0] <= 0xDF) ? 2 : 3;
-  if (length < needed) return;
-  switch (b[0] & 0xF0) {
-    case 0x80: fluid_synth_noteoff(s, ch, b[1]); break;
-    case 0x90: fluid_synth_noteon(s, ch, b[1], b[2]); break;  // velocity 0 is a note-off
-    case 0xA0: fluid_synth_key_pressure(s, ch, b[1], b[2]); break;
-    case 0xB0: fluid_synth_cc(s, ch, b[1], b[2]); break;
-    case 0xC0: fluid_synth_program_change(s, ch, b[1]); break;
-    case 0xD0: fluid_synth_channel_pressure(s, ch, b[1]); break;
-    case 0xE0: fluid_synth_pitch_bend(s, ch, b[1] | (b[2] << 7)); break;
-    default: break;  // system messages play no part in a synthesizer
-  }
-}
-
 void SetDrumChannel(fluid_synth_t* s, int channel, bool drum) {
   if (fluid_synth_set_channel_type(s, channel, drum ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC) != FLUID_OK) return;
   int bank = 128;
@@ -127,6 +110,7 @@ int FluidSynthesizer::Stream::Build(const std::vector<FluidFontFile>& fonts) {
     loadedIds_.emplace_back(f.font, id);
   }
   fluid_synth_program_reset(s);
+  AddSoundControllerModulators(s);
   Configure(s);
   Swap(s, st);
   return failed_;
@@ -158,13 +142,13 @@ void FluidSynthesizer::Stream::Swap(fluid_synth_t* s, fluid_settings_t* settings
 
 void FluidSynthesizer::Stream::SetPolyphony(int notes) {
   polyphony_ = std::clamp(notes, 1, kVoices);
-  if (fluid_synth_t* s = Instance()) fluid_synth_set_polyphony(s, polyphony_);
+  Use([&](fluid_synth_t* s) { fluid_synth_set_polyphony(s, polyphony_); });
 }
 
 void FluidSynthesizer::Stream::SetVolume(float volume) {
   // FluidSynth takes gains up to 10.
   volume_ = std::clamp(volume, 0.0f, float(1000.0 / kGainAtVolume100));
-  if (fluid_synth_t* s = Instance()) fluid_synth_set_gain(s, float(kGainAtVolume100 * volume_ / 100.0));
+  Use([&](fluid_synth_t* s) { fluid_synth_set_gain(s, float(kGainAtVolume100 * volume_ / 100.0)); });
 }
 
 void FluidSynthesizer::Stream::SetEffect(int code, int value) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,29 @@ using fluid_settings_t = _fluid_hashtable_t;
 
 namespace audio {
 
+// Voices made when an instance is built; the polyphony setting uses up to this many.
+inline constexpr int kFluidVoices = 256;
 // The tuning value of a key in tune.
 inline constexpr int kFluidKeyInTune = 8192;
+
+// Channel 10's drum-note parameters as the GS and XG drum-note NRPNs set them (MSB the
+// parameter, LSB the note, data entry the value), kept per note and given to the voices that a
+// note-on of that note starts. FluidSynth knows only its own NRPN set. Used by one sender at a
+// time (the stream's send lock).
+struct FluidDrumNotes {
+  static constexpr int kParams = 5;
+  // The NRPN numbers, in the order of `values`: pitch, reverb send, chorus send, cutoff,
+  // resonance; and what leaves a note as its SoundFont plays it.
+  static constexpr std::array<uint8_t, kParams> kNumbers = {24, 29, 30, 20, 21};
+  static constexpr std::array<uint8_t, kParams> kNeutral = {64, 0, 0, 64, 64};
+  FluidDrumNotes() { Clear(); }
+  void Clear();
+  // The NRPN chosen on channel 10 (127 127 is none) and whether data entry goes to it.
+  uint8_t msb = 127, lsb = 127;
+  bool nrpnSelected = false;
+  std::array<std::array<uint8_t, kParams>, 128> values{};
+  std::array<bool, 128> changed{};  // a value of the note is not neutral
+};
 
 // A font as a stream loads it: its handle (0 for the user's SoundFont of a stream with none
 // bound) and its file.
@@ -42,17 +64,25 @@ class FluidSynthesizer::Stream final : public AudioSource {
   // Audio thread.
   int Render(float* out, int frames) override;
 
-  // Any thread: runs `fn` on the running instance; nothing when the stream is not up.
+  // Any thread: runs `fn` on the running instance; nothing when the stream is not up. Every
+  // call on the instance comes through here and takes its turn: the drum notes' voices are
+  // changed outside FluidSynth's own lock. The render never takes this turn.
   template <class Fn>
   void Use(Fn&& fn) {
     users_.fetch_add(1);
-    if (fluid_synth_t* s = synth_.load()) fn(s);
+    if (fluid_synth_t* s = synth_.load()) {
+      const std::lock_guard turn(sendLock_);
+      fn(s);
+    }
     users_.fetch_sub(1);
   }
+  // Any thread: one short message, with channel 10's drum-note parameters.
+  void Play(const uint8_t* bytes, int length);
+  // Any thread: the GS reset, which forgets the drum-note parameters too.
+  void ResetGS();
 
   // User-interface thread.
   bool Running() const { return synth_.load() != nullptr; }
-  fluid_synth_t* Instance() const { return synth_.load(); }
   // Builds an instance with these fonts and the stream's settings and swaps it in; the
   // number of fonts that could not be loaded.
   int Build(const std::vector<FluidFontFile>& fonts);
@@ -78,6 +108,8 @@ class FluidSynthesizer::Stream final : public AudioSource {
 
   std::atomic<fluid_synth_t*> synth_{nullptr};
   std::atomic<int> users_{0};
+  std::mutex sendLock_;
+  FluidDrumNotes drumNotes_;  // under sendLock_
   fluid_settings_t* settings_ = nullptr;
   std::vector<FluidFontFile> builtWith_;
   std::vector<std::pair<int32_t, int>> loadedIds_;  // font, FluidSynth id
@@ -88,8 +120,12 @@ class FluidSynthesizer::Stream final : public AudioSource {
   std::array<std::array<int, 12>, 16> tuning_;  // per channel and key
 };
 
-// Plays one short message on an instance (any thread).
-void PlayShortMessage(fluid_synth_t* s, const uint8_t* bytes, int length);
+// Plays one short message on an instance; channel 10's drum-note NRPNs go into `notes`, whose
+// values the voices of a drum note-on take (any thread, one sender at a time).
+void PlayShortMessage(fluid_synth_t* s, FluidDrumNotes& notes, const uint8_t* bytes, int length);
+// The modulators by which controllers 71-78 move resonance, release, attack, cutoff, decay,
+// vibrato rate, depth and delay; 64 moves nothing. FluidSynth has none of them itself.
+void AddSoundControllerModulators(fluid_synth_t* s);
 // Marks a channel as a drum channel or a melodic one, and selects its program again from the
 // drum bank or its own (any thread).
 void SetDrumChannel(fluid_synth_t* s, int channel, bool drum);

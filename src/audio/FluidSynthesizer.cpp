@@ -185,14 +185,17 @@ void FluidSynthesizer::SetFontVolume(int32_t font, float volume) {
 }
 
 std::string FluidSynthesizer::PresetName(int32_t font, int program, int bank) {
+  // Through the senders' turn: any FluidSynth call may stop voices the drum notes are changing.
   for (const auto& s : streams_) {
     const int id = s->LoadedId(font);
-    fluid_synth_t* f = s->Instance();
-    if (id < 0 || !f) continue;
-    fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(f, id);
-    fluid_preset_t* preset = sfont ? fluid_sfont_get_preset(sfont, bank, program) : nullptr;
-    const char* name = preset ? fluid_preset_get_name(preset) : nullptr;
-    return name ? name : "";
+    if (id < 0 || !s->Running()) continue;
+    std::string name;
+    s->Use([&](fluid_synth_t* f) {
+      fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(f, id);
+      fluid_preset_t* preset = sfont ? fluid_sfont_get_preset(sfont, bank, program) : nullptr;
+      if (const char* text = preset ? fluid_preset_get_name(preset) : nullptr) name = text;
+    });
+    return name;
   }
   return "";
 }
@@ -207,7 +210,7 @@ void FluidSynthesizer::ChannelEvent(int stream, int code, int value, int channel
       if (channel >= 0 && channel < 16) s->Use([&](fluid_synth_t* f) { SetDrumChannel(f, channel, value != 0); });
       break;
     case SynthEvent::kReset:
-      if (value == kGsReset) s->Use([](fluid_synth_t* f) { fluid_synth_system_reset(f); });
+      if (value == kGsReset) s->ResetGS();
       break;
     default:
       if (code >= SynthEvent::kReverbTime && code <= SynthEvent::kChorusToReverb) s->SetEffect(code, value);
@@ -222,7 +225,7 @@ void FluidSynthesizer::TuneKey(int stream, int value, int key, int channel) {
 void FluidSynthesizer::ShortMessage(int stream, const uint8_t* bytes, int length) {
   Stream* s = StreamOf(stream);
   if (!s || !bytes || length < 1) return;
-  s->Use([&](fluid_synth_t* f) { PlayShortMessage(f, bytes, length); });
+  s->Play(bytes, length);
 }
 
 }  // namespace audio

@@ -27,6 +27,7 @@
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
+#include "synth/windows/SynthEngineW.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ constexpr char kHelpEnglish[] = "Lyravox Vido Help EN.pdf";
 constexpr char kCdPlayerProgram[] = "lyravox-cdplayer";
 // The seven sound controllers in the order they are sent.
 constexpr uint8_t kSoundControllers[] = {71, 74, 73, 72, 75, 77, 76};
+
+// A settings window stands over the main window; before that exists, over the menu window.
+QWidget& ToolOwner(App& app, BrowseW& menus) {
+  return app.MainwLoaded() ? static_cast<QWidget&>(app.mainw()) : static_cast<QWidget&>(menus);
+}
 
 // The Tools menu's windows: each item, the window it opens and whether the command waits for
 // it to close. A window this program does not have yet has no opener.
@@ -70,13 +76,10 @@ const std::vector<ToolWindow>& ToolWindows() {
       {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
       {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
       {"popVsti", "VSTcontainer", false, nullptr},
-      {"popSynthLSE", "SynthEngineW", true, nullptr},
+      {"popSynthLSE", "SynthEngineW", true,
+       [](App& app, BrowseW& menus) { SynthEngineW::Open(app, ToolOwner(app, menus)); }},
       {"popLyravoxAudio", "LyravoxAudioW", true,
-       [](App& app, BrowseW& menus) {
-         // It stands over the main window; before that exists, over the menu window.
-         QWidget& owner = app.MainwLoaded() ? static_cast<QWidget&>(app.mainw()) : static_cast<QWidget&>(menus);
-         LyravoxAudioW::Open(app, owner);
-       }},
+       [](App& app, BrowseW& menus) { LyravoxAudioW::Open(app, ToolOwner(app, menus)); }},
       {"popAutoChords", "AutoChords", false, nullptr},
       {"popKeyboard", "FormKeyboard", false, nullptr},
       // Once the kit window has closed, the kit names are copied into the drum-kit names.

@@ -14,7 +14,7 @@ bool LeavesForAControl(const QFocusEvent& event) {
 
 }  // namespace
 
-OptionSlider::OptionSlider(int minimum, int maximum, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+OptionSlider::OptionSlider(int minimum, int maximum, QWidget* parent) : SkinSlider(Qt::Horizontal, parent) {
   setRange(minimum, maximum);
 }
 

@@ -11,9 +11,11 @@
 #include <cstdint>
 
 #include "mainwindow/SettingColour.h"
+#include "mainwindow/SkinSlider.h"
 
-// A horizontal slider whose double-click asks for its reset value instead of moving it.
-class OptionSlider : public QSlider {
+// A horizontal slider whose double-click asks for its reset value instead of moving it. Its
+// knob may be a skin picture.
+class OptionSlider : public SkinSlider {
   Q_OBJECT
 
  public:

@@ -7,6 +7,7 @@
 #include <array>
 
 class App;
+class DspEffectsGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,11 +30,11 @@ class LyravoxAudioW : public QWidget {
   QSlider* SliderCHGain;     // "AudioMVOL", players 0..16
   QSlider* SliderCHGain2nd;  // "AudioMVOL2", the second track
   QComboBox* ComboTuning;    // "-100" .. "100" cents
-  // Compressor: gain, threshold, ratio step (ratio = step / 5)
+  // The decks' compressor and enhancer (the group's controls)
+  DspEffectsGroup* Effects;
   QCheckBox* CheckAudioComp;
   std::array<QSlider*, 3> LSECSl{};
   std::array<QLabel*, 3> LabelLSEC{};
-  // Enhancer: gain, frequency step, amplitude; the middle label shows the centre in Hz
   QCheckBox* CheckEnhancer;
   std::array<QSlider*, 3> LSEENSl{};
   std::array<QLabel*, 3> LabelEnh{};
@@ -49,25 +50,15 @@ class LyravoxAudioW : public QWidget {
   void SliderCHGain_Change(int value);
   void SliderCHGain2nd_Change(int value);
   void ComboTuning_Click();
-  void CheckAudioComp_Click();
-  void CheckEnhancer_Click();
-  void LSECSl_Scroll(int index, int value);
-  void LSEENSl_Scroll(int index, int value);
-  void LSECSl_Reset(int index);
-  void LSEENSl_Reset(int index);
   void CmdOk_Click();
   void CmdAnnulla_Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* BuildVolumes();
   QWidget* BuildEffects();
-  QSlider* EffectSlider(const char* name, int index, int minimum, int maximum);
-  void FillEffects();
-  void HoldMainDrawing(bool hold);
 
   App& app_;
   bool loading_ = false;
