@@ -24,6 +24,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "synth/windows/BankW.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
@@ -66,7 +67,11 @@ const std::vector<ToolWindow>& ToolWindows() {
          if (!editor) editor = new FormMixing(app, &owner);
          editor->Open();
        }},
-      {"SoundBankEditor", "BankW", true, nullptr},
+      {"SoundBankEditor", "BankW", true,
+       [](App& app, BrowseW& menus) {
+         QWidget& owner = app.MainwLoaded() ? static_cast<QWidget&>(app.mainw()) : static_cast<QWidget&>(menus);
+         BankW::Open(app, owner);
+       }},
       {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
       {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
       {"popVsti", "VSTcontainer", false, nullptr},

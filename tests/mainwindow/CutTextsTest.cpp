@@ -47,6 +47,7 @@
 #include "options/OpzioniW.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
+#include "synth/windows/BankW.h"
 
 namespace {
 
@@ -366,6 +367,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().findChild<FormMixing*>();
        },
        [this]() { Main().findChild<FormMixing*>()->close(); }},
+      {"Sound bank editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("SoundBankEditor"), -1);
+         return Main().findChild<BankW*>();
+       },
+       [this]() { Main().findChild<BankW*>()->close(); }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);
          return &app().siaeList();
