@@ -25,6 +25,7 @@
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
+#include "synth/windows/ExtraSoundW.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
@@ -156,7 +157,8 @@ void BrowseW::ExtraSoundEditor_Click() {
     app_.dialogs().Info("Info", app_.LangText(kTextVoiceListLocked));
     return;
   }
-  NotAvailableYet(*Item(QStringLiteral("ExtraSoundEditor")));
+  QWidget& owner = app_.MainwLoaded() ? static_cast<QWidget&>(app_.mainw()) : static_cast<QWidget&>(*this);
+  ExtraSoundW::Open(app_, owner);
 }
 
 void BrowseW::PopSyncrotext_Click() {

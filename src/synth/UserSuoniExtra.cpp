@@ -17,7 +17,6 @@ namespace {
 constexpr int kTextError = 112;    // "Error!"
 constexpr int kTextWarning = 115;  // "Warning!"
 constexpr int kTextOverwrite = 217;  // "Existing file, overwrite?"
-constexpr char kSaveFailed[] = "Error while saving extra sounds";
 constexpr char kLoadFailed[] = "Error while loading extra sounds";
 constexpr char kExtraSoundsFile[] = "ExtraSND.lexv";
 constexpr char kBuiltInBank[] = "Hi_q2.dat";
@@ -75,7 +74,7 @@ bool UserSuoni::SaveExtraSoundsFile(const std::string& path) {
   std::string old;
   if (platform::ReadWholeFile(path, old) && old.size() > kFileBytes) bytes.append(old, kFileBytes);
   if (platform::WriteFileAtomic(path, bytes)) return true;
-  app_.dialogs().Message(kSaveFailed, app_.LangText(kTextError), platform::MsgIcon::Critical, platform::MsgButtons::Ok);
+  app_.dialogs().Error(app_.LangText(kTextError), "File access error.\r\nCannot save : " + path);
   return false;
 }
 

@@ -25,6 +25,7 @@
 #include "audio/AudioSongState.h"
 #include "audio/DX_effect.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ToolWindowOpen.h"
 #include "playlist/SongCell.h"
 
 namespace {
@@ -92,19 +93,7 @@ LyravoxAudioW::LyravoxAudioW(App& app, QWidget& owner)
 // Its owner may be going: nothing of the program is touched here.
 LyravoxAudioW::~LyravoxAudioW() = default;
 
-LyravoxAudioW& LyravoxAudioW::Open(App& app, QWidget& owner) {
-  auto* window = owner.findChild<LyravoxAudioW*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) window = new LyravoxAudioW(app, owner);
-  if (window->isVisible()) {
-    window->raise();
-    window->activateWindow();
-    return *window;
-  }
-  window->setWindowModality(Qt::ApplicationModal);
-  window->Form_Load();
-  window->show();
-  return *window;
-}
+LyravoxAudioW& LyravoxAudioW::Open(App& app, QWidget& owner) { return OpenToolWindow<LyravoxAudioW>(app, owner); }
 
 QWidget* LyravoxAudioW::BuildVolumes() {
   auto* box = new QGroupBox(QStringLiteral("Audio Volume"), this);

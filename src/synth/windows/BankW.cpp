@@ -19,6 +19,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/ToolWindowOpen.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
 #include "synth/BankSelectTable.h"
@@ -120,19 +121,7 @@ QLineEdit* BankW::Field(int channel, const char* name) {
   return field;
 }
 
-BankW& BankW::Open(App& app, QWidget& owner) {
-  auto* window = owner.findChild<BankW*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) window = new BankW(app, owner);
-  if (window->isVisible()) {
-    window->raise();
-    window->activateWindow();
-    return *window;
-  }
-  window->setWindowModality(Qt::ApplicationModal);
-  window->Form_Load();
-  window->show();
-  return *window;
-}
+BankW& BankW::Open(App& app, QWidget& owner) { return OpenToolWindow<BankW>(app, owner); }
 
 void BankW::Unload(QWidget& owner) {
   auto* window = owner.findChild<BankW*>(QString(), Qt::FindDirectChildrenOnly);
