@@ -31,7 +31,7 @@ TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogra
 # The other folders' tests that start the whole program and paint its pictures are left out
 # too; the whole-program folder's show runs, with the copies and frees that Qt's own code
 # makes for its pool threads and posted events left unchecked (tests/tsan.supp).
-TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays|ImportInProgram\.|ImportWindow\.|ImportPanel\.|ImportAnalysisFuzz\.|PlayedSongsLog\.MidiAudioAndVideo|Recheck\.|DjDeckProgram\.|ExtraSoundsFile\.DamagedAndRandomFiles
+TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays|ImportInProgram\.|ImportWindow\.|ImportPanel\.|ImportAnalysisFuzz\.|PlayedSongsLog\.MidiAudioAndVideo|Recheck\.|DjDeckProgram\.|ExtraSoundsFile\.DamagedAndRandomFiles|BankFile\.DamagedAndRandomFiles
 # The suppressions cover only library frames (Debian's Qt and FluidSynth's OpenMP are not built
 # with ThreadSanitizer); the build needs them too, since listing the tests runs each program.
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1"
