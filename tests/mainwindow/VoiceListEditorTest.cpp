@@ -126,6 +126,42 @@ TEST_F(VoiceListEditor, AnEditedCellStoresTheNumberItBeginsWithWithinItsColumnsR
   }
 }
 
+// Down and Up store the cell and open the box a row further in the same column; the last row
+// opens it again where it was, and Up on the first row does nothing.
+TEST_F(VoiceListEditor, TheEditBoxMovesByRowsAndRowSelectionEditsNothing) {
+  ExtraSoundW& w = Open();
+  const auto key = [&](int qtKey) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(w.TextFlex, &press);
+  };
+  struct Case {
+    int fromRow, key, toRow;
+  };
+  const Case cases[] = {{5, Qt::Key_Down, 6}, {127, Qt::Key_Down, 127}, {2, Qt::Key_Up, 1}, {1, Qt::Key_Up, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromRow);
+    w.MSFlexGridSounds->setCurrentCell(c.fromRow - 1, 2);
+    w.OpenCellEditor();
+    w.TextFlex->setText(QStringLiteral("9"));
+    key(c.key);
+    const bool moved = c.fromRow != c.toRow || c.key == Qt::Key_Down;
+    EXPECT_EQ(V(1, c.fromRow).MSB, moved ? 9 : 0) << "stored on leaving the cell, only then";
+    EXPECT_TRUE(w.TextFlex->isVisible());
+    EXPECT_EQ(w.MSFlexGridSounds->currentRow(), c.toRow - 1);
+    EXPECT_EQ(w.MSFlexGridSounds->currentColumn(), 2);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w.TextFlex->isVisible());
+    EXPECT_EQ(V(1, c.fromRow).MSB, 9);
+  }
+  w.CmdSelMode->click();
+  EXPECT_TRUE(w.RowSelection());
+  w.MSFlexGridSounds_Click();
+  EXPECT_FALSE(w.TextFlex->isVisible()) << "a click selects the row";
+  w.CmdSelMode->click();
+  w.MSFlexGridSounds_Click();
+  EXPECT_TRUE(w.TextFlex->isVisible());
+}
+
 TEST_F(VoiceListEditor, ADeletedNameEmptiesTheSlotAndTheSoundMenuNoLongerListsIt) {
   Put(1, 2, "First", 1);
   Put(1, 5, "Gone soon", 2);
