@@ -136,7 +136,14 @@ class Utility {
   void LoadSkinPictures();
   // The picture in the file, its format read from the contents; empty when it cannot be read.
   static QImage PictureFrom(const std::string& path);
-  void LoadBankFile(const std::string& path);
+  // The bank file of 16 slots of 128 bytes, channel n at (n - 1) x 128. Loading takes a file
+  // of all 16 records or changes nothing and shows "Bank not loaded"; a failed save keeps the
+  // old file and shows "File access error." with the path. False for a failure.
+  bool LoadBankFile(const std::string& path);
+  bool SaveBankFile(const std::string& path);
+  // The program folder's Bank.lbk under whatever letter case it has on disk; "Bank.lbk" when
+  // there is none.
+  std::string BankFilePath() const;
   // The main window's picture at its inner size: the song's media picture when it can be read
   // and is no video, else the background picture; none while "MediaImgMode" is neither 0
   // nor 2.
@@ -331,7 +338,8 @@ class Utility {
   // The current song moved on (true) or back by its kind's step (src/mainwindow/MainwTransport.cpp).
   void FastForwardOrRewindSong(bool forward);
 
-  // Before the options window opens: the CD+G file closed and the song-list manager unloaded.
+  // Before the options window opens: the CD+G file closed, then the song-list manager, the
+  // quick edit, the played-songs list and the bank window unloaded.
   void UnloadSideWindows();
   // Every display tick: starts the cross-fade to the booked song when less than the mixing
   // time is left and "Auto-Mix" allows the two kinds of song.

@@ -24,6 +24,8 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
+#include "synth/windows/BankW.h"
+#include "synth/windows/ExtraSoundW.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
@@ -72,7 +74,11 @@ const std::vector<ToolWindow>& ToolWindows() {
          if (!editor) editor = new FormMixing(app, &owner);
          editor->Open();
        }},
-      {"SoundBankEditor", "BankW", true, nullptr},
+      {"SoundBankEditor", "BankW", true,
+       [](App& app, BrowseW& menus) {
+         QWidget& owner = app.MainwLoaded() ? static_cast<QWidget&>(app.mainw()) : static_cast<QWidget&>(menus);
+         BankW::Open(app, owner);
+       }},
       {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
       {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
       {"popVsti", "VSTcontainer", false, nullptr},
@@ -154,7 +160,8 @@ void BrowseW::ExtraSoundEditor_Click() {
     app_.dialogs().Info("Info", app_.LangText(kTextVoiceListLocked));
     return;
   }
-  NotAvailableYet(*Item(QStringLiteral("ExtraSoundEditor")));
+  QWidget& owner = app_.MainwLoaded() ? static_cast<QWidget&>(app_.mainw()) : static_cast<QWidget&>(*this);
+  ExtraSoundW::Open(app_, owner);
 }
 
 void BrowseW::PopSyncrotext_Click() {

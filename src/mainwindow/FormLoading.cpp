@@ -124,7 +124,7 @@ void FormLoading::Form_Load() {
   SetProgress(15);
   SetStepCaption("Reading images and media data");
   app_.utility().LoadSkinPictures();
-  app_.utility().LoadBankFile(app_.InProgramFolder("bank.lbk"));
+  app_.utility().LoadBankFile(app_.utility().BankFilePath());
 
   // The first touch of the main window: it is created hidden and its load handler runs to
   // its end here, while this window shows the progress.

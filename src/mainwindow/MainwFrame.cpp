@@ -41,6 +41,7 @@
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "synth/windows/BankW.h"
 
 namespace {
 
@@ -442,6 +443,11 @@ void Utility::UnloadSideWindows() {
   }
   try {
     app_.UnloadSiaeList();
+  } catch (...) {
+    LastError::RecordCaught("Utility.UnloadSideWindows");
+  }
+  try {
+    if (app_.MainwLoaded()) BankW::Unload(app_.mainw());
   } catch (...) {
     LastError::RecordCaught("Utility.UnloadSideWindows");
   }

@@ -49,7 +49,7 @@ class UserSuoni {
   // item is hidden.
   void FillExtraVoiceMenu(uint8_t family);
   // The whole table to a file, or from one; false (after the error box) when it failed. A
-  // failed write leaves the old file whole.
+  // failed write leaves the old file whole and shows "File access error." with the path.
   bool SaveExtraSoundsFile(const std::string& path);
   bool LoadExtraSoundsFile(const std::string& path);
   // The whole table as a voice list (.lxvl) through the save and open dialogs.

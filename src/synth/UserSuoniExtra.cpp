@@ -18,7 +18,6 @@ namespace {
 constexpr int kTextError = 112;    // "Error!"
 constexpr int kTextWarning = 115;  // "Warning!"
 constexpr int kTextOverwrite = 217;  // "Existing file, overwrite?"
-constexpr char kSaveFailed[] = "Error while saving extra sounds";
 constexpr char kLoadFailed[] = "Error while loading extra sounds";
 constexpr char kExtraSoundsFile[] = "ExtraSND.lexv";
 constexpr char kBuiltInBank[] = "Hi_q2.dat";
@@ -74,7 +73,7 @@ bool UserSuoni::SaveExtraSoundsFile(const std::string& path) {
       bytes[at + 26] = char(voice.LSB);
     }
   if (platform::WriteFileKeepingTail(path, std::move(bytes))) return true;
-  app_.dialogs().Message(kSaveFailed, app_.LangText(kTextError), platform::MsgIcon::Critical, platform::MsgButtons::Ok);
+  app_.dialogs().Error(app_.LangText(kTextError), "File access error.\r\nCannot save : " + path);
   return false;
 }
 

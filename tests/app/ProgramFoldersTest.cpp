@@ -28,7 +28,7 @@ TEST(ProgramFolders, MissingFolderIsMadeAndFilledFromWhatTheProgramCarries) {
   EXPECT_EQ(QImage(QString::fromStdString(folders.Res() + "/lfs22.rsc")).size(), QSize(1600, 1000));
   EXPECT_FALSE(QImage(QString::fromStdString(folders.Res() + "/maximized.gif")).isNull());
   EXPECT_EQ(ReadFileBytes(folders.Root() + "/lang.def"), "EN\r\n");
-  EXPECT_EQ(ReadFileBytes(folders.Root() + "/bank.lbk"), std::string(96, '\0'));
+  EXPECT_EQ(ReadFileBytes(folders.Root() + "/bank.lbk"), std::string(2048, '\0'));
 }
 
 // The settings file a new folder gets is the one the program writes for its defaults there,

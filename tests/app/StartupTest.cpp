@@ -370,10 +370,11 @@ TEST_F(StartUp, DefaultDrumTableMapsEveryNoteToItselfWithItsName) {
 }
 
 TEST_F(StartUp, BankFileForcesTheBanksItNames) {
-  std::string bytes(96, '\0');
-  // Channel 1: both forced, MSB 121, LSB 3; channel 16: MSB only, 8.
+  std::string bytes(2048, '\0');
+  // Channel 1: both forced, MSB 121, LSB 3; channel 16: MSB only, 8. Channel n begins its
+  // slot of 128 bytes.
   bytes.replace(0, 6, std::string("\xFF\xFF\xFF\xFF\x79\x03", 6));
-  bytes.replace(90, 6, std::string("\xFF\xFF\x00\x00\x08\x00", 6));
+  bytes.replace(15 * 128, 6, std::string("\xFF\xFF\x00\x00\x08\x00", 6));
   WriteFileBytes(app().InProgramFolder("bank.lbk"), bytes);
   app().utility().LoadBankFile(app().InProgramFolder("bank.lbk"));
   const BankSelectTable& t = app().bankSelect();
@@ -389,7 +390,7 @@ TEST_F(StartUp, BankFileForcesTheBanksItNames) {
 }
 
 TEST_F(StartUp, ShortOrMissingBankFileSaysSo) {
-  for (const std::optional<std::string>& content : {std::optional<std::string>(std::string(95, '\0')),
+  for (const std::optional<std::string>& content : {std::optional<std::string>(std::string(1925, '\0')),
                                                      std::optional<std::string>()}) {
     dialogs().clearShown();
     const std::string path = app().InProgramFolder("bank.lbk");
@@ -397,6 +398,37 @@ TEST_F(StartUp, ShortOrMissingBankFileSaysSo) {
     if (content) WriteFileBytes(path, *content);
     app().utility().LoadBankFile(path);
     EXPECT_TRUE(ShowedDialog("Error!", "Bank not loaded, reinstall Lyravox"));
+  }
+}
+
+// The bank file is read at start-up under the letter case it has; a new folder's and the 96
+// zero bytes an earlier build left are an empty table, not a box at every start.
+TEST_F(StartUp, BankFileOfANewOrAnEarlierFolderLoadsWithoutABox) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> bankLbk;  // nothing: as the new folder has it
+    const char* spelling;
+    bool forced;
+  };
+  std::string forced(2048, '\0');
+  forced.replace(4 * 128, 6, std::string("\xFF\xFF\x00\x00\x05\x00", 6));
+  const Case cases[] = {
+      {"new folder", std::nullopt, "bank.lbk", false},
+      {"earlier build", std::string(96, '\0'), "bank.lbk", false},
+      {"saved by OK", forced, "Bank.lbk", true},
+  };
+  PrepareFolder();  // the cases run in order: the first finds the new folder's file
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.bankLbk) {
+      fs::remove(app().InProgramFolder("bank.lbk"));
+      WriteFileBytes(app().InProgramFolder(c.spelling), *c.bankLbk);
+    }
+    Restart();
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(ShowedDialog("Error!", "Bank not loaded, reinstall Lyravox"));
+    EXPECT_EQ(app().bankSelect().channel[5].useMsb, c.forced ? -1 : 0);
+    EXPECT_EQ(app().bankSelect().channel[5].msb, c.forced ? 5 : 0);
   }
 }
 

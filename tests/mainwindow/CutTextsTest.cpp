@@ -48,6 +48,8 @@
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
 #include "synth/windows/SynthEngineW.h"
+#include "synth/windows/BankW.h"
+#include "synth/windows/ExtraSoundW.h"
 
 namespace {
 
@@ -276,6 +278,7 @@ class CutTexts : public AppFixture {
   }
   Mainw& Main() { return app().mainw(); }
   BrowseW& Menus() { return app().browseW(); }
+  std::string CSF2WhileEditing;
   static void Settle() { ProcessEventsUntil([] { return false; }, 0); }
   void ShiftCtrlD() {
     const auto modifiers = Qt::ShiftModifier | Qt::ControlModifier;
@@ -372,6 +375,22 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().findChild<SynthEngineW*>();
        },
        [this]() { Main().findChild<SynthEngineW*>()->close(); }},
+      {"Sound bank editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("SoundBankEditor"), -1);
+         return Main().findChild<BankW*>();
+       },
+       [this]() { Main().findChild<BankW*>()->close(); }},
+      {"Voice list editor", [this]() -> QWidget* {
+         // With the synthesizer's built-in bank the editor is refused.
+         CSF2WhileEditing = S().CSF2;
+         S().CSF2 = "/banks/Mine.sf2";
+         Menus().RunCommand(QStringLiteral("ExtraSoundEditor"), -1);
+         return Main().findChild<ExtraSoundW*>();
+       },
+       [this]() {
+         Main().findChild<ExtraSoundW*>()->close();
+         S().CSF2 = CSF2WhileEditing;
+       }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);
          return &app().siaeList();

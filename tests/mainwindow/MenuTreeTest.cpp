@@ -449,7 +449,7 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
       {"hidden item", item("PopSaveFile"), "Save File"},
       {"VSTi window", item("popVsti"), "Display VSTi"},
-      {"a tool window", item("SoundBankEditor"), "Sound Bank Editor"},
+      {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
   };

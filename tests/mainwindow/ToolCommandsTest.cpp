@@ -1,6 +1,6 @@
 // The Tools, channel, device, sound and Extra menus' commands as the menus run them: what the
 // selected channel is sent and keeps, the solo and the ports, the help document by language,
-// the voice list editor's refusal and the web pages' error box.
+// the voice list editor's refusal or its opening, and the web pages' error box.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +24,7 @@
 #include "songdb/ChannelOverrides.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
+#include "synth/windows/ExtraSoundW.h"
 
 namespace {
 
@@ -222,6 +223,9 @@ TEST_F(ToolCommands, VoiceListEditorRefusesOnlyWithTheSynthesizersBuiltInBank) {
     EXPECT_EQ(LastDialog(), c.refused ? "Info | Voice list cannot be edited when use Internal Lyravox Suonds\r\n"
                                         "La voice list is fully programmed correctly"
                                       : "");
+    auto* editor = W().findChild<ExtraSoundW*>();
+    EXPECT_EQ(editor && editor->isVisible(), !c.refused) << "the editor opens where it is not refused";
+    if (editor) editor->close();
   }
 }
 

@@ -142,8 +142,8 @@ TEST_F(ExtraSoundsFile, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
   EXPECT_FALSE(RunWithReadOnlyFolder(home(), [&] { return U().SaveExtraSoundsFile(Path()); }));
   EXPECT_EQ(Bytes(), old);
   ASSERT_EQ(dialogs().shown().size(), 1u);
-  EXPECT_EQ(dialogs().shown()[0].title, "Error while saving extra sounds");
-  EXPECT_EQ(dialogs().shown()[0].text, "Error!");
+  EXPECT_EQ(dialogs().shown()[0].title, "Error!");
+  EXPECT_EQ(dialogs().shown()[0].text, "File access error.\r\nCannot save : " + Path());
   EXPECT_EQ(dialogs().shown()[0].icon, platform::MsgIcon::Critical);
   EXPECT_EQ(StoredName(T().extraVoices[5][5].Name).substr(0, 7), "Changed") << "the table stays as it was";
 }
