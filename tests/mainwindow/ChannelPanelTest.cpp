@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "WindowSong.h"
 #include "app/LockFlags.h"
 #include "app/Settings.h"

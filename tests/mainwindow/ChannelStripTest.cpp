@@ -1,0 +1,210 @@
+// The channel strip on the loaded main window: its fill from the selected channel, the mute,
+// solo and restore buttons, its sliders and its bank entry, read from what the outputs receive.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "WindowSong.h"
+#include "app/Settings.h"
+#include "app/ViewFlags.h"
+#include "instruments/ChannelStrip.h"
+#include "instruments/windows/ChannelDetailInterface.h"
+#include "mainwindow/Mainw.h"
+#include "options/OptionControls.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SequencerState.h"
+#include "songdb/ChannelOverrides.h"
+#include "support/MidiDoubles.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ChannelStrip : public WindowSong {
+ protected:
+  ChannelDetailInterface& S() { return *W().ChannelDetailInterface; }
+  ChannelOverride& Ch(int c) { return app().channelOverrides().Channel(c); }
+  void Select(int c) { app().viewFlags().SelectedChannel = uint8_t(c); }
+  Strings Hex(int from = 0, int to = 0xFF) {
+    Strings out;
+    for (const Sent& s : SentSince(from, to)) out.push_back(s.hex);
+    return out;
+  }
+  void AddEvent(int32_t time, uint8_t status, uint8_t d1, uint8_t d2) {
+    MidiEventList& list = M().eventList();
+    const int32_t i = ++list.Count;
+    list.Time[size_t(i)] = time;
+    list.Status[size_t(i)] = status;
+    list.Data1[size_t(i)] = d1;
+    list.Data2[size_t(i)] = d2;
+  }
+};
+
+TEST_F(ChannelStrip, FillShowsProgramBankTypeAndSliderGroups) {
+  struct Case {
+    const char* name;
+    int channel;
+    int32_t program;
+    bool pcFrom1;
+    const char* lblPc;
+    const char* type;
+    bool toneShown;
+  };
+  const Case cases[] = {
+      // 254 lies in the user range of the sound groups.
+      {"nothing received, from 1", 1, 254, true, "255 , 0 ,0", "USER SOUND", false},
+      {"nothing received, from 0", 1, 254, false, "254 , 0 ,0", "USER SOUND", false},
+      {"last General MIDI program", 3, 127, true, "128 , 0 ,0", "Normal Channel", true},
+      {"user sound 1", 3, 128, true, "129 , 0 ,0", "USER SOUND", false},
+      {"user kit", 10, 130, true, "131 , 0 ,0", "USER KIT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().settings().PCfrom1 = c.pcFrom1;
+    Ch(c.channel).Program = c.program;
+    Select(c.channel);
+    S().show();
+    S().UserControl_Show();
+    EXPECT_EQ(S().lblPc->text().toStdString(), c.lblPc);
+    EXPECT_EQ(S().LabelTipo->text().toStdString(), c.type);
+    EXPECT_EQ(S().SoundSliders[ChannelDetailInterface::Cutoff]->isVisibleTo(&S()), c.toneShown);
+    EXPECT_EQ(S().SoundSliders[ChannelDetailInterface::VibratoDepth]->isVisibleTo(&S()), c.toneShown);
+    EXPECT_EQ(S().cmbCh->currentIndex(), c.channel - 1);
+  }
+  Ch(1).Program = 255;
+  Select(1);
+  S().LabelInstrName->setText(QStringLiteral("kept"));
+  S().UserControl_Show();
+  EXPECT_EQ(S().lblPc->text().toStdString(), "Empty");
+  EXPECT_EQ(S().LabelInstrName->text().toStdString(), "kept");
+}
+
+TEST_F(ChannelStrip, OutputLabelAndDrumEffectsFollowTheOutput) {
+  Settings& s = app().settings();
+  Select(10);
+  s.Drmeffmode = 1;
+  s.SoundFonts = true;
+  S().show();
+  S().UserControl_Show();
+  EXPECT_EQ(S().LabelDevice->text().toStdString(), "Lyravox Synth Engine");
+  EXPECT_FALSE(S().LabelDevice->isEnabled());
+  EXPECT_FALSE(S().SliderRevCh->isVisibleTo(&S()));
+  EXPECT_FALSE(S().SliderChoCh->isVisibleTo(&S()));
+  s.SoundFonts = false;
+  s.Vstiout = true;
+  S().UserControl_Show();
+  EXPECT_EQ(S().LabelDevice->text().toStdString(), "VSTi device out");
+  EXPECT_TRUE(S().SliderRevCh->isVisibleTo(&S()));
+  s.Vstiout = false;
+  S().UserControl_Show();
+  EXPECT_TRUE(S().LabelDevice->isEnabled());
+}
+
+TEST_F(ChannelStrip, RestoreReplaysTheSongUpToTheClockThenResets) {
+  app().settings().BaseMidiVol = 75;
+  AddEvent(100, 0xC2, 5, 0);
+  AddEvent(200, 0xB2, 10, 20);
+  AddEvent(300, 0xB2, 91, 30);
+  AddEvent(400, 0x92, 60, 100);
+  AddEvent(2000, 0xB2, 93, 40);
+  AddEvent(2001, 0xC2, 9, 0);
+  M().songClock().Clock = 2000;
+  Select(3);
+  S().show();
+  ClearSent();
+  S().cmdRestore->click();
+  const Strings sent = Hex(0xB0, 0xCF);
+  ASSERT_GE(sent.size(), 4u);
+  EXPECT_EQ(Strings(sent.begin(), sent.begin() + 4), (Strings{"C2 05", "B2 0A 14", "B2 5B 1E", "B2 5D 28"}));
+  EXPECT_EQ(Ch(3).Program, 5) << "nothing after the clock";
+  const Strings resets(sent.begin() + 4, sent.end());
+  EXPECT_EQ(resets, (Strings{"B2 07 5F", "B2 47 40", "B2 4A 40", "B2 49 40", "B2 48 40", "B2 4B 40", "B2 4D 40",
+                             "B2 4C 40", "B2 78 00", "B2 78 00"}))
+      << "the key's reset and the restore end the channel's notes, by all-sound-off in this mode";
+}
+
+TEST_F(ChannelStrip, SlidersSendTheirControllersAndSetOverrides) {
+  app().settings().MidiVol = 100;
+  Select(3);
+  S().show();
+  ClearSent();
+  S().SliderChVol->setValue(100);
+  S().SliderChVol->setValue(75);
+  S().SliderPanch->setValue(30);
+  S().SliderVibDCh->setValue(80);
+  S().SliderKeyCH->setValue(2);
+  EXPECT_EQ(Hex(0xB0, 0xBF), (Strings{"B2 07 7F", "B2 07 5F", "B2 0A 1E", "B2 78 00"}))
+      << "dynamics sends nothing; the key change only ends the channel's notes";
+  EXPECT_EQ(Ch(3).PanOverride, -1);
+  EXPECT_EQ(M().channelRuntime().Channel(3).KeyOffset, 2);
+  ClearSent();
+  S().CheckTimer_Timer();
+  EXPECT_TRUE(Hex().empty()) << "the refresh sends nothing";
+}
+
+TEST_F(ChannelStrip, BankEntryBoundsSendsAndTests) {
+  app().settings().PCfrom1 = true;
+  Select(3);
+  S().show();
+  S().EditPc->click();
+  S().E_PC->setText(QStringLiteral("200"));
+  EXPECT_EQ(S().E_PC->text(), QStringLiteral("128"));
+  S().E_PC->setText(QStringLiteral("abc"));
+  EXPECT_EQ(S().E_PC->text(), QStringLiteral("1"));
+  S().E_MSB->setText(QStringLiteral("-5"));
+  EXPECT_EQ(S().E_MSB->text(), QStringLiteral("0"));
+  S().E_PC->setText(QStringLiteral("5"));
+  S().E_MSB->setText(QStringLiteral("1"));
+  S().E_LSB->setText(QStringLiteral("2"));
+  ClearSent();
+  S().Discard->click();
+  EXPECT_TRUE(Hex().empty());
+  S().EditPc->click();
+  S().E_PC->setText(QStringLiteral("5"));
+  S().E_MSB->setText(QStringLiteral("1"));
+  S().E_LSB->setText(QStringLiteral("2"));
+  S().CmdOK->click();
+  EXPECT_EQ(Hex(), (Strings{"B2 00 01", "B2 20 02", "C2 04"}));
+  EXPECT_EQ(Ch(3).ProgramOverride, -1);
+  EXPECT_EQ(S().lblPc->text().toStdString(), "5 , 1 ,2");
+  ClearSent();
+  S().PCTEST_MouseDown();
+  S().PCTEST_MouseUp();
+  EXPECT_EQ(Hex(0x90, 0x9F), (Strings{"92 42 78", "92 42 00"}));
+}
+
+TEST_F(ChannelStrip, MuteTwiceAndSoloTwice) {
+  Select(3);
+  S().show();
+  S().Activer_MouseDown();
+  EXPECT_EQ(Ch(3).Mute, -1);
+  S().Activer_MouseDown();
+  EXPECT_EQ(Ch(3).Mute, 0);
+  S().CmdSolo_Click();
+  for (int c = 1; c <= 16; ++c) EXPECT_EQ(Ch(c).Mute, c == 3 ? 0 : -1) << c;
+  S().CmdSolo_Click();
+  for (int c = 1; c <= 16; ++c) EXPECT_EQ(Ch(c).Mute, 0) << c;
+  W().FrameMixer->hide();
+  S().CheckTimer_Timer();
+  EXPECT_TRUE(S().isHidden());
+}
+
+TEST_F(ChannelStrip, NoChannelChosenDoesNothing) {
+  Select(0);
+  S().show();
+  ClearSent();
+  S().cmdRestore->click();
+  S().Activer_MouseDown();
+  S().CmdOK_Click();
+  S().SliderPanch_Change(10);
+  S().CheckTimer_Timer();
+  EXPECT_TRUE(Hex().empty());
+}
+
+}  // namespace
