@@ -2,7 +2,13 @@
 // solo and restore buttons, its sliders and its bank entry, read from what the outputs receive.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +20,12 @@
 #include "app/ViewFlags.h"
 #include "instruments/ChannelStrip.h"
 #include "instruments/windows/ChannelDetailInterface.h"
+#include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "sequencer/newMIDI.h"
+#include "synth/SoundNameTables.h"
+#include "synth/UserSuoni.h"
+#include "support/MidiDoubles.h"
 #include "options/OptionControls.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
@@ -35,6 +46,22 @@ class ChannelStrip : public WindowSong {
     Strings out;
     for (const Sent& s : SentSince(from, to)) out.push_back(s.hex);
     return out;
+  }
+  // Runs `act`, which pops a menu; `whileUp` sees the menu, then it closes.
+  void WithPopup(const std::function<void()>& act, const std::function<void(QMenu&)>& whileUp) {
+    bool popped = false;
+    QTimer look;
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        popped = true;
+        whileUp(*menu);
+        menu->close();
+      }
+    });
+    look.start(0);
+    act();
+    EXPECT_TRUE(popped) << "no menu came";
   }
   void AddEvent(int32_t time, uint8_t status, uint8_t d1, uint8_t d2) {
     MidiEventList& list = M().eventList();
@@ -205,6 +232,73 @@ TEST_F(ChannelStrip, NoChannelChosenDoesNothing) {
   S().SliderPanch_Change(10);
   S().CheckTimer_Timer();
   EXPECT_TRUE(Hex().empty());
+}
+
+TEST_F(ChannelStrip, FamilyButtonsFillTheSoundMenuForTheChannel) {
+  BrowseW& menus = app().browseW();
+  const SoundNameTables& names = app().soundNames();
+  struct Case {
+    const char* name;
+    int channel, family;
+    const char* caption;
+    int firstName;  // the name table entry of the menu's first sound
+    bool kits;
+    bool extraVoices;
+  };
+  const Case cases[] = {
+      {"drum family past the kits", 10, 8, "-", 64, true, true},
+      {"user bank on a melodic channel", 3, 16, "USER 1", 128, false, false},
+      {"organs", 3, 2, "Organ", 16, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.channel);
+    S().show();
+    S().UserControl_Show();
+    EXPECT_EQ(S().Family[size_t(c.family)]->text().toStdString(), c.caption);
+    WithPopup([&] { S().Family[size_t(c.family)]->click(); }, [&](QMenu& menu) {
+      EXPECT_EQ(menu.objectName(), QStringLiteral("PopSuoni"));
+      for (int k = 0; k < 8; ++k) {
+        const auto& table = c.kits ? names.kitNames : names.instrumentNames;
+        EXPECT_EQ(menus.Item(QStringLiteral("BankSound"), k)->text().toStdString(),
+                  QString::fromStdString(ShownName(table[size_t(c.firstName + k)])).replace("&", "&&").toStdString())
+            << k;
+      }
+      if (!c.extraVoices)
+        for (int slot = 1; slot <= 128; ++slot) EXPECT_FALSE(menus.Item(QStringLiteral("Extra_Voice"), slot)->isVisible()) << slot;
+    });
+    EXPECT_EQ(Ch(c.channel).ProgramOverride, -1);
+    Ch(c.channel).ProgramOverride = 0;
+  }
+  // A bank other than 0, 0 names the sound from the extra voices.
+  Select(3);
+  Ch(3).Program = 5;
+  Ch(3).BankMsb = 1;
+  Ch(3).BankLsb = 0;
+  WithPopup([&] { S().Family[0]->click(); }, [](QMenu&) {});
+  EXPECT_EQ(S().LabelInstrName->text().toStdString(), app().userSuoni().ExtraVoiceName(5, 1, 0));
+  EXPECT_EQ(S().lblPc->text().toStdString(), "6 , 1 ,0");
+}
+
+TEST_F(ChannelStrip, DeviceLabelChoosesTheChannelsPortWhileMultipleOutsAreOff) {
+  app().settings().AllowMMout = false;
+  Select(3);
+  S().show();
+  WithPopup([&] { QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), S().LabelDevice->mapToGlobal(QPointF(5, 5)),
+                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                  QApplication::sendEvent(S().LabelDevice, &press); },
+            [&](QMenu& menu) {
+              EXPECT_EQ(menu.objectName(), QStringLiteral("popDevice"));
+              app().browseW().DeviceNo[2]->trigger();
+            });
+  EXPECT_EQ(Ch(3).OutputPort, 1);
+  EXPECT_EQ(Ch(3).PortOverride, -1);
+  EXPECT_EQ(S().LabelDevice->text().toStdString(), "2: Port B");
+  EXPECT_NE(W().DevOut[2]->text().indexOf(QStringLiteral("2")), -1) << W().DevOut[2]->text().toStdString();
+  midiPorts().ClearSent();
+  app().newMidi().SendShortMessage(0x92, 60, 100);
+  ASSERT_EQ(midiPorts().SentTo(1).size(), 1u) << "the channel's next notes go to port 2";
+  EXPECT_TRUE(midiPorts().SentTo(0).empty());
 }
 
 }  // namespace
