@@ -136,17 +136,16 @@ void ChannelDetailInterface::ShowPage(QGroupBox* page) {
 
 void ChannelDetailInterface::UserControl_FirstPage() { ShowPage(Frame1); }
 
-void ChannelDetailInterface::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!event->spontaneous()) UserControl_Show();
-}
-
-void ChannelDetailInterface::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  if (event->spontaneous()) return;
-  app_.karEngine().RelayoutLyricArea();
-  for (QGroupBox* frame : {Frame1, Frame2, Frame3}) frame->move(frame == Frame1 ? 0 : kPageAside, 0);
-  app_.karEngine().LayoutSidePanes();
+// Made visible or invisible by its owner, whether or not the main window is on screen yet.
+bool ChannelDetailInterface::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::ShowToParent) UserControl_Show();
+  if (event->type() == QEvent::HideToParent) {
+    app_.karEngine().RelayoutLyricArea();
+    for (QGroupBox* frame : {Frame1, Frame2, Frame3}) frame->move(frame == Frame1 ? 0 : kPageAside, 0);
+    app_.karEngine().LayoutSidePanes();
+  }
+  return handled;
 }
 
 bool ChannelDetailInterface::eventFilter(QObject* watched, QEvent* event) {

@@ -112,8 +112,7 @@ class ChannelDetailInterface : public QWidget {
   int16_t SoloFlag = 0;  // -1 while the solo button has soloed a channel
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
