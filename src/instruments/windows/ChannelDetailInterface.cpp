@@ -32,7 +32,7 @@
 namespace {
 constexpr int kDrumChannel = 10;
 constexpr int kTextOn = 136, kTextOff = 137;
-constexpr int kPageWidth = 236;
+constexpr int kPageWidth = 300;
 constexpr int kPageHeight = 516;
 constexpr int kRefreshMs = 200;
 
@@ -86,20 +86,20 @@ void ChannelDetailInterface::BuildManagerPage() {
   connect(cmbCh, &QComboBox::activated, this, &ChannelDetailInterface::cmbCh_Click);
   LabelTipo = new QLabel(QStringLiteral("Normal Sound"), Frame1);
   LabelTipo->setObjectName(QStringLiteral("LabelTipo"));
-  LabelTipo->setGeometry(64, 22, 128, 18);
+  LabelTipo->setGeometry(64, 22, 170, 18);
   CmdClose = new QPushButton(QStringLiteral("X"), Frame1);
   CmdClose->setObjectName(QStringLiteral("CmdClose"));
   CmdClose->setGeometry(kPageWidth - 28, 20, 24, 22);
   connect(CmdClose, &QPushButton::clicked, this, &ChannelDetailInterface::CmdClose_Click);
   lblPc = new QLabel(Frame1);
   lblPc->setObjectName(QStringLiteral("lblPc"));
-  lblPc->setGeometry(4, 46, 150, 18);
+  lblPc->setGeometry(4, 46, 200, 18);
   LabelInstrName = new QLabel(Frame1);
   LabelInstrName->setObjectName(QStringLiteral("LabelInstrName"));
   LabelInstrName->setGeometry(4, 64, kPageWidth - 8, 18);
   LabelChan = new QLabel(Frame1);
   LabelChan->setObjectName(QStringLiteral("LabelChan"));
-  LabelChan->setGeometry(160, 46, 10, 18);
+  LabelChan->setGeometry(206, 46, 10, 18);
   LabelDeviceTitle = new QLabel(QStringLiteral("Track midi Device"), Frame1);
   LabelDeviceTitle->setGeometry(4, 206, kPageWidth - 8, 16);
   LabelDevice = new QLabel(Frame1);
@@ -111,15 +111,15 @@ void ChannelDetailInterface::BuildManagerPage() {
   Activer = new QPushButton(Frame1);
   Activer->setObjectName(QStringLiteral("Activer"));
   Activer->setCheckable(true);
-  Activer->setGeometry(4, buttonsTop, 72, 24);
+  Activer->setGeometry(4, buttonsTop, 92, 24);
   connect(Activer, &QPushButton::pressed, this, &ChannelDetailInterface::Activer_MouseDown);
   CmdSolo = new QPushButton(QStringLiteral("Solo"), Frame1);
   CmdSolo->setObjectName(QStringLiteral("CmdSolo"));
-  CmdSolo->setGeometry(80, buttonsTop, 72, 24);
+  CmdSolo->setGeometry(100, buttonsTop, 92, 24);
   connect(CmdSolo, &QPushButton::clicked, this, &ChannelDetailInterface::CmdSolo_Click);
   cmdRestore = new QPushButton(QStringLiteral("Restore"), Frame1);
   cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
-  cmdRestore->setGeometry(156, buttonsTop, 76, 24);
+  cmdRestore->setGeometry(196, buttonsTop, 100, 24);
   connect(cmdRestore, &QPushButton::clicked, this, &ChannelDetailInterface::cmdRestore_Click);
 }
 
@@ -199,7 +199,7 @@ void ChannelDetailInterface::UserControl_Show() {
     const QSignalBlocker quiet(SliderChVol);
     SliderChVol->setValue(ch.VolumeLevel);
   }
-  FrameBank->hide();
+  ShowBankFrame(false);
   UpdateDeviceAndSoundGroups();
   app_.karEngine().LayoutSidePanes();
 }

@@ -122,6 +122,7 @@ class ChannelDetailInterface : public QWidget {
   void ShowPage(QGroupBox* page);
   enum MixerValue { Pan, Reverb, Chorus };
   void MixerSlider_Change(MixerValue which, int value);
+  void ShowBankFrame(bool shown);
   void BankBox_Change(QLineEdit* box);
   void SendBankBoxes(int channel);
   int Channel() const;  // SelectedChannel when 1..16, else 0

@@ -40,14 +40,14 @@ void ChannelDetailInterface::BuildSliders(int top) {
   const auto add = [&](const char* caption, const char* name, int minimum, int maximum, QLabel** value) {
     const int y = top + row++ * kRow;
     auto* label = new QLabel(QString::fromLatin1(caption), Frame1);
-    label->setGeometry(4, y, 58, kRow - 1);
+    label->setGeometry(4, y, 76, kRow - 1);
     auto* slider = new OptionSlider(minimum, maximum, Frame1);
     slider->setObjectName(QString::fromLatin1(name));
     slider->setOrientation(Qt::Horizontal);
-    slider->setGeometry(62, y, 136, kRow - 1);
+    slider->setGeometry(82, y, 172, kRow - 1);
     if (value) {
       *value = new QLabel(Frame1);
-      (*value)->setGeometry(200, y, 34, kRow - 1);
+      (*value)->setGeometry(258, y, 38, kRow - 1);
     }
     return std::pair{slider, label};
   };
@@ -66,7 +66,7 @@ void ChannelDetailInterface::BuildSliders(int top) {
   std::tie(SliderVibDCh, LabelDyn) = add("Dyn :", "SliderVibDCh", 0, 127, nullptr);
   CheckNoTranspose = new QCheckBox(Frame1);
   CheckNoTranspose->setObjectName(QStringLiteral("CheckNoTranspose"));
-  CheckNoTranspose->setGeometry(4, top + row * kRow + 2, 228, 18);
+  CheckNoTranspose->setGeometry(4, top + row * kRow + 2, 292, 18);
   connect(CheckNoTranspose, &QCheckBox::pressed, this, &ChannelDetailInterface::CheckNoTranspose_MouseDown);
   connect(SliderChVol, &QSlider::valueChanged, this, &ChannelDetailInterface::SliderChVol_Change);
   connect(SliderPanch, &QSlider::valueChanged, this, &ChannelDetailInterface::SliderPanch_Change);

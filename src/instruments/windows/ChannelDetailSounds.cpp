@@ -1,5 +1,6 @@
 // The channel strip's family buttons and bank frame: a family pops the sound menu, the bank
 // frame sends a typed program and bank, its test button plays one note. User-interface thread.
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,21 +31,24 @@ void ChannelDetailInterface::BuildSoundControls() {
   for (int k = 0; k < kFamilies; ++k) {
     auto* button = new QPushButton(Frame1);
     button->setObjectName(QStringLiteral("Family(%1)").arg(k));
-    button->setGeometry(4 + (k % 4) * 57, kFamilyTop + (k / 4) * 17, 56, 16);
+    button->setGeometry(4 + (k % 4) * 73, kFamilyTop + (k / 4) * 17, 72, 16);
+    QFont small = button->font();
+    small.setPixelSize(10);
+    button->setFont(small);
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, this, [this, k] { Family_Click(k); });
     Family[size_t(k)] = button;
   }
   EditPc = new QPushButton(QStringLiteral("Bank"), Frame1);
   EditPc->setObjectName(QStringLiteral("EditPc"));
-  EditPc->setGeometry(176, 44, 56, 20);
+  EditPc->setGeometry(228, 44, 68, 20);
   connect(EditPc, &QPushButton::clicked, this, &ChannelDetailInterface::EditPc_Click);
   FrameBank = new QWidget(Frame1);
   FrameBank->setObjectName(QStringLiteral("FrameBank"));
   FrameBank->setAutoFillBackground(true);
-  FrameBank->setGeometry(4, kFamilyTop, 228, 118);
+  FrameBank->setGeometry(4, kFamilyTop, 292, 118);
   auto* heading = new QLabel(QStringLiteral("   PC    MSB   LSB"), FrameBank);
-  heading->setGeometry(4, 4, 200, 16);
+  heading->setGeometry(4, 4, 280, 16);
   E_PC = new QLineEdit(FrameBank);
   E_MSB = new QLineEdit(FrameBank);
   E_LSB = new QLineEdit(FrameBank);
@@ -53,23 +57,29 @@ void ChannelDetailInterface::BuildSoundControls() {
   for (int i = 0; i < 3; ++i) {
     auto* box = const_cast<QLineEdit*>(boxes[i]);
     box->setObjectName(QString::fromLatin1(names[i]));
-    box->setGeometry(8 + i * 52, 22, 48, 22);
+    box->setGeometry(8 + i * 60, 22, 56, 22);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, box] { BankBox_Change(box); });
   }
   CmdOK = new QPushButton(QStringLiteral("OK"), FrameBank);
   CmdOK->setObjectName(QStringLiteral("CmdOK"));
-  CmdOK->setGeometry(8, 52, 64, 24);
+  CmdOK->setGeometry(8, 52, 80, 24);
   connect(CmdOK, &QPushButton::clicked, this, &ChannelDetailInterface::CmdOK_Click);
   Discard = new QPushButton(QStringLiteral("Discard"), FrameBank);
   Discard->setObjectName(QStringLiteral("Discard"));
-  Discard->setGeometry(76, 52, 72, 24);
+  Discard->setGeometry(96, 52, 92, 24);
   connect(Discard, &QPushButton::clicked, this, &ChannelDetailInterface::Discard_Click);
   PCTEST = new QPushButton(QStringLiteral("Test"), FrameBank);
   PCTEST->setObjectName(QStringLiteral("PCTEST"));
-  PCTEST->setGeometry(152, 52, 64, 24);
+  PCTEST->setGeometry(196, 52, 88, 24);
   PCTEST->installEventFilter(this);
   FrameBank->hide();
+}
+
+// The bank frame takes the family buttons' place while it is open.
+void ChannelDetailInterface::ShowBankFrame(bool shown) {
+  FrameBank->setVisible(shown);
+  for (QPushButton* button : Family) button->setVisible(!shown);
 }
 
 void ChannelDetailInterface::SetFamilyCaptions(uint8_t mode) {
@@ -103,7 +113,7 @@ void ChannelDetailInterface::Family_Click(int index) {
   ShowProgram(c);
   app_.channelOverrides().Channel(c).ProgramOverride = -1;
   UpdateDeviceAndSoundGroups();
-  FrameBank->hide();
+  ShowBankFrame(false);
   if (SliderChVol->isVisible()) SliderChVol->setFocus();
 }
 
@@ -115,8 +125,7 @@ void ChannelDetailInterface::EditPc_Click() {
   E_PC->setText(QString::number(app_.settings().PCfrom1 ? program + 1 : program));
   E_MSB->setText(QString::number(int(ch.BankMsb)));
   E_LSB->setText(QString::number(int(ch.BankLsb)));
-  FrameBank->show();
-  FrameBank->raise();
+  ShowBankFrame(true);
   E_PC->setFocus();
   E_PC->setSelection(0, 3);
 }
@@ -151,10 +160,10 @@ void ChannelDetailInterface::CmdOK_Click() {
   ch.BankLsb = uint8_t(E_LSB->text().toInt());
   lblPc->setText(E_PC->text() + QStringLiteral(" , ") + E_MSB->text() + QStringLiteral(" ,") + E_LSB->text());
   ch.ProgramOverride = -1;
-  FrameBank->hide();
+  ShowBankFrame(false);
 }
 
-void ChannelDetailInterface::Discard_Click() { FrameBank->hide(); }
+void ChannelDetailInterface::Discard_Click() { ShowBankFrame(false); }
 
 void ChannelDetailInterface::PCTEST_MouseDown() {
   const int c = Channel();
