@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/ChannelOverrides.h"
+#include "sequencer/NoteOnTable.h"
+#include "synth/BankSelectTable.h"
 #include "support/MidiDoubles.h"
 
 namespace {
@@ -154,6 +157,45 @@ TEST_F(ChannelStrip, RestoreReplaysTheSongUpToTheClockThenResets) {
   EXPECT_EQ(resets, (Strings{"B2 07 5F", "B2 47 40", "B2 4A 40", "B2 49 40", "B2 48 40", "B2 4B 40", "B2 4D 40",
                              "B2 4C 40", "B2 78 00", "B2 78 00"}))
       << "the key's reset and the restore end the channel's notes, by all-sound-off in this mode";
+}
+
+TEST_F(ChannelStrip, RestoreLeavesForcedBanksAndSilentDrumEffects) {
+  AddEvent(10, 0xB9, 0, 3);
+  AddEvent(20, 0xB9, 32, 4);
+  AddEvent(30, 0xB9, 91, 50);
+  AddEvent(40, 0xB9, 93, 60);
+  AddEvent(50, 0xC9, 8, 0);
+  BankSelect forced;
+  forced.useMsb = -1;
+  Strings sent;
+  const ::ChannelStrip::Send record = [&](uint8_t a, uint8_t b, uint8_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %02X %02X", a, b, c);
+    sent.push_back(text);
+  };
+  // As Restore calls it on channel 10 with the synthesizer's drum effects on "Notes only".
+  ::ChannelStrip::ReplaySongSound(M().eventList(), 100, 10, Ch(10), forced, false, record);
+  EXPECT_EQ(sent, (Strings{"B9 20 04", "C9 08 00"})) << "the forced MSB and the drum effects are not sent";
+  EXPECT_EQ(Ch(10).BankMsb, 0);
+  EXPECT_EQ(Ch(10).BankLsb, 4);
+  EXPECT_EQ(Ch(10).Reverb, 50) << "stored all the same";
+  EXPECT_EQ(Ch(10).Chorus, 60);
+}
+
+TEST_F(ChannelStrip, MuteColoursTheChannelsLabelsAndReleasesItsNotesOnce) {
+  W().FrameMixer->show();
+  Select(3);
+  S().show();
+  M().noteOnTable().At(3, 60) = -1;
+  ClearSent();
+  S().Activer_MouseDown();
+  EXPECT_EQ(W().PCNG[2]->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+  EXPECT_EQ(W().ChVol[2]->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+  S().Activer_MouseDown();
+  EXPECT_EQ(W().PCNG[2]->palette().color(QPalette::WindowText), QColor(224, 224, 224));
+  EXPECT_EQ(Hex(0x90, 0x9F), (Strings{"92 3C 00"})) << "released once, at the mute";
+  S().CheckTimer_Timer();
+  EXPECT_TRUE(S().Activer->isChecked());
 }
 
 TEST_F(ChannelStrip, SlidersSendTheirControllersAndSetOverrides) {
