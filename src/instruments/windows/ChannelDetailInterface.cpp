@@ -173,7 +173,7 @@ void ChannelDetailInterface::UserControl_Show() {
   const ChannelOverride& ch = app_.channelOverrides().Channel(c);
   const Settings& s = app_.settings();
   // Beside the channel panel, under the status bar.
-  move(w_.FrameMixer->geometry().right() + 1, w_.FrameMixer->y());
+  move(w_.FrameMixer->geometry().right() + 1, w_.FrameStatus->height());
   {
     const QSignalBlocker quiet(cmbCh);
     cmbCh->setCurrentIndex(c - 1);
