@@ -33,7 +33,8 @@ namespace {
 constexpr int kDrumChannel = 10;
 constexpr int kTextOn = 136, kTextOff = 137;
 constexpr int kPageWidth = 300;
-constexpr int kPageHeight = 516;
+// Under the status bar of a 1024 x 600 window, above its bottom bar.
+constexpr int kPageHeight = 486;
 constexpr int kRefreshMs = 200;
 
 bool UserProgram(int32_t program) { return program >= 128 && program <= 254; }
@@ -56,7 +57,7 @@ ChannelDetailInterface::ChannelDetailInterface(App& app, Mainw& mainWindow)
   for (QGroupBox* page : {Frame1, Frame2, Frame3}) page->setGeometry(kPageAside, 0, kPageWidth, kPageHeight);
   BuildManagerPage();
   BuildSoundControls();
-  BuildSliders(244);
+  BuildSliders(238);
   // Initialize: the channel list and the lock's caption.
   for (int ch = 1; ch <= 16; ++ch) cmbCh->addItem(QStringLiteral(" %1").arg(ch));
   CheckNoTranspose->setText(QString::fromStdString(app_.LangText(350)));
@@ -101,10 +102,10 @@ void ChannelDetailInterface::BuildManagerPage() {
   LabelChan->setObjectName(QStringLiteral("LabelChan"));
   LabelChan->setGeometry(206, 46, 10, 18);
   LabelDeviceTitle = new QLabel(QStringLiteral("Track midi Device"), Frame1);
-  LabelDeviceTitle->setGeometry(4, 206, kPageWidth - 8, 16);
+  LabelDeviceTitle->setGeometry(4, 199, kPageWidth - 8, 16);
   LabelDevice = new QLabel(Frame1);
   LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
-  LabelDevice->setGeometry(4, 222, kPageWidth - 8, 18);
+  LabelDevice->setGeometry(4, 215, kPageWidth - 8, 18);
   LabelDevice->setFrameShape(QFrame::Box);
   LabelDevice->installEventFilter(this);
   const int buttonsTop = kPageHeight - 30;

@@ -19,7 +19,7 @@
 #include "songdb/ChannelOverrides.h"
 
 namespace {
-constexpr int kRow = 17;
+constexpr int kRow = 15;
 constexpr uint8_t kSoundControllers[ChannelDetailInterface::kSoundSliders] = {74, 71, 73, 72, 75, 77, 76};
 const char* const kSoundCaptions[ChannelDetailInterface::kSoundSliders] = {
     "CutOff:", "Timbre:", "Attack :", "Release :", "Decay:", "Mod:", "Mod Fq:"};

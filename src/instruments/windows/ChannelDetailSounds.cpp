@@ -31,7 +31,7 @@ void ChannelDetailInterface::BuildSoundControls() {
   for (int k = 0; k < kFamilies; ++k) {
     auto* button = new QPushButton(Frame1);
     button->setObjectName(QStringLiteral("Family(%1)").arg(k));
-    button->setGeometry(4 + (k % 4) * 73, kFamilyTop + (k / 4) * 17, 72, 16);
+    button->setGeometry(4 + (k % 4) * 73, kFamilyTop + (k / 4) * 16, 72, 15);
     QFont small = button->font();
     small.setPixelSize(10);
     button->setFont(small);
@@ -46,7 +46,7 @@ void ChannelDetailInterface::BuildSoundControls() {
   FrameBank = new QWidget(Frame1);
   FrameBank->setObjectName(QStringLiteral("FrameBank"));
   FrameBank->setAutoFillBackground(true);
-  FrameBank->setGeometry(4, kFamilyTop, 292, 118);
+  FrameBank->setGeometry(4, kFamilyTop, 292, 112);
   auto* heading = new QLabel(QStringLiteral("   PC    MSB   LSB"), FrameBank);
   heading->setGeometry(4, 4, 280, 16);
   E_PC = new QLineEdit(FrameBank);
