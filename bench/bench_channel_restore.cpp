@@ -62,4 +62,3 @@ BENCHMARK(BM_RestoreChannelAtSongEnd)->Arg(1)->Arg(10)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
