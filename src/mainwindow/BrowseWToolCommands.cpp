@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"

@@ -1,5 +1,6 @@
 // The lyric area and the ball on the main window, and what the karaoke engine is given of
 // the window to lay out and draw its lyrics. User-interface thread.
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "mainwindow/LyricArea.h"
 
 #include <QLabel>

@@ -20,6 +20,7 @@
 class App;
 class ClickLabel;
 class EasyInstrument;
+class ChannelDetailInterface;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
@@ -265,7 +266,7 @@ class Mainw : public QWidget {
   QWidget* ctrCatalogue;
   QWidget* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
-  QWidget* ChannelDetailInterface;
+  ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
   QWidget* antvideo;
   QWidget* picCDG;

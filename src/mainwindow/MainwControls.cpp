@@ -29,6 +29,7 @@
 #include "mainwindow/Twips.h"
 #include "monitor/MelodyBar.h"
 #include "synth/windows/EasyInstrument.h"
+#include "instruments/windows/ChannelDetailInterface.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void Mainw::BuildLayoutControls() {
   ctrZodadEdudido1 = Named<QWidget>(this, "ctrZodadEdudido1", QRect(0, 0, 540, 293), false);
   DJControl1 = new DJControl(app_, *this, this);
   DJControl1->hide();
-  ChannelDetailInterface = Named<QWidget>(this, "ChannelDetailInterface", QRect(251, 0, 144, 363), false);
+  ChannelDetailInterface = new ::ChannelDetailInterface(app_, *this);
   EasyInstrument = new ::EasyInstrument(app_, this);
   EasyInstrument->hide();
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/LockFlags.h"
 #include "app/Utility.h"

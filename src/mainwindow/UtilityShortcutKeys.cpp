@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"

@@ -168,13 +168,10 @@ std::vector<Seam> SeamsOf(App& app) {
 // Seams no built subsystem fills yet, with what will fill them.
 const std::map<std::string, std::string>& Waiting() {
   static const std::map<std::string, std::string> waiting = {
-      {"SongHooks.HideChannelStrip", "Channel strip"},
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
-      {"StripSeams.ChannelStripShow", "Channel strip"},
-      {"StripSeams.ChannelStripFirstPage", "Channel strip"},
       {"StripSeams.ChannelStripDrumEdit", "Channel strip"},
       {"StripSeams.ChannelStripUserSounds", "Channel strip"},
       {"Mainw.FinishSync", "Lyric sync window"},

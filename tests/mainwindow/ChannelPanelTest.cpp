@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "WindowSong.h"
 #include "app/LockFlags.h"
 #include "app/Settings.h"
@@ -243,9 +246,12 @@ TEST_F(ChannelPanel, SoundLabelPopsTheSoundMenuAtItsRightEdgeWhileTheStripIsHidd
     EXPECT_EQ(Selected(), 7);
     EXPECT_EQ(Mute(7), 0);
   }
-  // The menu's own item has no channel strip behind it yet.
+  // The menu's own item opens the strip on channel 7's first page.
   Menus().Item(QStringLiteral("PopDettagli"))->trigger();
-  EXPECT_EQ(W().LabelSave->text(), QStringLiteral("Channel Details 7 \u2013 not available yet"));
+  EXPECT_FALSE(W().LabelSave->text().contains(QStringLiteral("not available yet")));
+  EXPECT_FALSE(W().ChannelDetailInterface->isHidden());
+  EXPECT_EQ(W().ChannelDetailInterface->cmbCh->currentIndex(), 6);
+  EXPECT_EQ(W().ChannelDetailInterface->Frame1->x(), 0);
 }
 
 TEST_F(ChannelPanel, SoundLabelOpensNoMenuWhileTheStripIsOpen) {
@@ -260,13 +266,14 @@ TEST_F(ChannelPanel, SoundLabelOpensNoMenuWhileTheStripIsOpen) {
 
 // ---- The channel strip from a double-click ----
 
-TEST_F(ChannelPanel, DoubleClickOpensTheStripOnItsFirstPageOrSaysItIsNotThereYet) {
+TEST_F(ChannelPanel, DoubleClickOpensTheStripOnItsFirstPage) {
   // As the user does it: the first press's menu takes the release, then the second press.
   PopupDuring([&] { Press(Sound(5)); }, 5);
   Send(Sound(5), QEvent::MouseButtonDblClick, Qt::LeftButton, Sound(5).rect().center());
   Release(Sound(5));
-  EXPECT_EQ(W().LabelSave->text(), QStringLiteral("Channel Details 5 \u2013 not available yet"));
-  EXPECT_TRUE(W().ChannelDetailInterface->isHidden()) << "no empty pane";
+  EXPECT_FALSE(W().ChannelDetailInterface->isHidden());
+  EXPECT_EQ(W().ChannelDetailInterface->cmbCh->currentIndex(), 4) << "the strip shows channel 5";
+  W().ChannelDetailInterface->hide();
 
   BuildStrip();
   Send(Sound(5), QEvent::MouseButtonDblClick, Qt::LeftButton, Sound(5).rect().center());

@@ -32,12 +32,14 @@
 #include "app/SUB_MAIN.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "app/ViewFlags.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/FormDebug.h"
 #include "mainwindow/Mainw.h"
@@ -329,6 +331,28 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().FrameMixer;
        },
        [this]() { Main().CheckMixer->click(); }},
+      {"Channel strip on the drum channel", [this]() -> QWidget* {
+         Main().CheckMixer->click();  // the strip stands beside the mixer
+         app().viewFlags().SelectedChannel = 10;
+         Main().ChannelDetailInterface->show();
+         Main().ChannelDetailInterface->CheckTimer_Timer();
+         return Main().ChannelDetailInterface;
+       },
+       [this]() {
+         Main().ChannelDetailInterface->hide();
+         Main().CheckMixer->click();
+       }},
+      {"Channel strip's bank frame", [this]() -> QWidget* {
+         Main().CheckMixer->click();  // the strip stands beside the mixer
+         app().viewFlags().SelectedChannel = 3;
+         Main().ChannelDetailInterface->show();
+         Main().ChannelDetailInterface->EditPc->click();
+         return Main().ChannelDetailInterface;
+       },
+       [this]() {
+         Main().ChannelDetailInterface->hide();
+         Main().CheckMixer->click();
+       }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},

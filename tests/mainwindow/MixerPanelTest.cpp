@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "WindowSong.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"

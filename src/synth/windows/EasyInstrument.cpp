@@ -117,26 +117,32 @@ void EasyInstrument::INIT(uint8_t mode) {
 
 void EasyInstrument::FillFamilyCaptions(uint8_t mode) {
   if (mode > 1) return;
-  for (int i = 0; i < kFamilyButtons; ++i) {
-    const char* caption = mode == 0 ? kInstrumentFamilies[i] : i < 8 ? kKitFamilies[i] : "-";
-    Family[size_t(i)]->setText(QString::fromLatin1(caption));
-  }
-  for (int bank = 1; bank <= kButtons - kFamilyButtons; ++bank)
-    Family[size_t(kFamilyButtons + bank - 1)]->setText(QStringLiteral("USER %1").arg(bank));
+  for (int i = 0; i < kButtons; ++i) Family[size_t(i)]->setText(FamilyCaption(mode, i));
+}
+
+QString EasyInstrument::FamilyCaption(uint8_t mode, int index) {
+  if (index >= kFamilyButtons) return QStringLiteral("USER %1").arg(index - kFamilyButtons + 1);
+  const char* caption = mode == 0 ? kInstrumentFamilies[index] : index < 8 ? kKitFamilies[index] : "-";
+  return QString::fromLatin1(caption);
+}
+
+void EasyInstrument::FillSoundMenu(App& app, int index) {
+  BrowseW& menus = app.browseW();
+  const bool drums = app.viewFlags().SelectedChannel == kDrumChannel;
+  const int first = index * kSoundsPerFamily;
+  menus.SoundMenuBase = int16_t(first);
+  const SoundNameTables& tables = app.soundNames();
+  const auto& names = drums ? tables.kitNames : tables.instrumentNames;
+  for (int k = 0; k < kSoundsPerFamily; ++k)
+    menus.Item(QStringLiteral("BankSound"), k)->setText(MenuCaption(ShownName(names[size_t(first + k)])));
+  // Buttons 16-27 are user banks: families 17-28 have no extra voices.
+  app.userSuoni().FillExtraVoiceMenu(uint8_t(drums ? 0 : index + 1));
 }
 
 void EasyInstrument::Family_Click(int index) {
   BrowseW& menus = app_.browseW();
   const int channel = app_.viewFlags().SelectedChannel;
-  const bool drums = channel == kDrumChannel;
-  const int first = index * kSoundsPerFamily;
-  menus.SoundMenuBase = int16_t(first);
-  const SoundNameTables& tables = app_.soundNames();
-  const auto& names = drums ? tables.kitNames : tables.instrumentNames;
-  for (int k = 0; k < kSoundsPerFamily; ++k)
-    menus.Item(QStringLiteral("BankSound"), k)->setText(MenuCaption(ShownName(names[size_t(first + k)])));
-  // Buttons 16-27 are user banks: families 17-28 have no extra voices.
-  app_.userSuoni().FillExtraVoiceMenu(uint8_t(drums ? 0 : index + 1));
+  FillSoundMenu(app_, index);
   // The picker lies on the main window: its own place is in the window's coordinates.
   const QPoint at(x(), y() + Family[size_t(index)]->y() + kMenuBelowButton);
   menus.PopupMenu(menus.Menu(QStringLiteral("PopSuoni")), parentWidget(), &at);

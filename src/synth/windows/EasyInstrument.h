@@ -31,6 +31,11 @@ class EasyInstrument : public QWidget {
   void Family_Click(int index);
   // Hides the picker.
   void Exit_OnClick();
+  // Shared with the channel strip's family buttons: the caption of button `index` in mode 0
+  // or 1, and the sound menu filled with family `index`'s sounds and extra voices for the
+  // selected channel (SoundMenuBase set).
+  static QString FamilyCaption(uint8_t mode, int index);
+  static void FillSoundMenu(App& app, int index);
 
   std::array<QPushButton*, kButtons> Family{};
   vbkFlat* Exit;
