@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleHints>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -66,27 +68,48 @@ QPushButton* LocatorButton(QWidget* parent, const QString& name, int slot) {
 // the same, and runs it; the menu stays open for its own items.
 class ClickUnderMenu : public QObject {
  public:
-  ClickUnderMenu(QObject* menu, const QLabel& label, std::function<void()> click)
-      : label_(label), click_(std::move(click)) {
+  ClickUnderMenu(QMenu* menu, const QLabel& label, std::function<void()> click)
+      : menu_(menu), label_(label), click_(std::move(click)) {
     menu->installEventFilter(this);
   }
   bool Clicked() const { return clicked_; }
+  // A second press on the label soon after the click: the user's double-click, which the open
+  // menu would otherwise take as a press outside it.
+  bool DoubleClicked() const { return doubleClicked_; }
 
  protected:
   bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonRelease || clicked_) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+      return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
     if (!label_.rect().contains(label_.mapFromGlobal(mouse->globalPosition()).toPoint())) return false;
-    clicked_ = true;
-    click_();
+    if (type == QEvent::MouseButtonRelease && !clicked_) {
+      clicked_ = true;
+      clickedAt_ = mouse->timestamp();
+      click_();
+      return false;
+    }
+    // The window system gives the second press of a double-click as the double-click itself.
+    const bool soon =
+        mouse->timestamp() - clickedAt_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (type != QEvent::MouseButtonRelease && clicked_ && !doubleClicked_ &&
+        (type == QEvent::MouseButtonDblClick || soon)) {
+      doubleClicked_ = true;
+      menu_->close();
+      return true;
+    }
     return false;
   }
 
  private:
+  QMenu* menu_;
   const QLabel& label_;
   std::function<void()> click_;
   bool clicked_ = false;
+  bool doubleClicked_ = false;
+  quint64 clickedAt_ = 0;
 };
 
 QLabel* ChannelLabel(QWidget* parent, const QString& name) {
@@ -300,6 +323,11 @@ void Mainw::PCNG_MouseDown(int channel, Qt::MouseButton button) {
     menus.PopupMenu(menu, this, &at, details);
     // The click ran under the menu: a release reaching the label later is no second click.
     if (click && click->Clicked()) channelPressed_ = nullptr;
+    if (click && click->DoubleClicked()) {
+      SetBackground(label, kSoundRest);
+      PCNG_DblClick(channel);
+      return;
+    }
   }
   SetBackground(label, kSoundRest);
 }

@@ -267,11 +267,22 @@ TEST_F(ChannelPanel, SoundLabelOpensNoMenuWhileTheStripIsOpen) {
 // ---- The channel strip from a double-click ----
 
 TEST_F(ChannelPanel, DoubleClickOpensTheStripOnItsFirstPage) {
-  // As the user does it: the first press's menu takes the release, then the second press.
-  PopupDuring([&] { Press(Sound(5)); }, 5);
-  Send(Sound(5), QEvent::MouseButtonDblClick, Qt::LeftButton, Sound(5).rect().center());
-  Release(Sound(5));
+  // As the user does it, through the window system: the first press pops the sound menu, which
+  // takes the release and the second press.
+  W().resize(1024, 768);
+  W().FrameMixer->show();
+  W().show();
+  bool menuClosedBySecondPress = false;
+  PopupDuring([&] { QTest::mousePress(&Sound(5), Qt::LeftButton); }, 5, [&] {
+    QTest::mouseRelease(&Sound(5), Qt::LeftButton);
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 100;  // the second press comes 0.1 s later
+    QTest::mousePress(&Sound(5), Qt::LeftButton);
+    menuClosedBySecondPress = QApplication::activePopupWidget() == nullptr;
+  });
+  QTest::mouseRelease(&Sound(5), Qt::LeftButton);
+  EXPECT_TRUE(menuClosedBySecondPress);
   EXPECT_FALSE(W().ChannelDetailInterface->isHidden());
+  EXPECT_EQ(Mute(5), -1) << "the first click of the two mutes, as a click does";
   EXPECT_EQ(W().ChannelDetailInterface->cmbCh->currentIndex(), 4) << "the strip shows channel 5";
   W().ChannelDetailInterface->hide();
 
@@ -280,7 +291,7 @@ TEST_F(ChannelPanel, DoubleClickOpensTheStripOnItsFirstPage) {
   Release(Sound(5));
   EXPECT_EQ(stripCalls, (Strings{"first page", "show 5"}));
   EXPECT_FALSE(W().ChannelDetailInterface->isHidden());
-  EXPECT_EQ(Mute(5), 0) << "the release after a double-click is no click";
+  EXPECT_EQ(Mute(5), -1) << "the release after a double-click is no click";
 }
 
 // ---- Device captions ----
