@@ -5,36 +5,36 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QTimer>
-#include <functional>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "WindowSong.h"
+#include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/ViewFlags.h"
 #include "instruments/ChannelStrip.h"
 #include "instruments/windows/ChannelDetailInterface.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "sequencer/newMIDI.h"
-#include "synth/SoundNameTables.h"
-#include "synth/UserSuoni.h"
-#include "support/MidiDoubles.h"
 #include "options/OptionControls.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
-#include "sequencer/SequencerState.h"
-#include "songdb/ChannelOverrides.h"
 #include "sequencer/NoteOnTable.h"
-#include "synth/BankSelectTable.h"
+#include "sequencer/SequencerState.h"
+#include "sequencer/newMIDI.h"
+#include "songdb/ChannelOverrides.h"
 #include "support/MidiDoubles.h"
+#include "synth/BankSelectTable.h"
+#include "synth/SoundNameTables.h"
+#include "synth/UserSuoni.h"
 
 namespace {
 
@@ -246,6 +246,12 @@ TEST_F(ChannelStrip, BankEntryBoundsSendsAndTests) {
   S().PCTEST_MouseDown();
   S().PCTEST_MouseUp();
   EXPECT_EQ(Hex(0x90, 0x9F), (Strings{"92 42 78", "92 42 00"}));
+
+  app().settings().PCfrom1 = false;
+  S().EditPc->click();
+  S().E_PC->setText(QStringLiteral("200"));
+  EXPECT_EQ(S().E_PC->text(), QStringLiteral("127"));
+  S().Discard->click();
 }
 
 TEST_F(ChannelStrip, MuteTwiceAndSoloTwice) {
@@ -341,6 +347,14 @@ TEST_F(ChannelStrip, DeviceLabelChoosesTheChannelsPortWhileMultipleOutsAreOff) {
   app().newMidi().SendShortMessage(0x92, 60, 100);
   ASSERT_EQ(midiPorts().SentTo(1).size(), 1u) << "the channel's next notes go to port 2";
   EXPECT_TRUE(midiPorts().SentTo(0).empty());
+
+  // Until a channel reset gives the channel the default port again.
+  app().options().ResetChannelState();
+  EXPECT_EQ(Ch(3).PortOverride, 0);
+  midiPorts().ClearSent();
+  app().newMidi().SendShortMessage(0x92, 60, 100);
+  EXPECT_TRUE(midiPorts().SentTo(1).empty());
+  EXPECT_EQ(midiPorts().SentTo(0).size(), 1u);
 }
 
 }  // namespace
