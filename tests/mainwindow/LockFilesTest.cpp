@@ -19,8 +19,10 @@
 #include "app/SUB_MAIN.h"
 #include "app/SongListLayout.h"
 #include "app/Settings.h"
+#include "app/ViewFlags.h"
 #include "audio/AudioComponent.h"
 #include "audio/EffettiGrafici.h"
+#include "instruments/windows/ChannelDetailInterface.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "songdb/ChannelOverrides.h"
@@ -178,6 +180,11 @@ TEST_F(LockFiles, DeviceLocksFileSetsThePortsItCanRead) {
       // Port 3 is the fourth output: its caption and tip come from its device-table text.
       EXPECT_EQ(W().DevOut[4]->text().toStdString(), "4: Delt");
       EXPECT_EQ(W().DevOut[4]->toolTip().toStdString(), "Midi out device 4: Delta synth");
+      // The channel strip shows the locked port from the start.
+      W().FrameMixer->show();
+      app().viewFlags().SelectedChannel = 5;  // as the double-click's first press chooses it
+      W().PCNG_DblClick(5);
+      EXPECT_EQ(W().ChannelDetailInterface->LabelDevice->text().toStdString(), "4: Delta synth");
     }
   }
 }
