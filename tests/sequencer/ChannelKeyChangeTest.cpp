@@ -3,10 +3,12 @@
 // no note starts at one offset and ends at the other. The ThreadSanitizer pass runs these too.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "ThreadedTicks.h"
 #include "app/App.h"
@@ -16,6 +18,7 @@
 #include "sequencer/ChannelRuntimeState.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/NoteOnTable.h"
+#include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/TempFolder.h"
 
@@ -81,6 +84,36 @@ TEST_F(ChannelKeyChange, NotesHeldAtAChangeEndBeforeAnyAtTheNewOffset) {
     EXPECT_LE(hanging.size(), 1u);
     for (int note : hanging) EXPECT_TRUE(engine().noteOnTable().IsOn(1, note)) << note;
     engine().StopSequencer();
+  }
+}
+
+// A tick that is inside when the key or the lock changes: the change waits until it has left,
+// so the tick never sees the new offset beside the notes it started at the old one.
+TEST_F(ChannelKeyChange, AChangeWaitsForTheTickInsideToLeave) {
+  PlayState& play = engine().playState();
+  ChannelRuntime& runtime = engine().channelRuntime().Channel(1);
+  for (const bool lock : {false, true}) {
+    SCOPED_TRACE(lock ? "lock" : "key");
+    const int keyBefore = runtime.KeyOffset;
+    const int lockBefore = runtime.NoTranspose;
+    std::atomic<bool> inside{false};
+    bool changedWhileInside = false;
+    std::thread tick([&] {
+      ASSERT_TRUE(play.Gate.Enter(play.Busy));
+      inside = true;
+      // Long enough for a change that does not wait to land many times over.
+      for (int i = 0; i < 100000 && !changedWhileInside; ++i) {
+        changedWhileInside = runtime.KeyOffset != keyBefore || runtime.NoTranspose != lockBefore;
+        std::this_thread::yield();
+      }
+      play.Gate.Leave();
+    });
+    while (!inside) std::this_thread::yield();
+    if (lock) ChannelStrip::ToggleNoTranspose(engine(), 1);
+    else ChannelStrip::ChangeKey(engine(), 1, keyBefore + 5);
+    tick.join();
+    EXPECT_FALSE(changedWhileInside);
+    EXPECT_TRUE(runtime.KeyOffset != keyBefore || runtime.NoTranspose != lockBefore) << "the change landed after";
   }
 }
 
