@@ -285,6 +285,12 @@ TEST_F(UserDrumsWindow, ExportOntoAnExistingFileAnsweredNoWritesNothing) {
   dialogs().AnswerMessage(MsgAnswer::Yes);
   w.ButtonExport->click();
   EXPECT_GE(ReadFileBytes(UdkPath()).size(), 16391u) << "a whole kit, as an import takes it";
+  const std::string nowhere = home() + "/no such folder/Kit.udk";
+  dialogs().clearShown();
+  dialogs().AnswerSaveFile(nowhere);
+  w.ButtonExport->click();
+  ASSERT_EQ(dialogs().shown().size(), 2u);
+  EXPECT_EQ(dialogs().shown()[1].text, "File access error.\r\nCannot save : " + nowhere);
   EXPECT_TRUE(dialogs().unexpected().empty());
 }
 

@@ -390,6 +390,12 @@ void FormUserDrums::HideEditors() {
   TextFlex->hide();
 }
 
+// The grid takes the focus back itself: passed on by the hide, it would move the current cell.
+void FormUserDrums::LeaveEditor(QWidget* editor) {
+  if (editor->hasFocus()) MSFlexGridSounds->setFocus(Qt::OtherFocusReason);
+  editor->hide();
+}
+
 void FormUserDrums::EditCell() {
   KeyCombo_Validate();
   TextFlex_Validate();
@@ -425,7 +431,7 @@ void FormUserDrums::EditCell() {
 // No other note of the kit keeps the sound chosen; note 0 is left as it is.
 void FormUserDrums::KeyCombo_Validate() {
   if (!KeyCombo->isVisible()) return;
-  KeyCombo->hide();
+  LeaveEditor(KeyCombo);
   const int row = editRow_;
   const int chosen = KeyCombo->currentIndex();
   if (row >= 0 && chosen >= 0 && chosen < kRows) {
@@ -452,7 +458,7 @@ int FormUserDrums::CellValue(const QString& text, int column, int cell) {
 
 void FormUserDrums::TextFlex_Validate() {
   if (!TextFlex->isVisible()) return;
-  TextFlex->hide();
+  LeaveEditor(TextFlex);
   const int row = editRow_;
   const int column = editColumn_;
   if (row < 0 || column < 2) return;

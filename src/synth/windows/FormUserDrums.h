@@ -97,6 +97,7 @@ class FormUserDrums : public QWidget {
   bool Form_KeyUp(int key, bool repeat);
   bool TextFlex_Key(int key);
   void HideEditors();
+  void LeaveEditor(QWidget* editor);
   void FillKitList();
   void SendTestNote(uint8_t velocity);
   uint8_t& Field(int row, int column);
