@@ -10,7 +10,7 @@
 
 class QTranslator;
 
-inline constexpr int kLangTextCount = 619;
+inline constexpr int kLangTextCount = 620;
 
 class ConstLang {
  public:
@@ -29,7 +29,7 @@ class ConstLang {
   void SetQtTranslationsFolder(const QString& folder) { qtTranslationsFolder_ = folder; }
   const QString& QtTranslationsFolder() const { return qtTranslationsFolder_; }
 
-  // Entry n (1..619) of the current language; empty before a language was set.
+  // Entry n (1..620) of the current language; empty before a language was set.
   const std::string& LangText(int n) const;
 
   const std::string& CurrentCode() const { return code_; }

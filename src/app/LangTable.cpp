@@ -626,6 +626,7 @@ const LangRow kRows[] = {
   {617, "Non mostrare il WaveScroller (computer lenti)", "Do not show WaveScroller (slow computers)", "WaveScroller nicht anzeigen (langsame Computer)", "Ne pas afficher le WaveScroller (ordinateurs lents)", "No mostrar el WaveScroller (ordenadores lentos)"},
   {618, "Salva e chiudi il programma o annulla", "Save and close program or cancel", "Speichern und Programm schließen oder abbrechen", "Enregistrer et fermer le programme ou annuler", "Guardar y cerrar el programa o cancelar"},
   {619, "Dispositivi MIDI trovati: ", "MIDI devices found: ", "Gefundene MIDI-Geräte: ", "Périphériques MIDI trouvés : ", "Dispositivos MIDI encontrados: "},
+  {620, "Disponibile solo con il Lyravox Synth Engine", "Available only with the Lyravox Synth Engine", "Nur mit der Lyravox Synth Engine verfügbar", "Disponible uniquement avec le Lyravox Synth Engine", "Disponible solo con el Lyravox Synth Engine"},
 };
 // clang-format on
 

@@ -26,6 +26,7 @@
 #include "sequencer/newMIDI.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
+#include "synth/windows/FormUserDrums.h"
 #include "synth/windows/ExtraSoundW.h"
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
@@ -90,7 +91,10 @@ const std::vector<ToolWindow>& ToolWindows() {
       {"popAutoChords", "AutoChords", false, nullptr},
       {"popKeyboard", "FormKeyboard", false, nullptr},
       // Once the kit window has closed, the kit names are copied into the drum-kit names.
-      {"popUserDrums", "FormUserDrums", true, nullptr},
+      {"popUserDrums", "FormUserDrums", true,
+       [](App& app, BrowseW& menus) {
+         FormUserDrums::Open(app, ToolOwner(app, menus)).AfterClose = [&app] { app.utility().RefreshUserKitNames(); };
+       }},
       {"popMidiInControl", "FormMidiControl", true, nullptr},
       {"PopTuner", "TunerW", true, nullptr},
   };

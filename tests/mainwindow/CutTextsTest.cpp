@@ -52,6 +52,7 @@
 #include "synth/windows/SynthEngineW.h"
 #include "synth/windows/BankW.h"
 #include "synth/windows/ExtraSoundW.h"
+#include "synth/windows/FormUserDrums.h"
 
 namespace {
 
@@ -404,6 +405,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().findChild<BankW*>();
        },
        [this]() { Main().findChild<BankW*>()->close(); }},
+      {"User drum-kit editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popUserDrums"), -1);
+         return Main().findChild<FormUserDrums*>();
+       },
+       [this]() { Main().findChild<FormUserDrums*>()->close(); }},
       {"Voice list editor", [this]() -> QWidget* {
          // With the synthesizer's built-in bank the editor is refused.
          CSF2WhileEditing = S().CSF2;
