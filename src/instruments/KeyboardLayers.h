@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 // One set-up of the layered keyboard, as far as MIDI input plays it; layer fields hold layers
 // 1 to 4 at 0 to 3.
@@ -27,12 +28,19 @@ class KeyboardLayers {
   // -1: input plays through the layers; 0: passed through unchanged; anything else drops it.
   std::atomic<int16_t> LayeredMode{0};
 
-  std::shared_ptr<const CombiRecord> Current() const { return current_.load(std::memory_order_acquire); }
-  // A reader holds either the old combi or the new one, never a mix.
-  void SetCurrent(const CombiRecord& combi) {
-    current_.store(std::make_shared<const CombiRecord>(combi), std::memory_order_release);
+  // A reader holds either the old combi or the new one, never a mix. The lock is held for a
+  // pointer's copy only, so the input callback never waits longer than that.
+  std::shared_ptr<const CombiRecord> Current() const {
+    std::lock_guard lock(mutex_);
+    return current_;
   }
+  void SetCurrent(const CombiRecord& combi) {
+    auto next = std::make_shared<const CombiRecord>(combi);
+    std::lock_guard lock(mutex_);
+    current_.swap(next);
+  }  // the old combi goes here, outside the lock, unless a reader still holds it
 
  private:
-  std::atomic<std::shared_ptr<const CombiRecord>> current_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<const CombiRecord> current_;
 };
