@@ -11,7 +11,10 @@
 #include "app/Settings.h"
 #include "instruments/KeyboardLayers.h"
 #include "instruments/Midi_Input.h"
+#include "app/StartupFlags.h"
+#include "app/SUB_MAIN.h"
 #include "mainwindow/Mainw.h"
+#include "options/OpzioniW.h"
 #include "synth/SynthOut.h"
 #include "support/AppFixture.h"
 
@@ -239,6 +242,36 @@ TEST_F(MidiInOwnPorts, AreNeitherListedNorCounted) {
   EXPECT_EQ(list.itemText(0).toStdString(), "<off>");
   EXPECT_EQ(list.itemText(1).toStdString(), "Keyboard:Keyboard MIDI 1 20:0");
   EXPECT_EQ(list.itemText(2).toStdString(), "Pads:Pads MIDI 1 24:0");
+}
+
+TEST_F(MidiInOwnPorts, TheOptionsCloseTheInputAndTheirCloseOpensTheNewChoice) {
+  ASSERT_TRUE(Start(1));
+  ASSERT_EQ(in_->OpenPort(), 1);
+  app().featureSwitches().MidiInput = -1;  // offered in tests only
+  app().mainw().CmdOpzioni_Click();
+  OpzioniW& options = app().opzioniW();
+  EXPECT_EQ(in_->OpenPort(), -1);
+  ASSERT_EQ(options.ComboMidiInputs->count(), 3);
+  EXPECT_EQ(options.ComboMidiInputs->currentIndex(), 1);
+  options.ComboMidiInputs->setCurrentIndex(2);
+  options.DialogToOptions();  // what Apply does once confirmed
+  options.ApplyOptions();
+  EXPECT_EQ(S().MidiIn, 2);
+  options.close();
+  EXPECT_EQ(in_->OpenPort(), 3);
+}
+
+TEST_F(MidiInProgram, TheOptionsApplyKeepsTheInputTheyDoNotList) {
+  ASSERT_TRUE(Start(1));
+  app().mainw().CmdOpzioni_Click();
+  app().opzioniW().DialogToOptions();
+  app().opzioniW().ApplyOptions();
+  EXPECT_EQ(S().MidiIn, 1);
+  app().opzioniW().close();
+  Restart();
+  ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  EXPECT_EQ(S().MidiIn, 1) << "as stored";
+  EXPECT_EQ(midiInPorts().OpenPort(), 0);
 }
 
 }  // namespace
