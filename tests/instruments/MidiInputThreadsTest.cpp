@@ -9,7 +9,13 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "instruments/Midi_Input.h"
+#include "platform/MidiFile.h"
+#include "platform/PeriodicTimer.h"
+#include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
+#include "support/LargeSong.h"
+#include "support/SongLoad.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -84,6 +90,52 @@ TEST_F(MidiInThreads, NothingIsSentOnceTheOutputsClose) {
   feeders.Join();
   EXPECT_EQ(SentCount(), atClose);
   EXPECT_GT(atClose, 0u);
+  EXPECT_FALSE(midiPorts().SawOverlappingSends());
+}
+
+// The dense song on the real timer thread of mode 1 while two input threads play.
+class MidiInWhileASongTicks : public AppFixture {
+ protected:
+  MidiInWhileASongTicks()
+      : AppFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
+};
+
+TEST_F(MidiInWhileASongTicks, NotesFromTwoThreadsAreAllSentBesideTheSong) {
+  InstallProgramFolders();
+  ASSERT_TRUE(StartWithSettings([](Settings& s) {
+    s.MidiIn = 1;
+    s.KeySens = 0;
+    s.SoundFonts = false;
+    s.MTTaskMidiEngine = 1;
+  }));
+  ASSERT_TRUE(app().midi().midiFile().Parse(LargeSong()));
+  BuildOpenSong(app());
+  // The input's notes are told from the song's by their velocity, which the song never uses.
+  constexpr uint8_t kMark = 77;
+  const MidiEventList& list = app().midi().eventList();
+  for (int32_t i = 1; i <= list.Count; ++i)
+    ASSERT_FALSE((list.Status[i] & 0xF0) == 0x90 && list.Data2[i] == kMark) << "event " << i;
+  midiPorts().ClearSent();
+  app().timer().StartSequencerTimer();
+  ASSERT_TRUE(bool(app().timer().state().Running));
+  std::atomic<int> taken{0};
+  std::vector<std::thread> players;
+  for (uint8_t status : {uint8_t(0x90), uint8_t(0x9F)})
+    players.emplace_back([&, status] {
+      for (int i = 0; i < 3000; ++i)
+        if (midiInPorts().Feed({status, uint8_t(i % 128), kMark})) ++taken;
+    });
+  for (std::thread& t : players) t.join();
+  const bool songPlayedThroughout = bool(app().timer().state().Running);
+  app().timer().StopSequencerTimer();
+  EXPECT_TRUE(songPlayedThroughout);
+  size_t ours = 0;
+  const std::vector<platform::RecordedMessage> sent = midiPorts().Sent();
+  for (const platform::RecordedMessage& m : sent)
+    if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] == kMark) ++ours;
+  EXPECT_EQ(taken.load(), 6000);
+  EXPECT_EQ(ours, size_t(taken.load())) << "none lost";
+  EXPECT_GT(sent.size(), ours) << "the song played too";
   EXPECT_FALSE(midiPorts().SawOverlappingSends());
 }
 
