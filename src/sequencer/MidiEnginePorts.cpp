@@ -31,10 +31,11 @@ void MidiEngine::OpenMidiOutputs() {
     if (out.MidiOutputState(port) != "OPEN") out.OpenMidiOutput(port);
 }
 
+// The input goes first: a note it plays must not meet an output half closed.
 void MidiEngine::CloseMidiOutputs() {
+  app_.midiInput().CloseMidiInput();
   app_.newMidi().CloseAllMidiOutputs();
   if (app_.settings().SoundFonts) app_.synth().CloseStream();
-  app_.midiInput().CloseMidiInput();
 }
 
 // Closing takes MIDI input and the synthesizer's stream down with the ports; both come back,

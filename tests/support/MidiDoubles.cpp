@@ -73,15 +73,34 @@ bool RecordingSynthOut::StreamOpen() const {
 
 class RecordingMidiInPorts::Port final : public platform::MidiIn {
  public:
-  explicit Port(int& openPort) : openPort_(openPort) {}
-  ~Port() override { openPort_ = -1; }
+  explicit Port(RecordingMidiInPorts& ports) : ports_(ports) {}
+  ~Port() override {
+    std::unique_lock lock(ports_.mutex_);  // waits for the feeds under way
+    ports_.openPort_ = -1;
+    ports_.handler_ = nullptr;
+  }
 
  private:
-  int& openPort_;
+  RecordingMidiInPorts& ports_;
 };
 
-std::unique_ptr<platform::MidiIn> RecordingMidiInPorts::Open(int port) {
+std::unique_ptr<platform::MidiIn> RecordingMidiInPorts::Open(int port, platform::MidiInHandler handler) {
+  std::unique_lock lock(mutex_);
   if (port < 0 || port >= static_cast<int>(names_.size()) || openPort_ >= 0) return nullptr;
   openPort_ = port;
-  return std::make_unique<Port>(openPort_);
+  handler_ = std::move(handler);
+  return std::make_unique<Port>(*this);
+}
+
+int RecordingMidiInPorts::OpenPort() const {
+  std::shared_lock lock(mutex_);
+  return openPort_;
+}
+
+bool RecordingMidiInPorts::Feed(const std::vector<uint8_t>& bytes) {
+  std::shared_lock lock(mutex_);
+  // The platform layer hands over short messages only.
+  if (openPort_ < 0 || !handler_ || bytes.empty() || bytes.size() > 3) return false;
+  handler_(bytes.data(), bytes.size());
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,13 +64,19 @@ class RecordingMidiInPorts final : public platform::MidiInPorts {
   explicit RecordingMidiInPorts(std::vector<std::string> names) : names_(std::move(names)) {}
 
   std::vector<std::string> PortNames() override { return names_; }
-  std::unique_ptr<platform::MidiIn> Open(int port) override;
+  std::unique_ptr<platform::MidiIn> Open(int port, platform::MidiInHandler handler) override;
 
   // The port that is open now, -1 for none.
-  int OpenPort() const { return openPort_; }
+  int OpenPort() const;
+  // Hands a message to the open port's handler on the calling thread, as the platform's input
+  // thread does; false when no port is open or it is not a short message. Any thread; feeds
+  // from several threads run at the same time.
+  bool Feed(const std::vector<uint8_t>& bytes);
 
  private:
   class Port;
   std::vector<std::string> names_;
+  mutable std::shared_mutex mutex_;
   int openPort_ = -1;
+  platform::MidiInHandler handler_;
 };

@@ -8,5 +8,6 @@
 void Midi_Input::FillMidiInputList(QComboBox& list) {
   list.clear();
   list.addItem(QStringLiteral("<off>"));
-  for (const std::string& name : ports_.PortNames()) list.addItem(QString::fromStdString(name));
+  const std::vector<std::string> names = ports_.PortNames();
+  for (int port : ShownPorts(names)) list.addItem(QString::fromStdString(names[size_t(port)]));
 }
