@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "app/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/MidiFile.h"
+#include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "synth/SynthOut.h"
 
@@ -60,6 +62,13 @@ void StylePlayer::Load_Style(const std::string& fileName, uint8_t myStyBars, int
     state_.beatsPerBar = table->beatsPerBar;
     state_.tempo = table->tempo;
     state_.styleName = table->name;
+  }
+  // The song follows the style and starts on the bar of its first note, set here on the
+  // user-interface thread.
+  if (state_.midiSync) {
+    MidiEngine& midi = app_.midi();
+    midi.FollowStyleTempo(table->tempo);
+    midi.songClock().StartPosition = midi.BarStartOfFirstNote() + app_.settings().RisTimer;
   }
   handedOver_[1] = std::move(handedOver_[0]);
   handedOver_[0] = table;

@@ -7,7 +7,9 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "instruments/StylePlayer.h"
+#include "sequencer/MidiEngine.h"
 #include "support/AppFixture.h"
+#include "support/RecordedDisplay.h"
 #include "support/SmfBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TimerDoubles.h"
@@ -336,6 +338,36 @@ TEST_F(StylePlayerTest, ClockRunsInTheSequencersTimerMode) {
     EXPECT_TRUE(styleTimers.alive.empty());
     EXPECT_FALSE(player.state().running);
   }
+}
+
+// A song whose quarter is not a whole number of beats a minute follows the style without
+// drifting: the style's pattern starts stay on the song's bar starts for ten minutes.
+TEST_F(StylePlayerTest, SyncedSongKeepsItsBarsOnThePatternStarts) {
+  RecordedDisplay shown{app().midi()};
+  SmfBuilder song(0, 480);
+  song.Track().Tempo(0, 510'000).TimeSignature(0, 4, 2).NoteOn(0, 1, 60, 100).NoteOff(480 * 64, 1, 60);
+  WriteFileBytes(folder.file("song.mid"), song.Bytes());
+  ASSERT_TRUE(app().midi().OpenSong(folder.file("song.mid"), true, true));
+  S().RisTimer = 10;
+  player.state().midiSync = true;
+  player.SetPreset("Sync", "4/4", 120);
+  player.Load_Style(StyleAt("bar.lsty", {{0, 0x90, 36, 100}, {0, 0x80, 36, 0}}, 1920));
+  EXPECT_EQ(shown.tempo, 120);
+  EXPECT_EQ(app().midi().songClock().StartPosition, app().midi().BarStartOfFirstNote() + 10);
+  // One song tick for each style step: both run at 10 ms.
+  const double songStep = app().midi().songClock().ClockStep;
+  const double barMs = 4 * 510.0;
+  player.START_();
+  int passes = 0;
+  for (int step = 1; step <= 60'000; ++step) {
+    Step();
+    if (out.sent.empty() || out.sent.back().step != out.step || out.sent.back().status != 0x89) continue;
+    const double songMs = (step - 1) * songStep;  // the song clock when this step began
+    EXPECT_NEAR(songMs, passes * barMs, songStep) << "pass " << passes;
+    ++passes;
+  }
+  EXPECT_GE(passes, 299);
+  EXPECT_TRUE(player.state().songStartRequest);  // the song was not playing: the panel starts it
 }
 
 }  // namespace
