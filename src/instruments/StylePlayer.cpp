@@ -10,6 +10,7 @@
 #include "platform/MidiFile.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
+#include "synth/SoundFontseVSTi.h"
 #include "synth/SynthOut.h"
 
 namespace {
@@ -69,6 +70,15 @@ void StylePlayer::Load_Style(const std::string& fileName, uint8_t myStyBars, int
     MidiEngine& midi = app_.midi();
     midi.FollowStyleTempo(table->tempo);
     midi.songClock().StartPosition = midi.BarStartOfFirstNote() + app_.settings().RisTimer;
+  }
+  // The synthesizer's drum effects as the options want them for the style.
+  const Settings& settings = app_.settings();
+  if (settings.SoundFonts) {
+    if (settings.CustomEff) app_.synthEngine().ApplyReverbChorusParams();
+    if (settings.Drmeffmode == 1) {
+      Send(0xB9, 91, 0);
+      Send(0xB9, 93, 0);
+    }
   }
   handedOver_[1] = std::move(handedOver_[0]);
   handedOver_[0] = table;

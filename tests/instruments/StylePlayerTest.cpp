@@ -370,4 +370,25 @@ TEST_F(StylePlayerTest, SyncedSongKeepsItsBarsOnThePatternStarts) {
   EXPECT_TRUE(player.state().songStartRequest);  // the song was not playing: the panel starts it
 }
 
+// With the synthesizer playing and drum effects on the notes only, a load takes reverb and
+// chorus off channel 10.
+TEST_F(StylePlayerTest, LoadTakesTheDrumEffectsOffOnTheSynthesizer) {
+  const struct {
+    bool soundFonts;
+    uint8_t drumEffects;
+    bool sendsOff;
+  } cases[] = {{true, 1, true}, {true, 0, false}, {false, 1, false}};
+  const std::string path = StyleAt("fx.lsty", {{0, 0x90, 36, 100}}, 480);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.soundFonts << " " << int(c.drumEffects));
+    S().SoundFonts = c.soundFonts;
+    S().Drmeffmode = c.drumEffects;
+    S().CustomEff = false;
+    out.sent.clear();
+    player.Load_Style(path);
+    const std::vector<Sent> off = {{0xB9, 91, 0, 0}, {0xB9, 93, 0, 0}};
+    EXPECT_EQ(out.sent, c.sendsOff ? off : std::vector<Sent>{});
+  }
+}
+
 }  // namespace
