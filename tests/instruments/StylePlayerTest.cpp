@@ -391,4 +391,30 @@ TEST_F(StylePlayerTest, LoadTakesTheDrumEffectsOffOnTheSynthesizer) {
   }
 }
 
+// A preset chosen while the style plays is read at once and taken whole at the next pattern
+// start, with its tempo; a load without waiting plays from the next step on.
+TEST_F(StylePlayerTest, StyleChosenWhilePlayingTakesOverAtThePatternStart) {
+  const std::string first = StyleAt("a.lsty", {{0, 0x90, 36, 100}, {480, 0x90, 37, 100}}, 960);
+  const std::string second = StyleAt("b.lsty", {{0, 0x90, 40, 100}, {480, 0x90, 41, 100}}, 960);
+  player.SetPreset("A", "4/4", 120);
+  player.Load_Style(first);
+  player.START_();
+  Step(10);
+  player.SetPreset("B", "3/4", 60);
+  player.Load_Style(second, 0, 0, true);
+  EXPECT_TRUE(player.state().loadPending);
+  EXPECT_EQ(player.state().tempo, 120);
+  while (player.state().loadPending && out.step < 500) Step();
+  EXPECT_EQ(CountOf(out.sent, 0x99, 37), 1);  // the first pass played to its end
+  EXPECT_EQ(CountOf(out.sent, 0x99, 40), 1);  // the new style's first step
+  EXPECT_EQ(player.state().tempo, 60);
+  EXPECT_EQ(player.state().beatsPerBar, 3);
+  // At once: the event index goes on in the new table.
+  out.sent.clear();
+  player.Load_Style(first);
+  Step(120);  // 4.8 ticks a step at 60: past tick 480, within the pass
+  EXPECT_EQ(CountOf(out.sent, 0x99, 41), 0);
+  EXPECT_EQ(CountOf(out.sent, 0x99, 37), 1);
+}
+
 }  // namespace
