@@ -148,9 +148,12 @@ bool IsNewFolder(const std::string& path) {
   return !fs::exists(path, ec) || fs::is_empty(path, ec);
 }
 
-void FillFromResources(const std::string& root) {
+// Copies what the program carries under `sub` (all of it when empty) into the folder; a file
+// there already is kept.
+void FillFromResources(const std::string& root, const QString& sub = QString()) {
   const QString base = QString::fromLatin1(kResourceRoot) + '/';
-  QDirIterator it(QString::fromLatin1(kResourceRoot), QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(sub.isEmpty() ? QString::fromLatin1(kResourceRoot) : base + sub, QDir::Files,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString source = it.next();
     const std::string name = QFile::encodeName(source.mid(base.size())).toStdString();
@@ -170,6 +173,13 @@ void FillFromResources(const std::string& root) {
 constexpr std::string_view kWholeFiles[] = {"lxopt.ini",  "lang.def",    "dbopt.ini",  "mdat.dat",
                                             "notify.nfy", "mdevices.ini", "othlock.ini", "lxfav.pathlist"};
 
+bool HoldsStyles(const std::string& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".lsty") return true;
+  return false;
+}
+
 bool IsSaveLeftover(const std::string& name) {
   return std::any_of(std::begin(kWholeFiles), std::end(kWholeFiles),
                      [&](std::string_view target) { return platform::IsTemporaryNameOf(name, target); });
@@ -187,6 +197,9 @@ bool ProgramFolders::Prepare() const {
   }
   for (const std::string& sub : {Res(), Database(), Siae(), Store(), User(), ExportedSongs(), Styles(), DemoSongs()})
     EnsureFolder(sub);
+  // The drum styles came later than many folders in use: one whose styles folder holds none
+  // gets the program's own.
+  if (!HoldsStyles(Styles())) FillFromResources(root_, QStringLiteral("styles"));
   if (fresh) SongDatabase::Create(JoinPath(Database(), SongDatabase::kWorkingFileName), nullptr);
   return EnsureFolder(root_);
 }

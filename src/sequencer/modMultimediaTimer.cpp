@@ -18,8 +18,9 @@ constexpr char kModeNotSupported[] = "Multitasking mode not supported";
 
 }  // namespace
 
-modMultimediaTimer::modMultimediaTimer(App& app, platform::TimerService& timers, SequencerTickFn tick)
-    : app_(app), timers_(timers), tick_(std::move(tick)) {}
+modMultimediaTimer::modMultimediaTimer(App& app, platform::TimerService& timers, SequencerTickFn tick,
+                                       int32_t fixedPeriodMs)
+    : app_(app), timers_(timers), tick_(std::move(tick)), fixedPeriodMs_(fixedPeriodMs) {}
 
 modMultimediaTimer::~modMultimediaTimer() { StopAll(); }
 
@@ -105,7 +106,10 @@ int32_t modMultimediaTimer::PeriodMs() const {
 
 // "RisTimer" as the settings' reader checked it. Only a value set around the reader can be
 // below 1 ms; it ticks at 1 ms rather than spin, and the clock step follows it.
-int32_t modMultimediaTimer::StartPeriodMs() const { return std::max<int32_t>(app_.settings().RisTimer, 1); }
+int32_t modMultimediaTimer::StartPeriodMs() const {
+  if (fixedPeriodMs_ > 0) return fixedPeriodMs_;
+  return std::max<int32_t>(app_.settings().RisTimer, 1);
+}
 
 // Starts the back-end of `mode` unless it exists; true when it runs.
 bool modMultimediaTimer::StartLocked(uint8_t mode, int32_t periodMs) {

@@ -35,7 +35,9 @@ struct SequencerTimer {
 
 class modMultimediaTimer {
  public:
-  modMultimediaTimer(App& app, platform::TimerService& timers, SequencerTickFn tick);
+  // A nonzero `fixedPeriodMs` ticks at that period whatever "RisTimer" says (the drum-style
+  // clock's 10 ms).
+  modMultimediaTimer(App& app, platform::TimerService& timers, SequencerTickFn tick, int32_t fixedPeriodMs = 0);
   // Stops every back-end and waits for a tick that is running. User-interface thread.
   ~modMultimediaTimer();
   modMultimediaTimer(const modMultimediaTimer&) = delete;
@@ -86,6 +88,7 @@ class modMultimediaTimer {
   App& app_;
   platform::TimerService& timers_;
   SequencerTickFn tick_;
+  int32_t fixedPeriodMs_ = 0;
   SequencerTimer state_;
 
   // Guards the back-ends and `Running`. Never held while waiting for a tick to finish: a tick

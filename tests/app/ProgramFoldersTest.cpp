@@ -59,6 +59,42 @@ TEST(ProgramFolders, FolderInUseKeepsTheUsersFiles) {
   for (const char* sub : kSubfolders) EXPECT_TRUE(fs::is_directory(tmp.file(sub))) << sub;
 }
 
+int StyleFiles(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().extension() == ".lsty" ? 1 : 0;
+  return count;
+}
+
+// The drum styles reach a new folder, and one in use whose styles folder holds none; a folder
+// that has any keeps its own, and a user's changed style is never replaced.
+TEST(ProgramFolders, StylesFolderWithoutStylesGetsTheProgramsOwn) {
+  {
+    TempFolder tmp;
+    const ProgramFolders folders(tmp.file("new"));
+    ASSERT_TRUE(folders.Prepare());
+    EXPECT_EQ(StyleFiles(folders.Styles()), 101);
+  }
+  {
+    TempFolder tmp;
+    WriteFileBytes(tmp.file("lang.def"), "DE\r\n");
+    fs::create_directories(tmp.file("styles"));
+    WriteFileBytes(tmp.file("styles/readme.txt"), "mine");
+    const ProgramFolders folders(tmp.path());
+    ASSERT_TRUE(folders.Prepare());
+    EXPECT_EQ(StyleFiles(folders.Styles()), 101);
+    EXPECT_EQ(ReadFileBytes(tmp.file("styles/readme.txt")), "mine");
+  }
+  {
+    TempFolder tmp;
+    fs::create_directories(tmp.file("styles"));
+    WriteFileBytes(tmp.file("styles/salsa.lsty"), "my own salsa");
+    const ProgramFolders folders(tmp.path());
+    ASSERT_TRUE(folders.Prepare());
+    EXPECT_EQ(StyleFiles(folders.Styles()), 1);
+    EXPECT_EQ(ReadFileBytes(tmp.file("styles/salsa.lsty")), "my own salsa");
+  }
+}
+
 TEST(ProgramFolders, FolderThatCannotBeMadeIsReported) {
   TempFolder tmp;
   WriteFileBytes(tmp.file("a file"), "x");

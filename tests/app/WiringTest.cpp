@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@
 #include "app/SUB_MAIN.h"
 #include "app/SongLoaders.h"
 #include "app/Utility.h"
+#include "app/Settings.h"
 #include "audio/AudioEngine.h"
 #include "audio/ExportJob.h"
+#include "instruments/StyleDef.h"
+#include "instruments/StylePlayer.h"
+#include "platform/MidiFile.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
@@ -26,6 +31,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "support/AppFixture.h"
+#include "support/TimerDoubles.h"
 #include "synth/UserSuoni.h"
 
 namespace {
@@ -202,6 +208,70 @@ TEST_F(Wiring, TheRunningProgramFillsEverySeamButThoseWaitingForTheirSubsystem) 
   std::map<std::string, bool> listed;
   for (const Seam& seam : SeamsOf(app())) listed[seam.name] = true;
   for (const auto& [name, filler] : Waiting()) EXPECT_TRUE(listed.count(name)) << name << " is no seam";
+}
+
+class StyleNotes final : public SynthMidiOut {
+ public:
+  void SendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override {
+    sent.push_back({status, data1, data2});
+  }
+  struct Message {
+    uint8_t status, data1, data2;
+  };
+  std::vector<Message> sent;
+};
+
+// The drum styles the program carries reach a new folder, each loads without a word, sounds in
+// all five sections and has its preset's meter; the first metronome clicks with beat one louder.
+TEST_F(Wiring, ANewFolderGetsDrumStylesThatLoadAndPlay) {
+  ASSERT_TRUE(ProgramFolders(home()).Prepare());
+  ASSERT_TRUE(SUB_MAIN::StartUp(app()));
+  S().MTTaskMidiEngine = 0;
+  StyleDef presets;
+  presets.ParseStylePresets();
+  StyleNotes out;
+  ScriptedTimerService timers;
+  StylePlayer player(app(), timers, out);
+  int files = 0;
+  for (int group = 0; group < StyleDef::kGroups; ++group)
+    for (int entry = 0; entry < StyleDef::kEntries; ++entry) {
+      const StylePreset& preset = presets.Preset(group, entry);
+      if (preset.name.empty()) continue;
+      SCOPED_TRACE(preset.file);
+      ++files;
+      dialogs().clearShown();
+      player.SetPreset(preset.name, preset.meter, preset.tempo);
+      const std::string path = app().folders().Styles() + "/" + preset.file;
+      platform::MidiFile file;
+      ASSERT_TRUE(file.Open(path));
+      EXPECT_EQ(file.Format(), 0);
+      EXPECT_TRUE(file.Warnings().empty()) << file.Warnings().front();
+      player.Load_Style(path);
+      EXPECT_TRUE(dialogs().shown().empty());
+      const StyleTable* table = player.PlayingTable();
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->ticksPerQuarter, preset.resolution);
+      EXPECT_EQ(std::to_string(table->meterNumerator) + "/" + std::to_string(table->meterDenominator), preset.meter);
+      std::set<int> sections;
+      for (int i = 1; i <= table->count; ++i)
+        if ((table->events[i].status & 0xF0) == 0x90 && table->events[i].data2 > 0)
+          sections.insert((table->events[i].status & 0x0F) + 1);
+      for (int section : {1, 2, 5, 7, 9}) EXPECT_TRUE(sections.count(section)) << "section " << section;
+    }
+  EXPECT_EQ(files, 101);
+
+  const StylePreset& metronome = presets.Preset(0, 0);
+  player.SetPreset(metronome.name, metronome.meter, metronome.tempo);
+  player.Load_Style(app().folders().Styles() + "/" + metronome.file);
+  out.sent.clear();
+  player.START_();
+  for (int step = 0; step < 200; ++step) timers.Live().Fire();  // two seconds: one bar at 120
+  player.STOP_();
+  std::vector<StyleNotes::Message> clicks;
+  for (const auto& m : out.sent)
+    if (m.status == 0x99 && m.data2 > 0) clicks.push_back(m);
+  ASSERT_GE(clicks.size(), 4u);
+  for (size_t beat = 1; beat < 4; ++beat) EXPECT_GT(clicks[0].data2, clicks[beat].data2) << "beat " << beat + 1;
 }
 
 }  // namespace
