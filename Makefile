@@ -1,6 +1,6 @@
 # make run   : install what is missing, build optimised, start the program on the default program folder
 # make test  : install what is missing, build with sanitizers, run every test, then the
-#              threaded engine tests (sequencer, synthesizer, audio, import) and the whole
+#              threaded engine tests (sequencer, synthesizer, audio, import, instruments) and the whole
 #              program's show and exit again under ThreadSanitizer
 # make bench : build optimised and run the benchmarks
 JOBS ?= $(shell nproc)
