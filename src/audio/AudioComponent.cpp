@@ -1,4 +1,5 @@
 // The audio component's players: files, transport and levels. User-interface thread.
+#include "audio/QueuedCall.h"
 #include "audio/AudioComponent.h"
 
 #include <QTimer>
@@ -84,12 +85,11 @@ bool AudioComponent::OpenFile(AudioPlayerNumber n, const std::string& path, bool
   // close of the deck has replaced by the time the event arrives tells nothing.
   if (n == 0 || n == 1) {
     const uint64_t serial = p->openSerial.load();
-    QMetaObject::invokeMethod(
+    PostQueuedCall(
         events_.get(),
         [events = events_.get(), p, n, serial] {
           if (p->openSerial.load() == serial) emit events->LoadFinished(n);
-        },
-        Qt::QueuedConnection);
+        });
   }
   return true;
 }

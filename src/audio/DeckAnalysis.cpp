@@ -1,6 +1,7 @@
 // The tempo and waveform workers of the DJ panel's decks. Start, stop and the summary's read
 // run on the user-interface thread; Run* on the analysis's own thread, reading the file
 // through a reader of its own, so the player's decoding is never held up.
+#include "audio/QueuedCall.h"
 #include "audio/DeckAnalysis.h"
 
 #include <BPMDetect.h>
@@ -69,12 +70,11 @@ void DeckAnalysis::RunBpm(int player, uint64_t serial, const std::string& path, 
 }
 
 void DeckAnalysis::PostBpm(int player, uint64_t serial, float bpm) {
-  QMetaObject::invokeMethod(
+  PostQueuedCall(
       context_.get(),
       [this, player, serial, bpm] {
         if (bpmSerial_[size_t(player)] == serial) emit events_.BpmDetected(player, bpm);
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 // ---- Waveform ----
@@ -106,12 +106,11 @@ WaveformSummary DeckAnalysis::Waveform(int player) const {
 // A file that cannot be read goes straight to 100 with no summary: the panel then shows that
 // there is no waveform.
 void DeckAnalysis::RunWaveform(int player, uint64_t serial, const std::string& path, const std::atomic<bool>& stop) {
-  QMetaObject::invokeMethod(
+  PostQueuedCall(
       context_.get(),
       [this, player, serial] {
         if (waveSerial_[size_t(player)] == serial) emit events_.WaveformStarted(player);
-      },
-      Qt::QueuedConnection);
+      });
   PostWaveform(player, serial, 0);
   // Without the scan for an exact length: a stop must not wait for it, and the progress of
   // an estimated length still ends at 100 with the file.
@@ -147,12 +146,11 @@ void DeckAnalysis::RunWaveform(int player, uint64_t serial, const std::string& p
 }
 
 void DeckAnalysis::PostWaveform(int player, uint64_t serial, int percent) {
-  QMetaObject::invokeMethod(
+  PostQueuedCall(
       context_.get(),
       [this, player, serial, percent] {
         if (waveSerial_[size_t(player)] == serial) emit events_.WaveformProgress(player, percent);
-      },
-      Qt::QueuedConnection);
+      });
 }
 
 }  // namespace audio
