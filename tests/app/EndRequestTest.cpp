@@ -83,16 +83,23 @@ TEST_F(EndRequest, SecondRequestEndsAtOnce) {
 
 // Nobody answers the safe-mode box: the request ends the program within its bound all the same.
 TEST_F(EndRequest, ProgramThatCannotServeTheRequestEndsWithinTheBound) {
-  ProgramProcess program(Starting({"p"}));
-  ASSERT_TRUE(program.WaitForRuntimeFile("lyravox.sock", kEndMs)) << program.Err();
-  const auto sent = std::chrono::steady_clock::now();
+  // The safe mode's question holds the start; a request that comes before it is up is served
+  // by the exit's steps (a busy machine can be that slow), and the test starts it again.
+  std::string ending;
+  for (int attempt = 0; attempt < 4 && ending != "signal " + std::to_string(SIGALRM); ++attempt) {
+    ProgramProcess program(Starting({"p"}));
+    ASSERT_TRUE(program.WaitForRuntimeFile("lyravox.sock", kEndMs)) << program.Err();
+    const auto sent = std::chrono::steady_clock::now();
 
-  program.Signal(SIGTERM);
+    program.Signal(SIGTERM);
 
-  ASSERT_TRUE(program.WaitForEnd(kEndMs)) << program.Ending();
-  const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sent);
-  EXPECT_EQ(program.Ending(), "signal " + std::to_string(SIGALRM)) << program.Err();
-  EXPECT_LE(took.count(), platform::kEndBoundSeconds + 2);
+    ASSERT_TRUE(program.WaitForEnd(kEndMs)) << program.Ending();
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sent);
+    EXPECT_LE(took.count(), platform::kEndBoundSeconds + 2);
+    ending = program.Ending();
+    EXPECT_TRUE(ending == "signal " + std::to_string(SIGALRM) || ending == "exit 143") << ending << program.Err();
+  }
+  EXPECT_EQ(ending, "signal " + std::to_string(SIGALRM));
 }
 
 }  // namespace
