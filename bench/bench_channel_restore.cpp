@@ -20,34 +20,14 @@
 #include "songdb/ChannelOverrides.h"
 #include "support/LargeSong.h"
 #include "support/SongLoad.h"
+#include "support/LargeSongApp.h"
 #include "support/TempFolder.h"
 #include "synth/BankSelectTable.h"
 
 namespace {
 
-struct Bench {
-  TempFolder folder;
-  std::unique_ptr<App> app;
-
-  Bench() {
-    PlatformLayers layers;
-    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
-    layers.clock = std::make_unique<platform::ManualClock>();
-    // Keeps only the newest messages, so the port does not grow over the iterations.
-    layers.midiOutPorts = std::make_unique<platform::RecordingMidiPorts>(
-        std::vector<std::string>{platform::kRecordingPortName}, nullptr, 64);
-    app = std::make_unique<App>(folder.path(), std::move(layers));
-    app->options().SetDefaultOptions();
-    app->newMidi().CountMidiOutputs();
-    app->midi().ListMidiOutputs();
-    app->midi().OpenMidiOutputs();
-    if (!app->midi().midiFile().Parse(LargeSong())) std::abort();
-    BuildOpenSong(*app, LoadStage::Converted);
-  }
-};
-
 void BM_RestoreChannelAtSongEnd(benchmark::State& state) {
-  Bench b;
+  LargeSongApp b;
   const MidiEventList& list = b.app->midi().eventList();
   const int channel = static_cast<int>(state.range(0));
   newMIDI& out = b.app->newMidi();

@@ -18,30 +18,16 @@
 #include "sequencer/newMIDI.h"
 #include "support/LargeSong.h"
 #include "support/SongLoad.h"
+#include "support/LargeSongApp.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct Bench {
-  TempFolder folder;
-  std::unique_ptr<App> app;
+struct Bench : LargeSongApp {
   int32_t end = 0;
   int32_t middle = 0;
 
   Bench() {
-    PlatformLayers layers;
-    layers.dialogs = std::make_unique<platform::ScriptedDialogs>();
-    layers.clock = std::make_unique<platform::ManualClock>();
-    // Keeps only the newest messages, so the port does not grow over the iterations.
-    layers.midiOutPorts = std::make_unique<platform::RecordingMidiPorts>(
-        std::vector<std::string>{platform::kRecordingPortName}, nullptr, 64);
-    app = std::make_unique<App>(folder.path(), std::move(layers));
-    app->options().SetDefaultOptions();
-    app->newMidi().CountMidiOutputs();
-    app->midi().ListMidiOutputs();
-    app->midi().OpenMidiOutputs();
-    if (!app->midi().midiFile().Parse(LargeSong())) std::abort();
-    BuildOpenSong(*app, LoadStage::Converted);
     const MidiEventList& list = app->midi().eventList();
     end = list.Time[list.Count] + 1;
     middle = list.Time[list.Count / 2];
