@@ -153,6 +153,8 @@ class App {
   platform::SingleInstance& instance() { return *layers_.instance; }
   platform::Keyboard& keyboard() { return *layers_.keyboard; }
   platform::FileManager& fileManager() { return *layers_.fileManager; }
+  // The timer back-ends, for clocks of their own beside the sequencer's (the drum styles').
+  platform::TimerService& timers() { return *layers_.timers; }
 
   // Start-up, settings and common services
   ConstLang& lang() { return *lang_; }

@@ -136,6 +136,8 @@ bool StylePlayer::ReadStyleEvents(StyleTable& table, const std::string& fileName
 void StylePlayer::TakeTable(std::shared_ptr<const StyleTable> table) {
   ReleaseHeldNotes();
   current_ = std::move(table);
+  state_.meterNumerator = current_ ? current_->meterNumerator : 0;
+  state_.meterDenominator = current_ ? current_->meterDenominator : 0;
 }
 
 void StylePlayer::START_() {
@@ -234,7 +236,7 @@ void StylePlayer::StyleTick() {
   if (clock >= static_cast<double>(s.beatCounter) * tpq) s.beatFlag = true;
   s.beatCounter = static_cast<int32_t>(std::lround(clock - 1)) / tpq + 1;
 
-  const double step = static_cast<double>(s.tempo) * table.ticksPerQuarter / 6000.0;
+  const double step = s.tempo * table.ticksPerQuarter / 6000.0;
   clock += step;
 
   int32_t& index = s.eventIndex;

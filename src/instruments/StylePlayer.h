@@ -40,7 +40,7 @@ struct StyleTable {
   int32_t meterDenominator = 0;
   bool longBar = false;  // the file's meter numerator exceeds its denominator
   // What the load chose, taken with the table when it waited for a pattern start.
-  int32_t tempo = 120;
+  double tempo = 120;
   uint8_t beatsPerBar = 4;
   std::string name;
   int32_t LastTick() const { return count > 0 ? events[count].tick : 0; }
@@ -57,7 +57,8 @@ struct StylePlayerState {
   std::atomic<bool> introRequested{false};
   std::atomic<bool> endingRequested{false};
   std::atomic<int16_t> dynamics{0};  // -64 .. +64 on every section note's velocity
-  std::atomic<int32_t> tempo{120};
+  // Beats a minute; not always whole: a style that follows a song takes the song's exact tempo.
+  std::atomic<double> tempo{120};
   std::atomic<uint8_t> beatsPerBar{4};
   bool tempoLock = false;
   std::string styleName;
@@ -73,6 +74,9 @@ struct StylePlayerState {
   std::atomic<bool> songStartRequest{false};
   std::atomic<bool> loadPending{false};
   std::atomic<bool> running{false};
+  // The time signature of the table the step plays, for the display.
+  std::atomic<int32_t> meterNumerator{0};
+  std::atomic<int32_t> meterDenominator{0};
   // Position within the pass, in ticks, and the next entry to send.
   double styleClock = 0;
   int32_t eventIndex = 0;

@@ -19,6 +19,7 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
@@ -53,10 +54,6 @@ constexpr KaraokeModeItem kKaraokeModes[] = {{"Txt1", 0}, {"Txt2", 1}, {"Txt3", 
                                              {"Txt5", 3}, {"Txt6", 4}, {"Txt7", 6}};
 constexpr const char* kNoKaraokeItem = "Txt6";
 constexpr const char* kViewItems[] = {"PopPerformanceView", "PopEditView", "PopExplorer", "popCatalogue"};
-
-// A pane the program has not built yet is still the plain widget the window placed: it has
-// nothing to show.
-bool IsPlaceholder(const QWidget& pane) { return pane.metaObject() == &QWidget::staticMetaObject; }
 
 }  // namespace
 
@@ -328,12 +325,6 @@ void BrowseW::PopFont_Click() {
 void BrowseW::TogglePane(const QString& item) {
   if (!app_.MainwLoaded()) return;
   Mainw& w = app_.mainw();
-  QWidget& pane = item == QLatin1String("popZodadedudido") ? *w.ctrZodadEdudido1 : *w.DJControl1;
-  // An empty pane would only hide the lyrics and, for the drummer, take the digit keys.
-  if (IsPlaceholder(pane)) {
-    NotAvailableYet(*Item(item));
-    Item(item)->setChecked(false);
-    return;
-  }
+  QWidget& pane = item == QLatin1String("popZodadedudido") ? static_cast<QWidget&>(*w.ctrZodadEdudido1) : *w.DJControl1;
   pane.setVisible(pane.isHidden());
 }

@@ -21,6 +21,7 @@ class App;
 class ClickLabel;
 class EasyInstrument;
 class ChannelDetailInterface;
+class ctrZodadEdudido;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
@@ -264,7 +265,7 @@ class Mainw : public QWidget {
   LineControl* LineMelody;     // its position line
   // Panes of other parts of the program, placed here and shown by their owners.
   QWidget* ctrCatalogue;
-  QWidget* ctrZodadEdudido1;  // drummer and metronome
+  ::ctrZodadEdudido* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels

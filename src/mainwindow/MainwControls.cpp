@@ -30,6 +30,7 @@
 #include "monitor/MelodyBar.h"
 #include "synth/windows/EasyInstrument.h"
 #include "instruments/windows/ChannelDetailInterface.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 
 namespace {
 
@@ -294,7 +295,8 @@ void Mainw::BuildLayoutControls() {
   LineMelody->hide();
   MelodyBarPICALL->installEventFilter(this);
   ctrCatalogue = Named<QWidget>(this, "ctrCatalogue", QRect(0, 0, 612, 226), false);
-  ctrZodadEdudido1 = Named<QWidget>(this, "ctrZodadEdudido1", QRect(0, 0, 540, 293), false);
+  ctrZodadEdudido1 = new ::ctrZodadEdudido(app_, *this, this);
+  ctrZodadEdudido1->hide();
   DJControl1 = new DJControl(app_, *this, this);
   DJControl1->hide();
   ChannelDetailInterface = new ::ChannelDetailInterface(app_, *this);
@@ -303,7 +305,7 @@ void Mainw::BuildLayoutControls() {
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);
   picCDG = Named<QWidget>(this, "picCDG", QRect(0, 0, 300, 248), false);
   // Their showing and hiding keep the view flags; the mixer panel's moves the song list.
-  for (QWidget* pane : {ctrCatalogue, ctrZodadEdudido1, DJControl1, static_cast<QWidget*>(FrameMixer)})
+  for (QWidget* pane : {ctrCatalogue, static_cast<QWidget*>(ctrZodadEdudido1), DJControl1, static_cast<QWidget*>(FrameMixer)})
     pane->installEventFilter(this);
 
   // Never on screen: their frame stays hidden.

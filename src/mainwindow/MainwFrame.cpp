@@ -21,6 +21,7 @@
 
 #include "app/LastError.h"
 #include "app/App.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "playlist/Booking.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"

@@ -21,6 +21,7 @@
 #include "app/ConstLang.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/LyricArea.h"

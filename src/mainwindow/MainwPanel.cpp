@@ -21,6 +21,7 @@
 #include "app/LockFlags.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MainwLine.h"

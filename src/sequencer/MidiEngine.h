@@ -212,8 +212,8 @@ class MidiEngine {
   void SetTempoFromBpm(int32_t wantedBpm, bool updateLabel);
   // The same for a song that follows a drum style: the ratio comes from the song's exact
   // starting tempo, not its whole BPM, so that the two never drift apart; the label shows the
-  // style's tempo.
-  void FollowStyleTempo(int32_t styleBpm);
+  // style's tempo, rounded.
+  void FollowStyleTempo(double styleBpm);
   // One semitone up or down for the current song, whatever its kind; nothing at +12 / -12.
   void TransposeUp();
   void TransposeDown();

@@ -40,16 +40,16 @@ void MidiEngine::SetTempoFromBpm(int32_t wantedBpm, bool updateLabel) {
   if (updateLabel) display_->TempoShown(std::nearbyint(songBpm * factor));
 }
 
-void MidiEngine::FollowStyleTempo(int32_t styleBpm) {
+void MidiEngine::FollowStyleTempo(double styleBpm) {
   const double msPerQuarter = tempoMap_->MsPerQuarter[0];
   if (msPerQuarter <= 0) {
-    SetTempoFromBpm(styleBpm, true);
+    SetTempoFromBpm(static_cast<int32_t>(std::lround(styleBpm)), true);
     return;
   }
   const double factor = styleBpm * msPerQuarter / 60000.0;
   app_.songSettings().TempoFactor = factor;
   songClock_.ClockStep = app_.timer().ClockStep(factor);
-  display_->TempoShown(styleBpm);
+  display_->TempoShown(static_cast<int32_t>(std::lround(styleBpm)));
 }
 
 void MidiEngine::TransposeUp() { TransposeStep(+1); }

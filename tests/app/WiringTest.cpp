@@ -185,7 +185,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},
-      {"Mainw.METRO_COMMAND", "Metronome and drum-style panel"},
   };
   return waiting;
 }

@@ -40,6 +40,7 @@
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/FormDebug.h"
 #include "mainwindow/Mainw.h"
@@ -327,6 +328,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().DJControl1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popWdjCtrl"), -1); }},
+      {"Drum-style panel", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
+         return Main().ctrZodadEdudido1;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popZodadedudido"), -1); }},
       {"Mixer and channel panel", [this]() -> QWidget* {
          Main().CheckMixer->click();
          return Main().FrameMixer;

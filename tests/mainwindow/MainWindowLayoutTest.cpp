@@ -27,6 +27,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/BrowseW.h"

@@ -20,6 +20,7 @@
 
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "options/OpzioniW.h"
@@ -122,11 +123,11 @@ TEST_F(MainwFrame, PressOtherThanLeftOnBookedTitleCancelsTheBooking) {
   }
 }
 
-// The drummer's and the DJ panel's buttons run their menu commands: the drummer's pane answers
-// plainly while it is not built, the DJ panel shows and hides.
+// The drummer's and the DJ panel's buttons run their menu commands: each pane shows and hides.
 TEST_F(MainwFrame, QuickButtonsRunTheirPanesCommands) {
   W().quickIco[0]->click();
-  EXPECT_EQ(Status(), "ZodadEdudido [Ctrl + Alt + B] \u2013 not available yet");
+  EXPECT_FALSE(W().ctrZodadEdudido1->isHidden());
+  W().quickIco[0]->click();
   EXPECT_TRUE(W().ctrZodadEdudido1->isHidden());
   W().quickIco[1]->click();
   EXPECT_FALSE(W().DJControl1->isHidden());

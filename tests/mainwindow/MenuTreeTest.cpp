@@ -451,7 +451,7 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
       {"VSTi window", item("popVsti"), "Display VSTi"},
       {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
-      {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
+      {"Ctrl+Alt+S", [&] { key(Qt::Key_S, ctrlAlt); }, "Songs on-line [Ctrl + Alt + S]"},
   };
   for (const NotBuiltCase& c : cases) {
     Main().LabelSave->hide();

@@ -20,6 +20,7 @@
 #include "app/Utility.h"
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
 #include "playlist/Booking.h"

@@ -19,6 +19,7 @@
 
 #include "WindowSong.h"
 #include "app/App.h"
+#include "instruments/windows/ctrZodadEdudido.h"
 #include "platform/AtomicFile.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -314,25 +315,30 @@ TEST_F(ViewCommands, AfterTheNormalViewTheToggleGoesToFullScreen) {
   EXPECT_TRUE(W().FrameStatus->isHidden());
 }
 
-TEST_F(ViewCommands, PanesNotBuiltYetAnswerPlainlyAndKeepTheirFlagsAndKeys) {
+// The drummer's and the DJ panel's items show and hide their panes; the panes' show and hide
+// keep the view flags and, for the drummer, the digit keys.
+TEST_F(ViewCommands, PaneItemsShowAndHideTheirPanesAndKeepTheirFlags) {
   struct Case {
     const char* item;
     QWidget* pane;
-    const char* status;
+    bool ViewFlags::*flag;
+    bool takesDigits;
   };
   const Case cases[] = {
-      {"popZodadedudido", W().ctrZodadEdudido1, "ZodadEdudido [Ctrl + Alt + B] \u2013 not available yet"},
+      {"popZodadedudido", W().ctrZodadEdudido1, &ViewFlags::drummerShown, true},
+      {"popWdjCtrl", W().DJControl1, &ViewFlags::djPanelShown, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    Choose(c.item);
-    EXPECT_EQ(Status(), c.status);
-    EXPECT_TRUE(c.pane->isHidden());
-    EXPECT_FALSE(Checked(c.item));
+    for (const bool shown : {true, false}) {
+      W().LabelSave->hide();
+      Choose(c.item);
+      EXPECT_EQ(Status(), "");
+      EXPECT_EQ(c.pane->isHidden(), !shown);
+      EXPECT_EQ(app().viewFlags().*c.flag, shown);
+      EXPECT_EQ(W().Panels.DrummerShown, shown && c.takesDigits) << "the digit keys go to the drummer only while shown";
+    }
   }
-  EXPECT_FALSE(app().viewFlags().drummerShown);
-  EXPECT_FALSE(W().Panels.DrummerShown) << "the digit keys keep their other use";
-  EXPECT_FALSE(app().viewFlags().djPanelShown);
 }
 
 // Each of the three items opens the one monitor, and closes it when it is shown; closing only
