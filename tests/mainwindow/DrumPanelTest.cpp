@@ -145,6 +145,33 @@ TEST_F(DrumPanel, GroupMenusListTheNamedPresetsAndAChoiceLoadsAtOnceOrAtThePatte
   EXPECT_GT(steps, 100) << "Pop English plays its pass to the end first";
 }
 
+// In timer mode 0 the clock is the panel's TimerStyle at 10 ms; the other modes run it on a
+// timer thread and leave TimerStyle still.
+TEST_F(DrumPanel, StyleClockRunsOnTimerStyleInModeZeroAndOnATimerThreadOtherwise) {
+  EXPECT_EQ(P().TimerStyle->interval(), 20);
+  Show();
+  EXPECT_EQ(P().TimerStyle->interval(), 10);
+  for (const uint8_t mode : {0, 1, 0}) {
+    SCOPED_TRACE(int(mode));
+    S().MTTaskMidiEngine = mode;
+    const size_t threadsBefore = timers().starts.size();
+    P().CommandStartStop->click();
+    ASSERT_TRUE(St().running);
+    EXPECT_EQ(P().TimerStyle->isActive(), mode == 0);
+    EXPECT_EQ(timers().starts.size(), threadsBefore + (mode == 0 ? 0 : 1));
+    const double clock = St().styleClock;
+    for (int i = 0; i < 3; ++i) {
+      if (mode == 0) P().TimerStyle_Timer();
+      else timers().Live().Fire();
+    }
+    EXPECT_GT(St().styleClock, clock);
+    P().CommandStartStop->click();
+    EXPECT_FALSE(St().running);
+    EXPECT_FALSE(P().TimerStyle->isActive());
+    EXPECT_TRUE(timers().alive.empty());
+  }
+}
+
 // ---- Tempo ----
 
 TEST_F(DrumPanel, HeldTempoButtonsStepEachTickWithinTheirBoundsUntilReleasedOrLeft) {
@@ -311,6 +338,18 @@ TEST_F(DrumPanel, DisplayShowsTheMeterAndBeatAndTheLatestSectionLine) {
   }
 }
 
+TEST_F(DrumPanel, DynamicsSliderSetsTheDynamicsAndItsDoubleClickResetsThem) {
+  Show();
+  P().slddyn->setValue(-40);
+  EXPECT_EQ(St().dynamics, -40);
+  EXPECT_EQ(P().LabelDyn->text().toStdString(), "-40");
+  const QPoint at = P().slddyn->rect().center();
+  Mouse(P().slddyn, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(St().dynamics, 0);
+  EXPECT_EQ(P().slddyn->value(), 0);
+  EXPECT_EQ(P().LabelDyn->text().toStdString(), "0");
+}
+
 // ---- MIDI sync ----
 
 TEST_F(DrumPanel, MidiSyncStartsTheStoppedSongAtThePatternStartFromTheBarOfItsFirstNote) {
@@ -474,7 +513,11 @@ TEST_F(DrumPanel, TheWindowShowsThePanelItsBeatLampAndTheLitKey) {
       return c.green() > 200 && c.red() < 128;
     };
     app().utility().DispatchShortcutKey('2', 0);
+    W().LabelSongListName->setFocusPolicy(Qt::StrongFocus);
+    W().LabelSongListName->setFocus();
+    ASSERT_EQ(W().focusWidget(), W().LabelSongListName);
     P().CommandStartStop->click();
+    EXPECT_EQ(W().focusWidget(), W().Picture1) << "the keys go on reaching the main window";
     Steps(1);
     Info();
     settle();

@@ -110,6 +110,7 @@ void ctrZodadEdudido::BuildButtons() {
     // 8 and 10 answer no key of their own: they stay out of sight.
     label->setVisible(k != 8 && k != 10);
   }
+  LightKey(-1);
   const auto keyUnder = [this](int key, const QPushButton& button) {
     LabelLabel[size_t(key)]->setGeometry(button.x(), button.geometry().bottom() + 1, button.width(), 14);
   };
