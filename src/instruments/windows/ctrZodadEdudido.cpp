@@ -121,11 +121,8 @@ ctrZodadEdudido::ctrZodadEdudido(App& app, Mainw& mainw, QWidget* parent)
   mainw.METRO_COMMAND = [this](uint8_t command) { METRO_COMMAND(command); };
 }
 
-// The clock stops before the timer it may run on goes.
-ctrZodadEdudido::~ctrZodadEdudido() {
-  mainw_.METRO_COMMAND = nullptr;
-  player_.reset();
-}
+// The clock stops first, while the members its mode-0 timer uses are still there.
+ctrZodadEdudido::~ctrZodadEdudido() { player_.reset(); }
 
 void ctrZodadEdudido::BuildControls() {
   setAutoFillBackground(false);
