@@ -291,6 +291,10 @@ TEST_F(DrumPanel, CommandCodesActAsTheirButtonsAndLightTheirKey) {
   app().utility().DispatchShortcutKey('1', 0);
   EXPECT_TRUE(St().introRequested);
   EXPECT_EQ(KeyColour(1), kLit);
+  app().utility().DispatchShortcutKey(220, 0);  // the backslash key
+  EXPECT_TRUE(St().running);
+  EXPECT_EQ(KeyColour(11), kLit);
+  P().CommandStartStop->click();
   P().CommandStartStop->click();
   Steps(1);
   ASSERT_TRUE(St().beatFlag);
