@@ -1,5 +1,5 @@
-// MIDI input on threads of its own while the user-interface thread changes the layers, panics
-// and closes the outputs.
+// MIDI input on threads of its own while the user-interface thread changes the layers, panics,
+// opens and closes the options, closes the outputs and ends the program.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -279,7 +279,8 @@ class MidiInAtTheEnd : private KeptPorts, public AppFixture {
 
 // The exit while the keyboard plays: from the exit's closing of the outputs on nothing is sent,
 // also while the App is taken down as `main` leaves, and the ports stay closed. The options
-// may be open at the exit: their close gives the devices back when they go.
+// may be open at the exit: their close, which gives the devices back at any other time, must
+// leave them closed then.
 TEST_F(MidiInAtTheEnd, NothingIsSentOnceTheProgramHasClosedItsOutputs) {
   const struct {
     const char* what;
