@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
 #include <cmath>
@@ -21,7 +22,9 @@ class MidiControlGrid : public WindowSong {};
 
 TEST_F(MidiControlGrid, ItsCommandShowsTheHeaderOverAnEmptyTable) {
   app().browseW().Form_Load();
+  W().LabelSave->hide();
   app().browseW().RunCommand(QStringLiteral("popMidiInControl"), -1);
+  EXPECT_FALSE(W().LabelSave->isVisibleTo(&W())) << W().LabelSave->text().toStdString();
   auto* w = W().findChild<FormMidiControl*>();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());

@@ -58,11 +58,12 @@ FormKeyboard::FormKeyboard(App& app, QWidget& owner)
 FormKeyboard& FormKeyboard::Open(App& app, QWidget& owner) {
   auto* window = owner.findChild<FormKeyboard*>(QString(), Qt::FindDirectChildrenOnly);
   if (!window) window = new FormKeyboard(app, owner);
-  if (!window->isVisible()) {
-    window->Form_Load();
-    window->show();
+  if (window->isVisible()) {
+    window->raise();
+    return *window;
   }
-  window->raise();
+  window->Form_Load();
+  window->show();
   return *window;
 }
 

@@ -46,10 +46,12 @@ QPoint PianoKeys::KeyPoint(int note) const {
 }
 
 void PianoKeys::SetKeyStates(const keyboardview::KeyStates& states) {
-  QRegion changed;
+  // One rectangle round the changed keys: a region of many rectangles costs more to clip to
+  // than the keys between them cost to paint.
+  QRect changed;
   for (int note = 0; note < keyboardview::kNotes; ++note) {
     if (states[size_t(note)] == states_[size_t(note)]) continue;
-    changed += KeyRect(note).toAlignedRect();
+    changed |= KeyRect(note).toAlignedRect();
   }
   states_ = states;
   if (!changed.isEmpty()) update(changed);
@@ -57,7 +59,6 @@ void PianoKeys::SetKeyStates(const keyboardview::KeyStates& states) {
 
 void PianoKeys::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.setClipRegion(event->region());
   const QPen edge(QColor(90, 90, 90));
   for (int pass = 0; pass < 2; ++pass) {
     const bool blackPass = pass == 1;  // black keys over the white ones
