@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBackingStore>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -31,6 +30,7 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
 #include "support/EventLoop.h"
+#include "support/ShownPixels.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -72,11 +72,7 @@ class KeyboardView : public WindowSong {
     ASSERT_TRUE(notes.IsOn(1, kMelody) && notes.IsOn(10, kKick));
   }
   static bool Lit(const FormKeyboard& view, int note) { return view.Piano->KeyStates()[size_t(note)] != 0; }
-  static QImage Screen(QWidget& window) {
-    QBackingStore* store = window.backingStore();
-    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image) return {};
-    return static_cast<const QImage*>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
-  }
+  static QImage Screen(QWidget& window) { return ShownPixels(window); }
 };
 
 TEST_F(KeyboardView, ItsOpenersShowItAboveTheOthersAndTheViewItemsMarkFollowsIt) {

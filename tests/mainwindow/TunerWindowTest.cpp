@@ -5,10 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBackingStore>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "mainwindow/Mainw.h"
 #include "options/OptionControls.h"
 #include "support/EventLoop.h"
+#include "support/ShownPixels.h"
 #include "support/MidiDoubles.h"
 #include "synth/SoundNameTables.h"
 
@@ -80,11 +81,7 @@ class Tuner : public WindowSong {
                       Qt::NoModifier);
     QApplication::sendEvent(&widget, &click);
   }
-  static QImage Screen(QWidget& window) {
-    QBackingStore* store = window.backingStore();
-    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image) return {};
-    return static_cast<const QImage*>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
-  }
+  static QImage Screen(QWidget& window) { return ShownPixels(window); }
 };
 
 TEST_F(Tuner, ToolsItemOpensItModalWithTheStoredValues) {
@@ -154,6 +151,24 @@ TEST_F(Tuner, AStringSoundsOnChannelFourForItsHold) {
     for (QWidget* shape : w.ShapeNote) EXPECT_FALSE(shape->isVisible());
     w.close();
   }
+}
+
+// The label writes the hold with the locale's decimal comma; the hold itself is the slider's.
+TEST_F(Tuner, AHoldWrittenWithADecimalCommaLastsItsTenths) {
+  struct LocaleKept {
+    QLocale saved;
+    ~LocaleKept() { QLocale::setDefault(saved); }
+  } kept;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  S().TSUST = 25;
+  TunerW& w = OpenFromMenu();
+  EXPECT_EQ(w.LabelSust->text().toStdString(), "2,5 s");
+  w.PlayString(1);
+  ClearSent();
+  After(2499, w);
+  EXPECT_TRUE(Hex().empty());
+  After(1, w);
+  EXPECT_EQ(Hex(), Strings{"93 40 00"});
 }
 
 // The picture's rows lie on the 550-twip bands, string 6 at the top; a press outside the
