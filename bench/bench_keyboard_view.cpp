@@ -63,7 +63,8 @@ void Run(benchmark::State& state, Held held) {
     shown.Hold(++step, held);
     const keyboardview::KeyStates before = shown.view->Piano->KeyStates();
     shown.TickAndPaint();
-    for (int note = 0; note < 128; ++note) changed += before[size_t(note)] != shown.view->Piano->KeyStates()[size_t(note)];
+    for (int note = 0; note < 128; ++note)
+      changed += before[size_t(note)] != shown.view->Piano->KeyStates()[size_t(note)];
   });
   state.counters["keys_changed_per_tick"] = state.iterations() ? double(changed) / double(state.iterations()) : 0;
 }

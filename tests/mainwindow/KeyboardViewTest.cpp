@@ -13,6 +13,7 @@
 
 #include "WindowSong.h"
 #include "app/ParametriOpzioni.h"
+#include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "instruments/Midi_Input.h"
 #include "instruments/StyleDef.h"
@@ -22,7 +23,6 @@
 #include "instruments/windows/TunerW.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
-#include "app/ProgramFolder.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/NoteOnTable.h"
@@ -82,8 +82,7 @@ TEST_F(KeyboardView, ItsOpenersShowItAboveTheOthersAndTheViewItemsMarkFollowsIt)
     std::function<void()> close;
   };
   const Case cases[] = {
-      {"Tools item", [&] { app().browseW().Item(QStringLiteral("popKeyboard"))->trigger(); },
-       [&] { Find()->close(); }},
+      {"Tools item", [&] { app().browseW().Item(QStringLiteral("popKeyboard"))->trigger(); }, [&] { Find()->close(); }},
       {"View item", [&] { ViewItem().trigger(); }, [&] { ViewItem().trigger(); }},
       {"quick button 3", [&] { W().quickIco[3]->click(); }, [&] { W().quickIco[3]->click(); }},
   };
@@ -209,7 +208,8 @@ TEST_F(KeyboardView, ThePianoShowsTheStatesItIsGiven) {
     view.resize(size);
     ASSERT_TRUE(ProcessEventsUntil([&] { return Screen(view).size() == view.size(); }));
     view.repaint();
-    EXPECT_EQ(view.Piano->geometry(), QRect(0, view.PicturePiano->y(), size.width(), size.height() - view.PicturePiano->y()));
+    EXPECT_EQ(view.Piano->geometry(),
+              QRect(0, view.PicturePiano->y(), size.width(), size.height() - view.PicturePiano->y()));
     const QImage screen = Screen(view);
     for (int note = 0; note < 128; ++note) {
       const QPoint at = view.Piano->mapTo(&view, view.Piano->KeyPoint(note));
@@ -226,7 +226,8 @@ TEST_F(KeyboardView, ThePianoShowsTheStatesItIsGiven) {
   }));
   const QImage screen = Screen(view);
   for (int note = 0; note < 128; ++note)
-    EXPECT_EQ(QColor(screen.pixel(view.Piano->mapTo(&view, view.Piano->KeyPoint(note)))), PianoKeys::KeyColour(note, note == kMelody))
+    EXPECT_EQ(QColor(screen.pixel(view.Piano->mapTo(&view, view.Piano->KeyPoint(note)))),
+              PianoKeys::KeyColour(note, note == kMelody))
         << "note " << note;
 }
 

@@ -26,31 +26,30 @@
 #include "mainwindow/Mainw.h"
 #include "options/OptionControls.h"
 #include "support/EventLoop.h"
-#include "support/ShownPixels.h"
 #include "support/MidiDoubles.h"
+#include "support/ShownPixels.h"
 #include "synth/SoundNameTables.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
+// A note-on on channel 4.
+std::string NoteOn(int note, int velocity) {
+  char text[12];
+  std::snprintf(text, sizeof text, "93 %02X %02X", note, velocity);
+  return text;
+}
+
 // The six strings' note-offs, high E first, at a transposition.
 Strings Stops(int transposition = 0) {
   Strings out;
-  for (int note : tuner::kOpenNotes) {
-    char text[12];
-    std::snprintf(text, sizeof text, "93 %02X 00", note + transposition);
-    out.push_back(text);
-  }
+  for (int note : tuner::kOpenNotes) out.push_back(NoteOn(note + transposition, 0));
   return out;
 }
 
 // The note-on of string index 0..5 at the stored velocity, untransposed.
-std::string Started(int index) {
-  char text[12];
-  std::snprintf(text, sizeof text, "93 %02X 6E", tuner::kOpenNotes[size_t(index)]);
-  return text;
-}
+std::string Started(int index) { return NoteOn(tuner::kOpenNotes[size_t(index)], 0x6E); }
 
 class Tuner : public WindowSong {
  protected:
@@ -116,18 +115,18 @@ TEST_F(Tuner, AStringSoundsOnChannelFourForItsHold) {
     const char* name;
     int transposition, hold;  // stored before the window opens
     std::function<void(TunerW&)> press;
-    Strings started;  // after the six stops
+    int note;  // of the note-on at velocity 110 (0x6E) after bank 0 and program 24
     double holdMs;
-    std::string ended;
   };
   const auto key = [](int qtKey) { return [qtKey](TunerW& w) { Key(*w.ComboSound, qtKey); }; };
   const auto picture = [](int yTwips) { return [yTwips](TunerW& w) { w.Image1_MouseDown(yTwips); }; };
+  const auto call = [](int string) { return [string](TunerW& w) { w.PlayString(string); }; };
   const Case cases[] = {
-      {"string 2, stored defaults", 0, 20, key(Qt::Key_2), {"B3 00 00", "B3 20 00", "C3 18", "93 3B 6E"}, 2000, "93 3B 00"},
-      {"transposed down an octave, string 1", -12, 20, key(Qt::Key_1), {"B3 00 00", "B3 20 00", "C3 18", "93 34 6E"}, 2000, "93 34 00"},
-      {"transposed down an octave, string 6", -12, 20, picture(600), {"B3 00 00", "B3 20 00", "C3 18", "93 1C 6E"}, 2000, "93 1C 00"},
-      {"shortest hold", 0, 1, [](TunerW& w) { w.PlayString(3); }, {"B3 00 00", "B3 20 00", "C3 18", "93 37 6E"}, 100, "93 37 00"},
-      {"longest hold", 0, 100, key(Qt::Key_6), {"B3 00 00", "B3 20 00", "C3 18", "93 28 6E"}, 10000, "93 28 00"},
+      {"string 2, stored defaults", 0, 20, key(Qt::Key_2), 0x3B, 2000},
+      {"transposed down an octave, string 1", -12, 20, key(Qt::Key_1), 52, 2000},
+      {"transposed down an octave, string 6", -12, 20, picture(600), 28, 2000},
+      {"shortest hold", 0, 1, call(3), 55, 100},
+      {"longest hold", 0, 100, key(Qt::Key_6), 40, 10000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +137,8 @@ TEST_F(Tuner, AStringSoundsOnChannelFourForItsHold) {
     const double pressedAt = clock().NowMs();
     c.press(w);
     Strings expected = Stops(c.transposition);
-    expected.insert(expected.end(), c.started.begin(), c.started.end());
+    for (const char* message : {"B3 00 00", "B3 20 00", "C3 18"}) expected.push_back(message);
+    expected.push_back(NoteOn(c.note, 0x6E));
     EXPECT_EQ(Hex(), expected);
     ClearSent();
     After(c.holdMs - 1, w);
@@ -146,7 +146,7 @@ TEST_F(Tuner, AStringSoundsOnChannelFourForItsHold) {
     After(1, w);
     const std::vector<Sent> ended = SentSince();
     ASSERT_EQ(ended.size(), 1u);
-    EXPECT_EQ(ended[0].hex, c.ended);
+    EXPECT_EQ(ended[0].hex, NoteOn(c.note, 0));
     EXPECT_DOUBLE_EQ(ended[0].ms - pressedAt, c.holdMs);
     for (QWidget* shape : w.ShapeNote) EXPECT_FALSE(shape->isVisible());
     w.close();
@@ -175,7 +175,8 @@ TEST_F(Tuner, AHoldWrittenWithADecimalCommaLastsItsTenths) {
 // bands plays nothing, and the sounding string's shape shows on the screen.
 TEST_F(Tuner, ThePictureBandsPlayTheirStrings) {
   TunerW& w = OpenFromMenu();
-  const std::pair<int, int> presses[] = {{549, 0}, {550, 6}, {1099, 6}, {1100, 5}, {3299, 2}, {3300, 1}, {3750, 1}, {3751, 0}};
+  const std::pair<int, int> presses[] = {{549, 0},  {550, 6},  {1099, 6}, {1100, 5},
+                                         {3299, 2}, {3300, 1}, {3750, 1}, {3751, 0}};
   for (const auto& [yTwips, string] : presses) {
     SCOPED_TRACE(yTwips);
     ClearSent();
@@ -198,7 +199,8 @@ TEST_F(Tuner, ThePictureBandsPlayTheirStrings) {
     // A real press on the row, through the picture's own mouse handling.
     ClearSent();
     const QPointF at(w.Image1->width() / 2.0, row + 0.5);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w.Image1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w.Image1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w.Image1, &press);
     const Strings sent = Hex();
     ASSERT_FALSE(sent.empty());

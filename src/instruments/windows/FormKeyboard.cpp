@@ -33,9 +33,10 @@ FormKeyboard::FormKeyboard(App& app, QWidget& owner)
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(kLabelWidth + 16 * kButtonWidth + 20, kPianoTop + 40);
   // A channel shown is lit in the keys' colour, so the row reads at a glance.
-  setStyleSheet(QStringLiteral("QPushButton { background: rgb(70, 70, 70); color: rgb(230, 230, 230);"
-                               " border: 1px solid rgb(120, 120, 120); border-radius: 3px; }"
-                               " QPushButton:checked { background: rgb(255, 150, 30); color: black; }"));
+  setStyleSheet(
+      QStringLiteral("QPushButton { background: rgb(70, 70, 70); color: rgb(230, 230, 230);"
+                     " border: 1px solid rgb(120, 120, 120); border-radius: 3px; }"
+                     " QPushButton:checked { background: rgb(255, 150, 30); color: black; }"));
   Label4[0] = new QLabel(QStringLiteral("Midi Tracks"), this);
   Label4[0]->setObjectName(QStringLiteral("Label4(0)"));
   Label4[0]->setGeometry(6, 4, kLabelWidth, kButtonHeight);
@@ -73,8 +74,10 @@ FormKeyboard& FormKeyboard::Open(App& app, QWidget& owner) {
 
 void FormKeyboard::Toggle(App& app, QWidget& owner) {
   auto* window = owner.findChild<FormKeyboard*>(QString(), Qt::FindDirectChildrenOnly);
-  if (window && window->isVisible()) window->close();
-  else Open(app, owner);
+  if (window && window->isVisible())
+    window->close();
+  else
+    Open(app, owner);
 }
 
 void FormKeyboard::Form_Load() {

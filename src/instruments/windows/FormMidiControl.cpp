@@ -30,8 +30,8 @@ QTableWidget* Grid(QWidget* parent, const char* name, int rows) {
 }  // namespace
 
 FormMidiControl::FormMidiControl(App&, QWidget& owner)
-    : QWidget(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QWidget(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("FormMidiControl"));
   setWindowTitle(QStringLiteral("Midi In- Control"));
   // A family the machine lacks falls back as the other windows' Calibri does.
@@ -48,7 +48,9 @@ FormMidiControl::FormMidiControl(App&, QWidget& owner)
   setFixedSize(kWidth + 16, kHeaderHeight + kTableHeight + 16);
 }
 
-FormMidiControl& FormMidiControl::Open(App& app, QWidget& owner) { return SettingsWindow::Open<FormMidiControl>(app, owner); }
+FormMidiControl& FormMidiControl::Open(App& app, QWidget& owner) {
+  return SettingsWindow::Open<FormMidiControl>(app, owner);
+}
 
 void FormMidiControl::Form_Load() {
   const int w = MSFlexMidiIn->width();

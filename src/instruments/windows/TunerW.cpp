@@ -132,8 +132,7 @@ void GuitarNeck::mousePressEvent(QMouseEvent* event) {
 
 // ---- The window ----
 
-TunerW::TunerW(App& app, QWidget& owner)
-    : QWidget(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app) {
+TunerW::TunerW(App& app, QWidget& owner) : QWidget(&owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app) {
   setObjectName(QStringLiteral("TunerW"));
   setWindowTitle(QStringLiteral("Guitar Tuner"));
   Image1 = new GuitarNeck(this);
@@ -142,7 +141,8 @@ TunerW::TunerW(App& app, QWidget& owner)
     auto* shape = new QWidget(Image1);
     shape->setObjectName(QStringLiteral("ShapeNote(%1)").arg(k));
     shape->setGeometry(kShapeLeft, GuitarNeck::RowY(k) - kShapeSize / 2, kShapeSize, kShapeSize);
-    shape->setStyleSheet(QStringLiteral("background: rgb(255, 214, 0); border: 2px solid rgb(255, 90, 0); border-radius: 8px;"));
+    shape->setStyleSheet(
+        QStringLiteral("background: rgb(255, 214, 0); border: 2px solid rgb(255, 90, 0); border-radius: 8px;"));
     shape->setAttribute(Qt::WA_StyledBackground);
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
     shape->hide();
@@ -191,9 +191,12 @@ TunerW::TunerW(App& app, QWidget& owner)
       // Applied even when the slider stands there already, as a reset is.
       const QSignalBlocker quiet(slider);
       slider->setValue(value);
-      if (slider == SliderTr) SliderTr_Change(value);
-      else if (slider == TunerDyn) TunerDyn_Change(value);
-      else TunerSust_Change(value);
+      if (slider == SliderTr)
+        SliderTr_Change(value);
+      else if (slider == TunerDyn)
+        TunerDyn_Change(value);
+      else
+        TunerSust_Change(value);
     });
   }
 }
@@ -209,7 +212,8 @@ void TunerW::Form_Load() {
   const Settings& s = app_.settings();
   ComboSound->clear();
   const SoundNameTables& names = app_.soundNames();
-  for (int p = 0; p < 128; ++p) ComboSound->addItem(QString::fromStdString(ShownName(names.instrumentNames[size_t(p)])));
+  for (int p = 0; p < 128; ++p)
+    ComboSound->addItem(QString::fromStdString(ShownName(names.instrumentNames[size_t(p)])));
   SliderTr->setValue(std::clamp(int(s.TTRANS), SliderTr->minimum(), SliderTr->maximum()));
   TunerDyn->setValue(std::clamp(int(s.TDYN), TunerDyn->minimum(), TunerDyn->maximum()));
   TunerSust->setValue(std::clamp(int(s.TSUST), TunerSust->minimum(), TunerSust->maximum()));
@@ -335,7 +339,9 @@ void TunerW::SliderTr_Change(int value) {
 
 void TunerW::TunerDyn_Change(int value) { labelDyn->setText(QString::number(value)); }
 
-void TunerW::TunerSust_Change(int value) { LabelSust->setText(QLocale().toString(value / 10.0) + QStringLiteral(" s")); }
+void TunerW::TunerSust_Change(int value) {
+  LabelSust->setText(QLocale().toString(value / 10.0) + QStringLiteral(" s"));
+}
 
 void TunerW::closeEvent(QCloseEvent* event) {
   Form_Unload();
