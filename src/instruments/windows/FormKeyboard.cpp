@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/App.h"
 #include "app/Settings.h"
@@ -30,7 +31,6 @@ FormKeyboard::FormKeyboard(App& app, QWidget& owner)
     : QWidget(&owner, Qt::Window | Qt::WindowStaysOnTopHint), app_(app) {
   setObjectName(QStringLiteral("FormKeyboard"));
   setWindowTitle(QStringLiteral("Lyravox Piano"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(kLabelWidth + 16 * kButtonWidth + 20, kPianoTop + 40);
   // A channel shown is lit in the keys' colour, so the row reads at a glance.
   setStyleSheet(
