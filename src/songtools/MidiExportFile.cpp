@@ -1,0 +1,153 @@
+// The bytes of an exported MIDI file: the walk over the event list. Pure; any thread.
+#include "songtools/MidiExportFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/Cp1252.h"
+#include "platform/MidiFileWriter.h"
+#include "sequencer/EventList.h"
+
+namespace {
+
+constexpr uint8_t kSysEx = 0xF0;
+constexpr uint8_t kMeta = 0xFF;
+constexpr uint8_t kTextEvent = 1;
+constexpr uint8_t kLyricEvent = 5;
+constexpr uint8_t kMarker = 6;
+constexpr uint8_t kTempoEvent = 0x51;
+// The mark before the first note when the time before it is dropped: an empty marker 2 ticks
+// after the events before it, so those stay apart from the note.
+constexpr uint32_t kFirstNoteMarkDelta = 2;
+constexpr uint32_t kLongestDelta = 0x0FFFFFFF;
+
+bool IsNoteOn(uint8_t status) { return (status & 0xF0) == 0x90; }
+bool IsChannelMessage(uint8_t status) { return status >= 0x80 && status <= 0xEF; }
+
+uint32_t RoundedTicks(double ticks) {
+  if (!(ticks > 0)) return 0;
+  return static_cast<uint32_t>(std::min(std::nearbyint(ticks), double{kLongestDelta}));
+}
+
+uint32_t TempoMicros(double micros) {
+  if (!(micros >= 1)) return 1;
+  return static_cast<uint32_t>(std::min(std::nearbyint(micros), double{0xFFFFFF}));
+}
+
+uint8_t MeterExponent(uint8_t code) { return static_cast<uint8_t>(std::lround(std::sqrt(static_cast<double>(code)))); }
+
+// A text is written when it is a chord asked for, or a lyric or other text asked for; a text
+// of any other type that begins with "%" never.
+bool TextWanted(uint8_t type, const std::string& text, const MidiExportChoices& c) {
+  const bool chord = !text.empty() && text.front() == '%';
+  if (chord) return type == kLyricEvent && c.withChords;
+  return c.withLyrics;
+}
+
+// A SysEx kept is 6 to 99 bytes with F0, of a device that the sixth byte's value marks as one
+// whose messages can be replayed (a GS reset is, an XG system-on is not).
+bool SysExWanted(const std::string& text) { return text.size() >= 6 && text.size() <= 99 && uint8_t(text[5]) >= 8; }
+
+class ExportWalk {
+ public:
+  ExportWalk(const MidiExportSong& song, const MidiExportChoices& c, const ExportChannelState& s)
+      : song_(song), c_(c), s_(s), started_(!c.fromFirstNote) {}
+
+  std::string Run() {
+    const MidiEventList& l = song_.list;
+    const int64_t last = std::min<int64_t>(int64_t{l.Count} + std::max(song_.appendedCount, 0),
+                                           static_cast<int64_t>(l.Status.size()) - 1);
+    w_.Reserve(static_cast<size_t>(std::max<int64_t>(last, 0)) * 5 + 64);
+    w_.TimeSignature(0, song_.beatsPerBar, MeterExponent(song_.meterDenominatorCode));
+    if (c_.fixedTempo) w_.Tempo(0, TempoMicros(480.0 * 1000.0 * msPerTick_ / c_.tempoRatio));
+    for (int64_t i = 1; i <= last; ++i) Event(static_cast<size_t>(i));
+    w_.EndOfTrack(c_.secondsAtEnd > 0 ? RoundedTicks(c_.secondsAtEnd * 1000.0 / msPerTick_) : 0);
+    return w_.Bytes();
+  }
+
+ private:
+  void Event(size_t i) {
+    const MidiEventList& l = song_.list;
+    const double t = started_ ? (l.Time[i] - prevTime_) / msPerTick_ : 0;
+    double whole = std::floor(t);
+    double fraction = carry_ + (t - whole);
+    if (fraction >= 1) {
+      fraction -= 1;
+      whole += 1;
+    }
+    delta_ = whole > 0 ? static_cast<uint32_t>(std::min(whole, double{kLongestDelta})) : 0;
+    const uint8_t status = l.Status[i];
+    bool wrote = false;
+    if (IsChannelMessage(status)) wrote = ChannelEvent(i);
+    else if (status == kSysEx) wrote = SysExEvent(l.Text[i]);
+    else if (status == kMeta) wrote = MetaEvent(i);
+    if (!wrote) return;
+    carry_ = fraction;
+    prevTime_ = l.Time[i];
+  }
+
+  bool ChannelEvent(size_t i) {
+    const MidiEventList& l = song_.list;
+    if (!started_ && IsNoteOn(l.Status[i])) {
+      started_ = true;
+      w_.Meta(kFirstNoteMarkDelta, kMarker, {});
+      delta_ = 0;
+    }
+    const ExportMessages out = ApplyExportChannelRules({l.Status[i], l.Data1[i], l.Data2[i]}, c_.channels, s_);
+    for (int k = 0; k < out.count; ++k) {
+      const ShortMessage& m = out.message[static_cast<size_t>(k)];
+      w_.Channel(k == 0 ? delta_ : 0, m.status, m.data1, m.data2);
+    }
+    return out.count > 0;
+  }
+
+  bool SysExEvent(const std::string& text) {
+    if (!SysExWanted(text)) return false;
+    w_.SysEx(delta_, std::string_view(text).substr(1));
+    return true;
+  }
+
+  bool MetaEvent(size_t i) {
+    const MidiEventList& l = song_.list;
+    const uint8_t type = l.Data1[i];
+    if (type == kTempoEvent) return TempoEvent();
+    if (type < 1 || type > 9 || !TextWanted(type, l.Text[i], c_)) return false;
+    // Lyrics and text events were made UTF-8 when the song was loaded; the other texts are
+    // still the file's bytes.
+    if (type == kTextEvent || type == kLyricEvent) w_.Meta(delta_, type, cp1252::EncodeFileText(l.Text[i]));
+    else w_.Meta(delta_, type, l.Text[i]);
+    return true;
+  }
+
+  bool TempoEvent() {
+    const TempoMap& map = song_.tempo;
+    if (tempoIndex_ >= kTempoEntries) return false;
+    const auto k = static_cast<size_t>(tempoIndex_);
+    if (map.Bpm[k] <= 0 || !(map.MsPerQuarter[k] > 0) || c_.fixedTempo) return false;
+    msPerTick_ = map.MsPerQuarter[k] / 480.0;
+    w_.Tempo(delta_, TempoMicros(480.0 * 1000.0 * msPerTick_ / c_.tempoRatio));
+    ++tempoIndex_;
+    return true;
+  }
+
+  const MidiExportSong& song_;
+  const MidiExportChoices& c_;
+  const ExportChannelState& s_;
+  platform::MidiFileWriter w_{kExportTicksPerQuarter};
+  bool started_;
+  double prevTime_ = 0;
+  double msPerTick_ = 1.0;
+  double carry_ = 0;
+  int32_t tempoIndex_ = 0;
+  uint32_t delta_ = 0;
+};
+
+}  // namespace
+
+bool BuildMidiExportFile(const MidiExportSong& song, const MidiExportChoices& choices,
+                         const ExportChannelState& state, std::string& bytes) {
+  if (!std::isfinite(choices.tempoRatio) || !(choices.tempoRatio > 0)) return false;
+  bytes = ExportWalk(song, choices, state).Run();
+  return true;
+}
