@@ -56,12 +56,20 @@ class ExportWalk {
 
   std::string Run() {
     const MidiEventList& l = song_.list;
-    const int64_t last = std::min<int64_t>(int64_t{l.Count} + std::max(song_.appendedCount, 0),
-                                           static_cast<int64_t>(l.Status.size()) - 1);
-    w_.Reserve(static_cast<size_t>(std::max<int64_t>(last, 0)) * 5 + 64);
+    const int64_t slotCount = static_cast<int64_t>(l.Status.size()) - 1;
+    const int64_t count = std::clamp<int64_t>(l.Count, 0, slotCount);
+    const int64_t last = std::min<int64_t>(count + std::max(song_.appendedCount, 0), slotCount);
+    w_.Reserve(static_cast<size_t>(last) * 5 + 64);
     w_.TimeSignature(0, song_.beatsPerBar, MeterExponent(song_.meterDenominatorCode));
     if (c_.fixedTempo) w_.Tempo(0, TempoMicros(480.0 * 1000.0 * msPerTick_ / c_.tempoRatio));
-    for (int64_t i = 1; i <= last; ++i) Event(static_cast<size_t>(i));
+    // The events appended after the list are in time order among themselves but not among
+    // the list's: they are merged in by time, after the list's events of the same time.
+    int64_t own = 1;
+    int64_t appended = count + 1;
+    while (own <= count || appended <= last) {
+      const bool takeOwn = appended > last || (own <= count && l.Time[size_t(own)] <= l.Time[size_t(appended)]);
+      Event(static_cast<size_t>(takeOwn ? own++ : appended++));
+    }
     w_.EndOfTrack(c_.secondsAtEnd > 0 ? RoundedTicks(c_.secondsAtEnd * 1000.0 / msPerTick_) : 0);
     return w_.Bytes();
   }
