@@ -147,12 +147,12 @@ TEST_F(WriteMidiFile, WritesTheBytesOfItsEdgeCases) {
       {"6/8, the song's own signatures and end left out",
        MsSong().TimeSignature(0, 6, 3).Meta(0, 0x59, "\x01\x00"s).NoteOn(10, 1, 60, 90).TimeSignature(5, 3, 2).Bytes(),
        [](Args& r) { r.asRecorded = true; },
-       {"0: FF 58 04 06 03 18 08", "10: 90 3C 5A", "0: FF 2F 00"}},
+       {"0: FF 58 04 06 03 18 08", "0: FF 51 03 07 53 00", "10: 90 3C 5A", "0: FF 2F 00"}},
       {"30 seconds at the end, a tick a millisecond", MsSong().Controller(0, 1, 7, 100).Bytes(),
        [](Args& r) { r.secondsAtEnd = 30; },
-       {"0: FF 58 04 04 02 18 08", "0: B0 07 64", "30000: FF 2F 00"}},
-      {"a list without tempo events keeps milliseconds", MsSong().Controller(0, 1, 1, 1).Controller(1234, 1, 1, 2).Bytes(),
-       [](Args&) {}, {"0: FF 58 04 04 02 18 08", "0: B0 01 01", "1234: B0 01 02", "0: FF 2F 00"}},
+       {"0: FF 58 04 04 02 18 08", "0: B0 07 64", "0: FF 51 03 07 53 00", "30000: FF 2F 00"}},
+      {"without tempo events, ticks of a millisecond", MsSong().Controller(0, 1, 1, 1).Controller(1234, 1, 1, 2).Bytes(),
+       [](Args&) {}, {"0: FF 58 04 04 02 18 08", "0: B0 01 01", "0: FF 51 03 07 53 00", "1234: B0 01 02", "0: FF 2F 00"}},
   };
   for (const Case& c : cases) {
     Args r;
@@ -193,10 +193,10 @@ TEST_F(WriteMidiFile, FromTheFirstNoteWritesWhatComesBeforeItAtTickZero) {
   };
   const Case cases[] = {
       {"the first note written", 1,
-       {"0: FF 58 04 04 02 18 08", "0: FF 01 02 68 69", "0: B0 07 64", "2: FF 06 00", "0: 90 3C 5A", "300: 90 3E 5A",
+       {"0: FF 58 04 04 02 18 08", "0: FF 01 02 68 69", "0: B0 07 64", "0: FF 51 03 07 53 00", "2: FF 06 00", "0: 90 3C 5A", "300: 90 3E 5A",
         "0: FF 2F 00"}},
       {"the first note's channel not selected: the mark alone", 2,
-       {"0: FF 58 04 04 02 18 08", "0: FF 01 02 68 69", "0: B0 07 64", "2: FF 06 00", "600: 90 3E 5A",
+       {"0: FF 58 04 04 02 18 08", "0: FF 01 02 68 69", "0: B0 07 64", "0: FF 51 03 07 53 00", "2: FF 06 00", "600: 90 3E 5A",
         "0: FF 2F 00"}},
   };
   for (const Case& c : cases) {
@@ -247,7 +247,6 @@ TEST(MidiExportFilters, KeepOrDropSysExAndTexts) {
     list.Status[i + 1] = events[i].status;
     list.Data1[i + 1] = events[i].type;
     list.Text[i + 1] = events[i].text;
-    list.Time[i + 1] = int32_t(i);
   }
   struct Case {
     const char* name;
@@ -318,13 +317,13 @@ TEST_F(WriteMidiFile, AppliesTheLiveChannelStateUnlessAsRecorded) {
          r.transpose = 2;
          r.drumEffectsMode = 1;
        },
-       {"0: B0 07 43", "0: B1 00 08", "0: B1 20 00", "0: C1 19", "0: C2 2C", "10: 90 3D 6E", "0: 99 26 28",
+       {"0: B0 07 43", "0: B1 00 08", "0: B1 20 00", "0: C1 19", "0: C2 2C", "0: FF 51 03 07 53 00", "10: 90 3D 6E", "0: 99 26 28",
         "0: B9 5B 00", "0: 93 3E 64", "10: 83 3E 00"}},
       {"as recorded", [](Args& r) { r.asRecorded = true; r.transpose = 2; },
-       {"0: B0 07 64", "0: C1 03", "0: C2 03", "10: 90 3D 64", "0: 99 26 64", "0: B9 5B 5A", "0: 93 3E 64",
+       {"0: B0 07 64", "0: C1 03", "0: C2 03", "0: FF 51 03 07 53 00", "10: 90 3D 64", "0: 99 26 64", "0: B9 5B 5A", "0: 93 3E 64",
         "10: 83 3E 00"}},
       {"a note shifted out of range, and its note-off, left out", [](Args& r) { r.asRecorded = true; r.transpose = 70; },
-       {"0: B0 07 64", "0: C1 03", "0: C2 03", "10: 99 26 64", "0: B9 5B 5A"}},
+       {"0: B0 07 64", "0: C1 03", "0: C2 03", "0: FF 51 03 07 53 00", "10: 99 26 64", "0: B9 5B 5A"}},
   };
   for (const Case& c : cases) {
     Args r;
