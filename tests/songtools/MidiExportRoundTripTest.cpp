@@ -183,34 +183,50 @@ TEST_F(MidiExportRoundTrip, TheSharedMidiFilesKeepTheirNotesAndTimes) {
   EXPECT_GT(files, 0) << "no loadable MIDI file under " << dir;
 }
 
-TEST_F(MidiExportRoundTrip, AKaraokeFileKeepsItsLyricsAndChords) {
+TEST_F(MidiExportRoundTrip, KaraokeFilesKeepTheirLyricsAndChords) {
   // Header texts, then text-event lyrics of six lines; chords in lyric events beginning "%".
   SmfBuilder smf(1, 480);
   smf.Track().Tempo(0, 500000);
   smf.Track().Text(0, "@KMIDI KARAOKE FILE").Text(0, "@V0100").Text(0, "@TWriter Song").Text(0, "@TThe Tests");
-  const char* lines[][2] = {{"\\Sing", " along"}, {"/with", " the"}, {"/words", " here"},
+  const char* lines[][2] = {{"\\Sing", " along"}, {"/with", " the"}, {"/words", " h\xC3\xA9re"},
                             {"/and", " then"},    {"\\more", " words"}, {"/to", " end"}};
   const char* chords[] = {"C", "G", "Am", "F", "C", "G7"};
   for (int k = 0; k < 6; ++k) smf.Lyric(k == 0 ? 480 : 10, "%"s + chords[k]).Text(0, lines[k][0]).Text(240, lines[k][1]).Text(230, "");
   smf.Track().NoteOn(480, 4, 60, 100).NoteOff(2400, 4, 60);
-  ASSERT_TRUE(Load(Song("song.kar", smf.Bytes())));
-  ASSERT_TRUE(app().lyricModel().HasChords);
-  const std::vector<std::string> lyricLines = LyricLines();
-  const auto chordTimes = Chords();
-  ASSERT_EQ(chordTimes.size(), 6u);
-  const std::string written = out.file("song.kar");
-  ASSERT_TRUE(WriteAsRecorded(written));
-  ASSERT_TRUE(Load(written));
-  EXPECT_TRUE(app().lyricModel().HasChords);
-  EXPECT_EQ(LyricLines(), lyricLines);
-  EXPECT_EQ(Chords(), chordTimes);
-  platform::MidiFile file;
-  ASSERT_TRUE(file.Open(written));
-  std::vector<std::string> headers;
-  for (int i = 0; i < file.EventCount(0); ++i)
-    if (file.Event(0, i).data1 == 1 && file.MetaText(file.Event(0, i)).substr(0, 1) == "@")
-      headers.emplace_back(file.MetaText(file.Event(0, i)));
-  EXPECT_EQ(headers, (std::vector<std::string>{"@KMIDI KARAOKE FILE", "@V0100", "@TWriter Song", "@TThe Tests"}));
+  struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> headers;
+  };
+  const Case cases[] = {
+      {"text-event lyrics", Song("song.kar", smf.Bytes()),
+       {"@KMIDI KARAOKE FILE", "@V0100", "@TWriter Song", "@TThe Tests"}},
+      {"lyric-event lyrics, a demo song", ResourceDir() + "/demosongs/Twinkle Twinkle Little Star.kar", {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.path)) << c.name;
+    ASSERT_TRUE(app().lyricModel().HasChords) << c.name;
+    const std::vector<std::string> lyricLines = LyricLines();
+    const auto chordTimes = Chords();
+    ASSERT_GE(chordTimes.size(), 6u) << c.name;
+    ASSERT_GE(lyricLines.size(), 5u) << c.name;
+    const std::string written = out.file("song.kar");
+    ASSERT_TRUE(WriteAsRecorded(written)) << c.name;
+    ASSERT_TRUE(Load(written)) << c.name;
+    EXPECT_TRUE(app().lyricModel().HasChords) << c.name;
+    EXPECT_EQ(LyricLines(), lyricLines) << c.name;
+    EXPECT_EQ(Chords(), chordTimes) << c.name;
+    if (c.headers.empty()) continue;
+    platform::MidiFile file;
+    ASSERT_TRUE(file.Open(written));
+    std::vector<std::string> headers;
+    for (int i = 0; i < file.EventCount(0); ++i)
+      if (file.Event(0, i).data1 == 1 && file.MetaText(file.Event(0, i)).substr(0, 1) == "@")
+        headers.emplace_back(file.MetaText(file.Event(0, i)));
+    EXPECT_EQ(headers, c.headers) << c.name;
+    // The UTF-8 lyric goes into the file as Windows-1252, as karaoke files hold their texts.
+    EXPECT_NE(ReadFileBytes(written).find(" h\xE9re"), std::string::npos) << c.name;
+  }
 }
 
 TEST_F(MidiExportRoundTrip, ASongTimedByController31GetsItsLyricsAsEventsInTimeOrder) {

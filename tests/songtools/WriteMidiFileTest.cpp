@@ -144,6 +144,9 @@ TEST_F(WriteMidiFile, WritesTheBytesOfItsEdgeCases) {
          r.tempoRatio = 1.25;
        },
        {"0: FF 58 04 04 02 18 08", "0: FF 51 03 05 DC 00", "0: B0 07 64", "0: FF 2F 00"}},
+      {"the song's own tempo divided by the ratio", MsSong().Tempo(0, 500000).Controller(0, 1, 7, 100).Bytes(),
+       [](Args& r) { r.tempoRatio = 1.25; },
+       {"0: FF 58 04 04 02 18 08", "0: B0 07 64", "0: FF 51 03 06 1A 80", "0: FF 2F 00"}},
       {"6/8, the song's own signatures and end left out",
        MsSong().TimeSignature(0, 6, 3).Meta(0, 0x59, "\x01\x00"s).NoteOn(10, 1, 60, 90).TimeSignature(5, 3, 2).Bytes(),
        [](Args& r) { r.asRecorded = true; },
@@ -348,8 +351,12 @@ TEST_F(WriteMidiFile, AFailedWriteShowsTheErrorBoxAndLeavesTheTargetAsItWas) {
     FileSizeLimit limit(20);
     EXPECT_FALSE(Write(target, loud));
   }
+  // No tempo can be worked out from a ratio of 0.
+  Args stopped = loud;
+  stopped.tempoRatio = 0;
+  EXPECT_FALSE(Write(target, stopped));
   EXPECT_EQ(ReadFileBytes(target), "old bytes");
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error! | "s + kErrorSaving, "Error! | "s + kErrorSaving}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>(3, "Error! | "s + kErrorSaving)));
   EXPECT_EQ(dialogs().shown().back().icon, platform::MsgIcon::Critical);
   // Silent hides the success box only.
   dialogs().clearShown();
