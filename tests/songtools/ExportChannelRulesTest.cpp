@@ -71,6 +71,8 @@ TEST(ExportChannelRules, GiveTheMessagesOfTheirEdgeCases) {
          s.userKitProgram[3] = 25;
        },
        "C9 19 00"},
+      {"an override past the user sounds keeps the song's program", {0xC1, 3, 0},
+       [](auto&, auto& s) { s.channel[2] = {100, true, 254, 8, 0, 64, 0}; }, "C1 03 00"},
       {"no override, the song's program", {0xC1, 3, 0}, [](auto&, auto& s) { s.channel[2].program = 25; }, "C1 03 00"},
       {"as recorded the override is not applied", {0xC1, 3, 0},
        [](auto& a, auto& s) { a.asRecorded = true; s.channel[2] = {100, true, 25, 8, 0, 64, 0}; }, "C1 03 00"},
