@@ -46,8 +46,8 @@ bool TextWanted(uint8_t type, const std::string& text, const MidiExportChoices& 
   return c.withLyrics;
 }
 
-// A SysEx kept is 6 to 99 bytes with F0, of a device that the sixth byte's value marks as one
-// whose messages can be replayed (a GS reset is, an XG system-on is not).
+// A SysEx kept is 6 to 99 bytes with its F0, and its sixth byte is 8 or more: a GS reset
+// (F0 41 10 42 12 40 ...) is kept, an XG system-on (F0 43 10 4C 00 00 ...) is not.
 bool SysExWanted(const std::string& text) { return text.size() >= 6 && text.size() <= 99 && uint8_t(text[5]) >= 8; }
 
 class ExportWalk {
