@@ -150,6 +150,29 @@ TEST_F(MidiInThreads, OptionsOpenedAndClosedWhileNotesArrive) {
   EXPECT_FALSE(midiPorts().SawOverlappingSends());
 }
 
+// As the program ships, the options leave the input open; their Apply replaces the settings
+// that route each note the input plays meanwhile.
+TEST_F(MidiInThreads, ApplyingTheOptionsWhileTheInputStaysOpenPlaysOn) {
+  ASSERT_FALSE(app().featureSwitches().MidiInput);
+  Feeders feeders(midiInPorts(), -1);
+  app().mainw().CmdOpzioni_Click();
+  ASSERT_TRUE(app().OpzioniWLoaded());
+  EXPECT_EQ(midiInPorts().OpenPort(), 0) << "the options leave the input open";
+  OpzioniW& options = app().opzioniW();
+  for (int round = 0; round < 6; ++round) {
+    feeders.FeedOn(100);
+    options.DialogToOptions();
+    options.ApplyOptions();
+  }
+  options.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  feeders.FeedOn(100);
+  feeders.Stop();
+  EXPECT_EQ(midiInPorts().OpenPort(), 0);
+  EXPECT_GT(FedNotes(midiPorts().Sent()), 0u) << "the input plays once the outputs are back";
+  EXPECT_FALSE(midiPorts().SawOverlappingSends());
+}
+
 TEST_F(MidiInThreads, NothingIsSentOnceTheOutputsClose) {
   Feeders feeders(midiInPorts(), 3000);
   while (feeders.taken < 100) std::this_thread::yield();
