@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -26,7 +25,9 @@
 #include "synth/SynthOut.h"
 
 namespace {
-std::atomic<int64_t> allocations{0};
+// Counted per thread: the program's other threads (the window system's) allocate now and then
+// while the steps run, and a step is judged by its own thread's allocations.
+thread_local int64_t allocations = 0;
 }
 
 void* operator new(std::size_t n) {

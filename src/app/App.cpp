@@ -408,8 +408,9 @@ void App::UnloadWindowsExceptMain() {
   songListManager_.reset();
   siaeList_.reset();
   UnloadQEdit();
-  // Its close gives the MIDI devices back, as every way of closing it does.
-  if (opzioniW_) opzioniW_->close();
+  // Its close gives the MIDI devices back, as every other way of closing it does, but not here:
+  // the exit has closed them, and the keyboard must not play on into outputs opened again.
+  if (opzioniW_) opzioniW_->CloseAtExit();
   formDebug_.reset();
   waitingW_.reset();
 }

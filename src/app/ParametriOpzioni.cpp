@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -185,6 +186,7 @@ bool ParametriOpzioni::ReadOptionsFile(Settings& out, bool& fileExisted) const {
 
 void ParametriOpzioni::TakeOptions(Settings&& loaded) {
   CheckSettings(loaded);
+  const std::unique_lock swap(swapLock_);
   *settings_ = std::move(loaded);
   DeriveValues();
 }
@@ -229,6 +231,7 @@ bool ParametriOpzioni::SaveOptions() {
 
 void ParametriOpzioni::SetDefaultOptions() {
   Settings& s = *settings_;
+  const std::unique_lock swap(swapLock_);
   for (const SettingRecord& rec : SettingRecords()) {
     const FieldRef ref = rec.field(s);
     if (auto p = std::get_if<std::string*>(&ref)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ class ParametriOpzioni {
   // False when the file could not be written (the error box shows once).
   bool SaveOptions();
   void SetDefaultOptions();
+  // Held alone while the settings in memory are replaced or a device of theirs rewritten, and
+  // shared by the threads besides the tick's that route by them (the MIDI input's): the tick
+  // keeps out through the sequencer's busy flag instead.
+  std::shared_mutex& SwapLock() { return swapLock_; }
 
   // Default drum tables
   void InitDrumKitTable();
@@ -132,6 +137,7 @@ class ParametriOpzioni {
 
   App& app_;
   std::unique_ptr<Settings> settings_;
+  std::shared_mutex swapLock_;
   DerivedOptions derived_;
   bool saveFailureShown_ = false;
   SongGridLayout songGridLayout_;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <shared_mutex>
 
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "platform/MidiIn.h"
 #include "sequencer/newMIDI.h"
@@ -52,9 +54,12 @@ void Midi_Input::OpenMidiInput() {
   const std::vector<int> shown = ShownPorts(ports_.PortNames());
   if (device >= int32_t(shown.size())) return;
   SynthMidiOut& out = app_.newMidi();
-  in_ = ports_.Open(shown[size_t(device)], [this, &out](const uint8_t* bytes, size_t count) {
+  std::shared_mutex& settingsSwap = app_.options().SwapLock();
+  in_ = ports_.Open(shown[size_t(device)], [this, &out, &settingsSwap](const uint8_t* bytes, size_t count) {
     uint32_t message = 0;
     for (size_t i = 0; i < count && i < 3; ++i) message |= uint32_t(bytes[i]) << (8 * i);
+    // The options stay open beside the input and may replace the settings its sends route by.
+    const std::shared_lock settings(settingsSwap);
     MidiInCallback(message, *this, layers_, out);
   });
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "instruments/windows/ChannelDetailInterface.h"
+#include "instruments/windows/FormKeyboard.h"
+#include "instruments/windows/FormMidiControl.h"
+#include "instruments/windows/TunerW.h"
 #include "app/App.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -89,14 +92,17 @@ const std::vector<ToolWindow>& ToolWindows() {
       {"popLyravoxAudio", "LyravoxAudioW", true,
        [](App& app, BrowseW& menus) { LyravoxAudioW::Open(app, ToolOwner(app, menus)); }},
       {"popAutoChords", "AutoChords", false, nullptr},
-      {"popKeyboard", "FormKeyboard", false, nullptr},
+      {"popKeyboard", "FormKeyboard", false,
+       [](App& app, BrowseW& menus) { FormKeyboard::Open(app, ToolOwner(app, menus)); }},
       // Once the kit window has closed, the kit names are copied into the drum-kit names.
       {"popUserDrums", "FormUserDrums", true,
        [](App& app, BrowseW& menus) {
          FormUserDrums::Open(app, ToolOwner(app, menus)).AfterClose = [&app] { app.utility().RefreshUserKitNames(); };
        }},
-      {"popMidiInControl", "FormMidiControl", true, nullptr},
-      {"PopTuner", "TunerW", true, nullptr},
+      // Its item is never shown: only the command reaches the window.
+      {"popMidiInControl", "FormMidiControl", true,
+       [](App& app, BrowseW& menus) { FormMidiControl::Open(app, ToolOwner(app, menus)); }},
+      {"PopTuner", "TunerW", true, [](App& app, BrowseW& menus) { TunerW::Open(app, ToolOwner(app, menus)); }},
   };
   return windows;
 }
@@ -110,6 +116,8 @@ void BrowseW::WireToolCommands() {
     if (!tool.open) continue;  // the shared not-available handler answers
     commands_[QString::fromLatin1(tool.item)] = [this, open = tool.open](int) { open(app_, *this); };
   }
+  // The View item shows the keyboard view or closes it; the view's show and close set its mark.
+  commands_[QStringLiteral("PopPianoKey")] = [this](int) { FormKeyboard::Toggle(app_, ToolOwner(app_, *this)); };
   commands_[QStringLiteral("ExtraSoundEditor")] = [this](int) { ExtraSoundEditor_Click(); };
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };

@@ -93,10 +93,12 @@ void OpzioniW::Form_Load() {
   LanguageChanged = 0;
   IsLoading = -1;
   LocalizeOptionsDialog();
+  // The input goes first: a note it takes on its own thread must not meet an output closed
+  // already.
+  if (features.MidiInput) app_.midiInput().CloseMidiInput();
   app_.newMidi().CloseAllMidiOutputs();
   if (features.MidiInput) {
     Midi_Input& input = app_.midiInput();
-    input.CloseMidiInput();
     {
       const QSignalBlocker quiet(ComboMidiInputs);
       input.FillMidiInputList(*ComboMidiInputs);
@@ -152,6 +154,11 @@ void OpzioniW::ShowFontSample() {
 
 void OpzioniW::Command1_Click() { close(); }
 
+void OpzioniW::CloseAtExit() {
+  closingAtExit_ = true;
+  close();
+}
+
 // The controls leave Esc to their window, so it closes the window from any of them.
 void OpzioniW::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape) return QWidget::keyPressEvent(event);
@@ -192,9 +199,12 @@ void OpzioniW::ClearNowPlaying() {
 void OpzioniW::Form_Unload() {
   ClearNowPlaying();
   if (app_.MainwLoaded()) app_.mainw().show();
-  app_.midi().OpenMidiOutputs();
-  if (app_.featureSwitches().MidiInput) app_.midiInput().OpenMidiInput();
-  app_.newMidi().SendSynthDeviceInit();
+  // The exit closed the devices before it unloads the windows: they stay closed.
+  if (!closingAtExit_) {
+    app_.midi().OpenMidiOutputs();
+    if (app_.featureSwitches().MidiInput) app_.midiInput().OpenMidiInput();
+    app_.newMidi().SendSynthDeviceInit();
+  }
   if (app_.MainwLoaded()) app_.mainw().SliderCHGain->setVisible(app_.settings().CanGain);
   app_.playlist().OptionsDialogOpen = 0;
 }

@@ -36,8 +36,10 @@ class OpzioniW : public QWidget {
   void Form_Load();
   void LocalizeOptionsDialog();
   // Runs however the window is closed (Cancel, Esc, the close box, the program's exit): what
-  // was loaded is unloaded, the main window and the MIDI devices come back.
+  // was loaded is unloaded, the main window and, but at the exit, the MIDI devices come back.
   void Form_Unload();
+  // The close of the program's exit: the same, but the MIDI devices the exit closed stay closed.
+  void CloseAtExit();
   void ClearNowPlaying();
   void Command1_Click();  // Cancel
 
@@ -385,6 +387,7 @@ class OpzioniW : public QWidget {
  private:
   App& app_;
   bool unloaded_ = false;
+  bool closingAtExit_ = false;
   // Whether the last transfer saved the settings file; when it could not, applying keeps the
   // choices in memory instead of reading the old file back.
   bool settingsSaved_ = true;

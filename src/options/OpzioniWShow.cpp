@@ -9,9 +9,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
 #include "app/SettingsRecords.h"
 #include "app/StartupFlags.h"
@@ -189,6 +191,7 @@ void OpzioniW::CheckDevices() {
   const auto audioLost = [&] { dialogs.Info(title, app_.LangText(kTextAudioDeviceNotFound)); };
   if (s.MidiDevice >= OutputDevCombo->count()) {
     midiLost();
+    const std::unique_lock swap(app_.options().SwapLock());
     s.MidiDevice = 0;
   }
   if (s.DeviceMetronomo >= OutputDevCombo->count()) {

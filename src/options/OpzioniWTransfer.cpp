@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -137,6 +138,7 @@ void OpzioniW::DialogToOptions() {
   {
     // A song handed over while the window is open ticks on, and its tick reads the settings.
     BusyScope busy(app_.playState());
+    const std::unique_lock swap(options.SwapLock());
     app_.settings() = std::move(next);
   }
   settingsSaved_ = options.SaveOptions();

@@ -239,6 +239,21 @@ class MidiEngine {
   // Shows the names of cover presets 0 to 10, in the interface language.
   void FillCoverCombo();
 
+  // MIDI file export (user-interface thread)
+  // Writes the song in memory as a one-track Standard MIDI File at 480 ticks per quarter:
+  // the channels chosen, moved and transposed, with the mixer's settings unless `asRecorded`,
+  // lyrics and chords as asked, the tempo divided by `tempoRatio` (or one fixed tempo), from
+  // the first note on and with seconds of silence after the last event when asked. Channel
+  // arrays are indexed 1..16. The target is replaced only by a whole new file; a save over the
+  // loaded song's own file that would lose what the file holds keeps the original beside it.
+  // Says "saved" unless `silent`, and shows the error box on failure; true when written.
+  bool WriteMidiFile(const std::string& targetPath, const std::array<uint8_t, 17>& outputChannel,
+                     const std::array<bool, 17>& channelSelected, bool withChords, bool withLyrics,
+                     double tempoRatio, int32_t transpose, bool fromFirstNote, uint8_t secondsAtEnd,
+                     bool asRecorded, bool silent, bool fixedTempo, uint8_t drumEffectsMode);
+  // The file the loaded MIDI song was built from; empty before the first.
+  const std::string& SongPath() const { return songPath_; }
+
   // Tick inputs and thread roles
   // What the tick reads and writes outside the engine, in one view. App sets it once every
   // module exists, before any tick can run; user-interface thread.
@@ -291,6 +306,9 @@ class MidiEngine {
   // Locator slots 1 to this hold marker positions in ticks until the times are converted.
   int markerLocatorsInTicks_ = 0;
 
+  // MIDI file export
+  bool SaveExportedFile(const std::string& target, const std::string& bytes, std::string& backup);
+
   // MIDI song loading
   void TakeListFlags();
   void ClearSongFlags();
@@ -307,6 +325,7 @@ class MidiEngine {
   bool songLoading_ = false;
   double loadTimeStamp_ = 0;  // the App clock when the song was opened; 0 = no wait due
   std::string cdgPath_;
+  std::string songPath_;
 
   // Play, stop and pause
   void ShowPlayingLogo();

@@ -109,6 +109,7 @@ bool MidiEngine::LoadSteps(const std::string& path, std::unique_ptr<platform::Mi
   if (!eventsOnly && app_.audioState().SecondAudioTrack) CallHook(hooks_->LoadSecondAudioTrack, true);
   ResetForBuild();
   midiFile_.swap(file);
+  songPath_ = path;
   if (file) {
     file->Clear();
     spareMidiFile_ = std::move(file);

@@ -1,24 +1,80 @@
-// MIDI input on threads of its own while the user-interface thread changes the layers, panics
-// and closes the outputs.
+// MIDI input on threads of its own while the user-interface thread changes the layers, panics,
+// opens and closes the options, closes the outputs and ends the program.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "app/App.h"
+#include "app/StartupFlags.h"
 #include "app/Settings.h"
 #include "instruments/Midi_Input.h"
+#include "mainwindow/Mainw.h"
+#include "options/OpzioniW.h"
 #include "platform/MidiFile.h"
 #include "platform/PeriodicTimer.h"
+#include "platform/RecordingMidiOut.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "support/LargeSong.h"
 #include "support/SongLoad.h"
 #include "support/AppFixture.h"
+#include "support/TimerDoubles.h"
 
 namespace {
+
+// Two input threads, each feeding `notes` note-ons (velocity 100) on a channel of its own, or
+// feeding until stopped when `notes` is negative; the feeds the open port took and those it
+// refused (no port open).
+struct Feeders {
+  std::atomic<int> taken{0};
+  std::atomic<int> refused{0};
+  std::atomic<int> running{2};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  Feeders(RecordingMidiInPorts& ports, int notes) {
+    for (uint8_t status : {uint8_t(0x90), uint8_t(0x9F)})
+      threads.emplace_back([this, &ports, notes, status] {
+        for (int i = 0; i != notes && !stop; ++i) {
+          if (ports.Feed({status, uint8_t(i % 128), 100}))
+            ++taken;
+          else
+            ++refused;
+        }
+        --running;
+      });
+  }
+  int Tried() const { return taken + refused; }
+  // Lets both threads feed `count` more times; the threads never wait on the test.
+  void FeedOn(int count) const {
+    const int until = Tried() + count;
+    while (Tried() < until && running > 0) std::this_thread::yield();
+  }
+  void Join() {
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
+  void Stop() {
+    stop = true;
+    Join();
+  }
+  ~Feeders() { Stop(); }
+};
+
+// The note-ons of the feeders among what the ports were sent.
+size_t FedNotes(const std::vector<platform::RecordedMessage>& sent) {
+  size_t notes = 0;
+  for (const platform::RecordedMessage& m : sent)
+    if (m.bytes.size() == 3 && (m.bytes[0] == 0x90 || m.bytes[0] == 0x9F) && m.bytes[2] == 100) ++notes;
+  return notes;
+}
 
 class MidiInThreads : public AppFixture {
  protected:
@@ -32,24 +88,6 @@ class MidiInThreads : public AppFixture {
     ASSERT_EQ(midiInPorts().OpenPort(), 0);
     midiPorts().ClearSent();
   }
-  // Two input threads, each feeding `notes` note-ons on a channel of its own; the feeds the
-  // open port took.
-  struct Feeders {
-    std::atomic<int> taken{0};
-    std::atomic<int> running{2};
-    std::vector<std::thread> threads;
-    Feeders(RecordingMidiInPorts& ports, int notes) {
-      for (uint8_t status : {uint8_t(0x90), uint8_t(0x9F)})
-        threads.emplace_back([this, &ports, notes, status] {
-          for (int i = 0; i < notes; ++i)
-            if (ports.Feed({status, uint8_t(i % 128), 100})) ++taken;
-          --running;
-        });
-    }
-    void Join() {
-      for (std::thread& t : threads) t.join();
-    }
-  };
   size_t SentCount() { return midiPorts().Sent().size(); }
 };
 
@@ -78,6 +116,60 @@ TEST_F(MidiInThreads, PanicWhileNotesArrive) {
   }
   feeders.Join();
   EXPECT_GT(SentCount(), 0u);
+  EXPECT_FALSE(midiPorts().SawOverlappingSends());
+}
+
+// While the options are open the input is closed; their close opens it again. Every note the
+// input took reaches the outputs, whichever way the window was left.
+TEST_F(MidiInThreads, OptionsOpenedAndClosedWhileNotesArrive) {
+  app().featureSwitches().MidiInput = -1;  // offered in tests only
+  Feeders feeders(midiInPorts(), -1);
+  feeders.FeedOn(100);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const int refusedBefore = feeders.refused;
+    app().mainw().CmdOpzioni_Click();
+    ASSERT_TRUE(app().OpzioniWLoaded());
+    EXPECT_EQ(midiInPorts().OpenPort(), -1) << "the options close the input";
+    feeders.FeedOn(100);
+    EXPECT_GT(feeders.refused, refusedBefore) << "notes came while the options were open";
+    OpzioniW& options = app().opzioniW();
+    if (round % 2) {  // what Apply does once confirmed
+      options.DialogToOptions();
+      options.ApplyOptions();
+    }
+    options.close();
+    EXPECT_EQ(midiInPorts().OpenPort(), 0) << "their close opens it again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int takenBefore = feeders.taken;
+    feeders.FeedOn(100);
+    EXPECT_GT(feeders.taken, takenBefore) << "the input plays again";
+  }
+  feeders.Stop();
+  EXPECT_EQ(FedNotes(midiPorts().Sent()), size_t(feeders.taken.load())) << "none the input took is lost";
+  EXPECT_FALSE(midiPorts().SawOverlappingSends());
+}
+
+// As the program ships, the options leave the input open; their Apply replaces the settings
+// that route each note the input plays meanwhile.
+TEST_F(MidiInThreads, ApplyingTheOptionsWhileTheInputStaysOpenPlaysOn) {
+  ASSERT_FALSE(app().featureSwitches().MidiInput);
+  Feeders feeders(midiInPorts(), -1);
+  app().mainw().CmdOpzioni_Click();
+  ASSERT_TRUE(app().OpzioniWLoaded());
+  EXPECT_EQ(midiInPorts().OpenPort(), 0) << "the options leave the input open";
+  OpzioniW& options = app().opzioniW();
+  for (int round = 0; round < 6; ++round) {
+    feeders.FeedOn(100);
+    options.DialogToOptions();
+    options.ApplyOptions();
+  }
+  options.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  feeders.FeedOn(100);
+  feeders.Stop();
+  EXPECT_EQ(midiInPorts().OpenPort(), 0);
+  EXPECT_GT(FedNotes(midiPorts().Sent()), 0u) << "the input plays once the outputs are back";
   EXPECT_FALSE(midiPorts().SawOverlappingSends());
 }
 
@@ -137,6 +229,133 @@ TEST_F(MidiInWhileASongTicks, NotesFromTwoThreadsAreAllSentBesideTheSong) {
   EXPECT_EQ(ours, size_t(taken.load())) << "none lost";
   EXPECT_GT(sent.size(), ours) << "the song played too";
   EXPECT_FALSE(midiPorts().SawOverlappingSends());
+}
+
+// Ports the test keeps and lends to each App, so that notes go on arriving while the program
+// ends and while it is taken down.
+struct KeptPorts {
+  std::shared_ptr<RecordingMidiInPorts> in =
+      std::make_shared<RecordingMidiInPorts>(std::vector<std::string>{"Keyboard"});
+  std::shared_ptr<platform::RecordingMidiPorts> out =
+      std::make_shared<platform::RecordingMidiPorts>(std::vector<std::string>{"Port A", "Port B"});
+  std::shared_ptr<std::atomic<size_t>> sentAtClose = std::make_shared<std::atomic<size_t>>(0);
+};
+
+class LentMidiInPorts final : public platform::MidiInPorts {
+ public:
+  explicit LentMidiInPorts(std::shared_ptr<RecordingMidiInPorts> ports) : ports_(std::move(ports)) {}
+  std::vector<std::string> PortNames() override { return ports_->PortNames(); }
+  std::unique_ptr<platform::MidiIn> Open(int port, platform::MidiInHandler handler) override {
+    return ports_->Open(port, std::move(handler));
+  }
+
+ private:
+  std::shared_ptr<RecordingMidiInPorts> ports_;
+};
+
+// Also notes how much the ports had been sent when a port last closed.
+class LentMidiOutPorts final : public platform::MidiOutPorts {
+ public:
+  LentMidiOutPorts(std::shared_ptr<platform::RecordingMidiPorts> ports, std::shared_ptr<std::atomic<size_t>> atClose)
+      : ports_(std::move(ports)), atClose_(std::move(atClose)) {}
+  std::vector<std::string> PortNames() override { return ports_->PortNames(); }
+  std::unique_ptr<platform::MidiOut> Open(int port) override {
+    std::unique_ptr<platform::MidiOut> open = ports_->Open(port);
+    if (!open) return nullptr;
+    return std::make_unique<Port>(std::move(open), ports_, atClose_);
+  }
+
+ private:
+  class Port final : public platform::MidiOut {
+   public:
+    Port(std::unique_ptr<platform::MidiOut> open, std::shared_ptr<platform::RecordingMidiPorts> ports,
+         std::shared_ptr<std::atomic<size_t>> atClose)
+        : open_(std::move(open)), ports_(std::move(ports)), atClose_(std::move(atClose)) {}
+    ~Port() override {
+      open_.reset();
+      *atClose_ = ports_->Sent().size();
+    }
+    bool Send(const uint8_t* bytes, size_t size) override { return open_->Send(bytes, size); }
+
+   private:
+    std::unique_ptr<platform::MidiOut> open_;
+    std::shared_ptr<platform::RecordingMidiPorts> ports_;
+    std::shared_ptr<std::atomic<size_t>> atClose_;
+  };
+  std::shared_ptr<platform::RecordingMidiPorts> ports_;
+  std::shared_ptr<std::atomic<size_t>> atClose_;
+};
+
+// The program as `main` starts it, MIDI input on, the song ticking on its own thread (mode 1).
+class MidiInAtTheEnd : private KeptPorts, public AppFixture {
+ protected:
+  MidiInAtTheEnd()
+      : AppFixture([this](PlatformLayers& layers) {
+          layers.midiInPorts = std::make_unique<LentMidiInPorts>(in);
+          layers.midiOutPorts = std::make_unique<LentMidiOutPorts>(out, sentAtClose);
+          layers.timers = std::make_unique<platform::SystemTimerService>(FreeRunningClock());
+        }) {}
+  using KeptPorts::in;
+  using KeptPorts::out;
+  using KeptPorts::sentAtClose;
+};
+
+// The exit while the keyboard plays: from the exit's closing of the outputs on nothing is sent,
+// also while the App is taken down as `main` leaves, and the ports stay closed. The options
+// may be open at the exit: their close, which gives the devices back at any other time, must
+// leave them closed then.
+TEST_F(MidiInAtTheEnd, NothingIsSentOnceTheProgramHasClosedItsOutputs) {
+  const struct {
+    const char* what;
+    bool optionsOpen;
+    int16_t inputSwitch;
+  } cases[] = {
+      {"a song playing", false, 0},
+      {"the options open", true, 0},
+      {"the options open, listing the input", true, -1},
+  };
+  InstallProgramFolders();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(StartWithSettings([](Settings& s) {
+      s.MidiIn = 1;
+      s.KeySens = 0;
+      s.SoundFonts = false;
+      s.MTTaskMidiEngine = 1;
+    }));
+    app().featureSwitches().MidiInput = c.inputSwitch;
+    ASSERT_EQ(in->OpenPort(), 0);
+    if (c.optionsOpen) {
+      app().mainw().CmdOpzioni_Click();
+      ASSERT_TRUE(app().OpzioniWLoaded());
+    } else {
+      ASSERT_TRUE(app().midi().midiFile().Parse(LargeSong()));
+      BuildOpenSong(app());
+      app().timer().StartSequencerTimer();
+      ASSERT_TRUE(bool(app().timer().state().Running));
+    }
+    Feeders feeders(*in, -1);
+    feeders.FeedOn(200);
+    if (!c.optionsOpen) {
+      EXPECT_GT(feeders.taken, 0);
+      EXPECT_TRUE(bool(app().timer().state().Running)) << "the song plays at the exit";
+    }
+    dialogs().AnswerMessage(platform::MsgAnswer::Yes);
+    app().mainw().ExitPrg_Click();
+    const size_t atExit = *sentAtClose;
+    EXPECT_EQ(out->Sent().size(), atExit) << "sent after the outputs closed";
+    EXPECT_FALSE(bool(app().timer().state().Running));
+    EXPECT_EQ(in->OpenPort(), -1) << "the input is closed";
+    for (int port : {0, 1}) EXPECT_FALSE(out->IsOpen(port)) << "port " << port;
+    feeders.FeedOn(200);
+    EXPECT_EQ(out->Sent().size(), atExit) << "sent after the exit";
+    Restart();  // the App taken down while the notes still come
+    feeders.FeedOn(200);
+    feeders.Stop();
+    EXPECT_EQ(out->Sent().size(), atExit) << "sent while the App was taken down";
+    EXPECT_FALSE(out->SawOverlappingSends());
+    out->ClearSent();
+  }
 }
 
 }  // namespace

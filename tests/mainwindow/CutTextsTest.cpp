@@ -40,6 +40,9 @@
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
+#include "instruments/windows/FormKeyboard.h"
+#include "instruments/windows/FormMidiControl.h"
+#include "instruments/windows/TunerW.h"
 #include "instruments/windows/ctrZodadEdudido.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/FormDebug.h"
@@ -416,6 +419,21 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().findChild<FormUserDrums*>();
        },
        [this]() { Main().findChild<FormUserDrums*>()->close(); }},
+      {"Guitar tuner", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopTuner"), -1);
+         return Main().findChild<TunerW*>();
+       },
+       [this]() { Main().findChild<TunerW*>()->close(); }},
+      {"Keyboard view", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popKeyboard"), -1);
+         return Main().findChild<FormKeyboard*>();
+       },
+       [this]() { Main().findChild<FormKeyboard*>()->close(); }},
+      {"Remote-control grid", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popMidiInControl"), -1);
+         return Main().findChild<FormMidiControl*>();
+       },
+       [this]() { Main().findChild<FormMidiControl*>()->close(); }},
       {"Voice list editor", [this]() -> QWidget* {
          // With the synthesizer's built-in bank the editor is refused.
          CSF2WhileEditing = S().CSF2;

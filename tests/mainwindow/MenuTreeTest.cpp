@@ -428,14 +428,6 @@ struct NotBuiltCase {
 
 TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   StartIn("EN");
-  const auto click = [](QWidget* control) {
-    const QPointF centre = QRectF(control->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, centre, control->mapToGlobal(centre), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(control, &event);
-    }
-  };
   const auto key = [&](int qtKey, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Main();
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -446,11 +438,11 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const auto item = [&](const char* name) { return [this, name] { Menus().Item(name)->trigger(); }; };
   const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
   const NotBuiltCase cases[] = {
-      {"Tools menu", item("PopTuner"), "Guitar tuner"},
+      {"Tools menu", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
       {"hidden item", item("PopSaveFile"), "Save File"},
       {"VSTi window", item("popVsti"), "Display VSTi"},
       {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
-      {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
+      {"View menu", item("popCatalogue"), "Songs on-line [Ctrl + Alt + S]"},
       {"Ctrl+Alt+S", [&] { key(Qt::Key_S, ctrlAlt); }, "Songs on-line [Ctrl + Alt + S]"},
   };
   for (const NotBuiltCase& c : cases) {
@@ -460,9 +452,9 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
     EXPECT_EQ(Main().LabelSave->text().toStdString(), std::string(c.caption) + " – not available yet") << c.how;
   }
   // A check item that runs nothing keeps its mark.
-  QAction* pianoKey = Menus().Item("PopPianoKey");
-  pianoKey->trigger();
-  EXPECT_FALSE(pianoKey->isChecked());
+  QAction* catalogue = Menus().Item("popCatalogue");
+  catalogue->trigger();
+  EXPECT_FALSE(catalogue->isChecked());
 }
 
 TEST_F(MenuWindow, DeviceItemsFollowTheListedOutputPorts) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 std::unique_ptr<platform::PeriodicTimer> ScriptedTimerService::StartEventLoopTimer(int periodMs,
                                                                                    std::function<void()> tick) {
   if (refuseEventLoop) return nullptr;
@@ -36,4 +39,13 @@ void HandTimer::Cancel() {
 HandTimer::~HandTimer() {
   if (firing_) ++service_.destroyedInsideTick;
   service_.alive.erase(this);
+}
+
+platform::DeadlineClock FreeRunningClock() {
+  auto now = std::make_shared<std::atomic<int64_t>>(0);
+  return {[now] { return now->load(); },
+          [now](int64_t deadline) {
+            if (deadline > now->load()) now->store(deadline);
+            std::this_thread::yield();
+          }};
 }

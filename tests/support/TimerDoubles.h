@@ -56,3 +56,7 @@ class ScriptedTimerService final : public platform::TimerService {
   // Runs whenever a back-end is cancelled: the moment its last tick is behind it.
   std::function<void()> onCancel;
 };
+
+// A deadline clock that never waits: a timer thread of `platform::SystemTimerService` on it
+// ticks as fast as it can, each tick one period later on this clock. Any thread.
+platform::DeadlineClock FreeRunningClock();
