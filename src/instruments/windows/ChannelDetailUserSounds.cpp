@@ -118,10 +118,10 @@ void ChannelDetailInterface::BuildSoundEditorPage() {
     USERPROG[size_t(i)] = button;
   }
   auto* nameCaption = new QLabel(QStringLiteral("Name :"), Frame3);
-  nameCaption->setGeometry(4, 158, 44, 20);
+  nameCaption->setGeometry(4, 158, 54, 20);
   TextName = new QLineEdit(Frame3);
   TextName->setObjectName(QStringLiteral("TextName"));
-  TextName->setGeometry(50, 158, 246, 20);
+  TextName->setGeometry(60, 158, 236, 20);
   BuildUserSoundControls(182);
 }
 
