@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowSong.h"
+#include "ShownStrip.h"
 #include "app/ViewFlags.h"
 #include "instruments/windows/ChannelDetailInterface.h"
 #include "instruments/windows/StripPicture.h"
@@ -45,29 +45,18 @@ std::string DrumSong(const std::vector<int>& notes) {
   return song.Bytes();
 }
 
-class DrumPage : public WindowSong {
+class DrumPage : public ShownStrip {
  protected:
   DrumPage() {
-    // The strip's refresh timers fire by hand here.
-    S().CheckTimer->stop();
-    S().CheckTimer2->stop();
-    W().show();
     W().resize(1024, 600);
     W().Form_Resize();
-    W().CheckMixer->click();  // the strip stands beside the mixer
     EXPECT_TRUE(ProcessEventsUntil([this] { return Screen().size() == W().size(); }));
   }
 
-  ChannelDetailInterface& S() { return *W().ChannelDetailInterface; }
   DrumPartMap& Drums() { return app().drumParts(); }
   void OpenPage() {
     app().viewFlags().SelectedChannel = 10;
     app().browseW().RunCommand(QStringLiteral("PopDrmEdit"), -1);
-  }
-  Strings Hex(int from, int to) {
-    Strings out;
-    for (const Sent& s : SentSince(from, to)) out.push_back(s.hex);
-    return out;
   }
   // The drum notes struck since the last ClearSent.
   Strings Hits() {

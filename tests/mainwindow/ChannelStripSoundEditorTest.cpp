@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowSong.h"
+#include "ShownStrip.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
@@ -41,16 +41,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class SoundEditor : public WindowSong {
+class SoundEditor : public ShownStrip {
  protected:
   SoundEditor() {
-    // The strip's refresh timers fire by hand here.
-    S().CheckTimer->stop();
-    S().CheckTimer2->stop();
-    W().show();
-    W().CheckMixer->click();  // the strip stands beside the mixer
-    QApplication::setActiveWindow(&W());
-    EXPECT_TRUE(ProcessEventsUntil([this] { return W().isActiveWindow(); }));
     // Sounds that differ in every byte they hold, on file.
     for (int n = 1; n <= UserSoundBank::kCount; ++n) {
       UserSoundRecord& r = Bank().userSounds[size_t(n)];
@@ -65,7 +58,6 @@ class SoundEditor : public WindowSong {
     app().utility().LoadUserSounds();
   }
 
-  ChannelDetailInterface& S() { return *W().ChannelDetailInterface; }
   UserSoundBank& Bank() { return app().userSounds(); }
   ChannelOverride& Ch(int c) { return app().channelOverrides().Channel(c); }
   void OpenEditor(int channel = 3) {
@@ -74,17 +66,12 @@ class SoundEditor : public WindowSong {
     ASSERT_TRUE(S().isVisible());
     S().CheckTimer2_Timer();
   }
-  Strings Hex(int from = 0, int to = 0xFF) {
-    Strings out;
-    for (const Sent& s : SentSince(from, to)) out.push_back(s.hex);
-    return out;
-  }
   std::string Text(const QWidget* widget) {
     if (auto* button = qobject_cast<const QPushButton*>(widget)) return button->text().toStdString();
     return qobject_cast<const QLineEdit*>(widget)->text().toStdString();
   }
   std::string FileBytes() { return ReadFileBytes(app().utility().UserSoundsPath()); }
-  static std::string Hex(const std::string& bytes) { return HexBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
+  static std::string BytesHex(const std::string& bytes) { return HexBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
   void Mouse(QWidget& widget, QEvent::Type type, QPoint at) {
     QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
@@ -165,7 +152,7 @@ TEST_F(SoundEditor, SavingWritesAll96RecordsTheEditedOneInItsSlot) {
   std::string record = "Bells" + std::string(27, ' ');
   record += std::string{14, 3, 4, 20, 21, 22, 23, 24, 25, 26, 27};
   record += std::string(userfiles::kSlotBytes - record.size(), '\0');
-  EXPECT_EQ(Hex(after.substr(slot, userfiles::kSlotBytes)), Hex(record));
+  EXPECT_EQ(BytesHex(after.substr(slot, userfiles::kSlotBytes)), BytesHex(record));
 }
 
 TEST_F(SoundEditor, AnExportThenAnImportGivesTheSameSoundsAndARefusedFileChangesNothing) {
