@@ -4,6 +4,7 @@
 // them, and what the outputs receive of them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBackingStore>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -126,10 +127,15 @@ TEST_F(DrumPage, CommandsAndButtonsTurnThePagesAndTheStripTakesThePagesWidth) {
   EXPECT_EQ(S().Frame2->x(), 0);
   S().hide();
   EXPECT_EQ(S().Frame1->x(), 0) << "hidden, the strip is back on its first page";
-  app().browseW().RunCommand(QStringLiteral("popSuondEdit"), -1);
+  app().browseW().Item(QStringLiteral("popSuondEdit"))->trigger();
   EXPECT_TRUE(S().isVisible());
   EXPECT_EQ(S().Frame3->x(), 0);
-  EXPECT_TRUE(dialogs().shown().empty()) << "both commands are there";
+  EXPECT_EQ(S().width(), S().Frame3->width());
+  app().browseW().Item(QStringLiteral("PopDrmEdit"))->trigger();
+  EXPECT_EQ(S().Frame2->x(), 0);
+  EXPECT_FALSE(W().LabelSave->text().contains(QStringLiteral("not available yet"))) << "both items are built";
+  EXPECT_FALSE(app().browseW().Item(QStringLiteral("PopDrmEdit"))->isVisible()) << "still hidden in the menu";
+  EXPECT_FALSE(app().browseW().Item(QStringLiteral("popSuondEdit"))->isVisible());
   // Every note list holds the 128 drum-note names.
   for (QComboBox* list : {S().DMkeyTo[0], S().DMkeyTo[7], S().DMfromSelector}) {
     ASSERT_EQ(list->count(), 128);
