@@ -41,6 +41,10 @@ void FillNoteNames(QComboBox& list, const DrumPartMap& drums) {
 
 void ChannelDetailInterface::BuildDrumPage() {
   const DrumPartMap& drums = app_.drumParts();
+  // A plain small font: a whole 24-character note name fits a part's label and list.
+  QFont names = font();
+  names.setPixelSize(10);
+  names.setBold(false);
   DrumView = new StripPicture(kViewWidth, kViewHeight, Frame2);
   DrumView->setObjectName(QStringLiteral("DrumView"));
   DrumView->move(9, 20);
@@ -58,11 +62,13 @@ void ChannelDetailInterface::BuildDrumPage() {
     from->setObjectName(QStringLiteral("DmKey(%1)").arg(part));
     from->setGeometry(4, y, 150, 20);
     from->setFrameShape(QFrame::Box);
+    from->setFont(names);
     from->installEventFilter(this);
     DmKey[size_t(i)] = from;
     auto* to = new QComboBox(Frame2);
     to->setObjectName(QStringLiteral("DMkeyTo(%1)").arg(part));
     to->setGeometry(158, y, 150, 20);
+    to->setFont(names);
     FillNoteNames(*to, drums);
     connect(to, &QComboBox::activated, this, [this, part](int note) { DMkeyTo_Click(part, note); });
     DMkeyTo[size_t(i)] = to;
@@ -92,6 +98,7 @@ void ChannelDetailInterface::BuildDrumPage() {
   DMfromSelector = new QComboBox(Frame2);
   DMfromSelector->setObjectName(QStringLiteral("DMfromSelector"));
   DMfromSelector->resize(150, 20);
+  DMfromSelector->setFont(names);
   FillNoteNames(*DMfromSelector, drums);
   connect(DMfromSelector, &QComboBox::activated, this, &ChannelDetailInterface::DMfromSelector_Click);
   DMfromSelector->hide();

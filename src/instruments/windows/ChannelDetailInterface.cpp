@@ -139,13 +139,26 @@ void ChannelDetailInterface::BuildManagerPage() {
   cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
   cmdRestore->setGeometry(196, buttonsTop, 100, 24);
   connect(cmdRestore, &QPushButton::clicked, this, &ChannelDetailInterface::cmdRestore_Click);
-  vbkFlat1 = new vbkFlat(Frame1);
-  vbkFlat1->setObjectName(QStringLiteral("vbkFlat1"));
-  vbkFlat1->SetbtnType(2);  // caption only
-  vbkFlat1->SetCaption(QStringLiteral("Drum Editing"));
-  vbkFlat1->setGeometry(196, 199, 100, 16);
-  vbkFlat1->ApplyBtnType();
+  vbkFlat1 = FlatButton(Frame1, "vbkFlat1", "Drum Editing", 196, 197, 100, 18);
   connect(vbkFlat1, &vbkFlat::OnClick, this, &ChannelDetailInterface::CmdDrumEdit_Click);
+}
+
+// A flat button of the strip's greys, its caption alone.
+vbkFlat* ChannelDetailInterface::FlatButton(QWidget* page, const char* name, const char* caption, int left, int top,
+                                            int width, int height) {
+  constexpr int32_t kBack = 0x00E6E0DA, kOver = 0x00FAF6F2, kBorder = 0x00786A5A, kCaption = 0x00382E28;
+  auto* button = new vbkFlat(page);
+  button->setObjectName(QString::fromLatin1(name));
+  button->SetbgColor(kBack);
+  button->SetOverColor(kOver);
+  button->SetBorderColor(kBorder);
+  button->SetCaptionForeColor(kCaption);
+  button->DisableState();  // the caption takes its colour now
+  button->SetCaption(QString::fromLatin1(caption));
+  button->SetbtnType(2);  // caption only
+  button->setGeometry(left, top, width, height);
+  button->ApplyBtnType();
+  return button;
 }
 
 int ChannelDetailInterface::Channel() const {

@@ -198,6 +198,7 @@ class ChannelDetailInterface : public QWidget {
   void BuildDrumPage();
   void BuildSoundEditorPage();
   void BuildUserSoundControls(int top);
+  vbkFlat* FlatButton(QWidget* page, const char* name, const char* caption, int left, int top, int width, int height);
   void PlayDrumPreview(uint8_t note, int part);  // at the part's level
   void PaintTestKeyboard();
   void UserNumberBox_Change(QLineEdit* box);

@@ -166,12 +166,7 @@ void ChannelDetailInterface::BuildUserSoundControls(int top) {
   };
   CmdSaveSound = button("Save", "CmdSaveSound", 66);
   cmdExp = button("Export", "cmdExp", 144);
-  VbkFlat2 = new vbkFlat(Frame3);
-  VbkFlat2->setObjectName(QStringLiteral("VbkFlat2"));
-  VbkFlat2->SetbtnType(2);  // caption only
-  VbkFlat2->SetCaption(QStringLiteral("Import"));
-  VbkFlat2->setGeometry(222, filesTop, 74, 22);
-  VbkFlat2->ApplyBtnType();
+  VbkFlat2 = FlatButton(Frame3, "VbkFlat2", "Import", 222, filesTop, 74, 22);
   connect(CmdSaveSound, &QPushButton::clicked, this, &ChannelDetailInterface::SaveEditedUserSound);
   connect(cmdExp, &QPushButton::clicked, this, &ChannelDetailInterface::cmdExp_Click);
   connect(VbkFlat2, &vbkFlat::OnClick, this, &ChannelDetailInterface::VbkFlat2_Click);
