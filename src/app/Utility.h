@@ -229,9 +229,9 @@ class Utility {
   bool ImportUserKit(int kit, const std::string& path);
   void RefreshUserKitNames();
   // The 96 user sounds to a .usr file, or from one, which then becomes UserSounds.lpg, through
-  // the dialogs.
+  // the dialogs; the import is true when it took a file.
   void ExportUserSounds();
-  void ImportUserSounds();
+  bool ImportUserSounds();
 
   // Locators. The buttons are drawn on the user-interface thread (src/mainwindow/), asked
   // for by the engine through its SongDisplay notices; GoToLocator and

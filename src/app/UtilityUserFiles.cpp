@@ -99,17 +99,18 @@ void Utility::ExportUserSounds() {
 
 // Any file is read whole into the 96 sounds, short ones too; only a cancel or a file that
 // cannot be read leaves the sounds and UserSounds.lpg as they were.
-void Utility::ImportUserSounds() {
+bool Utility::ImportUserSounds() {
   platform::Dialogs& dialogs = app_.dialogs();
   const auto chosen = dialogs.OpenFile(std::string(), std::string(), platform::ToolkitFilter(kSoundsFilter));
   if (!chosen || chosen->empty() || !WholeFile(*chosen, userfiles::kWholeSoundsBytes) ||
       !ReadUserSoundsFile(*chosen)) {
     dialogs.Message(app_.LangText(kWarningTitle), app_.LangText(kInvalidFile), platform::MsgIcon::Critical,
                     platform::MsgButtons::Ok);
-    return;
+    return false;
   }
   dialogs.Message(kAppTitle, app_.LangText(kOkText), platform::MsgIcon::None, platform::MsgButtons::Ok);
   SaveUserSounds();
+  return true;
 }
 
 // ---- User kits ----

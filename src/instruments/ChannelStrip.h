@@ -1,15 +1,19 @@
 // What the channel strip does to one channel's live state: the song's sound events replayed
 // up to the clock, the volume controller of a volume percent, the bank boxes' numbers and the
-// key and lock changes that must not meet a tick halfway. User-interface thread.
+// key and lock changes that must not meet a tick halfway; the drum parts the drum page edits
+// and the numbers of the sound editor's test. User-interface thread.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 class MidiEngine;
 struct BankSelect;
 struct ChannelOverride;
+struct DrumPartMap;
 struct MidiEventList;
 
 namespace ChannelStrip {
@@ -35,5 +39,24 @@ std::string ProgramAndBank(int32_t program, int msb, int lsb, bool fromOne);
 // starts at one offset and ends at the other.
 void ChangeKey(MidiEngine& midi, int channel, int key);
 void ToggleNoTranspose(MidiEngine& midi, int channel);
+
+// Drum parts (ChannelStripDrums.cpp).
+constexpr int kDrumParts = 8;
+using DrumNotes = std::bitset<128>;
+// Every note number of a channel-10 note-on in the list, velocity 0 included.
+DrumNotes UsedDrumNotes(const MidiEventList& list);
+// The eight lowest used notes from 1 up become parts 1..8, each played as itself at 100 %;
+// parts left over play note 1 as itself.
+void TakeUsedDrumNotes(const DrumNotes& used, DrumPartMap& drums);
+// Part 1..8 takes the source note, played as itself at 100 %; another part on the same source
+// is cleared (note 0 as itself at 100 %).
+void ChooseDrumSource(DrumPartMap& drums, int part, uint8_t note);
+// A part's level as a preview's velocity: levels of 128 % and more play at 127.
+uint8_t PreviewVelocity(int level);
+
+// A number as a byte: the nearest integer, halves to even, within 0..255.
+uint8_t ToByte(double value);
+// The note and velocity of a press on the sound editor's test keyboard at (x, y) pixels.
+std::pair<uint8_t, uint8_t> TestKeyAt(int x, int y);
 
 }  // namespace ChannelStrip

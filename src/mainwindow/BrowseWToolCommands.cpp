@@ -132,9 +132,10 @@ void BrowseW::WireToolCommands() {
         NotAvailableYet(*Item(item));
         return;
       }
-      turn();
-      // Hidden and shown again, so that the strip comes up on that page.
+      // Hidden first: hiding puts the strip back on its first page. Shown again on the page
+      // turned to, it fills itself from the selected channel.
       w.ChannelDetailInterface->setVisible(false);
+      turn();
       w.ChannelDetailInterface->setVisible(true);
     };
   };

@@ -178,8 +178,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
-      {"StripSeams.ChannelStripDrumEdit", "Channel strip"},
-      {"StripSeams.ChannelStripUserSounds", "Channel strip"},
       {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.CatalogueRestore", "Catalogue panel"},
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},

@@ -363,6 +363,27 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().ChannelDetailInterface->hide();
          Main().CheckMixer->click();
        }},
+      {"Channel strip's drum page", [this]() -> QWidget* {
+         Main().CheckMixer->click();  // the strip stands beside the mixer
+         app().viewFlags().SelectedChannel = 10;
+         Menus().RunCommand(QStringLiteral("PopDrmEdit"), -1);
+         Main().ChannelDetailInterface->CheckTimer2_Timer();
+         return Main().ChannelDetailInterface;
+       },
+       [this]() {
+         Main().ChannelDetailInterface->hide();
+         Main().CheckMixer->click();
+       }},
+      {"Channel strip's sound editor", [this]() -> QWidget* {
+         Main().CheckMixer->click();  // the strip stands beside the mixer
+         app().viewFlags().SelectedChannel = 3;
+         Menus().RunCommand(QStringLiteral("popSuondEdit"), -1);
+         return Main().ChannelDetailInterface;
+       },
+       [this]() {
+         Main().ChannelDetailInterface->hide();
+         Main().CheckMixer->click();
+       }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},

@@ -19,9 +19,11 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "instruments/ChannelStrip.h"
+#include "instruments/windows/StripPicture.h"
 #include "karaoke/KarEngine.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "mainwindow/vbkFlat.h"
 #include "options/OptionControls.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
@@ -36,6 +38,8 @@ constexpr int kPageWidth = 300;
 // Under the status bar of a 1024 x 600 window, above its bottom bar.
 constexpr int kPageHeight = 486;
 constexpr int kRefreshMs = 200;
+// The drum page holds three columns of the song's drum notes.
+constexpr int kDrumPageWidth = 384;
 
 bool UserProgram(int32_t program) { return program >= 128 && program <= 254; }
 }  // namespace
@@ -55,9 +59,12 @@ ChannelDetailInterface::ChannelDetailInterface(App& app, Mainw& mainWindow)
   Frame2->setObjectName(QStringLiteral("Frame2"));
   Frame3->setObjectName(QStringLiteral("Frame3"));
   for (QGroupBox* page : {Frame1, Frame2, Frame3}) page->setGeometry(kPageAside, 0, kPageWidth, kPageHeight);
+  Frame2->resize(kDrumPageWidth, kPageHeight);
   BuildManagerPage();
   BuildSoundControls();
   BuildSliders(238);
+  BuildDrumPage();
+  BuildSoundEditorPage();
   // Initialize: the channel list and the lock's caption.
   for (int ch = 1; ch <= 16; ++ch) cmbCh->addItem(QStringLiteral(" %1").arg(ch));
   CheckNoTranspose->setText(QString::fromStdString(app_.LangText(350)));
@@ -69,8 +76,16 @@ ChannelDetailInterface::ChannelDetailInterface(App& app, Mainw& mainWindow)
   connect(CheckTimer, &QTimer::timeout, this, &ChannelDetailInterface::CheckTimer_Timer);
   CheckTimer->start();
 
+  CheckTimer2 = new QTimer(this);
+  CheckTimer2->setInterval(kRefreshMs / 2);
+  connect(CheckTimer2, &QTimer::timeout, this, &ChannelDetailInterface::CheckTimer2_Timer);
+  CheckTimer2->start();
+  InstallSoundEditorKeys();
+
   w_.StripSeams.ChannelStripShow = [this] { UserControl_Show(); };
   w_.StripSeams.ChannelStripFirstPage = [this] { UserControl_FirstPage(); };
+  w_.StripSeams.ChannelStripDrumEdit = [this] { CmdDrumEdit_Click(); };
+  w_.StripSeams.ChannelStripUserSounds = [this] { CmdGoUser_Click(); };
   app_.midi().hooks().HideChannelStrip = [this] { hide(); };
 }
 
@@ -78,6 +93,8 @@ ChannelDetailInterface::~ChannelDetailInterface() {
   app_.midi().hooks().HideChannelStrip = nullptr;
   w_.StripSeams.ChannelStripShow = nullptr;
   w_.StripSeams.ChannelStripFirstPage = nullptr;
+  w_.StripSeams.ChannelStripDrumEdit = nullptr;
+  w_.StripSeams.ChannelStripUserSounds = nullptr;
 }
 
 void ChannelDetailInterface::BuildManagerPage() {
@@ -102,7 +119,7 @@ void ChannelDetailInterface::BuildManagerPage() {
   LabelChan->setObjectName(QStringLiteral("LabelChan"));
   LabelChan->setGeometry(206, 46, 10, 18);
   LabelDeviceTitle = new QLabel(QStringLiteral("Track midi Device"), Frame1);
-  LabelDeviceTitle->setGeometry(4, 199, kPageWidth - 8, 16);
+  LabelDeviceTitle->setGeometry(4, 199, 188, 16);
   LabelDevice = new QLabel(Frame1);
   LabelDevice->setObjectName(QStringLiteral("LabelDevice"));
   LabelDevice->setGeometry(4, 215, kPageWidth - 8, 18);
@@ -122,6 +139,26 @@ void ChannelDetailInterface::BuildManagerPage() {
   cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
   cmdRestore->setGeometry(196, buttonsTop, 100, 24);
   connect(cmdRestore, &QPushButton::clicked, this, &ChannelDetailInterface::cmdRestore_Click);
+  vbkFlat1 = FlatButton(Frame1, "vbkFlat1", "Drum Editing", 196, 197, 100, 18);
+  connect(vbkFlat1, &vbkFlat::OnClick, this, &ChannelDetailInterface::CmdDrumEdit_Click);
+}
+
+// A flat button of the strip's greys, its caption alone.
+vbkFlat* ChannelDetailInterface::FlatButton(QWidget* page, const char* name, const char* caption, int left, int top,
+                                            int width, int height) {
+  constexpr int32_t kBack = 0x00E6E0DA, kOver = 0x00FAF6F2, kBorder = 0x00786A5A, kCaption = 0x00382E28;
+  auto* button = new vbkFlat(page);
+  button->setObjectName(QString::fromLatin1(name));
+  button->SetbgColor(kBack);
+  button->SetOverColor(kOver);
+  button->SetBorderColor(kBorder);
+  button->SetCaptionForeColor(kCaption);
+  button->DisableState();  // the caption takes its colour now
+  button->SetCaption(QString::fromLatin1(caption));
+  button->SetbtnType(2);  // caption only
+  button->setGeometry(left, top, width, height);
+  button->ApplyBtnType();
+  return button;
 }
 
 int ChannelDetailInterface::Channel() const {
@@ -136,6 +173,8 @@ void ChannelDetailInterface::ShowPage(QGroupBox* page) {
 }
 
 void ChannelDetailInterface::UserControl_FirstPage() { ShowPage(Frame1); }
+
+bool ChannelDetailInterface::PageInPlace(const QGroupBox* page) const { return page->x() == 0; }
 
 // Made visible or invisible by its owner, whether or not the main window is on screen yet.
 bool ChannelDetailInterface::event(QEvent* event) {
@@ -165,6 +204,16 @@ bool ChannelDetailInterface::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == PCTEST && event->type() == QEvent::MouseButtonPress) PCTEST_MouseDown();
   if (watched == PCTEST && event->type() == QEvent::MouseButtonRelease) PCTEST_MouseUp();
+  if (watched == PictureTest && event->type() == QEvent::MouseButtonPress) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    PictureTest_MouseDown(at.x(), at.y());
+  }
+  if (watched == PictureTest && event->type() == QEvent::MouseButtonRelease) PictureTest_MouseUp();
+  for (QLineEdit* box : {TEXTPCG, TEXTMSB, TEXTLSB})
+    if (watched == box && event->type() == QEvent::FocusIn)
+      QTimer::singleShot(0, box, [box] { box->setSelection(0, 3); });
+  for (int i = 0; i < kDrumParts; ++i)
+    if (watched == DmKey[size_t(i)] && event->type() == QEvent::MouseButtonPress) DmKey_Click(i + 1);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -1,10 +1,13 @@
 // The channel strip beside the main window's 16-channel panel: one MIDI channel's sound, bank,
-// output, mixer values, mute, solo and restore, on the first of three pages. Every edit acts
-// on the live channel state at once and is not saved with the song. User-interface thread.
+// output, mixer values, mute, solo and restore on its first page, the song's drum parts on
+// the second and the user sounds on the third. Every edit acts on the live channel state at
+// once and is not saved with the song; only the user sounds go to their file.
+// User-interface thread.
 #pragma once
 
 #include <QWidget>
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 class App;
@@ -17,12 +20,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class StripPicture;
+class vbkFlat;
 
 class ChannelDetailInterface : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kFamilies = 28;
+  static constexpr int kDrumParts = 8;
+  static constexpr int kUserFamilies = 12;
+  static constexpr int kUserSlots = 8;
+  static constexpr int kUserSliders = 8;
   // The pages that are not in place wait this far to the right.
   static constexpr int kPageAside = 600;
 
@@ -40,6 +49,38 @@ class ChannelDetailInterface : public QWidget {
   void LabelDevice_Click();
   void cmbCh_Click(int index);
   void CmdClose_Click();
+  void CheckTimer2_Timer();
+
+  // Drum Editing (ChannelDetailDrums.cpp). Parts count from 1.
+  void CmdDrumEdit_Click();
+  void RefreshDrumParts();
+  void ScanUsedDrumNotes();
+  void ApplyDrumPartsIfShown();
+  void DmKey_Click(int part);
+  void DMfromSelector_Click(int note);
+  void DMkeyTo_Click(int part, int note);
+  void DMdyn_Change(int part, int value);
+  void DMdyn_Reset(int part);
+  void ResetNote_Click();
+  void PrWOld_Click(int part);
+  void PrWNew_Click(int part);
+  void DrawDrumView();
+
+  // Sound Editor (ChannelDetailUserSounds.cpp). Families and slots count from 0 here.
+  void CmdGoUser_Click();
+  void SelectFirstUserSound();
+  void SelectUserFamily(int family);
+  void USERPROG_Click(int slot);
+  void LoadUserSoundIntoEditor(int n);
+  void SaveEditedUserSound();
+  void cmdExp_Click();
+  void VbkFlat2_Click();
+  void SendEditedSound(int channel);
+  void PictureTest_MouseDown(int x, int y);
+  void PictureTest_MouseUp();
+  // The strip's key events: the Ctrl test of the edited sound.
+  void SoundEditor_KeyDown(int16_t keyCode);
+  void SoundEditor_KeyUp();
 
   // Instrument picker and bank entry (ChannelDetailSounds.cpp).
   void SetFamilyCaptions(uint8_t mode);
@@ -108,8 +149,43 @@ class ChannelDetailInterface : public QWidget {
   QPushButton* CmdSolo;
   QPushButton* cmdRestore;
   QPushButton* CmdClose;
+  vbkFlat* vbkFlat1;  // to the drum page
   QTimer* CheckTimer;
   int16_t SoloFlag = 0;  // -1 while the solo button has soloed a channel
+
+  // Drum Editing; index part - 1.
+  StripPicture* DrumView;  // the song's drum notes, lit as they play
+  std::array<QLabel*, kDrumParts> DmKey{};
+  std::array<QComboBox*, kDrumParts> DMkeyTo{};
+  std::array<OptionSlider*, kDrumParts> DMdyn{};
+  std::array<QPushButton*, kDrumParts> PrWOld{};
+  std::array<QPushButton*, kDrumParts> PrWNew{};
+  QComboBox* DMfromSelector;  // the source-note chooser, shown over the part's label
+  QPushButton* ResetNote;
+  QPushButton* CmdPrev;
+  QPushButton* CmdGoUser;
+  QTimer* CheckTimer2;
+  int DrumPartEdited = 1;
+  std::bitset<128> UsedDrumNotes;
+
+  // Sound Editor.
+  std::array<QPushButton*, kUserFamilies> EditFam{};
+  std::array<QPushButton*, kUserSlots> USERPROG{};
+  QLineEdit* TextName;
+  QLineEdit* TEXTPCG;
+  QLineEdit* TEXTMSB;
+  QLineEdit* TEXTLSB;
+  // Slider6 … Slider13: the sound's controller values 1..8.
+  std::array<OptionSlider*, kUserSliders> UserSliders{};
+  QPushButton* CmdSaveSound;
+  QPushButton* cmdExp;
+  vbkFlat* VbkFlat2;  // import
+  QPushButton* cmdDrumEdit;
+  StripPicture* PictureTest;  // the test keyboard
+  int UserFamily = 1;  // 1..12
+  int UserSlot = 1;    // 1..8
+  uint8_t TestNote = 0;
+  int16_t CtrlHeld = 0;  // -1 while the Ctrl test sounds
 
  protected:
   bool event(QEvent* event) override;
@@ -119,6 +195,15 @@ class ChannelDetailInterface : public QWidget {
   void BuildManagerPage();
   void BuildSoundControls();
   void BuildSliders(int top);
+  void BuildDrumPage();
+  void BuildSoundEditorPage();
+  void BuildUserSoundControls(int top);
+  vbkFlat* FlatButton(QWidget* page, const char* name, const char* caption, int left, int top, int width, int height);
+  void PlayDrumPreview(uint8_t note, int part);  // at the part's level
+  void PaintTestKeyboard();
+  void UserNumberBox_Change(QLineEdit* box);
+  bool PageInPlace(const QGroupBox* page) const;
+  void InstallSoundEditorKeys();
   void ShowPage(QGroupBox* page);
   enum MixerValue { Pan, Reverb, Chorus };
   void MixerSlider_Change(MixerValue which, int value);
