@@ -16,6 +16,7 @@ PACKAGES=(
   jackd1
   fluidsynth
   rt-tests
+  liblilv-dev libsuil-dev lv2-dev libx11-dev so-synth-lv2
   mold
 )
 

@@ -448,7 +448,7 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const NotBuiltCase cases[] = {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
       {"hidden item", item("PopSaveFile"), "Save File"},
-      {"VSTi window", item("popVsti"), "Display VSTi"},
+      {"chord extraction", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
       {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
