@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "audio/Lv2InstrumentHost.h"
+#include "audio/Synthesizer.h"
 #include "options/OpzioniW.h"
 #include "support/SynthListening.h"
 #include "support/TempFolder.h"
@@ -120,6 +123,32 @@ TEST_F(VstiPlayback, AnInstalledSynthesizerPlaysItsBundlesFirstInstrument) {
   }
   EXPECT_TRUE(Port(0).empty());
   EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(VstiPlayback, TheSynthesizerGivesPlayer13UpToTheInstrumentAndTakesItBackAtItsNextStart) {
+  if (!TestSoundFontInstalled()) GTEST_SKIP() << "no " << kTestSoundFont;
+  // The synthesizer's own settings (its volume above all) as the program starts with them.
+  app().options().SetDefaultOptions();
+  S().SoundFonts = true;
+  app().synthEngine().StartSynthEngine(kTestSoundFont);
+  Send(0x90, 60, 100);
+  EXPECT_GT(Rms(PullMs(audio(), 200), 4410), 0.005) << "the synthesizer plays";
+  Send(0x80, 60, 0);
+  S().SoundFonts = false;
+  S().Vstiout = true;
+  ASSERT_TRUE(Start(SineBundleDir()));
+  const std::vector<float> sine = PlayNote(69).held;
+  EXPECT_NEAR(Peak(sine), 0.25, 0.01) << "the sine alone";
+  app().synthesizer().ShortMessage(SoundFontseVSTi::kSynthStream, std::array<uint8_t, 3>{0x90, 60, 100}.data(), 3);
+  EXPECT_LT(Rms(PullMs(audio(), 100)), kSilent) << "the synthesizer is not heard meanwhile";
+  app().synthesizer().ShortMessage(SoundFontseVSTi::kSynthStream, std::array<uint8_t, 3>{0xB0, 120, 0}.data(), 3);
+  S().SoundFonts = true;
+  app().synthEngine().StartSynthEngine(kTestSoundFont);
+  Send(0x90, 60, 100);
+  EXPECT_GT(Rms(PullMs(audio(), 200), 4410), 0.005) << "the synthesizer plays again";
+  app().instrumentHost().ShortMessage(SoundFontseVSTi::kSynthStream, 0x90, 69, 127);
+  const std::vector<float> after = PullMs(audio(), 100);
+  EXPECT_GT(std::abs(PitchHz(after) - 440.0), 5.0) << "and the instrument is not heard";
 }
 
 struct RefusedCase {
