@@ -19,6 +19,7 @@
 #include "audio/Lv2InstrumentHost.h"
 #include "audio/Synthesizer.h"
 #include "options/OpzioniW.h"
+#include "sequencer/MidiEngine.h"
 #include "support/SynthListening.h"
 #include "support/TempFolder.h"
 #include "support/TestPaths.h"
@@ -149,6 +150,17 @@ TEST_F(VstiPlayback, TheSynthesizerGivesPlayer13UpToTheInstrumentAndTakesItBackA
   app().instrumentHost().ShortMessage(SoundFontseVSTi::kSynthStream, 0x90, 69, 127);
   const std::vector<float> after = PullMs(audio(), 100);
   EXPECT_GT(std::abs(PitchHz(after) - 440.0), 5.0) << "and the instrument is not heard";
+}
+
+TEST_F(VstiPlayback, TheDeviceResetSilencesTheInstrumentsHeldNotes) {
+  S().ResetGSBeforeSong = true;
+  ASSERT_TRUE(Start(SineBundleDir()));
+  for (uint8_t channel = 0; channel < 16; ++channel) Send(0x90 | channel, uint8_t(48 + channel), 100);
+  EXPECT_GT(Rms(PullMs(audio(), 20)), 0.1);
+  app().midi().SendDeviceReset();
+  EXPECT_LT(Rms(PullMs(audio(), 50)), kSilent);
+  Send(0x90, 69, 127);
+  EXPECT_NEAR(Peak(PullMs(audio(), 50)), 0.25, 0.01) << "and it plays on";
 }
 
 struct RefusedCase {
