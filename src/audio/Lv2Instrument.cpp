@@ -215,7 +215,7 @@ void Lv2InstrumentHost::Instrument::ApplyPacket(const InstrumentPacket& p, LV2_A
   }
 }
 
-void Lv2InstrumentHost::Instrument::FillInputs(int frames) {
+void Lv2InstrumentHost::Instrument::FillInputs() {
   LV2_Atom_Sequence* midi = nullptr;
   for (uint32_t i = 0; i < ports_.size(); ++i) {
     Port& p = ports_[i];
@@ -241,11 +241,10 @@ void Lv2InstrumentHost::Instrument::FillInputs(int frames) {
   InstrumentPacket p;
   while (!full && queue_.Pop(p))
     if (p.generation == generation_) ApplyPacket(p, midi, full);
-  (void)frames;
 }
 
 void Lv2InstrumentHost::Instrument::RunBlock(float* out, int frames) {
-  FillInputs(frames);
+  FillInputs();
   lilv_instance_run(instance_, uint32_t(frames));
   const float* left = audioOut_.empty() ? silence_.data() : buffers_[audioOut_[0]].data();
   const float* right = audioOut_.size() > 1 ? buffers_[audioOut_[1]].data() : left;

@@ -94,7 +94,9 @@ class Lv2InstrumentHost::Instrument final : public AudioSource {
   };
   void ScanPorts();
   void ConnectPorts();
-  void FillInputs(int frames);
+  // Every input sequence empty, the output sequences their room, and the queued MIDI of this
+  // load into the MIDI input, as much as fits.
+  void FillInputs();
   bool Append(LV2_Atom_Sequence* seq, const uint8_t* bytes, uint32_t size);
   void ApplyPacket(const InstrumentPacket& p, LV2_Atom_Sequence* seq, bool& full);
   void RunBlock(float* out, int frames);
