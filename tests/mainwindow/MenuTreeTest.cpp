@@ -448,7 +448,6 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const NotBuiltCase cases[] = {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
       {"hidden item", item("PopSaveFile"), "Save File"},
-      {"chord extraction", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
       {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
