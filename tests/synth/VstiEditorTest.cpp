@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 
@@ -94,6 +95,7 @@ TEST_F(VstiEditor, DisplayVstiShowsTheEditorInsideTheWindowAtItsSizeAndClosingCl
     }
     EXPECT_TRUE(w->EditorShown());
     EXPECT_TRUE(app().instrumentHost().EditorOpen(kStream));
+    EXPECT_TRUE(w->IdleTimer->isActive()) << "the editor's idle call runs on the window's timer";
     EXPECT_EQ(w->size(), c.inside);
     EXPECT_TRUE(ProcessEventsUntil([&] { return ScreenAt(*w, {10, 10}) == kEditorColour; }))
         << std::hex << ScreenAt(*w, {10, 10});

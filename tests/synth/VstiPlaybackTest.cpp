@@ -16,6 +16,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
+#include "audio/AudioComponent.h"
 #include "audio/Lv2InstrumentHost.h"
 #include "audio/Synthesizer.h"
 #include "options/OpzioniW.h"
@@ -91,6 +92,10 @@ TEST_F(VstiPlayback, TheSineBundleSoundsOnPlayer13ByEveryFormOfItsName) {
     EXPECT_LT(Rms(a.after, 1024), kSilent);
   }
   ::unsetenv("LV2_PATH");
+  // It is player 13 that plays it: that player's volume is the instrument's.
+  app().audioComponent().SetVolume(SoundFontseVSTi::kSynthStream, 50);
+  PullMs(audio(), 20);
+  EXPECT_NEAR(Peak(PlayNote(69).held), 0.125, 0.01);
   EXPECT_TRUE(Port(0).empty());
   EXPECT_TRUE(Port(1).empty());
   EXPECT_TRUE(dialogs().shown().empty());
