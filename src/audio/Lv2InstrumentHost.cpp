@@ -39,7 +39,7 @@ namespace {
 
 // An instrument we can play: of the instrument class, with MIDI in and sound out. The class is
 // read from the plug-in's own description, which reading its ports loads; the class tree
-// would need the specifications' bundles as well.
+// would need LV2's own core bundle loaded as well.
 bool PlayableInstrument(const Lv2InstrumentHost::World& w, const LilvPlugin* p) {
   bool midiIn = false, soundOut = false;
   for (uint32_t i = 0; i < lilv_plugin_get_num_ports(p); ++i) {
