@@ -16,10 +16,13 @@ namespace {
 constexpr char kUri[] = "urn:lyravox:test:sine";
 enum Port : uint32_t { kMidi = 0, kLeft = 1, kRight = 2, kLevel = 3 };
 
+// A sine by rotation: each frame turns (cos, sin) by the note's step, which costs two
+// multiplications where std::sin would cost far more; in double the drift over minutes is
+// far below what a test hears.
 struct Voice {
   bool on = false;
   uint8_t channel = 0, key = 0;
-  double phase = 0, step = 0;
+  double c = 1, s = 0, stepC = 1, stepS = 0;
   float amplitude = 0;
 };
 
@@ -65,7 +68,8 @@ void NoteOn(Sine& s, uint8_t channel, uint8_t key, uint8_t velocity) {
   if (velocity == 0) return;
   for (Voice& v : s.voices) {
     if (v.on) continue;
-    v = {true, channel, key, 0.0, 2 * M_PI * 440.0 * std::exp2((key - 69) / 12.0) / s.rate, velocity / 127.0f};
+    const double step = 2 * M_PI * 440.0 * std::exp2((key - 69) / 12.0) / s.rate;
+    v = {true, channel, key, 1.0, 0.0, std::cos(step), std::sin(step), velocity / 127.0f};
     return;
   }
 }
@@ -97,8 +101,10 @@ void Run(LV2_Handle h, uint32_t frames) {
     double sum = 0;
     for (Voice& v : s->voices) {
       if (!v.on) continue;
-      sum += v.amplitude * std::sin(v.phase);
-      v.phase = std::fmod(v.phase + v.step, 2 * M_PI);
+      sum += v.amplitude * v.s;
+      const double c = v.c * v.stepC - v.s * v.stepS;
+      v.s = v.s * v.stepC + v.c * v.stepS;
+      v.c = c;
     }
     s->left[f] = s->right[f] = float(sum * level);
   }
