@@ -79,7 +79,8 @@ TEST_F(VstiPlayback, TheSineBundleSoundsOnPlayer13ByEveryFormOfItsName) {
   // The URI is looked for on the system's LV2 path, which the bundle's folder is put on.
   const std::string path = fs::path(SineBundleDir()).parent_path().string() + ":/usr/lib/lv2";
   ::setenv("LV2_PATH", path.c_str(), 1);
-  const std::string names[] = {SineBundleDir(), SineBundleDir() + "/manifest.ttl", kSineUri};
+  // The folder, its library (as a plug-in library was named before) and the URI.
+  const std::string names[] = {SineBundleDir(), SineBundleDir() + "/lyravox_sine.so", kSineUri};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(Start(name));
