@@ -10,6 +10,7 @@ PACKAGES=(
   libmpg123-dev libsndfile1-dev libsamplerate0-dev librubberband-dev libsoundtouch-dev libmp3lame-dev libcurl4-openssl-dev libtag1-dev
   portaudio19-dev libjack-dev libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   mdbtools libmdb3 mdbtools-dev
+  liblilv-dev libsuil-dev lv2-dev libx11-dev so-synth-lv2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-crosextra-carlito imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
   locales

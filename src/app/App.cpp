@@ -51,6 +51,7 @@
 #include "monitor/MonitorSongGrid.h"
 #include "audio/AudioComponent.h"
 #include "audio/FluidSynthesizer.h"
+#include "audio/Lv2InstrumentHost.h"
 #include "platform/Clock.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
@@ -199,6 +200,7 @@ App::App(std::string programFolder, PlatformLayers layers)
     dxEffect_->ApplyReverbPreset(player, preset, level, present);
   };
   if (!layers_.synthesizer) layers_.synthesizer = std::make_unique<audio::FluidSynthesizer>(*audioComponent_);
+  if (!layers_.instrumentHost) layers_.instrumentHost = std::make_unique<audio::Lv2InstrumentHost>(*audioComponent_);
   if (!layers_.video) layers_.video = std::make_unique<platform::MpvVideoPlayers>(true);
   videoFiles_ = std::make_unique<Video_Files>(*this, *layers_.video);
   SongHooks& songHooks = midi_->hooks();
@@ -267,6 +269,7 @@ App::~App() {
   songListManager_.reset();
   timer_.reset();
   layers_.synthesizer.reset();
+  layers_.instrumentHost.reset();
   waitingW_.reset();
   dataBaseW_.reset();
 }

@@ -24,6 +24,7 @@ namespace audio {
 class AudioComponent;
 class DX_effect;
 class Synthesizer;
+class InstrumentHost;
 }  // namespace audio
 
 class AudioEngine;
@@ -101,6 +102,8 @@ struct PlatformLayers {
   std::unique_ptr<SynthOut> synth;
   // The SoundFont synthesizer of the audio component; null: FluidSynth on the audio component.
   std::unique_ptr<audio::Synthesizer> synthesizer;
+  // The plug-in instrument host of the audio component; null: LV2 on the audio component.
+  std::unique_ptr<audio::InstrumentHost> instrumentHost;
   std::unique_ptr<platform::TimerService> timers;
   std::unique_ptr<platform::SingleInstance> instance;
   std::unique_ptr<platform::Keyboard> keyboard;
@@ -150,6 +153,7 @@ class App {
   platform::Clock& clock() { return *layers_.clock; }
   SynthOut& synth() { return *synthOut_; }
   audio::Synthesizer& synthesizer() { return *layers_.synthesizer; }
+  audio::InstrumentHost& instrumentHost() { return *layers_.instrumentHost; }
   platform::SingleInstance& instance() { return *layers_.instance; }
   platform::Keyboard& keyboard() { return *layers_.keyboard; }
   platform::FileManager& fileManager() { return *layers_.fileManager; }

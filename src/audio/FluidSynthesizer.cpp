@@ -146,6 +146,13 @@ void FluidSynthesizer::ReopenStream(int stream) {
   if (s && s->attached && s->Running()) audio_.Play(int16_t(stream));
 }
 
+void FluidSynthesizer::LeavePlayer(int stream) {
+  Stream* s = StreamOf(stream);
+  if (!s || !s->attached) return;
+  audio_.SetSource(int16_t(stream), nullptr);
+  s->attached = false;
+}
+
 // ---- Fonts ----
 
 int32_t FluidSynthesizer::LoadFont(const std::string& path) {

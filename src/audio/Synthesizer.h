@@ -38,6 +38,9 @@ class Synthesizer {
   // Stops the stream and cuts its notes; ReopenStream plays it again.
   virtual void CloseStream(int stream) = 0;
   virtual void ReopenStream(int stream) = 0;
+  // The stream gives up its audio player (before an instrument takes it) and keeps its notes
+  // and fonts; its next InitStream takes the player back.
+  virtual void LeavePlayer(int stream) = 0;
 
   // Fonts
   // A handle for the SoundFont file; whether it can be read shows at InitStream.

@@ -35,6 +35,7 @@
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
 #include "synth/windows/SynthEngineW.h"
+#include "synth/windows/VSTcontainer.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ const std::vector<ToolWindow>& ToolWindows() {
        }},
       {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
       {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
-      {"popVsti", "VSTcontainer", false, nullptr},
+      {"popVsti", "VSTcontainer", false,
+       [](App& app, BrowseW& menus) { VSTcontainer::Open(app, &ToolOwner(app, menus)); }},
       {"popSynthLSE", "SynthEngineW", true,
        [](App& app, BrowseW& menus) { SynthEngineW::Open(app, ToolOwner(app, menus)); }},
       {"popLyravoxAudio", "LyravoxAudioW", true,

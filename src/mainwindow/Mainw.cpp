@@ -313,10 +313,13 @@ void Mainw::CreateSongControls() {
   ConnectMixing();
 }
 
-// The synthesizer, when it is the sound engine; the start-up goes on whatever happens there.
+// The synthesizer, or else the plug-in instrument, when it is the sound engine; the start-up
+// goes on whatever happens there.
 void Mainw::StartSoundEngine() {
   Announce(75, "Init Lyravox Synth Engine");
-  if (app_.settings().SoundFonts) app_.synthEngine().StartSynthEngine(app_.settings().CSF2);
+  const Settings& s = app_.settings();
+  if (s.SoundFonts) app_.synthEngine().StartSynthEngine(s.CSF2);
+  else if (s.Vstiout) app_.synthEngine().StartVstiEngine(s.VstiDLL);
   Announce(-1, "Init Lyravox Synth Engine/Done");
 }
 

@@ -124,7 +124,9 @@ void OpzioniW::ApplyOptions() {
   Step("synthesizer", [&] {
     if (s.SoundFonts) app_.synthEngine().StartSynthEngine(s.CSF2);
   });
-  // The plug-in host is not built: step 18 has nothing to start.
+  Step("plug-in instrument", [&] {
+    if (s.Vstiout) app_.synthEngine().StartVstiEngine(s.VstiDLL);
+  });
   Step("sound names", [&] { app_.userSuoni().InitSoundTables(); });
   Step("metronome samples", [&] {
     if (s.Metmthd != 0) app_.audioEngine().LoadMetronomeSamples();

@@ -84,13 +84,15 @@ void MidiEngine::SendDeviceReset() {
   if (s.SoundFonts) {
     app_.synthEngine().ResetSynthGS();
   } else if (s.Vstiout) {
-    // The VSTi instrument is not hosted in this build: it has no controllers to reset, and the
-    // ports, which it stands in for, get no reset either.
+    // The ports, which the instrument stands in for, get no reset.
+    app_.synthEngine().ResetVstiControllers();
+  } else if (s.SysexMode == 1) {
+    app_.newMidi().SendResetAllPorts();
   } else {
-    if (s.SysexMode == 1) app_.newMidi().SendResetAllPorts();
-    else app_.newMidi().SendResetSysEx(s.MidiDevice);
-    app_.userSounds().userKitActive = 0;
+    app_.newMidi().SendResetSysEx(s.MidiDevice);
   }
+  // Whatever was reset, no user kit counts as active afterwards.
+  app_.userSounds().userKitActive = 0;
 }
 
 void MidiEngine::ApplyChannelOverrides() {

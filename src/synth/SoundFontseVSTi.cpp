@@ -128,8 +128,6 @@ void SoundFontseVSTi::SetSynthDrumChannel(int16_t channel, int32_t drum) {
 
 void SoundFontseVSTi::SetDrumChannel(int channel, bool drums) { SetSynthDrumChannel(int16_t(channel), drums ? 1 : 0); }
 
-void SoundFontseVSTi::SendVstiShortMessage(uint8_t, uint8_t, uint8_t) {}
-
 void SoundFontseVSTi::CloseStream() { synth().CloseStream(kSynthStream); }
 
 void SoundFontseVSTi::ReopenStream() { synth().ReopenStream(kSynthStream); }

@@ -13,6 +13,7 @@
 
 class App;
 namespace audio {
+class InstrumentHost;
 class Synthesizer;
 }
 
@@ -54,11 +55,18 @@ class SoundFontseVSTi final : public SynthOut {
   void SetSynthDrumChannel(int16_t channel, int32_t drum);
   // The same, as MIDI output passes it on.
   void SetDrumChannel(int channel, bool drums) override;
-  // The VSTi instrument is not hosted: what is routed to it goes nowhere.
+  // One short message to the plug-in instrument: bank and program as its channel events.
   void SendVstiShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
   // The synthesizer's stream stops with the MIDI outputs, and plays again after a panic.
   void CloseStream() override;
   void ReopenStream() override;
+
+  // The plug-in instrument (user-interface thread)
+  // Loads the instrument that `pluginPath` names onto stream 13 in the synthesizer's place:
+  // non-zero when it loaded; otherwise the user is told why, and `vstiHandle` is 0.
+  uint8_t StartVstiEngine(const std::string& pluginPath);
+  // Resets the instrument and gives all 16 channels their default controller values.
+  void ResetVstiControllers();
 
   // Reverb and chorus presets (user-interface thread)
   void FillEffectPresets();
@@ -75,6 +83,7 @@ class SoundFontseVSTi final : public SynthOut {
 
  private:
   audio::Synthesizer& synth();
+  audio::InstrumentHost& host();
   void ReleaseFonts();
   void LoadUserSoundFont(const std::string& path);
   void LoadDefaultBanks();

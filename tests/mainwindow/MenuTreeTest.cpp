@@ -440,7 +440,6 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const NotBuiltCase cases[] = {
       {"Tools menu", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
       {"hidden item", item("PopSaveFile"), "Save File"},
-      {"VSTi window", item("popVsti"), "Display VSTi"},
       {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"View menu", item("popCatalogue"), "Songs on-line [Ctrl + Alt + S]"},
       {"Ctrl+Alt+S", [&] { key(Qt::Key_S, ctrlAlt); }, "Songs on-line [Ctrl + Alt + S]"},

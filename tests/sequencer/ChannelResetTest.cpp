@@ -150,7 +150,7 @@ TEST_F(ChannelReset, DeviceResetFitsTheOutputEngine) {
       {"the user's message", true, false, false, 0, 5, 0, {"0: F0 7E 7F 09 00 F7"}, false, 0},
       {"a reset mode without a message sends nothing", true, false, false, 0, 6, 0, {}, false, 0},
       {"the synthesizer's own reset", true, true, false, 0, 0, 0, {}, true, 0},
-      {"the instrument, which is not hosted, and no port", true, false, true, 0, 0, 0, {}, false, -1},
+      {"the instrument's own reset, and no port", true, false, true, 0, 0, 0, {}, false, 0},
   };
   S().Drmeffmode = 0;
   for (const auto& c : cases) {

@@ -49,6 +49,7 @@ int RecordingSynthesizer::InitStream(int stream, int sampleRate) {
 void RecordingSynthesizer::SetPolyphony(int stream, int notes) { Add(Line("SetPolyphony", stream, notes)); }
 void RecordingSynthesizer::CloseStream(int stream) { Add(Line("CloseStream", stream)); }
 void RecordingSynthesizer::ReopenStream(int stream) { Add(Line("ReopenStream", stream)); }
+void RecordingSynthesizer::LeavePlayer(int stream) { Add(Line("LeavePlayer", stream)); }
 
 int32_t RecordingSynthesizer::LoadFont(const std::string& path) {
   int32_t font;

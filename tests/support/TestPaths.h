@@ -12,3 +12,5 @@ std::string SharedTestDataDir();
 std::string OwnTestDataDir();
 // The built program.
 std::string ProgramFile();
+// The tests' own LV2 instrument bundle, built with the tests: a sine per note, with an X11 editor.
+std::string SineBundleDir();
