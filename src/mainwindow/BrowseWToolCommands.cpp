@@ -24,6 +24,7 @@
 #include "platform/FileManager.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
+#include "songtools/windows/SaveForm.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
 #include "synth/windows/FormUserDrums.h"
@@ -82,7 +83,8 @@ const std::vector<ToolWindow>& ToolWindows() {
          BankW::Open(app, owner);
        }},
       {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
-      {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
+      {"SalvataggioFisicoSong", "SaveForm", true,
+       [](App& app, BrowseW& menus) { SaveForm::Open(app, ToolOwner(app, menus)); }},
       {"popVsti", "VSTcontainer", false, nullptr},
       {"popSynthLSE", "SynthEngineW", true,
        [](App& app, BrowseW& menus) { SynthEngineW::Open(app, ToolOwner(app, menus)); }},
@@ -110,6 +112,9 @@ void BrowseW::WireToolCommands() {
     if (!tool.open) continue;  // the shared not-available handler answers
     commands_[QString::fromLatin1(tool.item)] = [this, open = tool.open](int) { open(app_, *this); };
   }
+  // The File menus' hidden save items open the song export window as the Tools item does.
+  for (const char* item : {"PopSaveFile", "SavingFileMenu"})
+    commands_[QString::fromLatin1(item)] = [this](int) { SaveForm::Open(app_, ToolOwner(app_, *this)); };
   commands_[QStringLiteral("ExtraSoundEditor")] = [this](int) { ExtraSoundEditor_Click(); };
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };
