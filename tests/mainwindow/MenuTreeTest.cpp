@@ -447,9 +447,8 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
   const NotBuiltCase cases[] = {
       {"Tools menu", item("PopTuner"), "Guitar tuner"},
-      {"hidden item", item("PopSaveFile"), "Save File"},
+      {"hidden tool window", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
       {"VSTi window", item("popVsti"), "Display VSTi"},
-      {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"quick button 3", [&] { Main().quickIco[3]->click(); }, "Piano Key"},
       {"Ctrl+Alt+B", [&] { key(Qt::Key_B, ctrlAlt); }, "ZodadEdudido [Ctrl + Alt + B]"},
   };
