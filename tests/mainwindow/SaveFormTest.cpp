@@ -9,6 +9,7 @@
 #include <QBackingStore>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,7 +128,7 @@ class SaveWindow : public WindowSong {
   }
   // Lets queued events arrive and a closed window go.
   void Settle() {
-    ProcessEventsUntil([] { return false; }, 0);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   bool Shown(const SaveForm* window) { return window && Window() == window && window->isVisible(); }
@@ -202,10 +204,11 @@ TEST_F(SaveWindow, AnOutputChannelBoxAlwaysHoldsAChannel) {
     EXPECT_EQ(Str(w.Track[4]->text()), c.shown);
     EXPECT_EQ(w.ChannelMap[4], c.mapped);
   }
-  // Focus selects the first two characters, so that a typed number replaces the entry.
+  // A click into the box selects its two characters, so that a typed number replaces them.
   w.Track[9]->setText(QStringLiteral("16"));
-  w.Track[9]->setFocus(Qt::TabFocusReason);
-  w.Track_GotFocus(9);
+  QFocusEvent clickedInto(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(w.Track[9], &clickedInto);
+  Settle();
   EXPECT_EQ(Str(w.Track[9]->selectedText()), "16");
 }
 
@@ -380,15 +383,28 @@ TEST_F(SaveWindow, CancelOrNoLeavesTheWindowOpenAndWritesNothing) {
          dialogs().AnswerMessage(MsgAnswer::Yes);
          dialogs().AnswerSaveFile(std::nullopt);
        }},
+      {"No to overwriting a file there",
+       [&] {
+         std::ofstream(target, std::ios::binary) << "kept";
+         dialogs().AnswerMessage(MsgAnswer::Yes);
+         dialogs().AnswerSaveFile(target);
+         dialogs().AnswerMessage(MsgAnswer::No);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     dialogs().clearShown();
     c.answer();
+    const bool there = fs::exists(target);
     w.CommandSaveFisic->click();
     Settle();
     EXPECT_TRUE(Shown(&w));
-    EXPECT_FALSE(fs::exists(target));
+    if (there) {
+      std::ifstream in(target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    } else {
+      EXPECT_FALSE(fs::exists(target));
+    }
     EXPECT_FALSE(ShowedDialog("OK", kSaved));
     EXPECT_EQ(dialogs().pendingAnswers(), 0u);
   }
@@ -497,13 +513,11 @@ TEST_F(SaveWindow, EachSaveCommandOpensTheWindow) {
 TEST_F(SaveWindow, CloseAndEscAreRefusedWhileABatchRuns) {
   Current("song.mid", BareSong(), "MID");
   SaveForm& w = Open();
+  // Esc typed into an output-channel box, which has the focus.
   const auto esc = [&] {
-    QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == &w
-                          ? QApplication::focusWidget()
-                          : static_cast<QWidget*>(&w);
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
       QKeyEvent event(type, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(target, &event);
+      QApplication::sendEvent(w.Track[3], &event);
     }
   };
   w.Busy = true;
@@ -513,7 +527,6 @@ TEST_F(SaveWindow, CloseAndEscAreRefusedWhileABatchRuns) {
   Settle();
   EXPECT_TRUE(Shown(&w));
   w.Busy = false;
-  w.Track[3]->setFocus();
   esc();
   Settle();
   EXPECT_EQ(Window(), nullptr) << "Esc closes it";

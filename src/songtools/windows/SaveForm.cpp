@@ -144,10 +144,12 @@ SaveForm::SaveForm(App& app, QWidget& owner)
   setWindowTitle(QStringLiteral("Save song"));
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
+  // The window sees Esc before the control that has the focus does.
+  qApp->installEventFilter(this);
 }
 
 // Its owner may be going: nothing of the program is touched here.
-SaveForm::~SaveForm() = default;
+SaveForm::~SaveForm() { qApp->removeEventFilter(this); }
 
 void SaveForm::BuildControls() {
   const auto label = [this](const char* name, const QString& text, QWidget* parent) {
@@ -332,7 +334,6 @@ QWidget* SaveForm::BuildChannelTable() {
     Track[i] = new QLineEdit(QStringLiteral("Text1"), table);
     Track[i]->setObjectName(Indexed("Track", ch));
     Track[i]->setFixedWidth(fm.horizontalAdvance(QStringLiteral("0000")));
-    Track[i]->installEventFilter(this);
     PCNG[i] = new QLabel(table);
     PCNG[i]->setObjectName(Indexed("PCNG", ch));
     ChVol[i] = new QLabel(table);
@@ -415,6 +416,14 @@ void SaveForm::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool SaveForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      keyReleaseEvent(key);
+      return true;
+    }
+  }
   if (event->type() == QEvent::FocusIn) {
     for (int ch = 1; ch <= kChannels; ++ch) {
       if (watched != Track[size_t(ch)]) continue;
