@@ -16,6 +16,7 @@ PACKAGES=(
   jackd1
   fluidsynth
   rt-tests
+  python3-mido
   mold
 )
 

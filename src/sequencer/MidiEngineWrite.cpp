@@ -1,6 +1,7 @@
 // The MIDI file writer: the song in memory written out as a Standard MIDI File, and the save
 // that replaces the target only with a whole new file. User-interface thread, sequencer
 // stopped.
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -53,12 +54,6 @@ bool MidiEngine::WriteMidiFile(const std::string& targetPath, const std::array<u
                                bool asRecorded, bool silent, bool fixedTempo, uint8_t drumEffectsMode) {
   AssertUiThread();
   StopAll();
-  LyricModel& lyrics = app_.lyricModel();
-  lyrics.BakedEventCount = 0;
-  // A song timed by controller 31 holds its lyrics and chords only in the lyric state: they
-  // become events after the list's last one, and the list is left in time order.
-  if (lyrics.Cc31TimingMode) app_.karEngine().BakeLyricsIntoEvents();
-
   MidiExportChoices choices;
   choices.channels = {outputChannel, channelSelected, transpose, asRecorded, drumEffectsMode};
   choices.withChords = withChords;
@@ -67,12 +62,23 @@ bool MidiEngine::WriteMidiFile(const std::string& targetPath, const std::array<u
   choices.fromFirstNote = fromFirstNote;
   choices.secondsAtEnd = secondsAtEnd;
   choices.fixedTempo = fixedTempo;
-  const MidiExportSong song{*eventList_, *tempoMap_, lyrics.BakedEventCount, songClock_.BeatsPerBar.load(),
-                            songClock_.MeterDenominatorCode.load()};
-  std::string bytes;
   std::string backup;
-  bool ok = BuildMidiExportFile(song, choices, SnapshotExportChannelState(app_), bytes);
-  ok = ok && SaveExportedFile(targetPath, bytes, backup);
+  bool ok = false;
+  try {
+    LyricModel& lyrics = app_.lyricModel();
+    lyrics.BakedEventCount = 0;
+    // A song timed by controller 31 holds its lyrics and chords only in the lyric state: they
+    // become events after the list's last one, in time order among themselves, and the walk
+    // merges them in.
+    if (lyrics.Cc31TimingMode) app_.karEngine().BakeLyricsIntoEvents();
+    const MidiExportSong song{*eventList_, *tempoMap_, lyrics.BakedEventCount, songClock_.BeatsPerBar.load(),
+                              songClock_.MeterDenominatorCode.load()};
+    std::string bytes;
+    ok = BuildMidiExportFile(song, choices, SnapshotExportChannelState(app_), bytes) &&
+         SaveExportedFile(targetPath, bytes, backup);
+  } catch (const std::exception&) {
+    ok = false;  // any failure of the run gives the error box
+  }
   platform::Dialogs& dialogs = app_.dialogs();
   if (!ok) {
     dialogs.Error(app_.LangText(kTextError), app_.LangText(kTextErrorSaving));

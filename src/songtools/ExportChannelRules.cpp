@@ -29,20 +29,22 @@ constexpr int32_t kFirstUserProgram = 128;
 int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 uint8_t Clamp7(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 127)); }
 
-uint8_t UserProgram(const std::array<uint8_t, 97>& programs, int32_t program) {
+bool IsUserNumber(int32_t program) {
   const int32_t n = program - (kFirstUserProgram - 1);
-  return n >= 1 && n <= 96 ? programs[static_cast<size_t>(n)] : 0;
+  return n >= 1 && n <= 96;
 }
 
 void ProgramChange(ExportMessages& out, uint8_t outStatus, const ShortMessage& m, int ch,
                    const ExportChannelArguments& args, const ExportChannelState& s) {
   const ExportChannelState::Channel& c = s.channel[static_cast<size_t>(ch)];
   const uint8_t control = static_cast<uint8_t>(kControl | (outStatus & 0x0F));
-  if (args.asRecorded || !c.programOverride) {
+  // A program past the user sounds (254, "none chosen") has nothing to put in its place.
+  if (args.asRecorded || !c.programOverride || (c.program >= kFirstUserProgram && !IsUserNumber(c.program))) {
     out.Add(outStatus, m.data1, m.data2);
   } else if (c.program >= kFirstUserProgram) {
     // A user sound or kit takes its program change alone: its bank is not written.
-    out.Add(outStatus, UserProgram(ch == kDrumChannel ? s.userKitProgram : s.userSoundProgram, c.program), m.data2);
+    const auto n = static_cast<size_t>(c.program - (kFirstUserProgram - 1));
+    out.Add(outStatus, (ch == kDrumChannel ? s.userKitProgram : s.userSoundProgram)[n], m.data2);
   } else {
     out.Add(control, 0, c.bankMsb);
     out.Add(control, 32, c.bankLsb);

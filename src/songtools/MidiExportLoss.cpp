@@ -12,6 +12,7 @@ namespace {
 constexpr uint8_t kTimeSignature = 0x58;
 constexpr uint8_t kTempoEvent = 0x51;
 constexpr uint8_t kEndOfTrack = 0x2F;
+constexpr uint8_t kTextEvent = 1;
 constexpr uint8_t kLyricEvent = 5;
 
 bool MetaKept(const platform::MidiFile& file, const platform::MidiFileEvent& e, uint64_t tick, int& signatures) {
@@ -19,9 +20,12 @@ bool MetaKept(const platform::MidiFile& file, const platform::MidiFileEvent& e, 
   if (type == kTempoEvent || type == kEndOfTrack) return true;
   if (type == kTimeSignature) return ++signatures == 1 && tick == 0;
   if (type < 1 || type > 9) return false;
-  // Texts beginning with "%" are kept only as chords of lyric events.
   const std::string_view text = file.MetaText(e);
-  return text.empty() || text.front() != '%' || type == kLyricEvent;
+  if (text.empty()) return true;
+  // The event list holds the texts of text and lyric events only; of those, one beginning
+  // with "%" is written only as a chord of a lyric event.
+  if (type != kTextEvent && type != kLyricEvent) return false;
+  return text.front() != '%' || type == kLyricEvent;
 }
 
 bool SysExKept(const platform::MidiFile& file, const platform::MidiFileEvent& e) {
