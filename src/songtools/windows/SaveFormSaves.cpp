@@ -47,6 +47,7 @@ constexpr char kMidiFilter[] = "Midi file  (*.mid)|*.mid";
 const char* const kSeconds[] = {"0 sec.", "1 sec.", "2 sec.", "3 sec.", "5 sec.", "10 sec.", "15 sec.", "20 sec.", "30 sec."};
 // Back colour of the MIDI frame while the current song is not a MIDI song (0x00BBGGRR 4D5544).
 const QColor kAudioSongFrame(0x44, 0x55, 0x4D);
+const QColor kAudioSongText(235, 235, 230);
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 // A language text with its line breaks as a label shows them.
@@ -104,12 +105,23 @@ void SaveForm::Form_Load() {
   CheckOverWrite->setChecked(app_.songExport().Overwrite);
 }
 
-// A disabled frame takes the audio song's colour; enabled again it keeps it, as the design's.
+// A disabled frame takes the audio song's colour; enabled again for the play queue it keeps
+// it, as the design's. Its captions turn light to stay readable on it.
 void SaveForm::ShowFrameEnabled(bool enabled) {
   MidiFrame->setEnabled(enabled);
   if (enabled) return;
+  // The list draws its text on its own button face: it keeps its colours.
+  QPalette list = ComboSeconds->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    list.setColor(group, QPalette::ButtonText, list.color(group, QPalette::ButtonText));
+  ComboSeconds->setPalette(list);
   QPalette colours = MidiFrame->palette();
   colours.setColor(QPalette::Window, kAudioSongFrame);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+    colours.setColor(QPalette::Active, role, kAudioSongText);
+    colours.setColor(QPalette::Inactive, role, kAudioSongText);
+    colours.setColor(QPalette::Disabled, role, kAudioSongText.darker(150));
+  }
   MidiFrame->setPalette(colours);
   MidiFrame->setAutoFillBackground(true);
 }
