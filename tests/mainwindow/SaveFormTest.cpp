@@ -328,6 +328,13 @@ TEST_F(SaveWindow, ThePhysicalSaveProposesTheTitleOrTheSongsOwnFile) {
   EXPECT_EQ(Str(again.CheckOverWrite->text()), "Allow overwriting the original file");
 }
 
+TEST_F(SaveWindow, TheRunStartsWithOverwritingOffAndTheMainWindowsMp3Quality) {
+  EXPECT_FALSE(app().songExport().Overwrite);
+  EXPECT_EQ(app().songExport().Mp3Quality, 6);
+  Current("own.mid", BareSong(), "MID");
+  EXPECT_FALSE(Open().CheckOverWrite->isChecked());
+}
+
 TEST_F(SaveWindow, ACallerForcesTheOverwriteOptionForOneShowing) {
   Current("own.mid", BareSong(), "MID");
   app().songExport().Overwrite = false;
