@@ -212,6 +212,36 @@ TEST_F(SaveWindow, AnOutputChannelBoxAlwaysHoldsAChannel) {
   EXPECT_EQ(Str(w.Track[9]->selectedText()), "16");
 }
 
+TEST_F(SaveWindow, PictureButtonsAreFlatWithTheirTips) {
+  Current("song.mid", BareSong(), "MID");
+  SaveForm& w = Open();
+  struct Case {
+    QToolButton* button;
+    const char* caption;
+    const char* tip;
+  } cases[] = {
+      {w.CommandSaveFisic, "", "Save single midifile fisically"},
+      {w.CommandExport, "", "Convert to from Midi to Wave"},
+      {w.CmdExportMidiMp3, "", "Mp3 Export"},
+      {w.CmdOptMidiMp3, ">", "Mp3 converter settings"},
+      {w.CmdExportMP3, "", "Mp3 Export"},
+      {w.CmdOptMp3, ">", "Mp3 converter settings"},
+      {w.CmdSaveVirtually, "", "Save Virtually"},
+      {w.cmd_abort, "Abort", "ABORT"},
+      {w.CmdClose, "Close", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Str(c.button->objectName()));
+    EXPECT_TRUE(c.button->autoRaise());
+    EXPECT_EQ(Str(c.button->toolTip()), c.tip);
+    if (*c.caption) EXPECT_EQ(Str(c.button->text()), c.caption);
+    else EXPECT_FALSE(c.button->icon().isNull());
+  }
+  EXPECT_EQ(w.MP3ExpControl1->width(), 255 / 15) << "255 twips";
+  EXPECT_EQ(w.MP3ExpControl2->parentWidget(), w.MidiFrame);
+  EXPECT_NE(w.MP3ExpControl1->parentWidget(), w.MidiFrame);
+}
+
 // ---- Lyrics and chords ----
 
 TEST_F(SaveWindow, LyricAndChordBoxesFollowWhatTheSongHolds) {
