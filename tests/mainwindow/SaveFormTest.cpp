@@ -115,7 +115,9 @@ class SaveWindow : public WindowSong {
     const std::string path = songs.path() + "/" + name;
     const std::string wav = type == "WAV" ? path : songs.path() + "/source.wav";
     WriteConstantWav(wav, 4410, 0.1f);
-    if (type == "MP3") ASSERT_TRUE(EncodeMp3(wav, path));
+    if (type == "MP3") {
+      ASSERT_TRUE(EncodeMp3(wav, path));
+    }
     ASSERT_TRUE(app().songLoaders().LoadListSong(SongCell{"Audio", path, type, 0, 0, {}})) << name;
   }
   SaveForm* Window() { return W().findChild<SaveForm*>(QString(), Qt::FindDirectChildrenOnly); }
