@@ -470,6 +470,8 @@ TEST_F(SaveWindow, AKaraokeFileSavedWithWordsAndChordsReloadsWithItsChords) {
   ASSERT_TRUE(ShowedDialog("OK", kSaved));
   const FileEvents file = ReadBack(target);
   EXPECT_EQ(file.chords, (std::vector<std::string>{"%Am", "%Dm", "%E7"}));
+  ASSERT_GE(file.texts.size(), 15u);
+  EXPECT_EQ(file.texts.front(), "@KMIDI KARAOKE FILE");
   ASSERT_TRUE(app().songLoaders().LoadListSong(SongCell{"Saved", target, "KAR", 0, 0, {}}));
   EXPECT_TRUE(app().lyricModel().HasChords);
   S().ChbScrll = true;
