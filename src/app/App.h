@@ -90,6 +90,7 @@ class SynthOut;
 struct UserSoundBank;
 class UserSuoni;
 struct SoundNameTables;
+struct SongExportState;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -311,6 +312,10 @@ class App {
   SoundNameTables& soundNames() { return *soundNames_; }
   UserSuoni& userSuoni() { return *userSuoni_; }
 
+  // Lyric sync, chord extraction and song export
+  // What the song export keeps between its window and the audio component's export events.
+  SongExportState& songExport() { return *songExport_; }
+
  private:
   std::string programFolder_;
   PlatformLayers layers_;
@@ -343,6 +348,7 @@ class App {
   std::unique_ptr<UserSoundBank> userSounds_;
   std::unique_ptr<SoundNameTables> soundNames_;
   std::unique_ptr<UserSuoni> userSuoni_;
+  std::unique_ptr<SongExportState> songExport_;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

@@ -14,6 +14,8 @@
 // | "KmonCols"          | divides the monitor's width and the song list   | 0              | 5     |
 // |                     | into pages of columns                           |                |       |
 // | "Fps"               | an index into the display rates (0 to 3)        | outside 0..3   | 1     |
+// | "BaseMidiVol"       | divides the channel volumes the export window   | 0              | 75    |
+// |                     | shows in per cent                               |                |       |
 //
 // Every other number stays as stored: where it is used it only picks a branch, is clamped by
 // the library it goes to (polyphony, gains), or is a port or a wait that already takes nothing
@@ -56,6 +58,7 @@ void ParametriOpzioni::CheckSettings(Settings& s) {
   Check(s, s.MainCols, [](uint8_t v) { return v == 0; });
   Check(s, s.KmonCols, [](uint8_t v) { return v == 0; });
   Check(s, s.Fps, [](int32_t v) { return v < 0 || v >= kDisplayRates; });
+  Check(s, s.BaseMidiVol, [](uint8_t v) { return v == 0; });
   // The monitor's chord grid divides by the cells; its layouts index a table by the mode.
   Check(s, s.Chordbarcells, [](uint8_t v) { return v < 3 || v > 8; });
   Check(s, s.KaraokeMonitorMode, [](uint8_t v) { return v < 1 || v > 5; });

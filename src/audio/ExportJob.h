@@ -1,23 +1,11 @@
-// The audio export in progress and the DJ panel's per-deck analysis state, which the audio
-// component's events write. User-interface thread.
+// The DJ panel's per-deck analysis state, which the audio component's events write, and the
+// hooks of the export's end and of the small main-window handlers. User-interface thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-// One export at a time: the export window fills it before the rendering starts; the end of
-// the rendering reads and clears its flags. Its paths stay until the next export.
-struct ExportJob {
-  std::string TargetPath;    // the WAV or MP3 file to produce
-  std::string TempMidiPath;  // the song as the MIDI file that was rendered
-  int16_t ConvertToMp3 = 0;  // -1: rendered to temp_exp.wav, to be encoded into TargetPath
-  uint8_t Mp3Quality = 0;    // 0 best .. 9 fastest
-  int16_t Batch = 0;         // -1 while the whole play queue is exported, song after song
-  int16_t Percent = 0;       // last percentage reported
-  int16_t Finishing = 0;     // -1 while the end of an export is handled
-};
 
 // What the DJ panel reads of decks 0 and 1.
 struct DjDeckState {

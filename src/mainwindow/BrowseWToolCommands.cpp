@@ -27,6 +27,7 @@
 #include "platform/FileManager.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
+#include "songtools/windows/SaveForm.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
 #include "synth/windows/FormUserDrums.h"
@@ -86,7 +87,8 @@ const std::vector<ToolWindow>& ToolWindows() {
          BankW::Open(app, owner);
        }},
       {"SiaeListMen", "SiaeList", false, [](App& app, BrowseW&) { SiaeList::Open(app); }},
-      {"SalvataggioFisicoSong", "SaveForm", true, nullptr},
+      {"SalvataggioFisicoSong", "SaveForm", true,
+       [](App& app, BrowseW& menus) { SaveForm::Open(app, ToolOwner(app, menus)); }},
       {"popVsti", "VSTcontainer", false,
        [](App& app, BrowseW& menus) { VSTcontainer::Open(app, &ToolOwner(app, menus)); }},
       {"popSynthLSE", "SynthEngineW", true,
@@ -120,6 +122,9 @@ void BrowseW::WireToolCommands() {
   }
   // The View item shows the keyboard view or closes it; the view's show and close set its mark.
   commands_[QStringLiteral("PopPianoKey")] = [this](int) { FormKeyboard::Toggle(app_, ToolOwner(app_, *this)); };
+  // The File menus' hidden save items open the song export window as the Tools item does.
+  for (const char* item : {"PopSaveFile", "SavingFileMenu"})
+    commands_[QString::fromLatin1(item)] = [this](int) { SaveForm::Open(app_, ToolOwner(app_, *this)); };
   commands_[QStringLiteral("ExtraSoundEditor")] = [this](int) { ExtraSoundEditor_Click(); };
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };

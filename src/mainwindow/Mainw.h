@@ -474,7 +474,6 @@ class Mainw : public QWidget {
   void ButtonSongOnline_Click();
   void antvideo_MouseDown(Qt::MouseButton button);
   void CmdWebSearch_Click();
-  ExportJob Export;
   DjDeckState DjDecks;
   ExportHooks TransportHooks;
   QPushButton* ButtonSongOnline = nullptr;  // pressed: the online catalogue, else the performance view

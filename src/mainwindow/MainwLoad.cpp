@@ -49,6 +49,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "sequencer/newMIDI.h"
+#include "songtools/SongExportState.h"
 #include "songdb/ChannelOverrides.h"
 #include "songdb/SongSettings.h"
 #include "synth/UserSuoni.h"
@@ -256,6 +257,7 @@ void Mainw::StartEngines() {
     Announce(-1, "Open Midi IN");
     app_.midiInput().OpenMidiInput();
   });
+  app_.songExport().Mp3Quality = 6;  // the MP3 exports' quality until the panel changes it
   Step("timers", [&] {
     Announce(80, "Init Midi Timers");
     if (s.MTTaskMidiEngine == 4) app_.timer().CheckThreadTimer();

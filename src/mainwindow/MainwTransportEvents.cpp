@@ -31,6 +31,7 @@
 #include "sequencer/SequencerState.h"
 #include "sequencer/SongHooks.h"
 #include "songdb/SongSettings.h"
+#include "songtools/SongExportState.h"
 
 namespace {
 
@@ -147,11 +148,12 @@ void Mainw::Zaz3ov_StartPosition(int32_t positionMs) { app_.audioState().StartOv
 // ---- Export ----
 
 void Mainw::Zaz3ov_ExportStarted() {
-  if (Export.Batch) return;
+  if (app_.songExport().Batch) return;
   app_.utility().ShowWaitingWindow(app_.LangText(kTextConverting), "..initialize Export..", 0);
 }
 
 void Mainw::Zaz3ov_ExportProgress(int16_t percent) {
+  SongExportState& Export = app_.songExport();
   if (!Export.Batch && percent <= 100 && app_.WaitingWLoaded()) {
     WaitingW& wait = app_.waitingW();
     wait.SUBTITLE->setText(QString::fromStdString(app_.LangText(kTextProgress) + " " + std::to_string(percent) + " %"));
@@ -163,6 +165,7 @@ void Mainw::Zaz3ov_ExportProgress(int16_t percent) {
 // The encoding is checked: a failed one keeps the rendered WAV, says why and where it is, and
 // loads nothing.
 void Mainw::Zaz3ov_ExportFinished(int16_t player) {
+  SongExportState& Export = app_.songExport();
   Export.Finishing = -1;
   audio::AudioComponent& audio = app_.audioComponent();
   std::string failure;

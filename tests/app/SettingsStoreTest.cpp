@@ -199,6 +199,7 @@ int64_t KmonCols(const Settings& s) { return s.KmonCols; }
 int64_t Fps(const Settings& s) { return s.Fps; }
 int64_t ChordCells(const Settings& s) { return s.Chordbarcells; }
 int64_t MonitorMode(const Settings& s) { return s.KaraokeMonitorMode; }
+int64_t BaseVolume(const Settings& s) { return s.BaseMidiVol; }
 
 }  // namespace
 
@@ -215,7 +216,8 @@ TEST_F(SettingsStore, ValuesThatWouldBreakTheirUseReadAsTheirDefaults) {
       {147, "0", Fps, 0},              {254, "0", KmonCols, 5},      {254, "3", KmonCols, 3},
       {256, "2", ChordCells, 4},       {256, "9", ChordCells, 4},    {256, "3", ChordCells, 3},
       {256, "8", ChordCells, 8},       {81, "0", MonitorMode, 2},    {81, "6", MonitorMode, 2},
-      {81, "1", MonitorMode, 1},       {81, "5", MonitorMode, 5},
+      {81, "1", MonitorMode, 1},       {81, "5", MonitorMode, 5},    {135, "0", BaseVolume, 75},
+      {135, "20", BaseVolume, 20},
   };
   const auto defaults = Lines(GoldenDefaults(home()));
   for (const CheckedCase& c : cases) {

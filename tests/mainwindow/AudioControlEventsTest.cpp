@@ -27,6 +27,7 @@
 #include "playlist/SongGridModel.h"
 #include "sequencer/SequencerState.h"
 #include "songdb/SongSettings.h"
+#include "songtools/SongExportState.h"
 #include "support/AudioFiles.h"
 #include "support/EventLoop.h"
 #include "support/SmfBuilder.h"
@@ -44,7 +45,7 @@ class AudioEventsOnWindow : public WindowSong {
   void RenderedExport(const std::string& target, const std::string& midi = {}) {
     WriteWav(app().InProgramFolder("temp_exp.wav"), 44100 / 4, 44100, 2,
              [](int64_t f, int) { return float(((f / 50) % 2) ? 0.3 : -0.3); }, true);
-    ExportJob& job = W().Export;
+    SongExportState& job = app().songExport();
     job.TargetPath = target;
     job.TempMidiPath = midi;
     job.ConvertToMp3 = -1;
@@ -112,7 +113,7 @@ TEST_F(AudioEventsOnWindow, ExportProgressShowsOnThePleaseWaitWindowUpToAHundred
   E().PostExportProgress(120);
   Deliver();
   EXPECT_EQ(app().waitingW().SUBTITLE->text().toStdString(), "Progress.. 42 %");
-  EXPECT_EQ(W().Export.Percent, 120);
+  EXPECT_EQ(app().songExport().Percent, 120);
 }
 
 TEST_F(AudioEventsOnWindow, ExportToMp3EncodesRemovesTheWavAndSaysSo) {
@@ -127,7 +128,7 @@ TEST_F(AudioEventsOnWindow, ExportToMp3EncodesRemovesTheWavAndSaysSo) {
   EXPECT_GT(std::filesystem::file_size(target), 1000u);
   EXPECT_FALSE(Exists(app().InProgramFolder("temp_exp.wav")));
   EXPECT_TRUE(ShowedDialog("OK", "File has been saved correctly"));
-  EXPECT_EQ(W().Export.ConvertToMp3, 0);
+  EXPECT_EQ(app().songExport().ConvertToMp3, 0);
   EXPECT_EQ(app().playlist().CurrentSong.cell.id, 5) << "a song without lyrics leaves the playing song alone";
   EXPECT_EQ(W().labelTitleNext->text().toStdString(), "Next one");
 }
@@ -140,8 +141,8 @@ TEST_F(AudioEventsOnWindow, FailedEncodingKeepsTheWavAndShowsTheErrorInsteadOfSu
   EXPECT_TRUE(Exists(app().InProgramFolder("temp_exp.wav"))) << "the rendered sound is kept";
   EXPECT_FALSE(ShowedDialog("OK", "File has been saved correctly"));
   EXPECT_FALSE(app().WaitingWLoaded());
-  EXPECT_EQ(W().Export.Finishing, 0);
-  EXPECT_EQ(W().Export.Batch, 0);
+  EXPECT_EQ(app().songExport().Finishing, 0);
+  EXPECT_EQ(app().songExport().Batch, 0);
 }
 
 TEST_F(AudioEventsOnWindow, KaraokeExportLoadsTheFileUnstartedWithNothingBooked) {
@@ -179,7 +180,7 @@ TEST_F(AudioEventsOnWindow, BatchExportShowsNothingAndLoadsNothing) {
   SmfBuilder smf(0, 480);
   smf.Meta(0, 0x05, "la").NoteOn(0, 1, 60, 90).NoteOff(480, 1, 60);
   RenderedExport(target, Song("sung.mid", smf.Bytes()));
-  W().Export.Batch = -1;
+  app().songExport().Batch = -1;
   app().playlist().CurrentSong.cell.id = 5;
   E().PostExportStarted();
   E().PostExportProgress(50);
@@ -189,7 +190,7 @@ TEST_F(AudioEventsOnWindow, BatchExportShowsNothingAndLoadsNothing) {
   EXPECT_FALSE(ShowedDialog("OK", "File has been saved correctly"));
   EXPECT_EQ(app().playlist().CurrentSong.cell.id, 5);
   EXPECT_TRUE(Exists(target));
-  EXPECT_EQ(W().Export.Batch, 0) << "the batch goes on with its next song";
+  EXPECT_EQ(app().songExport().Batch, 0) << "the batch goes on with its next song";
 }
 
 TEST_F(AudioEventsOnWindow, RightClickOnTheVideoOpensThePopupMenuLeftClickNothing) {

@@ -51,6 +51,7 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
 #include "synth/windows/SynthEngineW.h"
@@ -465,6 +466,14 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        [this]() {
          Main().findChild<ExtraSoundW*>()->close();
          S().CSF2 = CSF2WhileEditing;
+       }},
+      {"Song export", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("SalvataggioFisicoSong"), -1);
+         return Main().findChild<SaveForm*>();
+       },
+       [this]() {
+         Main().findChild<SaveForm*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
        }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);

@@ -439,8 +439,6 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
   const NotBuiltCase cases[] = {
       {"Tools menu", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
-      {"hidden item", item("PopSaveFile"), "Save File"},
-      {"a tool window", item("SalvataggioFisicoSong"), "Save Song"},
       {"View menu", item("popCatalogue"), "Songs on-line [Ctrl + Alt + S]"},
       {"Ctrl+Alt+S", [&] { key(Qt::Key_S, ctrlAlt); }, "Songs on-line [Ctrl + Alt + S]"},
   };
