@@ -43,6 +43,7 @@
 #include "songtools/windows/SaveForm.h"
 #include "support/AudioFiles.h"
 #include "support/EventLoop.h"
+#include "support/RealMouse.h"
 #include "support/SmfBuilder.h"
 #include "support/SongRows.h"
 #include "synth/SoundNameTables.h"
@@ -549,6 +550,28 @@ TEST_F(SaveWindow, EachSaveCommandOpensTheWindow) {
   }
   for (const char* item : {"SalvataggioFisicoSong", "PopSaveFile", "SavingFileMenu"})
     EXPECT_FALSE(app().browseW().Item(QString::fromLatin1(item))->isVisible()) << item << " stays hidden";
+}
+
+// The audio export and the batch are not built yet: a click on one of their buttons says so and
+// changes nothing.
+TEST_F(SaveWindow, TheExportAndBatchButtonsSayTheyAreNotAvailableYet) {
+  Current("song.mid", BareSong(), "MID");
+  SaveForm& w = Open();
+  int clicked = 0;
+  for (QToolButton* button : {w.CmdAllF10Midi, w.CmdAllF10Wav, w.CommandExport, w.CmdExportMidiMp3, w.CmdOptMidiMp3}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    if (!button->isVisible() || !button->isEnabled()) continue;  // offered only with MIDI songs in the queue
+    dialogs().clearShown();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ++clicked;
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown()[0].text, button->toolTip().toStdString() + " \u2013 not available yet");
+    EXPECT_TRUE(Shown(&w)) << "the window stays";
+  }
+  EXPECT_GE(clicked, 1);
+  const std::vector<std::filesystem::directory_entry> exported(
+      std::filesystem::directory_iterator(app().folders().ExportedSongs()), {});
+  EXPECT_TRUE(exported.empty()) << "nothing was written";
 }
 
 TEST_F(SaveWindow, CloseAndEscAreRefusedWhileABatchRuns) {

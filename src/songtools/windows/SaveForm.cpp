@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "app/App.h"
+#include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
 #include "songtools/SongExportState.h"
 
@@ -294,6 +295,13 @@ void SaveForm::BuildControls() {
   connect(CmdClose, &QToolButton::clicked, this, &SaveForm::CmdClose_Click);
   connect(CmdSaveVirtually, &QToolButton::clicked, this, &SaveForm::CmdSaveVirtually_Click);
   connect(CommandSaveFisic, &QToolButton::clicked, this, &SaveForm::CommandSaveFisic_Click);
+  // The audio export and the queue's batch are not built yet: each of their buttons says so.
+  for (QToolButton* button : {CmdAllF10Midi, CmdAllF10Wav, CommandExport, CmdExportMidiMp3, CmdOptMidiMp3,
+                              CmdExportMP3, CmdOptMp3, cmd_abort})
+    connect(button, &QToolButton::clicked, this, [this, button] {
+      const QString what = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+      app_.dialogs().Info(windowTitle().toStdString(), (what + QStringLiteral(" \u2013 not available yet")).toStdString());
+    });
 }
 
 // The header is one label, as the design's: its words are spaced out to stand over the
