@@ -28,11 +28,10 @@ struct PanelWithDeck {
   DJControl* panel = nullptr;
 
   bool Start() {
-    if (!program.Start()) return false;
+    Mainw* shown = program.StartShown();
+    if (!shown) return false;
     App& app = *program.app;
-    Mainw& main = app.mainw();
-    main.resize(1280, 800);
-    main.show();
+    Mainw& main = *shown;
     const std::string wav = program.folder.path() + "/deck.wav";
     WriteWav(wav, int64_t(240) * 44100, 44100, 2,
              [](int64_t n, int) { return float(0.5 * std::sin(double(n) * 0.03) * std::sin(double(n) * 0.0001)); }, true);

@@ -27,11 +27,10 @@ struct ShownView {
   FormKeyboard* view = nullptr;
 
   bool Start() {
-    if (!program.Start()) return false;
+    Mainw* shown = program.StartShown();
+    if (!shown) return false;
     App& app = *program.app;
-    Mainw& main = app.mainw();
-    main.resize(1280, 800);
-    main.show();
+    Mainw& main = *shown;
     view = &FormKeyboard::Open(app, main);
     view->TimerPiano->stop();  // ticked here, by hand
     view->resize(kPianoWidth, view->PicturePiano->y() + kPianoHeight);

@@ -10,6 +10,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/SUB_MAIN.h"
+#include "mainwindow/Mainw.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/NullAudioDevice.h"
@@ -36,5 +37,14 @@ struct StartedProgram {
     app->options().SetDefaultOptions();
     app->options().SaveOptions();
     return SUB_MAIN::StartUp(*app);
+  }
+
+  // Started, with the main window shown at 1280 x 800; null when the start-up failed.
+  Mainw* StartShown() {
+    if (!Start()) return nullptr;
+    Mainw& main = app->mainw();
+    main.resize(1280, 800);
+    main.show();
+    return &main;
   }
 };

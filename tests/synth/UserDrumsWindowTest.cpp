@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineChoiceFixture.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
@@ -40,22 +41,8 @@ namespace {
 using platform::MsgAnswer;
 using Strings = std::vector<std::string>;
 
-class UserDrumsWindow : public SongFixture {
+class UserDrumsWindow : public EngineChoiceFixture {
  protected:
-  UserDrumsWindow() {
-    S().Autostart = 0;
-    app().mainw();
-  }
-  void SynthIsTheEngine(bool on) {
-    SaveSettings([&](Settings& s) {
-      s.SoundFonts = on;
-      s.Autostart = 0;
-      s.DelayMS = 0;
-      s.SysExSleep = 0;
-    });
-    app().options().LoadOptions();
-    ASSERT_EQ(bool(S().SoundFonts), on);
-  }
   // Opened as the user opens it: the hidden menu item's command.
   FormUserDrums& Open() {
     dialogs().clearShown();

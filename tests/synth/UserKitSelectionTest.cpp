@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "EngineChoiceFixture.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
@@ -39,22 +40,10 @@ std::string DrumSong() {
   return smf.Bytes();
 }
 
-class UserKitSelection : public SongFixture {
+class UserKitSelection : public EngineChoiceFixture {
  protected:
-  UserKitSelection() {
-    S().Autostart = 0;
-    app().mainw();
-  }
-  // The settings file as the options window saves it, read as the program reads it.
   void SynthIsTheEngine(bool on) {
-    SaveSettings([&](Settings& s) {
-      s.SoundFonts = on;
-      s.Autostart = 0;
-      s.DelayMS = 0;
-      s.SysExSleep = 0;
-    });
-    app().options().LoadOptions();
-    ASSERT_EQ(bool(S().SoundFonts), on);
+    EngineChoiceFixture::SynthIsTheEngine(on);
     Forget();
   }
   void Forget() {
