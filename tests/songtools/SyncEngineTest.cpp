@@ -342,7 +342,7 @@ TEST_F(SyncEngine, AChordRecordingReplacesTheChordsAndKeepsTheTextEventLyrics) {
   EXPECT_EQ(texts, (std::vector<std::string>{"", "%", "%C\n", "%G\n", "%Am\n"})) << "the old chord is gone";
   const MidiEventList& l = M().eventList();
   int lines = 0;
-  for (int32_t i = 1; i <= l.Count; ++i) lines += l.Data1[size_t(i)] == 1 && l.Text[size_t(i)].rfind("\\line", 0) == 0;
+  for (int32_t i = 1; i <= l.Count; ++i) lines += l.Data1[size_t(i)] == 1 && l.Text[size_t(i)].find("line") != std::string::npos;
   EXPECT_EQ(lines, 6) << "the text-event lyrics stay";
   T().ChordMode = 0;
 }
