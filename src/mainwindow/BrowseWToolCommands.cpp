@@ -20,6 +20,7 @@
 #include "audio/windows/FormMixing.h"
 #include "audio/windows/LyravoxAudioW.h"
 #include "import/windows/SiaeList.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongListManager.h"
@@ -191,10 +192,10 @@ void BrowseW::PopSyncrotext_Click() {
     return;
   }
   PanelFlags::SyncWindowFlags& flags = app_.mainw().Panels.SyncWindow;
-  // Its load sets the active flag and stops playback, and may refuse the song (declined).
+  // Its load sets the sync flag and stops playback, and may refuse the song (declined).
   LyricSyncWindow.Load();
   if (!flags.declined && LyricSyncWindow.ShowModal) LyricSyncWindow.ShowModal();
-  flags.active = LyricSyncWindow.Shown && LyricSyncWindow.Shown() ? -1 : 0;
+  app_.syncro().SyncActive = LyricSyncWindow.Shown && LyricSyncWindow.Shown();
   flags.declined = 0;
 }
 

@@ -15,6 +15,7 @@
 #include "audio/CrossfadeState.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutDispatcher.h"
@@ -59,6 +60,7 @@ class WindowShortcuts final : public ShortcutHost {
     v.songKind = app_.playlist().CurrentSong.kind;
     v.songListNumber = app_.playlist().SongListNumber;
     v.panels = WithViewFlags(w_.Panels, app_.viewFlags());
+    v.syncActive = app_.syncro().SyncActive;
     return v;
   }
 

@@ -176,9 +176,7 @@ const std::map<std::string, std::string>& Waiting() {
   static const std::map<std::string, std::string> waiting = {
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
-      {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
-      {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.CatalogueRestore", "Catalogue panel"},
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
