@@ -13,7 +13,7 @@ PACKAGES=(
   liblilv-dev libsuil-dev lv2-dev libx11-dev so-synth-lv2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-crosextra-carlito imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
-  locales
+  locales openssl
   jackd1
   fluidsynth
   rt-tests
