@@ -24,8 +24,8 @@ build-test: setup
 
 # ThreadSanitizer builds only the library and the test programs of these folders. The
 # whole-program folder runs the program in the test's own process, so it needs no program file.
-TSAN_DIRS = sequencer;synth;audio;import;wholeprogram;instruments
-TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogram test_instruments
+TSAN_DIRS = sequencer;synth;audio;import;wholeprogram;instruments;editors
+TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogram test_instruments test_editors
 # Tests that run on one thread, ticks driven by hand, and take minutes under ThreadSanitizer
 # (fuzz and random-list loops, real-file sweeps, long chase tables) run in the first pass only.
 # The other folders' tests that start the whole program and paint its pictures are left out
