@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,23 +63,27 @@ TEST_F(LocatorEditsRace, RecordDragDeleteAndMarksWhileTheTickFollowsTheLocators)
   ASSERT_TRUE(app().timer().state().Running);
   ASSERT_TRUE(AwaitClock([](double clock) { return clock >= 150; }));
 
-  for (int round = 0; round < 300; ++round) {
-    // Every change holds the tick off: between rounds the tick plays on, as between a user's
-    // clicks.
+  // One change a round, so that nothing else of the round orders it against the tick.
+  int added = 4;
+  const std::function<void()> changes[] = {
+      [&] { added = edits.AddAt(edits.PlayingPosition().value_or(0) + 50); },
+      [&] { edits.Place(added, edits.PlayingPosition().value_or(0) + 80); },
+      [&] { edits.Move(added, 30, 20000); },
+      [&] { edits.RecordAt(9, edits.PlayingPosition().value_or(0) + 500); },
+      // Locator 9 jumps back to 2 once; locator 4 loops to 1 until its mark goes.
+      [&] { edits.SetMarks(9, '2', 'x'); },
+      [&] { edits.SetMarks(4, 'x', '1'); },
+      [&] { edits.SetEnd(3); },
+      [&] { edits.SetEnd(0); },
+      [&] { edits.Clear(added); },
+      [&] { edits.SetMarks(4, 'x', 'x'); },
+      [&] { edits.Clear(9); },
+  };
+  for (int round = 0; round < 440; ++round) {
+    // Between two changes the tick plays on, as between a user's clicks.
     const double before = M().songClock().Clock;
     ASSERT_TRUE(AwaitClock([before](double clock) { return clock != before; })) << "round " << round;
-    const int32_t at = edits.PlayingPosition().value_or(0);
-    const int slot = edits.AddAt(at + 50);
-    edits.Place(slot, at + 80);
-    edits.Move(slot, 30, 20000);
-    edits.RecordAt(9, at + 500);
-    // Locator 9 jumps back to 2 once; locator 4 loops to 1 until it is cleared.
-    edits.SetMarks(9, '2', 'x');
-    edits.SetMarks(4, 'x', '1');
-    edits.SetEnd(round % 2 ? 3 : 0);
-    edits.Clear(slot);
-    edits.SetMarks(4, 'x', 'x');
-    edits.Clear(9);
+    changes[round % std::size(changes)]();
   }
   app().timer().StopSequencerTimer();
   const SongLocators& loc = app().songLocators();
