@@ -38,7 +38,8 @@ TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort \
   DueEventStep.EachKindOfEventAsTheTableSays ImportInProgram. ImportWindow. ImportPanel. \
   ImportAnalysisFuzz. PlayedSongsLog.MidiAudioAndVideo Recheck. DjDeckProgram. \
   ExtraSoundsFile.DamagedAndRandomFiles UserSoundFiles.DamagedAndRandomFiles SynthSettingsWindow. \
-  BankFile.DamagedAndRandomFiles
+  BankFile.DamagedAndRandomFiles SongEditorShell. LocatorPage. LocatorSave. DeckView. MasterTranspose. \
+  MasterTransposeRun.
 # ctest runs a few cases per process (cmake/TestShards.cmake), so the skipped cases are left out
 # by gtest's filter: any case whose full name holds one of the names above.
 empty :=
