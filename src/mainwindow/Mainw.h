@@ -20,6 +20,7 @@
 class App;
 class ClickLabel;
 class EasyInstrument;
+class Edit;
 class ChannelDetailInterface;
 class ctrZodadEdudido;
 class QAbstractButton;
@@ -269,6 +270,7 @@ class Mainw : public QWidget {
   QWidget* DJControl1;
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
+  ::Edit* SongEditor = nullptr;  // the song editor, made at the edit view's first showing
   QWidget* antvideo;
   QWidget* picCDG;
   QTextBrowser* LeggioRTF;  // the text stand
@@ -284,6 +286,8 @@ class Mainw : public QWidget {
 
   // Shows a status text, which TimerNotify hides after its period.
   void ShowStatus(const std::string& text);
+  // The same in the first karaoke background colour, as the saves confirm what they stored.
+  void ShowStatusInKaraokeColour(const std::string& text);
   // A toggle button's value: 1 while pressed, else 0.
   static int ButtonValue(const QAbstractButton& button);
 

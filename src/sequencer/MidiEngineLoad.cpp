@@ -96,6 +96,8 @@ bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
     ReloadMidiFileForm();
     StartDisplayTick();
     songLoading_ = false;
+  } else if (!eventsOnly) {
+    CallHook(hooks_->SongLoaded);
   }
   return true;
 }

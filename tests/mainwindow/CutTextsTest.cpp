@@ -33,6 +33,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "editors/songeditor/Edit.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
@@ -397,6 +398,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().ChannelDetailInterface->hide();
          Main().CheckMixer->click();
        }},
+      {"Song editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         return Main().SongEditor;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},
