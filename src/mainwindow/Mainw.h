@@ -22,6 +22,7 @@ class ClickLabel;
 class EasyInstrument;
 class ChannelDetailInterface;
 class ctrZodadEdudido;
+class LyravoxDigitalPiano;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
@@ -269,6 +270,7 @@ class Mainw : public QWidget {
   QWidget* DJControl1;
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
+  ::LyravoxDigitalPiano* LyravoxDigitalPiano1 = nullptr;  // the digital piano, made by its command
   QWidget* antvideo;
   QWidget* picCDG;
   QTextBrowser* LeggioRTF;  // the text stand
