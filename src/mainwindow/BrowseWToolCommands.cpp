@@ -114,7 +114,7 @@ const std::vector<ToolWindow>& ToolWindows() {
 
 bool ValidChannel(int channel) { return channel >= 1 && channel <= 16; }
 
-// The digital piano lies on the main window right of the mixer, below the status bar; it is
+// The digital piano lies on the main window right of the mixer, below the status message; it is
 // made at its first showing. Its show and hide set the keyboard's layered mode.
 void ToggleDigitalPiano(App& app) {
   if (!app.MainwLoaded()) return;
@@ -123,7 +123,7 @@ void ToggleDigitalPiano(App& app) {
   const bool made = !w.LyravoxDigitalPiano1;
   if (made) {
     w.LyravoxDigitalPiano1 = new LyravoxDigitalPiano(app, w, &w);
-    w.LyravoxDigitalPiano1->move(0, w.FrameStatus->height());
+    w.LyravoxDigitalPiano1->move(0, w.LabelSave->geometry().bottom() + 1);
   }
   LyravoxDigitalPiano& piano = *w.LyravoxDigitalPiano1;
   piano.setVisible(made || piano.isHidden());

@@ -295,6 +295,8 @@ class Mainw : public QWidget {
   void TimerNotify_Tick();
   // The channel LEDs, program names and volumes, the MIDI-input lamp and the pending locator.
   void DRAW_MIDI_LED_INFO();
+  // The channel's program label from its program and bank.
+  void ShowChannelProgramName(int channel);
   // The count-down text of the current song; refreshes RemainingTime and flashes the label.
   std::string CountdownText();
   int16_t CountdownPhase = 0;  // -1 while the flashing count-down is yellow
@@ -675,7 +677,6 @@ class Mainw : public QWidget {
   void CatchUpLyrics(int32_t snapshot);
   void RenderMainLyrics();
   void ShowMidiLevel();
-  void ShowChannelProgramName(int channel);
   void AutoLockKeyboard();
   // False when a locator jump ended the tick.
   bool AudioDisplayTick();

@@ -178,7 +178,7 @@ TEST_F(DigitalPiano, TheTickTakesTheControlsIntoANewCurrentCombi) {
   ch10.BankLsb = 1;
   ch10.Pan = 30;
   app().channelOverrides().Channel(1).Program = 200;  // a user sound
-  W().PCNG[9]->setText(QStringLiteral("Jazz Kit"));
+  W().PCNG[9]->clear();
   P().StatusTimer_Timer();
   const CombiRecord c = Current();
   EXPECT_EQ(before->ChannelIn, 0) << "the old combi is never changed in place";
@@ -195,7 +195,8 @@ TEST_F(DigitalPiano, TheTickTakesTheControlsIntoANewCurrentCombi) {
   EXPECT_EQ(c.BankLSB[1], 1);
   EXPECT_EQ(c.Program[0], 0) << "a user sound has no program change to carry it";
   EXPECT_EQ(c.Pan[1], 64) << "the sound controllers wait for STORE";
-  EXPECT_EQ(P().PCNG[1]->text().toStdString(), "Jazz Kit");
+  EXPECT_FALSE(W().PCNG[9]->text().isEmpty());
+  EXPECT_EQ(P().PCNG[1]->text(), W().PCNG[9]->text()) << "the main window's label, named afresh";
   EXPECT_EQ(P().Sound[LyravoxDigitalPiano::kPan][1]->text().toStdString(), "30");
   P().CheckMute[1]->click();
   P().StatusTimer_Timer();

@@ -37,6 +37,7 @@
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -337,6 +338,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().ctrZodadEdudido1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popZodadedudido"), -1); }},
+      {"Digital piano", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1);
+         return Main().LyravoxDigitalPiano1;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1); }},
       {"Mixer and channel panel", [this]() -> QWidget* {
          Main().CheckMixer->click();
          return Main().FrameMixer;

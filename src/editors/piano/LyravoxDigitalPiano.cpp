@@ -118,12 +118,12 @@ void LyravoxDigitalPiano::BuildControls() {
   for (QPushButton* b : {CombiDec, CombiInc}) b->setFocusPolicy(Qt::NoFocus);
   connect(CombiDec, &QPushButton::clicked, this, [this] { COMBI_UP(); });
   connect(CombiInc, &QPushButton::clicked, this, [this] { COMBI_DOWN(); });
-  LabelInput = Text(this, "LabelInput", QRect(376, 8, 70, 22), QStringLiteral("MIDI INPUT"));
-  ComboChIn = List(this, QStringLiteral("ComboChIn"), QRect(448, 6, 60, 24));
-  LabelRev = Text(this, "LabelRev", QRect(10, 40, 52, 22), QStringLiteral("REV Efx"));
-  ComboREV = List(this, QStringLiteral("ComboREV"), QRect(64, 38, 240, 24));
-  LabelCho = Text(this, "LabelCho", QRect(316, 40, 52, 22), QStringLiteral("CHO Efx"));
-  ComboCHO = List(this, QStringLiteral("ComboCHO"), QRect(370, 38, 240, 24));
+  LabelInput = Text(this, "LabelInput", QRect(376, 8, 84, 22), QStringLiteral("MIDI INPUT"));
+  ComboChIn = List(this, QStringLiteral("ComboChIn"), QRect(462, 6, 60, 24));
+  LabelRev = Text(this, "LabelRev", QRect(10, 40, 60, 22), QStringLiteral("REV Efx"));
+  ComboREV = List(this, QStringLiteral("ComboREV"), QRect(72, 38, 236, 24));
+  LabelCho = Text(this, "LabelCho", QRect(322, 40, 60, 22), QStringLiteral("CHO Efx"));
+  ComboCHO = List(this, QStringLiteral("ComboCHO"), QRect(384, 38, 236, 24));
   connect(ComboREV, &QComboBox::activated, this, [this] { ComboREV_Click(); });
   connect(ComboCHO, &QComboBox::activated, this, [this] { ComboCHO_Click(); });
   connect(ComboChIn, &QComboBox::activated, this, [this] { FocusBack(); });
@@ -158,6 +158,7 @@ void LyravoxDigitalPiano::BuildLayerRow(int i, int top) {
   CheckMute[l]->setGeometry(438, top, 26, 24);
   CheckMute[l]->setCheckable(true);
   CheckMute[l]->setFocusPolicy(Qt::NoFocus);
+  CheckMute[l]->setStyleSheet(QStringLiteral("QPushButton:checked { background: rgb(170, 30, 30); color: white; }"));
   connect(CheckMute[l], &QPushButton::clicked, this, [this, i] { CheckMute_Click(i); });
   ChVol[l] = ValueLabel(this, Indexed("ChVol", i), QRect(468, top, 28, 24), kVolumeBack, this);
   ChVol[l]->setToolTip(QStringLiteral("Volume"));

@@ -164,6 +164,9 @@ void LyravoxDigitalPiano::StatusTimer_Timer() {
       const size_t l = size_t(i);
       c.OutChannel[l] = uint8_t(std::clamp(ListNumber(*ComboDevOut[l], c.OutChannel[l]), 1, 16));
       const int channel = c.OutChannel[l];
+      // Without a song the main window's label waits for the next play; the sound just
+      // picked for the layer shows at once.
+      mainw_.ShowChannelProgramName(channel);
       PCNG[l]->setText(mainw_.PCNG[size_t(channel - 1)]->text());
       c.Mute[l] = CheckMute[l]->isChecked() ? -1 : 0;
       if (DPkeyFrom[l]->currentIndex() >= 0) c.KeyFrom[l] = uint8_t(DPkeyFrom[l]->currentIndex());
