@@ -39,6 +39,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
 #include "editors/djview/LyravoxDJctl.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "editors/transpose/ExtendedIntf.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
@@ -350,6 +351,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().ctrZodadEdudido1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popZodadedudido"), -1); }},
+      {"Digital piano", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1);
+         return Main().LyravoxDigitalPiano1;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1); }},
       {"Mixer and channel panel", [this]() -> QWidget* {
          Main().CheckMixer->click();
          return Main().FrameMixer;
