@@ -37,6 +37,7 @@ class LineControl;
 class LyricArea;
 class BallShape;
 class LyricStripPicture;
+class MediaExplorerCtl;
 class ProgressControl;
 class SongGridView;
 class SongPresenter;
@@ -267,6 +268,11 @@ class Mainw : public QWidget {
   QWidget* ctrCatalogue;
   ::ctrZodadEdudido* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
+  // The media explorer, made at its first showing (MainwMediaExplorer.cpp); null until then.
+  MediaExplorerCtl* MediaExplorer = nullptr;
+  // The explorer in the song list's place, over the window's width above the bottom bar.
+  void ShowMediaExplorer();
+  void HideMediaExplorer();
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
   QWidget* antvideo;

@@ -37,6 +37,7 @@
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -332,6 +333,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().DJControl1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popWdjCtrl"), -1); }},
+      {"Media explorer", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer's shortcuts", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         Main().MediaExplorer->CmdFixedPerc_OnClick();
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
          return Main().ctrZodadEdudido1;
