@@ -255,7 +255,7 @@ TEST_F(ExplorerActions, ShortcutsListTheProgramsFoldersOrHandThemToTheFileManage
   EXPECT_TRUE(Main().isMinimized());
 }
 
-TEST_F(ExplorerActions, ImportingOneFileLeavesTheDatabaseWindowAsItWas) {
+TEST_F(ExplorerActions, ImportingOneFileLeavesTheDatabaseWindowAsItWasAndKeepsTheNamesBytes) {
   for (bool openedBefore : {false, true}) {
     SCOPED_TRACE(openedBefore ? "the database window opened and closed before" : "as the start leaves it");
     if (openedBefore) {
@@ -268,10 +268,14 @@ TEST_F(ExplorerActions, ImportingOneFileLeavesTheDatabaseWindowAsItWas) {
     ImportOptions& options = app().import().options;
     options.nameAsTitle = true;
     options.targetList = 5;
-    const std::string song = Make(openedBefore ? "second.mid" : "first.mid", MidiBytes());
+    // The second name is not UTF-8: its bytes reach the row.
+    const std::string song = Make(openedBefore ? "second\xE9.mid" : "first.mid", MidiBytes());
     Open();
     List(files.path());
-    Select(openedBefore ? "second.mid" : "first.mid");
+    const Strings paths = Paths();
+    const auto at = std::find(paths.begin(), paths.end(), song);
+    ASSERT_NE(at, paths.end());
+    E().Flex_Media->setCurrentIndex(E().Rows().index(int(at - paths.begin()), 0));
     dialogs().AnswerMessage(MsgAnswer::Yes);
     E().CmdImport->click();
     ASSERT_TRUE(app().DataBaseFLoaded());
