@@ -157,8 +157,8 @@ std::vector<std::string> FolderFiles(const std::string& folder, const std::strin
 
 FolderWalk::FolderWalk(std::string root, std::atomic<bool>& stop) : root_(std::move(root)), stop_(stop) {}
 
-FolderWalk::FolderWalk(std::string root, std::atomic<bool>& stop, std::string patterns)
-    : root_(std::move(root)), stop_(stop), withFiles_(true), patterns_(std::move(patterns)) {}
+FolderWalk::FolderWalk(std::string root, std::atomic<bool>& stop, std::string patterns, bool subfolders)
+    : root_(std::move(root)), stop_(stop), withFiles_(true), subfolders_(subfolders), patterns_(std::move(patterns)) {}
 
 FolderWalk::~FolderWalk() { Wait(); }
 
@@ -176,8 +176,11 @@ void FolderWalk::Wait() {
 void FolderWalk::Run() {
   platform::LowerThisThreadsPriority();
   std::function<void(const std::string&)> gather;
-  if (withFiles_) gather = [this](const std::string& folder) { Gathered(folder, FolderFiles(folder, patterns_)); };
-  folders_ = WalkTree(root_, stop_, std::move(gather));
+  if (withFiles_) {
+    gather = [this](const std::string& folder) { Gathered(folder, FolderFiles(folder, patterns_)); };
+    gather(root_);
+  }
+  if (!withFiles_ || subfolders_) folders_ = WalkTree(root_, stop_, std::move(gather));
   running_.store(false, std::memory_order_release);
   // Posted to this object, so it runs on the owner's thread and is dropped if the owner has
   // destroyed the walk by then.

@@ -33,9 +33,9 @@ class FolderWalk : public QObject {
 
  public:
   FolderWalk(std::string root, std::atomic<bool>& stop);
-  // Gathers the files of every folder below `root` that match `patterns`, folder by folder in
-  // the walk's order.
-  FolderWalk(std::string root, std::atomic<bool>& stop, std::string patterns);
+  // Gathers the files that match `patterns` of `root`, then, with `subfolders`, of every
+  // folder below it, folder by folder in the walk's order.
+  FolderWalk(std::string root, std::atomic<bool>& stop, std::string patterns, bool subfolders);
   ~FolderWalk() override;
   FolderWalk(const FolderWalk&) = delete;
   FolderWalk& operator=(const FolderWalk&) = delete;
@@ -73,6 +73,7 @@ class FolderWalk : public QObject {
   std::atomic<bool> running_{false};
   std::vector<std::string> folders_;
   bool withFiles_ = false;
+  bool subfolders_ = true;
   std::string patterns_;
   std::mutex filesMutex_;  // the files gathered and the folder read last, between the threads
   std::vector<std::string> files_;

@@ -90,7 +90,8 @@ class Utility {
   // scanActive set while they are enumerated; `flag` 0 for the import, -1 for the explorer.
   std::vector<std::string> AddFolderFiles(const std::string& folder, const std::string& patterns, int16_t flag);
   // A started walk of every folder below `folder`, stopped by scanFlags().stopScan; with
-  // `addFiles` -1 it gathers each folder's files that match the patterns (FolderWalk::onFiles).
+  // `addFiles` -1 it gathers the matching files of the folder, then of each folder below it
+  // (FolderWalk::onFiles).
   std::unique_ptr<FolderWalk> ScanSubfolders(const std::string& folder, const std::string& patterns,
                                              int16_t addFiles);
 

@@ -15,8 +15,9 @@ std::vector<std::string> Utility::AddFolderFiles(const std::string& folder, cons
 
 std::unique_ptr<FolderWalk> Utility::ScanSubfolders(const std::string& folder, const std::string& patterns,
                                                     int16_t addFiles) {
-  // The import lists the folders (0); the media explorer takes each folder's files (-1).
-  auto walk = addFiles == -1 ? std::make_unique<FolderWalk>(folder, scanFlags_.stopScan, patterns)
+  // The import lists the folders (0); the media explorer takes the files of the folder and of
+  // each folder below it (-1).
+  auto walk = addFiles == -1 ? std::make_unique<FolderWalk>(folder, scanFlags_.stopScan, patterns, true)
                              : std::make_unique<FolderWalk>(folder, scanFlags_.stopScan);
   walk->Start();
   return walk;

@@ -244,6 +244,7 @@ TEST_F(ExplorerActions, ShortcutsListTheProgramsFoldersOrHandThemToTheFileManage
   E().CmdFixedPerc_OnClick();
   ASSERT_FALSE(E().Frame2->isHidden());
   QTest::mouseClick(E().Shortcuts[0], Qt::LeftButton);
+  Listed();
   EXPECT_EQ(E().Dir1Path(), exported);
   EXPECT_EQ(Names(), Strings{"done.mid"});
   EXPECT_TRUE(E().Frame2->isHidden());

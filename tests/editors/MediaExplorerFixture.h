@@ -36,13 +36,19 @@ class MediaExplorer : public DatabaseWindow {
     WriteFileBytes(path, bytes);
     return path;
   }
-  // The folder chosen in the folder list, which lists it without its subfolders.
-  void List(const std::string& folder) { ASSERT_TRUE(E().SetDir1Path(folder)) << folder; }
+  // The folder chosen in the folder list, which lists it without its subfolders; returns once
+  // the listing has ended.
+  void List(const std::string& folder) {
+    ASSERT_TRUE(E().SetDir1Path(folder)) << folder;
+    Listed();
+  }
+  // The listing under way ended.
+  void Listed() { ASSERT_TRUE(ProcessEventsUntil([&] { return !E().Listing(); }, 20000)); }
   // Then the scan toggle, which lists the whole tree; returns once the listing has ended.
   void ListAll(const std::string& folder) {
     List(folder);
     E().Check_ScanSubDir->click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !E().Listing(); }, 20000));
+    Listed();
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;

@@ -67,6 +67,7 @@ TEST_F(ExplorerList, TheTickedTypesMakeThePatternAndItsSettingSurvivesARestart) 
   };
   for (const Case& c : cases) {
     for (int box : c.ticks) E().Check_TipoFile[size_t(box)]->click();
+    Listed();
     EXPECT_EQ(Names(), c.names) << c.setting;
     EXPECT_EQ(S().Mediapatt, c.setting);
   }
@@ -101,6 +102,8 @@ TEST_F(ExplorerList, TheScanToggleListsTheWholeTreeAndEveryOtherListingOnlyTheFo
 
   // A type ticked lists the folder again at once, without its subfolders.
   E().Check_TipoFile[6]->click();
+  EXPECT_TRUE(E().Listing());
+  Listed();
   EXPECT_EQ(Names(), Strings{"top.mid"});
   EXPECT_FALSE(E().Check_ScanSubDir->isChecked());
 }
@@ -134,8 +137,7 @@ TEST_F(ExplorerList, AListingStartedDuringAnotherEndsTheRunningWalkFirst) {
   ASSERT_TRUE(E().Listing());
   // Ticking a type lists the folder alone; nothing of the first walk arrives after it.
   E().Check_TipoFile[6]->click();
-  EXPECT_FALSE(E().Listing());
-  QCoreApplication::sendPostedEvents();
+  Listed();
   EXPECT_EQ(Names(), Strings{"top.mid"});
   EXPECT_EQ(Total(), "Total : 1");
 }

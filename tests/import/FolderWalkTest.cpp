@@ -165,8 +165,8 @@ TEST_F(FolderScan, AddFolderFilesGivesTheMatchingFilesToTheImportAndTheExplorer)
   }
 }
 
-// The explorer's walk: every subfolder's matching files, handed over on the owner's thread as
-// the walk goes, the last folder read named, all of them before the end is reported.
+// The explorer's walk: the folder's and every subfolder's matching files, handed over on the
+// owner's thread as the walk goes, the last folder read named, all before the end is reported.
 TEST_F(FolderScan, ScanSubfoldersForTheExplorerHandsOverEachFoldersFiles) {
   MakeFolders(root, {"A/A1", "B", "C"});
   for (const char* name : {"top.mid", "A/a.kar", "A/a.txt", "A/A1/deep.MID", "B/b.mp3", "C/c.wav"})
@@ -182,8 +182,8 @@ TEST_F(FolderScan, ScanSubfoldersForTheExplorerHandsOverEachFoldersFiles) {
   };
   QThread* calledOn = nullptr;
   ASSERT_TRUE(AwaitFinished(*walk, calledOn));
-  // The folder itself is the caller's to list; its subfolders come in the walk's order.
-  EXPECT_EQ(files, Under(root, {"A/a.kar", "A/A1/deep.MID", "B/b.mp3"}));
+  // The folder's own first, then its subfolders' in the walk's order.
+  EXPECT_EQ(files, Under(root, {"top.mid", "A/a.kar", "A/A1/deep.MID", "B/b.mp3"}));
   EXPECT_EQ(lastFolder, root + "/C");
 }
 

@@ -35,12 +35,19 @@ void MediaExplorerCtl::ScanFolder(bool subfolders) {
   Utility& utility = app_.utility();
   utility.scanFlags().stopScan = false;
   const std::string folder = dir1Path_;
-  AddRows(folder, utility.AddFolderFiles(folder, filePattern, -1));
-  if (!subfolders || folder.empty()) {
+  if (folder.empty()) {
     ListingEnded();
     return;
   }
-  walk_ = utility.ScanSubfolders(folder, filePattern, -1);
+  // Even one folder is read on the walk's thread: a folder of thousands of files takes longer
+  // to read than the window may stand still.
+  if (subfolders) {
+    walk_ = utility.ScanSubfolders(folder, filePattern, -1);
+  } else {
+    walk_ = std::make_unique<FolderWalk>(folder, utility.scanFlags().stopScan, filePattern, false);
+    walk_->Start();
+  }
+  // Both are called from this thread's event loop, so they are in place before either comes.
   walk_->onFiles = [this](const std::string& walked, std::vector<std::string> files) { AddRows(walked, files); };
   walk_->onFinished = [this] {
     // This runs inside the walk's own call: it goes once that has returned.
@@ -60,9 +67,14 @@ void MediaExplorerCtl::StopWalk() {
   walk_.reset();
 }
 
+// As ADD_ROW does for each, in one insertion: a handover may bring thousands.
 void MediaExplorerCtl::AddRows(const std::string& folder, const std::vector<std::string>& files) {
   ANALIZED_PERC(foldertree::Shown(folder));
-  for (const std::string& path : files) ADD_ROW(NameOf(path), path);
+  std::vector<std::pair<std::string, std::string>> rows;
+  rows.reserve(files.size());
+  for (const std::string& path : files) rows.emplace_back(NameOf(path), path);
+  rows_->InsertBeforeLast(rows);
+  Flex_Media->viewport()->update();
 }
 
 // The rows found so far, also after a stop: trimmed, sorted, counted.
@@ -80,7 +92,7 @@ void MediaExplorerCtl::ListingEnded() {
 }
 
 void MediaExplorerCtl::ADD_ROW(const std::string& col1, const std::string& col2) {
-  rows_->InsertBeforeLast(col1, col2);
+  rows_->InsertBeforeLast({{col1, col2}});
   Flex_Media->viewport()->update();
 }
 

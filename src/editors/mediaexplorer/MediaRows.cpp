@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -43,10 +44,14 @@ void MediaRows::Reset() {
   endResetModel();
 }
 
-void MediaRows::InsertBeforeLast(const std::string& name, const std::string& path) {
+void MediaRows::InsertBeforeLast(const std::vector<std::pair<std::string, std::string>>& rows) {
+  if (rows.empty()) return;
   const int at = std::max(0, int(rows_.size()) - 1);
-  beginInsertRows({}, at, at);
-  rows_.insert(rows_.begin() + at, Row{name, path, Shown(name), Shown(path)});
+  beginInsertRows({}, at, at + int(rows.size()) - 1);
+  std::vector<Row> added;
+  added.reserve(rows.size());
+  for (const auto& [name, path] : rows) added.push_back(Row{name, path, Shown(name), Shown(path)});
+  rows_.insert(rows_.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   endInsertRows();
 }
 
@@ -59,13 +64,27 @@ void MediaRows::RemoveLast() {
 }
 
 void MediaRows::Sort() {
-  emit layoutAboutToBeChanged();
-  std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
-    if (const int byName = a.shownName.compare(b.shownName, Qt::CaseInsensitive)) return byName < 0;
-    if (a.name != b.name) return a.name < b.name;
-    return a.shownPath.compare(b.shownPath, Qt::CaseInsensitive) < 0;
+  // Each text folded once, not at every comparison.
+  struct Key {
+    QString name, path;
+    size_t row;
+  };
+  std::vector<Key> keys;
+  keys.reserve(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) keys.push_back({rows_[i].shownName.toCaseFolded(), rows_[i].shownPath.toCaseFolded(), i});
+  std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+    if (const int byName = a.name.compare(b.name)) return byName < 0;
+    const std::string& nameA = rows_[a.row].name;
+    const std::string& nameB = rows_[b.row].name;
+    if (nameA != nameB) return nameA < nameB;
+    return a.path.compare(b.path) < 0;
   });
-  emit layoutChanged();
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (const Key& key : keys) sorted.push_back(std::move(rows_[key.row]));
+  beginResetModel();
+  rows_ = std::move(sorted);
+  endResetModel();
 }
 
 std::optional<int> FindMediaRow(const std::vector<QString>& names, const QString& text, int start, bool wholeText) {

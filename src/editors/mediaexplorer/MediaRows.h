@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ class MediaRows : public QAbstractTableModel {
   void SetHeaders(const QString& name, const QString& path);
   // One empty row, the list's state before a listing.
   void Reset();
-  // A row before the last one.
-  void InsertBeforeLast(const std::string& name, const std::string& path);
+  // Rows (name, path) before the last one, in their order.
+  void InsertBeforeLast(const std::vector<std::pair<std::string, std::string>>& rows);
   void RemoveLast();
   // By name, then by path, without regard to case; the bytes decide between equal texts.
   void Sort();
