@@ -39,6 +39,7 @@ class LineControl;
 class LyricArea;
 class BallShape;
 class LyricStripPicture;
+class MediaExplorerCtl;
 class ProgressControl;
 class SongGridView;
 class SongPresenter;
@@ -269,6 +270,11 @@ class Mainw : public QWidget {
   QWidget* ctrCatalogue;
   ::ctrZodadEdudido* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
+  // The media explorer, made at its first showing (MainwMediaExplorer.cpp); null until then.
+  MediaExplorerCtl* MediaExplorer = nullptr;
+  // The explorer in the song list's place, over the window's width above the bottom bar.
+  void ShowMediaExplorer();
+  void HideMediaExplorer();
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
   ::Edit* SongEditor = nullptr;  // the song editor, made at the edit view's first showing

@@ -41,6 +41,7 @@
 #include "editors/djview/LyravoxDJctl.h"
 #include "editors/piano/LyravoxDigitalPiano.h"
 #include "editors/transpose/ExtendedIntf.h"
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -344,6 +345,15 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
       {"DJ deck view", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
          return Main().findChild<LyravoxDJctl*>();
+      {"Media explorer", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer's shortcuts", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         Main().MediaExplorer->CmdFixedPerc_OnClick();
+         return Main().MediaExplorer;
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
