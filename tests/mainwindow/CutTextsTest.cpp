@@ -345,6 +345,8 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
       {"DJ deck view", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
          return Main().findChild<LyravoxDJctl*>();
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Media explorer", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
          return Main().MediaExplorer;
