@@ -275,6 +275,7 @@ class Mainw : public QWidget {
   // The explorer in the song list's place, over the window's width above the bottom bar.
   void ShowMediaExplorer();
   void HideMediaExplorer();
+  void PlaceMediaExplorer();  // over the window's width above the bottom bar
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
   ::Edit* SongEditor = nullptr;  // the song editor, made at the edit view's first showing

@@ -133,6 +133,7 @@ void Mainw::Form_Resize() {
   });
   Resilient("chord grid", [&] { Move_barraAccordi(); });
   Resilient("song editor", [&] { if (SongEditor && SongEditor->isVisible()) SongEditor->PlaceOnMainWindow(); });
+  Resilient("media explorer", [&] { PlaceMediaExplorer(); });
 }
 
 namespace {
