@@ -82,6 +82,7 @@
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
+#include "songtools/Chords.h"
 #include "songtools/SongExportState.h"
 
 namespace {
@@ -150,6 +151,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   soundNames_ = std::make_unique<SoundNameTables>();
   userSuoni_ = std::make_unique<UserSuoni>(*this);
   songExport_ = std::make_unique<SongExportState>();
+  chordExtraction_ = std::make_unique<Chords>(*this);
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   synthEngine_->ConnectMidiOut(*newMidi_);

@@ -91,6 +91,7 @@ struct UserSoundBank;
 class UserSuoni;
 struct SoundNameTables;
 struct SongExportState;
+class Chords;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -315,6 +316,8 @@ class App {
   // Lyric sync, chord extraction and song export
   // What the song export keeps between its window and the audio component's export events.
   SongExportState& songExport() { return *songExport_; }
+  // The chord extraction and the chords it found last.
+  Chords& chordExtraction() { return *chordExtraction_; }
 
  private:
   std::string programFolder_;
@@ -349,6 +352,7 @@ class App {
   std::unique_ptr<SoundNameTables> soundNames_;
   std::unique_ptr<UserSuoni> userSuoni_;
   std::unique_ptr<SongExportState> songExport_;
+  std::unique_ptr<Chords> chordExtraction_;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;
