@@ -84,6 +84,8 @@
 #include "synth/UserSuoni.h"
 #include "songtools/Chords.h"
 #include "songtools/SongExportState.h"
+#include "online/OnlineSettings.h"
+#include "online/catalogue/CatalogueStore.h"
 
 namespace {
 
@@ -152,6 +154,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   userSuoni_ = std::make_unique<UserSuoni>(*this);
   songExport_ = std::make_unique<SongExportState>();
   chordExtraction_ = std::make_unique<Chords>(*this);
+  onlineSettings_ = std::make_unique<OnlineSettings>(OnlineSettings::Load(InProgramFolder(OnlineSettings::kFileName)));
+  catalogue_ = std::make_unique<CatalogueStore>(*this);
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   synthEngine_->ConnectMidiOut(*newMidi_);

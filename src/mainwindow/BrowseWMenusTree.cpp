@@ -107,7 +107,7 @@ const MenuRow kMenuTree[] = {
     {1, "PopSyncrotext", kNoIndex, Src::Lang, 222, "Lyrics / Chords Syncronization", false, false, true},
     {1, "PopMasterTone", kNoIndex, Src::Lang, 368, "Master Transpose", false, false, true},
     {1, "ExtraSoundEditor", kNoIndex, Src::Fixed, 0, "Voice List Editor", false, false, true},
-    {1, "popLyravoxDP", kNoIndex, Src::Fixed, 0, "Lyravox Digital Piano [Ctrl + Alt + W]", false, false, false},
+    {1, "popLyravoxDP", kNoIndex, Src::Fixed, 0, "Lyravox Digital Piano [Ctrl + Alt + W]", false, false, true},
     {1, "popVsti", kNoIndex, Src::Lang, 460, "Display VSTi", false, false, true},
     {1, "popSynthLSE", kNoIndex, Src::Lang, 467, "LSE Lyravox Synth Engine options", false, false, true},
     {1, "popLyravoxAudio", kNoIndex, Src::Lang, 511, "Lyravox Audio Options", false, false, true},

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/songeditor/Edit.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ResizeSTDPIC.h"
@@ -202,6 +203,7 @@ void BrowseW::ShowView(MainView view) {
       CatalogueRestore();
       break;
   }
+  Edit::ShowInMainWindow(app_, view == MainView::Edit);
 }
 
 // The catalogue keeps its height and sits on the window's lower edge, over its full width.
