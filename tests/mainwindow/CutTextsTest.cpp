@@ -56,6 +56,7 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
@@ -509,6 +510,14 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        },
        [this]() {
          Main().findChild<SaveForm*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Auto Chords", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popAutoChords"), -1);
+         return Main().findChild<AutoChords*>();
+       },
+       [this]() {
+         Main().findChild<AutoChords*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
        }},
       {"Played songs", [this]() -> QWidget* {

@@ -438,7 +438,6 @@ TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
   const auto item = [&](const char* name) { return [this, name] { Menus().Item(name)->trigger(); }; };
   const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
   const NotBuiltCase cases[] = {
-      {"Tools menu", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
       {"View menu", item("popCatalogue"), "Songs on-line [Ctrl + Alt + S]"},
       {"Ctrl+Alt+S", [&] { key(Qt::Key_S, ctrlAlt); }, "Songs on-line [Ctrl + Alt + S]"},
   };
