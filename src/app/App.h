@@ -2,6 +2,8 @@
 // to it and reach each other through it. Built on the user-interface thread.
 #pragma once
 
+#include <QDate>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,6 +128,9 @@ struct PlatformLayers {
   // The one authority the online services' certificates are checked against; empty: the
   // system's store.
   std::string webCaFile;
+  // Today's date for the dated files of the program folder (the first start's date, the
+  // notifications' first week); null: the system's date.
+  std::function<QDate()> today;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -328,6 +333,7 @@ class App {
   const OnlineSettings& onlineSettings() const { return *onlineSettings_; }
   CatalogueStore& catalogue() { return *catalogue_; }
   const std::string& WebCaFile() const { return layers_.webCaFile; }
+  QDate Today() const { return layers_.today ? layers_.today() : QDate::currentDate(); }
 
  private:
   std::string programFolder_;

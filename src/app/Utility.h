@@ -164,6 +164,14 @@ class Utility {
   // Opens a web address in the desktop's browser; anything else, or a page the desktop cannot
   // open, shows "Impossible to open web page." with the error code.
   void OpenInBrowser(const std::string& target);
+  // Asks the version service for the newest release and offers its download page when it is
+  // newer than this one; Yes opens the page and ends the program. `silent` (the start-up)
+  // says nothing else, and gives up within seconds when the server does not answer.
+  void CheckForUpgrades(bool silent);
+  // The song shops of online.ini into the More Songs items, in its order.
+  void FillSongShopLinks();
+  // Asks for a title or an artist and opens the web search for its MIDI files.
+  void WebSearchSong();
 
   // Sample banks
   // Table SAMPLES back to its 100 default rows (banks and pads 1 to 10, volume 100, no file),

@@ -71,7 +71,9 @@ class BrowseW : public QWidget {
   // Set by the selection's bulk edits: stores one text in a column ("TITLE", "INTERPRETER" or
   // "AUTHOR") of the Database window's selected songs.
   std::function<void(const std::string& text, const std::string& column)> MultiEditFields;
-  // The song shops' addresses of the More Songs items, filled by the online services.
+  // The song shops' captions and addresses of the More Songs items, filled by the online
+  // services at start-up; item 8 stays hidden.
+  std::array<std::string, 9> SongShopCaptions{};
   std::array<std::string, 9> SongShopLinks{};
   // What the two chooser menus chose: the locator jump (100 while nothing is chosen) and the
   // favourite folder.

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "karaoke/KarEngine.h"
+#include "online/OnlineSettings.h"
 #include "platform/Dialogs.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+constexpr int kTextWarning = 115;
 constexpr int kTextMultiEdit = 494;
 constexpr int kTextTitleField = 495;
 constexpr int kTextInterpreterField = 496;
@@ -45,9 +47,13 @@ void BrowseW::WireListCommands() {
   commands_[QStringLiteral("popSonglistonlie")] = catalogue;
   commands_[QStringLiteral("popMoreBasiOnline")] = catalogue;
   commands_[QStringLiteral("popMoreSongItems")] = [this](int index) {
-    if (index < 0 || size_t(index) >= SongShopLinks.size() || !app_.MainwLoaded()) return;
+    if (index < 0 || index >= OnlineSettings::kShops || !app_.MainwLoaded()) return;
     const std::string& link = SongShopLinks[size_t(index)];
-    if (!link.empty()) app_.mainw().OpenWebLink(link, false);
+    if (link.empty()) {
+      app_.dialogs().Warning(app_.LangText(kTextWarning), NotSetMessage("shop" + std::to_string(index + 1) + ".address"));
+      return;
+    }
+    app_.mainw().OpenWebLink(link, false);
   };
   commands_[QStringLiteral("popListClose")] = [this](int) {
     if (!app_.MainwLoaded()) return;

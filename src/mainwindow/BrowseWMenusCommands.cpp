@@ -20,6 +20,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
+#include "online/windows/Notifies.h"
 #include "sequencer/MidiEngine.h"
 
 namespace {
@@ -68,7 +69,13 @@ void BrowseW::WireCommands() {
   commands_[QStringLiteral("Close")] = onMain([](Mainw& w) { w.ExitPrg_Click(); });
   commands_[QStringLiteral("PopMinimize")] = onMain([](Mainw& w) { w.setWindowState(Qt::WindowMinimized); });
   commands_[QStringLiteral("PopRiduciAIcona")] = commands_[QStringLiteral("PopMinimize")];
-  commands_[QStringLiteral("PopNotifies")] = onMain([](Mainw& w) { w.FrameNotifications->show(); });
+  commands_[QStringLiteral("PopNotifies")] = [this](int) {
+    if (!app_.MainwLoaded()) return;
+    Notifies(app_).CheckNotifications(true);
+    app_.mainw().FrameNotifications->show();
+  };
+  commands_[QStringLiteral("PopAggiornamenti")] = [this](int) { app_.utility().CheckForUpgrades(false); };
+  commands_[QStringLiteral("popWebSearch")] = [this](int) { app_.utility().WebSearchSong(); };
   commands_[QStringLiteral("LoadFile")] = onMain([](Mainw& w) { w.CmdLOADFILE_Click(); });
   commands_[QStringLiteral("PopLoad")] = commands_[QStringLiteral("LoadFile")];
   commands_[QStringLiteral("panic")] = [this](int) {

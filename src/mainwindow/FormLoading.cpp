@@ -129,6 +129,8 @@ void FormLoading::Form_Load() {
   // The first touch of the main window: it is created hidden and its load handler runs to
   // its end here, while this window shows the progress.
   Mainw& main = app_.mainw();
+  // The main window's load ended the program (a newer release taken): nothing is shown.
+  if (app_.RunEnded()) return;
   main.setWindowFlag(Qt::FramelessWindowHint, true);
   const int mode = app_.settings().WindowMode;
   SizeMainWindow(mode);

@@ -389,7 +389,9 @@ class Mainw : public QWidget {
   NotificationState Notification;
   // The banner shows the notification; an unread one also lights the icons.
   void ShowNotification(const NotificationState& notification, bool unread);
-  // The notification icon hidden, the default tooltip and picture back.
+  // The current notification as new: the icon lit, the unread tooltip and picture.
+  void ShowNewNotification();
+  // The current notification as read: the icon hidden, the default tooltip and picture back.
   void ResetNotificationArea();
   void ImageNotify_Click();
   void LabeNotifyclose_Click();
@@ -398,6 +400,10 @@ class Mainw : public QWidget {
   void LabelMessage_Click();
   // The text of notify.nfy for the notification, without its line end.
   static std::string NotifyFileLine(const NotificationState& notification);
+  // The banner's message and the Details label with the link as tooltip, all as plain text.
+  void ShowNotificationTexts();
+  // The icon hidden, the read tooltip and picture.
+  void ShowReadPictures();
   // Opens an http or https address with the desktop's handler; any other text counts as no
   // link and opens nothing. False when it was no such address. A failed open shows the error
   // box, with ": " before the code when asked.

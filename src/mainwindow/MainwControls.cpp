@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "app/Utility.h"
 #include "karaoke/LyricTags.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/DJControl.h"
@@ -291,6 +292,7 @@ void Mainw::BuildLayoutControls() {
   // lyrics into the audio file made of it.
   FinishSync = [this] { app_.syncro().FinishSync(); };
   TransportHooks.CarryLyricsToAudio = [this](const std::string& path) { app_.syncro().CarryLyricsToAudio(path); };
+  TransportHooks.WebSearchSong = [this] { app_.utility().WebSearchSong(); };
   ImageNotify = Named<QLabel>(this, "ImageNotify", QRect(0, 53, 50, 40), false);
   FrameNotifications = Named<QFrame>(this, "FrameNotifications", QRect(0, 53, 232, 164), false);
   FrameNotifications->setFrameShape(QFrame::Box);
@@ -343,11 +345,15 @@ void Mainw::BuildPanelControls() {
   FrameNotifications->setPalette(bannerPalette);
   LabeNotifyclose = Caption(FrameNotifications, "LabeNotifyclose", Twips(banner, 3195, -45, 255, 390), "x", kMenuText);
   LabeNotifyclose->setAlignment(Qt::AlignCenter);
-  LabelMessage = Caption(FrameNotifications, "LabelMessage", Twips(banner, 90, 375, 2880, 1590), "", kMenuText);
+  LabelMessage = Caption(FrameNotifications, "LabelMessage", Twips(banner, 90, 375, 2880, 1590),
+                         "Service temporarely not available.", kMenuText);
   LabelMessage->setWordWrap(true);
   LabelMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  LabelDetails = Caption(FrameNotifications, "LabelDetails", Twips(banner, 75, 2055, 2835, 225), "",
+  LabelDetails = Caption(FrameNotifications, "LabelDetails", Twips(banner, 75, 2055, 2835, 225), "Details",
                          "color: rgb(0, 0, 255); text-decoration: underline;");
+  // The texts come from a server: markup in them is shown, not drawn.
+  LabelMessage->setTextFormat(Qt::PlainText);
+  LabelDetails->setTextFormat(Qt::PlainText);
 
   CheckMixer = ToggleButton(FrameBottom, "CheckMixer", QRect(602, 6, 60, 22), QStringLiteral("Mixer"));
   connect(CheckMixer, &QPushButton::clicked, this, &Mainw::CheckMixer_Click);

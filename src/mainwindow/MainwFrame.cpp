@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -199,7 +200,8 @@ void Mainw::ConnectFrameHandlers() {
   }
   // A precise timer never wakes early, so the status goes at its tick.
   TimerNotify->setTimerType(Qt::PreciseTimer);
-  ResetNotificationArea();
+  // The banner's labels keep their design captions until a notification fills them.
+  ShowReadPictures();
 }
 
 // ---- Status bar ----
@@ -375,7 +377,7 @@ bool Mainw::OpenWebLink(const std::string& link, bool colonBeforeCode) {
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
     return false;
-  if (!app_.fileManager().OpenWebPage(url.toString().toStdString())) {
+  if (!app_.fileManager().OpenWebPage(url.toString(QUrl::FullyEncoded).toStdString())) {
     // The desktop gives no error number; 0 stands for "not opened".
     app_.dialogs().Error(app_.LangText(kTextError), app_.LangText(kTextCannotOpenPage) + "\r\n" +
                                                         app_.LangText(kTextError) + (colonBeforeCode ? ": " : "") +
@@ -472,23 +474,44 @@ void Mainw::LabelAuthor2_Click() { QEdit::Open(app_, app_.playlist().NextSong.ce
 
 void Mainw::ShowNotification(const NotificationState& notification, bool unread) {
   Notification = notification;
-  LabelMessage->setText(Text(notification.message));
+  if (unread) ShowNewNotification();
+  else ResetNotificationArea();
+}
+
+namespace {
+
+// A tooltip that looks like markup is drawn as rich text: the link is shown as it is.
+QString PlainToolTip(const std::string& text) {
+  const QString tip = Text(text);
+  if (!Qt::mightBeRichText(tip)) return tip;
+  return QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+}  // namespace
+
+void Mainw::ShowNotificationTexts() {
   LabelDetails->setText(Text(app_.LangText(kTextDetails)));
-  LabelDetails->setToolTip(Text(notification.link));
-  if (!unread) {
-    ResetNotificationArea();
-    return;
-  }
-  ImageNotify->setPixmap(PixmapOf(app_.skin().NotifyNewIcon));
-  ImageNotify->setToolTip(Text(app_.LangText(kTextUnreadMessage)));
+  LabelDetails->setToolTip(PlainToolTip(Notification.link));
+  LabelMessage->setText(Text(Notification.message));
+}
+
+void Mainw::ShowNewNotification() {
   ImageNotify->show();
+  ImageNotify->setToolTip(Text(app_.LangText(kTextUnreadMessage)));
+  ImageNotify->setPixmap(PixmapOf(app_.skin().NotifyNewIcon));
+  ShowNotificationTexts();
   ImageStdNotify->setPixmap(PixmapOf(app_.skin().NotifyNewPicture));
 }
 
-void Mainw::ResetNotificationArea() {
+void Mainw::ShowReadPictures() {
   ImageNotify->hide();
   ImageNotify->setToolTip(Text(app_.LangText(kTextNotificationsCenter)));
   ImageStdNotify->setPixmap(PixmapOf(app_.skin().NotifyIdlePicture));
+}
+
+void Mainw::ResetNotificationArea() {
+  ShowReadPictures();
+  ShowNotificationTexts();
 }
 
 void Mainw::ImageNotify_Click() { FrameNotifications->show(); }

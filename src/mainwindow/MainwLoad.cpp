@@ -32,6 +32,7 @@
 #include "monitor/KarMonitor.h"
 #include "sequencer/DrumGroupEnable.h"
 #include "mainwindow/LyricArea.h"
+#include "online/windows/Notifies.h"
 #include "audio/EffettiGrafici.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinSlider.h"
@@ -110,6 +111,11 @@ void Mainw::Form_Load() {
   ResetSongDisplay();
   Announce(55, "Check Upgrades");
   ResetChannelDisplay();
+  Step("upgrade check", [&] {
+    if (s.Autocheck) app_.utility().CheckForUpgrades(true);
+  });
+  // Taking a newer release ends the program here, before any engine starts.
+  if (app_.RunEnded()) return;
   Announce(65, "Init AudioEngine");
   EffettiGrafici(app_).SetUpAudioPlayers();
   Announce(70, "Init Graphics Engine");
@@ -254,6 +260,7 @@ void Mainw::StartEngines() {
   // The locks come after the outputs are open and the sliders set: they override both.
   Step("device locks", [&] { EffettiGrafici(app_).ReadDeviceLocks(); });
   Step("other locks", [&] { EffettiGrafici(app_).ReadOtherLocks(); });
+  Step("song shop links", [&] { app_.utility().FillSongShopLinks(); });
   Step("safe mode", [&] { Announce(-1, "Check safe mode"); });
   Step("MIDI input", [&] {
     Announce(-1, "Open Midi IN");
@@ -266,11 +273,12 @@ void Mainw::StartEngines() {
   });
   Step("memory", [&] { Announce(-1, "Flushing memory"); });
   Step("first start date", [&] { WriteFirstStartDate(); });
+  Step("notifications", [&] { Notifies(app_).CheckNotifications(); });
 }
 
 // The date of the first start, for the notifications; never changed once written.
 void Mainw::WriteFirstStartDate() {
   const std::string path = app_.InProgramFolder("mdat.dat");
   if (app_.utility().FileExists(path)) return;
-  app_.utility().SaveTextFile(path, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+  app_.utility().SaveTextFile(path, app_.Today().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
 }

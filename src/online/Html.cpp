@@ -1,6 +1,7 @@
 // The fetch on its worker and the wait around it. User-interface thread, but for the worker.
 #include "online/Html.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/App.h"
@@ -18,6 +19,8 @@ std::string Html::ReadUrlWatching(const std::string& url, size_t maxBytes,
   platform::HttpFetch fetch;
   fetch.caFile = app_.WebCaFile();
   fetch.maxBytes = maxBytes;
+  fetch.totalSeconds = giveUpSeconds_;
+  if (giveUpSeconds_ > 0) fetch.connectSeconds = std::min(fetch.connectSeconds, giveUpSeconds_);
   std::atomic<uint64_t> received{0};
   fetch.onBytes = [&received](uint64_t n) { received = n; };
   qCDebug(lcOnline) << "GET" << platform::HttpFetch::Loggable(url).c_str();

@@ -14,6 +14,13 @@ class Html {
  public:
   explicit Html(App& app) : app_(app) {}
 
+  // Gives up a fetch that has not ended after this many seconds (0: only the platform's
+  // limits): a start-up must go on when a server does not answer.
+  Html& GiveUpAfter(long seconds) {
+    giveUpSeconds_ = seconds;
+    return *this;
+  }
+
   // The body of a whole 2xx answer; "" for an empty address, any failure or Esc. Never shows
   // a message. `maxBytes`: HttpFetch::kTextBytes for texts, kFileBytes for files.
   std::string ReadUrl(const std::string& url, size_t maxBytes = platform::HttpFetch::kTextBytes);
@@ -25,4 +32,5 @@ class Html {
 
  private:
   App& app_;
+  long giveUpSeconds_ = 0;
 };

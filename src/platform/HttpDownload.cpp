@@ -139,6 +139,7 @@ bool HttpFetch::Get(const std::string& url, std::string& body, std::string& erro
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectSeconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, totalSeconds);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToMemory);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);

@@ -35,6 +35,8 @@ struct HttpFetch {
   long connectSeconds = 15;
   // A transfer slower than one byte a second for this long has failed.
   long lowSpeedSeconds = 30;
+  // The whole transfer, connection included, has failed after this long; 0: no limit.
+  long totalSeconds = 0;
   // Called on the fetching thread with the bytes received so far, after every piece.
   std::function<void(uint64_t received)> onBytes;
 

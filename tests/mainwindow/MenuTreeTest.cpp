@@ -88,7 +88,10 @@ const MenuCase kShownItems[] = {
       {"PopEXPORTxls", "PopExcel(0) PopExcel(1)"},
       {"PopLocStruttura", "PopJumpto(0) PopJumpto(1) PopJumpto(2) PopJumpto(3) PopJumpto(4) PopJumpto(5) PopJumpto(6) PopJumpto(7) PopJumpto(8) PopJumpto(9) PopJumpto(98) PopJumpto(99)"},
       {"popFavoriteMenu", "popFavorite(0)"},
-      {"popDemoSongs", "popSongDemo sepdemos1 popMoreSongs popMoreBasiOnline"},
+      // The start-up shows the eight song shops; the ninth item stays hidden.
+      {"popDemoSongs", "popSongDemo sepdemos1 popMoreSongs popMoreBasiOnline popMoreSongItems(0) popMoreSongItems(1) "
+                       "popMoreSongItems(2) popMoreSongItems(3) popMoreSongItems(4) popMoreSongItems(5) "
+                       "popMoreSongItems(6) popMoreSongItems(7)"},
       {"popExtra", "popExtraLvd popExtraPro popExtraProSynth popsep13 PopNotifies"},
 };
 

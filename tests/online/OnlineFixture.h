@@ -2,6 +2,8 @@
 // the test and the waiting window's titles recorded as they are shown.
 #pragma once
 
+#include <QDate>
+
 #include <string>
 #include <vector>
 
@@ -10,7 +12,19 @@
 
 class OnlineFixture : public AppFixture {
  protected:
-  OnlineFixture() : AppFixture([](PlatformLayers& layers) { layers.webCaFile = LocalWebServer::CaFile(); }) {}
+  OnlineFixture()
+      : AppFixture([](PlatformLayers& layers) {
+          layers.webCaFile = LocalWebServer::CaFile();
+          layers.today = [] { return Today().isValid() ? Today() : QDate::currentDate(); };
+        }) {
+    Today() = QDate();
+  }
+
+  // The date the program reads as today; the system's while invalid.
+  static QDate& Today();
+  // The program started as `main` starts it, on a folder prepared as an installed program has
+  // it (a test that writes online.ini first prepares the folder before): false when it did not.
+  bool StartProgram();
 
   // Writes online.ini with these lines and restarts, so the program reads it as at a start.
   void WriteOnlineIni(const std::string& lines) {
