@@ -106,6 +106,7 @@ struct ReplyCase {
   const char* message;
   const char* tooltip;
   const char* current;  // the current notification's message
+  const char* extra = nullptr;  // its extra field, where the case is about it
 };
 
 TEST_F(Notifications, TheStoredIdTellsANewNotificationFromARead) {
@@ -120,7 +121,7 @@ TEST_F(Notifications, TheStoredIdTellsANewNotificationFromARead) {
       {"the id alone, not stored", Reply::Status(200, "12"), "11|old|https://old.example|e\r\n", false, nullptr,
        nullptr, Notifies::kNotAvailable},
       {"five fields", Reply::Status(200, "13|m|https://n.example/13|x|fifth"), nullptr, true, "m",
-       "https://n.example/13", "m"},
+       "https://n.example/13", "m", "x"},
       {"a 404", Reply::Status(404, "13|m|https://n.example/13|x"), nullptr, false, nullptr, nullptr,
        Notifies::kNotAvailable},
       {"a damaged file", Reply::Status(200, "12|msg|https://n.example/12|x"), "12|kept\r\n", true, "msg",
@@ -146,6 +147,7 @@ TEST_F(Notifications, TheStoredIdTellsANewNotificationFromARead) {
     EXPECT_EQ(Message(), c.message ? c.message : "before");
     EXPECT_EQ(Tooltip(), c.tooltip ? c.tooltip : "https://before.example");
     EXPECT_EQ(W().Notification.message, c.current);
+    if (c.extra) EXPECT_EQ(W().Notification.extra, c.extra);
     EXPECT_EQ(W().LabelMessage->textFormat(), Qt::PlainText);
   }
 }
