@@ -27,6 +27,7 @@
 #include "mainwindow/CloneMonitor.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "app/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"

@@ -131,6 +131,10 @@ void Mainw::Form_Resize() {
       s.SlistWidth = int32_t(std::floor(MSfilesGrid->width() * TwipsPerPixelX(*this) / s.MainCols));
   });
   Resilient("chord grid", [&] { Move_barraAccordi(); });
+  // The catalogue follows the window's new size.
+  Resilient("catalogue", [&] {
+    if (app_.viewFlags().catalogueShown) app_.browseW().ShowView(BrowseW::MainView::Catalogue);
+  });
 }
 
 namespace {

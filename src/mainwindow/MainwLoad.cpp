@@ -16,6 +16,7 @@
 
 #include "app/LastError.h"
 #include "app/App.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/MelodyBar.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ParametriOpzioni.h"
@@ -118,6 +119,7 @@ void Mainw::Form_Load() {
   StartEngines();
   WireKarMonitor(app_);
   WireMelodyBar(app_);
+  WireCatalogue(app_);
 }
 
 void Mainw::Announce(int progress, const char* caption) {

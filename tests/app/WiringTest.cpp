@@ -179,7 +179,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
       {"Mainw.FinishSync", "Lyric sync window"},
-      {"BrowseW.CatalogueRestore", "Catalogue panel"},
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},
