@@ -13,9 +13,13 @@
 #include "mainwindow/Mainw.h"
 #include "online/catalogue/CatalogueStore.h"
 #include "online/windows/ctrCatalogue.h"
+#include "platform/RecordingVideoPlayer.h"
 
 CataloguePanelFixture::CataloguePanelFixture()
-    : AppFixture([](PlatformLayers& layers) { layers.webCaFile = LocalWebServer::CaFile(); }) {
+    : AppFixture([](PlatformLayers& layers) {
+        layers.webCaFile = LocalWebServer::CaFile();
+        layers.video = std::make_unique<platform::RecordingVideoPlayers>();
+      }) {
   InstallProgramFolders();
   LoadWindow();
 }
@@ -41,6 +45,15 @@ void CataloguePanelFixture::ShowWindow(int width, int height) {
   W().resize(width, height);
   W().show();
   QApplication::setActiveWindow(&W());
+}
+
+void CataloguePanelFixture::UseOnlineIni(const std::string& lines) {
+  WriteFileBytes(app().InProgramFolder("online.ini"), lines);
+  Restart();
+  LoadWindow();
+  ShowWindow();
+  EnterView();
+  dialogs().clearShown();
 }
 
 void CataloguePanelFixture::EnterView() { app().browseW().RunCommand(QStringLiteral("popCatalogue"), -1); }

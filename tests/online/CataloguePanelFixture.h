@@ -25,6 +25,8 @@ class CataloguePanelFixture : public AppFixture {
   // The main window shown at this size, the catalogue view entered as View > Songs on-line.
   void ShowWindow(int width = 1024, int height = 600);
   void EnterView();
+  // online.ini with these lines, read by a restart as at a start, and the view entered again.
+  void UseOnlineIni(const std::string& lines);
   // The grid's titles, top to bottom.
   std::vector<std::string> Titles();
   // What the buy button shows (its "&&" a single "&").

@@ -168,15 +168,7 @@ class CatalogueRefresh : public CataloguePanel {
  protected:
   void SetUp() override {
     CataloguePanel::SetUp();
-    UseServices("services=" + server.Url("") + "\n");
-  }
-  void UseServices(const std::string& ini) {
-    WriteFileBytes(app().InProgramFolder("online.ini"), ini);
-    Restart();
-    LoadWindow();
-    ShowWindow();
-    EnterView();
-    dialogs().clearShown();
+    UseOnlineIni("services=" + server.Url("") + "\n");
   }
   std::string Catalogue(int songs) {
     std::string text;
@@ -217,7 +209,7 @@ TEST_F(CatalogueRefresh, NoAsksNothingAndYesListsTheNewCatalogue) {
 }
 
 TEST_F(CatalogueRefresh, AFailedDownloadWithoutAnEarlierFileKeepsTheGrid) {
-  UseServices("services=http://127.0.0.1:" + std::to_string(LocalWebServer::ClosedPort()) + "\n");
+  UseOnlineIni("services=http://127.0.0.1:" + std::to_string(LocalWebServer::ClosedPort()) + "\n");
   dialogs().AnswerMessage(platform::MsgAnswer::Yes);
   P().CmdRefresh_Click();
   EXPECT_TRUE(Shown("Check internet connection"));
@@ -227,7 +219,7 @@ TEST_F(CatalogueRefresh, AFailedDownloadWithoutAnEarlierFileKeepsTheGrid) {
 }
 
 TEST_F(CatalogueRefresh, WithoutTheServicesAddressNothingIsAskedAndNothingUpdated) {
-  UseServices("services=\n");
+  UseOnlineIni("services=\n");
   dialogs().AnswerMessage(platform::MsgAnswer::Yes);
   P().CmdRefresh_Click();
   EXPECT_TRUE(server.Requests().empty());

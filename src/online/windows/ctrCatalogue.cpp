@@ -118,6 +118,7 @@ ctrCatalogue::ctrCatalogue(App& app, Mainw& mainw, QWidget* parent)
   BuildGrid();
   TimerState = new QTimer(this);
   TimerState->setInterval(kStateTickMs);
+  connect(TimerState, &QTimer::timeout, this, [this] { TimerState_Tick(); });
   UserControl_Initialize();
 }
 
@@ -327,10 +328,6 @@ void ctrCatalogue::SIM_KEY(int16_t& KeyCode, int16_t& Shift) {
   if (KeyCode == kMinus || KeyCode == kPadMinus) app_.midi().TransposeDown();
   if (KeyCode == kPlus || KeyCode == kPadPlus) app_.midi().TransposeUp();
 }
-
-// The preview and the buy link come with the shop's preview server and buy endpoint.
-void ctrCatalogue::cmdPreview() { mainw_.ShowStatus("Catalogue preview \u2013 not available yet"); }
-void ctrCatalogue::cmd_Download_Click() { mainw_.ShowStatus("Catalogue buy link \u2013 not available yet"); }
 
 // ---- Wiring ----
 

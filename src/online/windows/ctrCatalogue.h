@@ -10,6 +10,7 @@
 #include <string>
 
 #include "online/CataloguePanel.h"
+#include "online/catalogue/CataloguePreview.h"
 #include "online/catalogue/CatalogueStore.h"
 
 class App;
@@ -54,6 +55,13 @@ class ctrCatalogue final : public QWidget, public CataloguePanel {
   void CmdRefresh_Click();
   void cmd_Download_Click();
 
+  // ---- Preview and buy link (CataloguePreviewPlay.cpp) ----
+  void TimerState_Tick();
+  static constexpr const char* kPreviewAudio = "previewfile.mp3";
+  static constexpr const char* kPreviewVideo = "previewfile.avi";
+  // A body this long or shorter is no preview.
+  static constexpr size_t kShortestPreview = 50000;
+
   // ---- The grid (CatalogueGrid.cpp) ----
   void RefreshCatalogueGrid(const std::string& title, const std::string& artist, const CatalogueOrder& order,
                             const std::string& artistId);
@@ -91,6 +99,9 @@ class ctrCatalogue final : public QWidget, public CataloguePanel {
   std::string TitleFilter, ArtistFilter;
   CatalogueOrder SortOrder;
   uint8_t SortColumn = 0;
+  int32_t PreviewSongId = 0;
+  bool PreviewBlinkOn = false;
+  std::vector<CatalogueFormatItem> PreviewItems;  // of the song last previewed
 
  protected:
   bool event(QEvent* event) override;
@@ -103,6 +114,8 @@ class ctrCatalogue final : public QWidget, public CataloguePanel {
   void BoxChanged(const QLineEdit& box);
   void SetPreviewKindLook();
   void SetOnlineButton(bool pressed);
+  void SetBuyButtonWhite(bool white);
+  bool buyButtonWhite_ = false;
 
   App& app_;
   Mainw& mainw_;
