@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "editors/prelisten/PreListenHost.h"
 #include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/Settings.h"
@@ -193,6 +194,7 @@ class WindowShortcuts final : public ShortcutHost {
       case A::CatalogueKey: CallHook(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
       case A::ToggleMelodyBar: CallHook(seams.ToggleMelodyBar); break;
       case A::DebugConsole: CallHook(seams.ShowDebugConsole); break;
+      case A::PreListenKey: prelisten::Key(app_, int16_t(a)); break;
       default: break;
     }
   }
