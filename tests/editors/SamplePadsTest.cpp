@@ -3,6 +3,8 @@
 // stands through stops and loads, and its boxes and buttons.
 #include <gtest/gtest.h>
 
+#include "PanelsOnWindow.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -34,56 +36,16 @@
 #include "songdb/SongSettings.h"
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
-#include "support/AppFixture.h"
-#include "support/TempFolder.h"
-#include "app/ParametriOpzioni.h"
-#include "sequencer/newMIDI.h"
 #include "video/VideoFixture.h"
 
 namespace {
-
-constexpr int kRate = 44100;
-constexpr int kBlockMs = 10;
 
 QColor LightOf(const SamplePlayer& pads, int pad) { return pads.SmActive[size_t(pad)]->palette().color(QPalette::Window); }
 const QColor kRed(255, 0, 0);
 const QColor kDark(64, 0, 0);
 
-// An installed program with its main window shown; restartable, the songs kept.
-class SamplePads : public AppFixture {
+class SamplePads : public PanelsOnWindow {
  protected:
-  SamplePads() {
-    InstallProgramFolders();
-    app().options().SetDefaultOptions();
-    Prepare();
-  }
-  void Prepare() {
-    S().SoundFonts = false;
-    S().Autostart = 0;
-    S().AudioVol = 100;
-    app().options().ResetChannelState();
-    app().newMidi().CountMidiOutputs();
-    app().midi().ListMidiOutputs();
-    app().midi().OpenMidiOutputs();
-    clock().set(1000);
-    app().mainw();
-    W().TimerKey->stop();
-    W().TimerLed->stop();
-    W().show();
-  }
-  // A start reads the settings the last run saved.
-  void RestartShown() {
-    Restart();
-    app().options().LoadOptions();
-    Prepare();
-  }
-  Mainw& W() { return app().mainw(); }
-  MidiEngine& M() { return app().midi(); }
-  std::string Song(const std::string& name, const std::string& bytes) {
-    const std::string path = songs.file(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
   // Shown as the program shows it: by its command.
   SamplePlayer& ShowPads() {
     if (SamplePlayer* shown = samplepads::Shown(app())) return *shown;
@@ -97,27 +59,7 @@ class SamplePads : public AppFixture {
     dialogs().AnswerOpenFile(path);
     pads.LabeName_Click(uint8_t(pad));
   }
-  // A stereo WAV whose every sample is `value`, `ms` long.
-  std::string Constant(const std::string& name, float value, int ms = 2000) {
-    const std::string path = songs.file(name);
-    WriteConstantWav(path, int64_t(kRate) * ms / 1000, value);
-    return path;
-  }
-  // The sound moves on `ms`; the component's events arrive. The level of the last block's
-  // first frame (left).
-  float Pull(int ms) {
-    float level = 0;
-    for (int t = 0; t < ms; t += kBlockMs) {
-      const std::vector<float> out = audio().pull(kRate * kBlockMs / 1000);
-      level = out.empty() ? 0.0f : out[0];
-      QCoreApplication::sendPostedEvents();
-    }
-    return level;
-  }
-  bool Plays(int player) { return app().audioComponent().State(int16_t(player)) == audio::AudioPlayerState::Playing; }
   platform::SqlDatabase& Db() { return *app().mainwData1().Database(); }
-
-  TempFolder songs;
 };
 
 // ---- Banks ----
