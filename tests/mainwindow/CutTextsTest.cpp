@@ -36,6 +36,10 @@
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/pads/SamplePlayer.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "dbwindow/FrameOrfani.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
@@ -51,6 +55,7 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
@@ -385,6 +390,18 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().ChannelDetailInterface->hide();
          Main().CheckMixer->click();
        }},
+      {"Sample pads", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
+         return samplepads::Shown(app());
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popSamplePads"), -1); }},
+      {"Pre-listening panel", [this]() -> QWidget* {
+         // An audio song booked as the booking leaves it: the panel opens only for one.
+         app().playlist().NextSong = {SongCell{"Booked", app().InProgramFolder("booked.mp3"), "MP3", 0, 0, ""}, 2};
+         Menus().RunCommand(QStringLiteral("popPreListen"), -1);
+         return &prelisten::Panel(app());
+       },
+       [this]() { prelisten::Panel(app()).CmdClose->click(); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},
