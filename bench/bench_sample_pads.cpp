@@ -21,6 +21,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "audio/AudioComponent.h"
+#include "audio/AudioSongState.h"
 #include "editors/pads/SamplePadsHost.h"
 #include "editors/pads/SamplePlayer.h"
 #include "mainwindow/BrowseW.h"
@@ -97,6 +98,7 @@ void BM_TenLoopingPadsOverADeck(benchmark::State& state) {
   int playing = 0;
   for (int player = 3; player <= 12; ++player)
     playing += app.audioComponent().State(int16_t(player)) == audio::AudioPlayerState::Playing;
+  const bool deck = app.audioComponent().State(app.audioState().ActiveDeck) == audio::AudioPlayerState::Playing;
   double cpu = 0;
   for (auto _ : state) {
     const double before = ProcessCpuSeconds();
@@ -106,7 +108,8 @@ void BM_TenLoopingPadsOverADeck(benchmark::State& state) {
   const double percent = 100.0 * cpu / double(state.iterations());
   state.counters["core_percent"] = percent;
   state.counters["pads_playing"] = playing;
-  state.SetLabel(percent < 5.0 && playing == 10 ? "within targets" : "MISSED: 5 % of one core with ten pads");
+  state.counters["deck_playing"] = deck;
+  state.SetLabel(percent < 5.0 && playing == 10 && deck ? "within targets" : "MISSED: 5 % of one core with ten pads");
 }
 BENCHMARK(BM_TenLoopingPadsOverADeck)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

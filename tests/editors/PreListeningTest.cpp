@@ -169,10 +169,12 @@ TEST_F(PreListening, TheBookedSongStartsAtTheCueAtTheSongChange) {
     S().PreloadA = c.preload;
     const std::string tag = std::to_string(n++);
     const std::string playing = Constant("playing" + tag + ".wav", 0.1f, 1500);
-    const std::string booked = Constant("booked" + tag + ".wav", 0.2f, 4000);
+    // The booked song is an MP3 where lame is there to make one.
+    std::string booked = Constant("booked" + tag + ".wav", 0.2f, 4000);
+    if (LameAvailable() && EncodeMp3(booked, songs.file("booked" + tag + ".mp3"))) booked = songs.file("booked" + tag + ".mp3");
     app().utility().LoadFileByType(playing);
     ASSERT_TRUE(Plays(app().audioState().ActiveDeck));
-    Book(booked, "WAV");
+    Book(booked, booked.substr(booked.size() - 3) == "mp3" ? "MP3" : "WAV");
     EXPECT_EQ(app().audioState().NextAudioPreloaded != 0, c.preload);
     PreAscolto& panel = Open();
     panel.CmdTestPlay->click();

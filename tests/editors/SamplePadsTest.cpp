@@ -157,6 +157,21 @@ TEST_F(SamplePads, AFileNameWithAnApostropheIsRefusedAndThePadKeepsItsFile) {
   EXPECT_EQ(platform::DbText(*Db().Scalar("SELECT Perc FROM SAMPLES WHERE Bank = 1 AND Chan = 2")), kept);
 }
 
+// A pad's file and volume land together or not at all: a table that refuses the volume's
+// write keeps the old file too, and the user is told.
+TEST_F(SamplePads, APadsFileAndVolumeAreWrittenTogetherOrNotAtAll) {
+  SamplePlayer& pads = ShowPads();
+  const std::string kept = Constant("kept.wav", 0.1f);
+  Choose(pads, 8, kept);
+  ASSERT_TRUE(Db().Execute(
+      "CREATE TRIGGER NoVolume BEFORE UPDATE OF Vol ON SAMPLES BEGIN SELECT RAISE(ABORT, 'read-only volumes'); END"));
+  Choose(pads, 8, Constant("other.wav", 0.1f));
+  EXPECT_EQ(platform::DbText(*Db().Scalar("SELECT Perc FROM SAMPLES WHERE Bank = 1 AND Chan = 8")), kept);
+  ASSERT_FALSE(dialogs().shown().empty());
+  EXPECT_EQ(dialogs().shown().back().title, "Error!");
+  EXPECT_NE(dialogs().shown().back().text.find("read-only volumes"), std::string::npos);
+}
+
 TEST_F(SamplePads, ResetAllBanksEmptiesEveryPadButLeavesTheFiles) {
   SamplePlayer& pads = ShowPads();
   const std::string file = Constant("kept.wav", 0.1f);
