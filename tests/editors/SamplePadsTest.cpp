@@ -67,6 +67,8 @@ class SamplePads : public PanelsOnWindow {
 TEST_F(SamplePads, AFreshTableGivesTenEmptyGreyPadsInEveryBank) {
   SamplePlayer& pads = ShowPads();
   EXPECT_TRUE(W().FrameList->isHidden()) << "the pads take the song list's place";
+  EXPECT_EQ(pads.geometry().top(), W().FrameList->geometry().top());
+  EXPECT_FALSE(pads.geometry().intersects(W().FrameBottom->geometry())) << "the transport bar stays at hand";
   EXPECT_TRUE(W().Panels.SamplePadsShown);
   for (uint8_t bank = 1; bank <= 10; ++bank) {
     pads.BANKSET_SMP(bank);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/App.h"
 #include "editors/pads/SamplePlayer.h"
@@ -12,6 +13,14 @@
 namespace samplepads {
 
 namespace {
+
+// The list's place less what the window's bottom bar covers of it.
+QRect ListPlace(Mainw& w) {
+  QRect place = w.FrameList->geometry();
+  const QRect bar = w.FrameBottom->geometry();
+  if (!w.FrameBottom->isHidden() && bar.intersects(place)) place.setBottom(std::min(place.bottom(), bar.top() - 1));
+  return place;
+}
 
 // The panel follows the list's place as the window's layout moves it.
 class FollowList final : public QObject {
@@ -22,7 +31,7 @@ class FollowList final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &w_ && event->type() == QEvent::Resize)
       QTimer::singleShot(0, &pads_, [this] {
-        if (pads_.isVisible()) pads_.setGeometry(w_.FrameList->geometry());
+        if (pads_.isVisible()) pads_.setGeometry(ListPlace(w_));
       });
     return false;
   }
@@ -57,7 +66,7 @@ void Show(App& app, bool show) {
     return;
   }
   Mainw& w = app.mainw();
-  pads.setGeometry(w.FrameList->geometry());
+  pads.setGeometry(ListPlace(w));
   w.FrameList->hide();
   pads.show();
   pads.raise();

@@ -32,6 +32,9 @@
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/SongDisplay.h"
+#include "sequencer/SongHooks.h"
 #include "songdb/SongSettings.h"
 
 namespace {
@@ -454,8 +457,8 @@ void SamplePlayer::SampleImage_Click(uint8_t pad) {
 // changes.
 void SamplePlayer::ShowPicturePad(const std::string& path) {
   Mainw* w = app_.MainwLoaded() ? &app_.mainw() : nullptr;
-  if (w) w->LeggioRTF->hide();
-  if (app_.KarMonitorLoaded()) app_.karMonitor().LeggioRTF->hide();
+  app_.midi().display().TextStandHidden();
+  CallHook(app_.midi().hooks().HideMonitorTextStand);
   if (app_.playlist().CurrentSong.kind == kVideoSong || !app_.utility().FileExists(path)) return;
   app_.songSettings().MediaPath = path;
   const QImage picture = Utility::PictureFrom(path);
