@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -52,17 +53,22 @@ PreAscolto::~PreAscolto() = default;
 // The position row on top; under it the four transport buttons with the cue below them, then
 // test, set and the gain; exit and "set cue and close" one above the other at the right edge.
 void PreAscolto::BuildControls() {
-  setFixedSize(360, 150);
+  setFixedSize(360, 124);
   SliderAv = new QSlider(Qt::Horizontal, this);
   SliderAv->setRange(0, 100);
   SliderAv->setGeometry(8, 8, 220, 20);
   SliderAv->setFocusPolicy(Qt::NoFocus);
   LabelTime = new QLabel(QStringLiteral("00:00:000"), this);
   LabelTime->setGeometry(234, 8, 76, 20);
-  vbkFlat1 = Button(this, QStringLiteral("\u23EE"), QStringLiteral("Start again"), QRect(8, 34, 36, 26));
-  RWk = Button(this, QStringLiteral("\u25C0"), QStringLiteral("Cue 50 ms earlier"), QRect(48, 34, 36, 26));
-  vbkPause = Button(this, QStringLiteral("\u23EF"), QStringLiteral("Pause"), QRect(88, 34, 36, 26));
-  FFk = Button(this, QStringLiteral("\u25B6"), QStringLiteral("Cue 50 ms later"), QRect(128, 34, 36, 26));
+  // Picture buttons: the style's own media pictures, which every font can do without.
+  const auto picture = [this](QPushButton* b, QStyle::StandardPixmap which) {
+    b->setIcon(style()->standardIcon(which));
+    return b;
+  };
+  vbkFlat1 = picture(Button(this, QString(), QStringLiteral("Start again"), QRect(8, 34, 36, 26)), QStyle::SP_MediaSkipBackward);
+  RWk = picture(Button(this, QString(), QStringLiteral("Cue 50 ms earlier"), QRect(48, 34, 36, 26)), QStyle::SP_MediaSeekBackward);
+  vbkPause = picture(Button(this, QString(), QStringLiteral("Pause"), QRect(88, 34, 36, 26)), QStyle::SP_MediaPause);
+  FFk = picture(Button(this, QString(), QStringLiteral("Cue 50 ms later"), QRect(128, 34, 36, 26)), QStyle::SP_MediaSeekForward);
   labelPos = new QLabel(QStringLiteral("NO CUE"), this);
   labelPos->setGeometry(8, 64, 156, 20);
   labelPos->setAlignment(Qt::AlignCenter);
