@@ -109,6 +109,12 @@ TEST_F(PreListening, TestPlaysFromTheStartThenFromTheSetCue) {
   EXPECT_NEAR(Ac().Position(kPreListen), 300, 15);
   panel.TimerNotify_Timer();
   EXPECT_EQ(panel.SliderAv->value(), 10);
+  EXPECT_EQ(panel.LabelTime->text().toStdString(), "0:00:" + std::to_string(Ac().Position(kPreListen)));
+  // A move of the position slider takes the player there.
+  panel.SliderAv->setValue(50);
+  EXPECT_NEAR(Ac().Position(kPreListen), 1500, 15);
+  panel.SliderAv->setValue(10);
+  EXPECT_NEAR(Ac().Position(kPreListen), 300, 15);
   panel.SetP->click();
   const int32_t cue = Cue();
   EXPECT_NEAR(cue, 300, 15);

@@ -340,7 +340,12 @@ TEST_F(SamplePads, APicturePadBecomesTheBackgroundAndStaysThroughALoad) {
   EXPECT_EQ(W().Picture().size(), W().size());
   EXPECT_EQ(W().Picture().pixelColor(10, 10), QColor(200, 0, 0));
   M().OpenSong(Song("next.mid", SmfBuilder(0).Track().NoteOn(0, 1, 60, 100).NoteOff(480, 1, 60).Bytes()), false, false);
-  EXPECT_EQ(app().songSettings().MediaPath, picture);
+  EXPECT_EQ(app().songSettings().MediaPath, picture) << "after a MIDI song's load";
+  app().utility().LoadFileByType(Constant("next.wav", 0.1f));
+  EXPECT_EQ(app().songSettings().MediaPath, picture) << "after an audio song's load";
+  pads.AllStop->click();
+  app().utility().LoadFileByType(Constant("last.wav", 0.1f));
+  EXPECT_EQ(app().songSettings().MediaPath, "") << "once STOP took the pad off the stand";
 }
 
 // During a video song a picture pad hides the stands and changes no picture; it is still
