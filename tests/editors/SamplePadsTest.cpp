@@ -29,6 +29,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
+#include "monitor/KarMonitor.h"
 #include "platform/DataControl.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
@@ -324,7 +325,8 @@ TEST_F(SamplePads, ATextPadsDocumentStaysThroughStopsAndLoadsUntilPlayOrStop) {
   }
 }
 
-// A picture pad becomes the window's background and stays it through the next song's load.
+// A picture pad becomes the background of the window and of the shown monitor, and stays it
+// through the next songs' loads.
 TEST_F(SamplePads, APicturePadBecomesTheBackgroundAndStaysThroughALoad) {
   SamplePlayer& pads = ShowPads();
   const std::string picture = songs.file("stage.bmp");
@@ -332,9 +334,16 @@ TEST_F(SamplePads, APicturePadBecomesTheBackgroundAndStaysThroughALoad) {
   red.fill(QColor(200, 0, 0));
   ASSERT_TRUE(red.save(QString::fromStdString(picture)));
   Choose(pads, 6, picture);
+  app().browseW().RunCommand(QStringLiteral("KaraMon"), -1);
+  KarMonitor& monitor = app().karMonitor();
+  ASSERT_TRUE(monitor.isVisible());
   W().LeggioRTF->show();
+  monitor.LeggioRTF->show();
   pads.PLAY(6);
   EXPECT_FALSE(W().LeggioRTF->isVisible());
+  EXPECT_FALSE(monitor.LeggioRTF->isVisible());
+  EXPECT_EQ(monitor.Picture.size(), monitor.size()) << "the monitor shows it at its own size";
+  EXPECT_EQ(monitor.Picture.pixelColor(5, 5), QColor(200, 0, 0));
   EXPECT_EQ(app().songSettings().MediaPath, picture);
   ASSERT_FALSE(W().Picture().isNull());
   EXPECT_EQ(W().Picture().size(), W().size());
