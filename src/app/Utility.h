@@ -159,6 +159,9 @@ class Utility {
   // The please-wait window. `close` -1 unloads it; 0 loads it when needed, sets its two
   // texts and shows them at once; any other value does nothing.
   void ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close);
+  // Opens a web address in the desktop's browser; anything else, or a page the desktop cannot
+  // open, shows "Impossible to open web page." with the error code.
+  void OpenInBrowser(const std::string& target);
 
   // Sample banks
   // Table SAMPLES back to its 100 default rows (banks and pads 1 to 10, volume 100, no file),

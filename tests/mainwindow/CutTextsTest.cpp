@@ -33,14 +33,18 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "editors/songeditor/Edit.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
+#include "dbwindow/FrameOrfani.h"
+#include "editors/djview/LyravoxDJctl.h"
 #include "editors/pads/SamplePadsHost.h"
 #include "editors/pads/SamplePlayer.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "editors/prelisten/PreAscolto.h"
 #include "editors/prelisten/PreListenHost.h"
-#include "dbwindow/FrameOrfani.h"
+#include "editors/transpose/ExtendedIntf.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -337,11 +341,26 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().DJControl1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popWdjCtrl"), -1); }},
+      {"Master transpose strip", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopMasterTone"), -1);
+         return Main().findChild<ExtendedIntf*>();
+       },
+       [this]() { Main().findChild<ExtendedIntf*>()->hide(); }},
+      {"DJ deck view", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
+         return Main().findChild<LyravoxDJctl*>();
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
          return Main().ctrZodadEdudido1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popZodadedudido"), -1); }},
+      {"Digital piano", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1);
+         return Main().LyravoxDigitalPiano1;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1); }},
       {"Mixer and channel panel", [this]() -> QWidget* {
          Main().CheckMixer->click();
          return Main().FrameMixer;
@@ -390,6 +409,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().ChannelDetailInterface->hide();
          Main().CheckMixer->click();
        }},
+      {"Song editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         return Main().SongEditor;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Sample pads", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
          return samplepads::Shown(app());
