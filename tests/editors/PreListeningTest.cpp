@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -205,7 +206,8 @@ TEST_F(PreListening, TheBookedSongStartsAtTheCueAtTheSongChange) {
   }
 }
 
-// The gain slider sets player 2's gain; on a secondary device player 2 plays there alone.
+// The gain slider sets player 2's gain, and its double click resets it; on a secondary device
+// player 2 plays there alone.
 TEST_F(PreListening, PlayerTwoPlaysOnTheSecondaryDeviceAtTheSlidersGain) {
   S().AudioDeviceSec = 1;
   EffettiGrafici(app()).SetUpAudioPlayers();
@@ -219,6 +221,14 @@ TEST_F(PreListening, PlayerTwoPlaysOnTheSecondaryDeviceAtTheSlidersGain) {
   ASSERT_FALSE(second.empty());
   EXPECT_NEAR(second[0], 0.3f, 1e-3);
   EXPECT_EQ(main, 0.0f);
+  // A double click on the slider puts the gain back to 100.
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 10), panel.Gain->mapToGlobal(QPointF(20, 10)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(panel.Gain, &click);
+  EXPECT_EQ(panel.Gain->value(), 100);
+  EXPECT_EQ(Ac().Gain(kPreListen), 100.0f);
+  Pull(50);
+  EXPECT_NEAR(audio().lastOutput(1)[0], 0.2f, 1e-3);
 }
 
 // While the panel shows, the transport keys leave the show alone; H and J are its own.
