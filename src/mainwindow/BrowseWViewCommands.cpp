@@ -20,6 +20,9 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -107,6 +110,14 @@ void BrowseW::WireViewCommands() {
   };
   commands_[QStringLiteral("PopCloneMonitor")] = clone;
   commands_[QStringLiteral("PopCloneMonitorScrn")] = clone;
+  // The sample pads and the pre-listening panel have no menu items: their commands show and
+  // hide them.
+  commands_[QStringLiteral("popSamplePads")] = [this](int) {
+    if (app_.MainwLoaded()) samplepads::Show(app_, !samplepads::Shown(app_));
+  };
+  commands_[QStringLiteral("popPreListen")] = [this](int) {
+    if (app_.MainwLoaded()) prelisten::Show(app_, prelisten::Panel(app_).isHidden());
+  };
   for (const char* item : {"KaraMon", "PopKarMon"}) commands_[QString::fromLatin1(item)] = [this](int) { KaraMon_Click(); };
 }
 

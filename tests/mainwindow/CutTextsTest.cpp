@@ -39,7 +39,11 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
 #include "editors/djview/LyravoxDJctl.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/pads/SamplePlayer.h"
 #include "editors/piano/LyravoxDigitalPiano.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "editors/transpose/ExtendedIntf.h"
 #include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
@@ -57,6 +61,7 @@
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
 #include "songtools/windows/AutoChords.h"
+#include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
@@ -422,6 +427,18 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().SongEditor;
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Sample pads", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
+         return samplepads::Shown(app());
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popSamplePads"), -1); }},
+      {"Pre-listening panel", [this]() -> QWidget* {
+         // An audio song booked as the booking leaves it: the panel opens only for one.
+         app().playlist().NextSong = {SongCell{"Booked", app().InProgramFolder("booked.mp3"), "MP3", 0, 0, ""}, 2};
+         Menus().RunCommand(QStringLiteral("popPreListen"), -1);
+         return &prelisten::Panel(app());
+       },
+       [this]() { prelisten::Panel(app()).CmdClose->click(); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},
