@@ -29,6 +29,7 @@
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
 #include "synth/windows/FormUserDrums.h"
@@ -128,6 +129,7 @@ void BrowseW::WireToolCommands() {
     commands_[QString::fromLatin1(item)] = [this](int) { SaveForm::Open(app_, ToolOwner(app_, *this)); };
   commands_[QStringLiteral("ExtraSoundEditor")] = [this](int) { ExtraSoundEditor_Click(); };
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
+  SyncroText::WireMenuSeams(app_, *this);
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };
   commands_[QStringLiteral("PopLXCDP")] = [this](int) { PopLXCDP_Click(); };
   // The channel menu.

@@ -51,7 +51,9 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
 #include "synth/windows/SynthEngineW.h"
@@ -474,6 +476,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        [this]() {
          Main().findChild<SaveForm*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Lyric sync", [this]() -> QWidget* {
+         // On an audio song, which the window can time.
+         app().playlist().CurrentSong.kind = 2;
+         Menus().RunCommand(QStringLiteral("PopSyncrotext"), -1);
+         return Main().findChild<SyncroText*>();
+       },
+       [this]() {
+         Main().findChild<SyncroText*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         app().playlist().CurrentSong.kind = 0;
        }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);
