@@ -34,6 +34,8 @@
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
+#include "songtools/SongExportState.h"
+#include "songtools/windows/SaveForm.h"
 #include "songtools/windows/SyncroText.h"
 #include "support/AudioFiles.h"
 #include "support/SmfBuilder.h"
@@ -375,4 +377,25 @@ TEST_F(SyncWindow, TheImportWritesAnotherFilesTimingIntoTheLoadedMp3) {
     if (firstMp3.empty()) firstMp3 = mp3;
   }
   app().syncro().Table.ChordMode = 0;
+}
+
+// Lyrics timed by controller 31 have no events to time: the window offers the song export
+// with its overwrite option forced on for that showing, and does not show itself.
+TEST_F(SyncWindow, AControllerThirtyOneSongOpensTheExportWithOverwriteForcedOnInstead) {
+  Open(Song("song.kar", KaraokeSong()));
+  app().lyricModel().Cc31TimingMode = true;
+  SongExportState& exportState = app().songExport();
+  exportState.Overwrite = false;
+  dialogs().AnswerMessage(MsgAnswer::Yes);
+  const SyncroText* window = OpenWindow();
+  EXPECT_TRUE(!window || !window->isVisible()) << "not shown";
+  EXPECT_TRUE(ShowedDialog("Lyravox", app().LangText(306)));
+  SaveForm* exporter = W().findChild<SaveForm*>();
+  ASSERT_NE(exporter, nullptr);
+  EXPECT_TRUE(exporter->isVisible());
+  EXPECT_TRUE(exportState.Overwrite);
+  EXPECT_FALSE(app().syncro().SyncActive);
+  EXPECT_EQ(W().Panels.SyncWindow.declined, 0) << "the menu command puts it back after not showing";
+  exporter->close();
+  EXPECT_FALSE(exportState.Overwrite) << "the user's choice is back";
 }
