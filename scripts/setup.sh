@@ -14,7 +14,7 @@ PACKAGES=(
   libhyphen-dev hyphen-en-us hyphen-it hyphen-de hyphen-fr hyphen-es
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-crosextra-carlito imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
-  locales
+  locales openssl
   jackd1
   fluidsynth
   rt-tests

@@ -135,6 +135,7 @@ bool AudioEngine::LoadAudioSong(const std::string& path) {
   display().SavableShown(app_.playlist().CurrentSong.cell.id != 0);
   display().DisplayTickStarted();
   TellWhenNoOutput();
+  CallHook(app_.midi().hooks().SongLoaded);
   return true;
 }
 

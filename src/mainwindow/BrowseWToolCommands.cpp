@@ -19,6 +19,7 @@
 #include "app/ViewFlags.h"
 #include "audio/windows/FormMixing.h"
 #include "audio/windows/LyravoxAudioW.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "import/windows/SiaeList.h"
 #include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
@@ -115,6 +116,21 @@ const std::vector<ToolWindow>& ToolWindows() {
 
 bool ValidChannel(int channel) { return channel >= 1 && channel <= 16; }
 
+// The digital piano lies on the main window right of the mixer, below the status message; it is
+// made at its first showing. Its show and hide set the keyboard's layered mode.
+void ToggleDigitalPiano(App& app) {
+  if (!app.MainwLoaded()) return;
+  Mainw& w = app.mainw();
+  // A new child is not hidden yet, only not shown.
+  const bool made = !w.LyravoxDigitalPiano1;
+  if (made) {
+    w.LyravoxDigitalPiano1 = new LyravoxDigitalPiano(app, w, &w);
+    w.LyravoxDigitalPiano1->move(0, w.LabelSave->geometry().bottom() + 1);
+  }
+  LyravoxDigitalPiano& piano = *w.LyravoxDigitalPiano1;
+  piano.setVisible(made || piano.isHidden());
+}
+
 }  // namespace
 
 void BrowseW::WireToolCommands() {
@@ -132,6 +148,7 @@ void BrowseW::WireToolCommands() {
   SyncroText::WireMenuSeams(app_, *this);
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };
   commands_[QStringLiteral("PopLXCDP")] = [this](int) { PopLXCDP_Click(); };
+  commands_[QStringLiteral("popLyravoxDP")] = [this](int) { ToggleDigitalPiano(app_); };
   // The channel menu.
   const auto stripPage = [this](const QString& item, std::function<void()> Mainw::ChannelStripSeams::*page) {
     return [this, item, page](int) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/songeditor/Edit.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ResizeSTDPIC.h"
@@ -25,6 +26,7 @@
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/CloneMonitor.h"
+#include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "monitor/KarMonitor.h"
@@ -77,6 +79,13 @@ void BrowseW::WireViewCommands() {
   commands_[QStringLiteral("PopFont")] = [this](int) { PopFont_Click(); };
   commands_[QStringLiteral("popZodadedudido")] = [this](int) { TogglePane(QStringLiteral("popZodadedudido")); };
   commands_[QStringLiteral("popWdjCtrl")] = [this](int) { TogglePane(QStringLiteral("popWdjCtrl")); };
+  commands_[QStringLiteral("PopMasterTone")] = [this](int) {
+    if (app_.MainwLoaded()) deckpanels::ShowMasterTranspose(app_);
+  };
+  // The DJ deck view has no menu item: only its command shows it.
+  commands_[QStringLiteral("PopDjDeckView")] = [this](int) {
+    if (app_.MainwLoaded()) deckpanels::ShowDeckView(app_);
+  };
   commands_[QStringLiteral("PopChdBar")] = [this](int) {
     if (!app_.MainwLoaded()) return;
     // Its frame is never shown: only this mark and the side-pane layout see the flag.
@@ -142,6 +151,8 @@ void BrowseW::ShowView(MainView view) {
   ViewFlags& flags = app_.viewFlags();
   KarEngine& engine = app_.karEngine();
   app_.utility().scanFlags().stopScan = true;
+  // Every view but the deck view's own clears its flag: the view goes with it.
+  deckpanels::LeaveDeckView(app_);
 
   const auto mark = [this](const char* item, bool on) { Item(QString::fromLatin1(item))->setChecked(on); };
   const auto markOnly = [&](MainView chosen, bool keepCatalogue) {
@@ -156,6 +167,7 @@ void BrowseW::ShowView(MainView view) {
       w.ShowStatus(app_.LangText(kTextPerformanceView));
       w.ImageCDG->resize(w.ImageCDG->width(), w.height());
       w.ctrCatalogue->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.explorerShown = flags.twinDeckShown = false;
       if (w.Picture1->isVisible()) w.Picture1->setFocus();
       engine.RelayoutLyricArea();
@@ -167,6 +179,7 @@ void BrowseW::ShowView(MainView view) {
       markOnly(view, true);
       w.ShowStatus(app_.LangText(kTextEditView));
       w.FrameMixer->hide();
+      w.HideMediaExplorer();
       flags.editView = true;
       flags.explorerShown = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
@@ -180,18 +193,21 @@ void BrowseW::ShowView(MainView view) {
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
+      w.ShowMediaExplorer();
       break;
     case MainView::Catalogue:
       markOnly(view, false);
       w.ShowStatus(app_.LangText(kTextCatalogueView));
       w.FrameMixer->hide();
       w.FrameList->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
       CatalogueRestore();
       break;
   }
+  Edit::ShowInMainWindow(app_, view == MainView::Edit);
 }
 
 // The catalogue keeps its height and sits on the window's lower edge, over its full width.

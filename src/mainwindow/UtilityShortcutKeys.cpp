@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "editors/songeditor/Edit.h"
 #include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/Settings.h"
@@ -208,6 +209,8 @@ class WindowShortcuts final : public ShortcutHost {
 void Utility::DispatchShortcutKey(int16_t keyCode, int16_t shift) {
   if (!app_.MainwLoaded()) return;
   Mainw& w = app_.mainw();
+  // In the edit view Alt records and moves the song editor's locators.
+  if (shift == shortcutkeys::kAlt && w.SongEditor && w.SongEditor->isVisible() && w.SongEditor->AltKey(keyCode)) return;
   WindowShortcuts host(app_, w);
   ShortcutDispatcher(host, w.AutoLock).Dispatch(keyCode, shift);
 }

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "AudioFixture.h"
-#include "LocalHttpServer.h"
+#include "support/LocalWebServer.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -184,7 +184,8 @@ TEST_F(AudioSongs, AMissingFileChangesNothingButTheStatus) {
 
 TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
   const std::string body = ReadAll(ConstantWav("served.wav", 22050, 0.3f));
-  LocalHttpServer server(body);
+  LocalWebServer server;
+  server.Serve("*", body);
   // Side files that the companions step would find for either song.
   std::filesystem::create_directories(app().folders().Store());
   for (const char* name : {"song.wav.ltl", "served.wav.ltl"})
@@ -197,7 +198,7 @@ TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
   S().Autostart = 1;
   E().LoadAudioSong(url);
   EXPECT_TRUE(A().IsUrl);
-  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(ac().Length(A().ActiveDeck), 500);
   EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
   EXPECT_FALSE(E().HasStoreLyrics) << "a stream looked for companions";
