@@ -63,6 +63,7 @@
 #include "songtools/windows/AutoChords.h"
 #include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
 #include "synth/windows/SynthEngineW.h"
@@ -536,6 +537,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        [this]() {
          Main().findChild<AutoChords*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Lyric sync", [this]() -> QWidget* {
+         // On an audio song, which the window can time.
+         app().playlist().CurrentSong.kind = 2;
+         Menus().RunCommand(QStringLiteral("PopSyncrotext"), -1);
+         return Main().findChild<SyncroText*>();
+       },
+       [this]() {
+         Main().findChild<SyncroText*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         app().playlist().CurrentSong.kind = 0;
        }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);
