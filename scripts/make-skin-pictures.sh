@@ -161,3 +161,8 @@ for note in $(seq 40 76); do
     push graphic-context translate 15,$y rotate -20 ellipse 0,0 4.2,2.9 0,360 pop graphic-context" "$tmp/note.png"
   paper 24 "$tmp/note.png" "$ledger" "$res/note$note.bmp"
 done
+
+# A text document's stock picture (the locator pictures window, the sample pads): a page with
+# lines of text.
+convert -size 32x32 xc:none -fill '#f4f4f4' -stroke '#9aa4b0' -draw "rectangle 5,2 26,29" \
+  -stroke "$accent" -draw "line 9,9 22,9 line 9,14 22,14 line 9,19 22,19 line 9,24 17,24" "$res/text.gif"
