@@ -29,6 +29,7 @@
 #include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "app/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"
@@ -167,6 +168,7 @@ void BrowseW::ShowView(MainView view) {
       w.ShowStatus(app_.LangText(kTextPerformanceView));
       w.ImageCDG->resize(w.ImageCDG->width(), w.height());
       w.ctrCatalogue->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.explorerShown = flags.twinDeckShown = false;
       if (w.Picture1->isVisible()) w.Picture1->setFocus();
       engine.RelayoutLyricArea();
@@ -178,6 +180,7 @@ void BrowseW::ShowView(MainView view) {
       markOnly(view, true);
       w.ShowStatus(app_.LangText(kTextEditView));
       w.FrameMixer->hide();
+      w.HideMediaExplorer();
       flags.editView = true;
       flags.explorerShown = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
@@ -191,12 +194,14 @@ void BrowseW::ShowView(MainView view) {
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
+      w.ShowMediaExplorer();
       break;
     case MainView::Catalogue:
       markOnly(view, false);
       w.ShowStatus(app_.LangText(kTextCatalogueView));
       w.FrameMixer->hide();
       w.FrameList->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();

@@ -42,6 +42,7 @@
 #include "editors/djview/LyravoxDJctl.h"
 #include "editors/piano/LyravoxDigitalPiano.h"
 #include "editors/transpose/ExtendedIntf.h"
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -56,6 +57,7 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
@@ -347,6 +349,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().findChild<LyravoxDJctl*>();
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer's shortcuts", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         Main().MediaExplorer->CmdFixedPerc_OnClick();
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
          return Main().ctrZodadEdudido1;
@@ -505,6 +518,14 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        },
        [this]() {
          Main().findChild<SaveForm*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Auto Chords", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popAutoChords"), -1);
+         return Main().findChild<AutoChords*>();
+       },
+       [this]() {
+         Main().findChild<AutoChords*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
        }},
       {"Played songs", [this]() -> QWidget* {
