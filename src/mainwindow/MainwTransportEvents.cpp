@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "editors/songeditor/Edit.h"
 #include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
@@ -140,6 +141,8 @@ void Mainw::Zaz3ov_WaveformStarted(int16_t player) {
 
 void Mainw::Zaz3ov_WaveformProgress(int16_t player, int16_t percent) {
   if (IsDeck(player)) DjDecks.WaveformPercent[size_t(player)] = percent;
+  // The song editor's ruler waits for the current song's deck.
+  if (percent == 100 && SongEditor && player == app_.audioState().ActiveDeck) SongEditor->WaveAnalysisDone();
 }
 
 void Mainw::Zaz3ov_DjPanelAction(int16_t deck) { CallHook(TransportHooks.DjAction, deck + 1); }

@@ -34,6 +34,7 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "editors/songeditor/Edit.h"
+#include "editors/songeditor/LocImageW.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
@@ -440,6 +441,13 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return &prelisten::Panel(app());
        },
        [this]() { prelisten::Panel(app()).CmdClose->click(); }},
+      {"Locator pictures", [this]() -> QWidget* {
+         auto* pictures = new LocImageW(app(), &Main());
+         pictures->setAttribute(Qt::WA_DeleteOnClose);
+         pictures->show();
+         return pictures;
+       },
+       [this]() { Main().findChild<LocImageW*>()->close(); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},

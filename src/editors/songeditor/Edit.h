@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editors/songeditor/LocatorEdits.h"
+#include "monitor/StaffScore.h"
 
 class App;
 class ClickLabel;
@@ -21,6 +22,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSlider;
 class QTableWidget;
 class QTimer;
 class TrackView;
@@ -79,6 +81,8 @@ class Edit : public QWidget {
   void VbkRec_Click();
   void vbkGO_MouseDown();
   void CommandSAVE_Click();
+  // The locator pictures window, modal, for a song in the database; playback halts first.
+  void CmdLocImage_Click();
   void SaveLOCATORS();
   // The selected locator: the grid's current column + 1.
   int SelectedLocator() const;
@@ -88,13 +92,32 @@ class Edit : public QWidget {
   std::function<void(int32_t fromMs, int32_t toMs)> PlaceKaraokeLabels;
   // The karaoke page opened in syllable (false) or chord (true) mode.
   std::function<void(bool chords)> OpenKaraokePage;
-  // The ruler's draw step and the mixer's refresh step, one per tick.
-  std::function<void()> DrawRuler;
-  std::function<void()> RefreshMixer;
-  // The score ruler's notes and octave for a MIDI song, and an audio song's waveform.
-  std::function<void()> BuildScoreNotes;
-  std::function<void()> FitScoreOctave;
-  std::function<void()> PrepareWaveform;
+
+  // ---- Score and waveform ruler ----
+  // The chosen channel's notes ("shtrack" from the track chooser), then REFRESH_SCORE.
+  void BuildScoreNotes();
+  void FitScoreOctave();
+  // While the ruler shows: the octave again and the page drawn afresh at the next tick.
+  void REFRESH_SCORE();
+  // The audio component has the active deck's waveform: the next tick draws it.
+  void WaveAnalysisDone();
+  // The draw step of the follow tick: a page when the page turns, the line every tick.
+  void DrawScoreRuler();
+  void ComboTrack_Click();
+  void PictureMetrica_MouseDown(int button, int x, int y);
+  // An audio song's waveform asked of the audio component for the active deck.
+  void PrepareWaveform();
+  staffscore::NoteSlots ScoreNoteTimes{};
+  staffscore::NoteSlots ScoreNotes{};
+
+  // ---- Track mixer ----
+  void MidiTrackVol_Scroll(int channel, int value);
+  // The slider's reset gesture (a double click): the setting "BaseMidiVol".
+  void MidiTrackVol_Reset(int channel);
+  void ChkMute_MouseDown(int channel);
+  void PCNG_Click(int channel);
+  // The refresh step: each control written only when the channel state differs.
+  void RefreshMixerStrips();
 
   // ---- State ----
   int32_t EditSongLength = 0;
@@ -151,8 +174,16 @@ class Edit : public QWidget {
   QPushButton* vbkGO;
   // Mixer and ruler
   QGroupBox* FrameMixer;
-  QWidget* PictureMetrica;
+  TrackView* PictureMetrica;
   QComboBox* ComboTrack;
+  QFrame* LinePointScore;
+  // Channel c at [c]; [0] unused.
+  std::array<QSlider*, 17> MidiTrackVol{};
+  std::array<QPushButton*, 17> ChkMute{};
+  std::array<QFrame*, 17> ShActiv{};
+  std::array<ClickLabel*, 17> PCNG{};
+  std::array<QLabel*, 17> ChannelNumber{};  // the captions "1" to "16"
+
   // Karaoke page
   QGroupBox* FrameKarEd;
   QGroupBox* FrameKar;
@@ -186,6 +217,11 @@ class Edit : public QWidget {
   void BuildLocatorPage();
   void BuildKaraokeFrames();
   void ShowLowerPage(uint8_t page);
+  void BuildMixer();
+  void PlaceMixerStrips(int top);
+  void DrawMidiPage();
+  void DrawAudioPage();
+  int ScoreX(double ms) const;
   void SeekTrackView(int x);
   void ShowSongBars(bool secondTrack);
   void MarkStartAndEnd();
@@ -200,6 +236,8 @@ class Edit : public QWidget {
   // The start and end digit marked last, so the tick restyles only on a change.
   int markedStart_ = -1;
   int markedEnd_ = -1;
+  // The lights as last shown, so the tick restyles only a change: -1 unknown.
+  std::array<int8_t, 17> lit_{};
 };
 
 // Assigns the song hook that builds the editor anew for a song loaded while it shows.
