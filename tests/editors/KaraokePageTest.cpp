@@ -503,6 +503,20 @@ TEST_F(KaraokeLabels, InsertingGoesBeforeALabelOfTheSameTimeAndNeverPastTheLast)
   // A rebuild drops the insert.
   e.ZoomKaraokePage(1);
   EXPECT_EQ(e.KarLabelCount, 4);
+  // In scroll mode the new label stands at the play line, its time carrying the line's place.
+  e.ZoomKaraokePage(0);
+  dialogs().AnswerMessage(platform::MsgAnswer::Yes);
+  e.CheckScroll_Click();
+  ASSERT_TRUE(e.KarScrollMode);
+  // Back to about 4,000 ms (a drag of 4,000 twips rightwards): the last event played before it.
+  e.FrameKarEd_MouseDown(Qt::LeftButton, 0);
+  e.FrameKarEd_MouseUp(Qt::LeftButton, 4000);
+  const int32_t at = MidiPosition();
+  ASSERT_TRUE(at > 3001 && at <= 4000) << at;
+  e.NEW_INSERT("s");
+  EXPECT_EQ(Labels(e), (std::vector<Shown>{{"a", 8005}, {"b", 10005}, {"$", 10006}, {"s", at + 7005},
+                                           {"c", 12005}}));
+  EXPECT_EQ(e.KarTXT(3).left, 7005);
 }
 
 TEST_F(KaraokeLabels, RetypingALinesFirstSyllableRecoloursTheLine) {

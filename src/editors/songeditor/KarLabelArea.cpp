@@ -30,6 +30,7 @@ KarLabelArea::KarLabelArea(QWidget* parent) : QWidget(parent) {
   setPalette(look);
   font_ = font();
   font_.setPixelSize(11);
+  height_ = int32_t(QFontMetrics(font_).height() * kTwipsPerPixel);
   labels_.reserve(kMaxLabels);
   if (parent) {
     parent->installEventFilter(this);
@@ -55,26 +56,32 @@ void KarLabelArea::RemoveAll() {
 
 void KarLabelArea::SetPageFont(const QString& family) {
   font_.setFamily(family);
+  height_ = int32_t(QFontMetrics(font_).height() * kTwipsPerPixel);
   measured_.clear();
   widths_.clear();
   update();
 }
 
-int32_t KarLabelArea::WidthOf(int32_t i) const {
+void KarLabelArea::Measure(int32_t i) const {
   if (widths_.size() < labels_.size()) {
     widths_.resize(labels_.size(), -1);
     measured_.resize(labels_.size());
+    texts_.resize(labels_.size());
   }
   const auto k = size_t(i);
-  if (widths_[k] < 0 || measured_[k] != labels_[k].caption) {
-    const QFontMetrics metrics(font_);
-    widths_[k] = int32_t((metrics.horizontalAdvance(labels_[k].caption) + 2 * kPadPixels) * kTwipsPerPixel);
-    measured_[k] = labels_[k].caption;
-  }
-  return widths_[k];
+  if (widths_[k] >= 0 && measured_[k] == labels_[k].caption) return;
+  const QFontMetrics metrics(font_);
+  widths_[k] = int32_t((metrics.horizontalAdvance(labels_[k].caption) + 2 * kPadPixels) * kTwipsPerPixel);
+  measured_[k] = labels_[k].caption;
+  texts_[k] = QStaticText(labels_[k].caption);
+  texts_[k].prepare(QTransform(), font_);
 }
 
-int32_t KarLabelArea::LabelHeight() const { return int32_t(QFontMetrics(font_).height() * kTwipsPerPixel); }
+int32_t KarLabelArea::WidthOf(int32_t i) const {
+  Measure(i);
+  return widths_[size_t(i)];
+}
+
 
 int32_t KarLabelArea::LabelAt(double x, double y) const {
   const int32_t h = LabelHeight();
@@ -96,14 +103,14 @@ void KarLabelArea::DrawLabel(QPainter& p, int32_t i, int areaWidth) const {
   if (x + w < 0) return;
   const QRect box(x, Px(l.top), w, Px(LabelHeight()));
   p.fillRect(box, QColor(l.back));
-  p.setPen(Qt::black);
-  p.drawText(box.adjusted(kPadPixels, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l.caption);
+  p.drawStaticText(x + kPadPixels, box.y(), texts_[size_t(i)]);
   if (l.bordered) p.drawRect(box.adjusted(0, 0, -1, -1));
 }
 
 void KarLabelArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setFont(font_);
+  p.setPen(Qt::black);
   const int w = width();
   if (MarksShown) {
     p.setPen(QColor(255, 200, 0));
@@ -112,6 +119,7 @@ void KarLabelArea::paintEvent(QPaintEvent*) {
       const int x = Px(left);
       if (x >= 0 && x < w) p.drawLine(x, kMarkTop, x, kMarkTop + kMarkHeight);
     }
+    p.setPen(Qt::black);
   }
   for (int32_t i = 0; i < Count(); ++i)
     if (i != front_) DrawLabel(p, i, w);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -49,7 +50,7 @@ class KarLabelArea : public QWidget {
   int32_t Front() const { return front_; }
   // A label's width and height, twips, as its caption needs them in the page's font.
   int32_t WidthOf(int32_t i) const;
-  int32_t LabelHeight() const;
+  int32_t LabelHeight() const { return height_; }
   // The topmost label under a point (twips), or -1.
   int32_t LabelAt(double x, double y) const;
   void SetPageFont(const QString& family);
@@ -81,9 +82,13 @@ class KarLabelArea : public QWidget {
 
   std::vector<KarLabel> labels_;
   // Widths in twips, measured once per caption.
+  // Each caption laid out once: its width in twips and its text ready to draw.
+  void Measure(int32_t i) const;
   mutable std::vector<int32_t> widths_;
   mutable std::vector<QString> measured_;
+  mutable std::vector<QStaticText> texts_;
   QFont font_;
+  int32_t height_ = 0;  // twips, of every label in the page's font
   int32_t front_ = -1;
   // The label that took the press: it gets the moves and the release until then.
   int32_t captured_ = -1;
