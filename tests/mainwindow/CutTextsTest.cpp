@@ -409,6 +409,15 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().SongEditor;
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Song editor's karaoke page", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         Main().SongEditor->IN_EDIT_KAR();
+         return Main().SongEditor;
+       },
+       [this]() {
+         Main().SongEditor->CmdMScore_Click();
+         Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1);
+       }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},

@@ -111,6 +111,11 @@ void Edit::BuildKaraokePage() {
   ShowKaraokeBoxColours(false);
   WireKaraokeBox();
 
+  // The mode box goes to the second row, where its caption has room in every language; the
+  // tool row closes up.
+  CheckScroll->setGeometry(456, 32, 210, 18);
+  for (QPushButton* tool : {RWk, FFk, CmdRestore, CmdMagic, CmdtoUpper, CmdInsert, move_ind, move_av})
+    tool->move(tool->x() - 136, tool->y());
   // The box ticks only when the question says so.
   CheckScroll->setFocusPolicy(Qt::NoFocus);
   connect(CheckScroll, &QCheckBox::clicked, this, [this](bool ticked) {
