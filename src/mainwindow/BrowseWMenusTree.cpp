@@ -327,7 +327,7 @@ const MenuRow kMenuTree[] = {
     {1, "PopJumpto", 98, Src::Separator, 0, "-", true, false, false},
     {1, "PopJumpto", 99, Src::Fixed, 0, "Delete/Remove", true, false, true},
     {0, "popFavoriteMenu", kNoIndex, Src::Fixed, 0, "", true, false, false},
-    {1, "popFavorite", 0, Src::Fixed, 0, "C:\\", true, false, true},
+    {1, "popFavorite", 0, Src::Fixed, 0, "/", true, false, true},
     {0, "popDemoSongs", kNoIndex, Src::Fixed, 0, "", true, false, false},
     {1, "popSongDemo", kNoIndex, Src::Fixed, 0, "Demo Songs", true, false, true},
     {1, "sepdemos1", kNoIndex, Src::Separator, 0, "-", true, false, false},

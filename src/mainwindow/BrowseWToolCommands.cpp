@@ -29,7 +29,9 @@
 #include "platform/FileManager.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
+#include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
 #include "synth/windows/FormUserDrums.h"
@@ -97,7 +99,8 @@ const std::vector<ToolWindow>& ToolWindows() {
        [](App& app, BrowseW& menus) { SynthEngineW::Open(app, ToolOwner(app, menus)); }},
       {"popLyravoxAudio", "LyravoxAudioW", true,
        [](App& app, BrowseW& menus) { LyravoxAudioW::Open(app, ToolOwner(app, menus)); }},
-      {"popAutoChords", "AutoChords", false, nullptr},
+      {"popAutoChords", "AutoChords", false,
+       [](App& app, BrowseW& menus) { AutoChords::Open(app, &ToolOwner(app, menus)); }},
       {"popKeyboard", "FormKeyboard", false,
        [](App& app, BrowseW& menus) { FormKeyboard::Open(app, ToolOwner(app, menus)); }},
       // Once the kit window has closed, the kit names are copied into the drum-kit names.
@@ -144,6 +147,7 @@ void BrowseW::WireToolCommands() {
     commands_[QString::fromLatin1(item)] = [this](int) { SaveForm::Open(app_, ToolOwner(app_, *this)); };
   commands_[QStringLiteral("ExtraSoundEditor")] = [this](int) { ExtraSoundEditor_Click(); };
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
+  SyncroText::WireMenuSeams(app_, *this);
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };
   commands_[QStringLiteral("PopLXCDP")] = [this](int) { PopLXCDP_Click(); };
   commands_[QStringLiteral("popLyravoxDP")] = [this](int) { ToggleDigitalPiano(app_); };

@@ -20,6 +20,9 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -29,6 +32,7 @@
 #include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "app/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"
@@ -114,6 +118,14 @@ void BrowseW::WireViewCommands() {
   };
   commands_[QStringLiteral("PopCloneMonitor")] = clone;
   commands_[QStringLiteral("PopCloneMonitorScrn")] = clone;
+  // The sample pads and the pre-listening panel have no menu items: their commands show and
+  // hide them.
+  commands_[QStringLiteral("popSamplePads")] = [this](int) {
+    if (app_.MainwLoaded()) samplepads::Show(app_, !samplepads::Shown(app_));
+  };
+  commands_[QStringLiteral("popPreListen")] = [this](int) {
+    if (app_.MainwLoaded()) prelisten::Show(app_, prelisten::Panel(app_).isHidden());
+  };
   for (const char* item : {"KaraMon", "PopKarMon"}) commands_[QString::fromLatin1(item)] = [this](int) { KaraMon_Click(); };
 }
 
@@ -175,6 +187,7 @@ void BrowseW::ShowView(MainView view) {
       w.ShowStatus(app_.LangText(kTextPerformanceView));
       w.ImageCDG->resize(w.ImageCDG->width(), w.height());
       w.ctrCatalogue->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.explorerShown = flags.twinDeckShown = false;
       if (w.Picture1->isVisible()) w.Picture1->setFocus();
       engine.RelayoutLyricArea();
@@ -186,6 +199,7 @@ void BrowseW::ShowView(MainView view) {
       markOnly(view, true);
       w.ShowStatus(app_.LangText(kTextEditView));
       w.FrameMixer->hide();
+      w.HideMediaExplorer();
       flags.editView = true;
       flags.explorerShown = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
@@ -199,12 +213,14 @@ void BrowseW::ShowView(MainView view) {
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
+      w.ShowMediaExplorer();
       break;
     case MainView::Catalogue:
       markOnly(view, false);
       w.ShowStatus(app_.LangText(kTextCatalogueView));
       w.FrameMixer->hide();
       w.FrameList->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();

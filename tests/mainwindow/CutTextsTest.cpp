@@ -39,8 +39,13 @@
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
 #include "editors/djview/LyravoxDJctl.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/pads/SamplePlayer.h"
 #include "editors/piano/LyravoxDigitalPiano.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "editors/transpose/ExtendedIntf.h"
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -55,7 +60,10 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "songtools/windows/AutoChords.h"
+#include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
 #include "synth/windows/SynthEngineW.h"
@@ -346,6 +354,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().findChild<LyravoxDJctl*>();
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer's shortcuts", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         Main().MediaExplorer->CmdFixedPerc_OnClick();
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
          return Main().ctrZodadEdudido1;
@@ -418,6 +437,18 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().SongEditor->CmdMScore_Click();
          Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1);
        }},
+      {"Sample pads", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
+         return samplepads::Shown(app());
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popSamplePads"), -1); }},
+      {"Pre-listening panel", [this]() -> QWidget* {
+         // An audio song booked as the booking leaves it: the panel opens only for one.
+         app().playlist().NextSong = {SongCell{"Booked", app().InProgramFolder("booked.mp3"), "MP3", 0, 0, ""}, 2};
+         Menus().RunCommand(QStringLiteral("popPreListen"), -1);
+         return &prelisten::Panel(app());
+       },
+       [this]() { prelisten::Panel(app()).CmdClose->click(); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},
@@ -507,6 +538,25 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        [this]() {
          Main().findChild<SaveForm*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Auto Chords", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popAutoChords"), -1);
+         return Main().findChild<AutoChords*>();
+       },
+       [this]() {
+         Main().findChild<AutoChords*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Lyric sync", [this]() -> QWidget* {
+         // On an audio song, which the window can time.
+         app().playlist().CurrentSong.kind = 2;
+         Menus().RunCommand(QStringLiteral("PopSyncrotext"), -1);
+         return Main().findChild<SyncroText*>();
+       },
+       [this]() {
+         Main().findChild<SyncroText*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         app().playlist().CurrentSong.kind = 0;
        }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);

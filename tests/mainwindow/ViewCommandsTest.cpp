@@ -31,6 +31,7 @@
 #include "mainwindow/CloneMonitor.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/Dialogs.h"
@@ -113,7 +114,7 @@ TEST_F(ViewCommands, EachViewSetsItsMarksFlagsPanesAndNotification) {
        true, true, false},
       {"PopEditView", {"PopEditView", "popCatalogue"}, "Edit Mode - File and text editor", true, false, true, true},
       {"PopExplorer", {"PopExplorer", "popCatalogue"}, "Media Explorer Mode - Direct read of the files", false,
-       false, true, true},
+       false, false, true},
       {"popCatalogue", {"popCatalogue"}, "Online catalogue mode - Play songs preview online", false, false, false,
        true},
   };
@@ -138,13 +139,14 @@ TEST_F(ViewCommands, EachViewSetsItsMarksFlagsPanesAndNotification) {
     EXPECT_EQ(!W().FrameMixer->isHidden(), c.mixerShown);
     EXPECT_EQ(!W().FrameList->isHidden(), c.listShown);
     EXPECT_EQ(!W().ctrCatalogue->isHidden(), c.catalogueShown);
-    EXPECT_TRUE(app().utility().scanFlags().stopScan) << "a running folder scan ends";
+    // A running folder scan ends; the explorer's own listing, which follows, clears the flag.
+    EXPECT_EQ(app().utility().scanFlags().stopScan, std::string(c.item) != "PopExplorer") << "a running folder scan ends";
     EXPECT_EQ(restores, std::string(c.item) == "popCatalogue" ? 1 : 0);
   }
 }
 
 TEST_F(ViewCommands, CatalogueWithoutItsServicesSaysSoAndChangesNothing) {
-  ASSERT_FALSE(Menus().CatalogueRestore);
+  Menus().CatalogueRestore = nullptr;  // a program whose catalogue panel is not wired
   W().FrameMixer->show();
   Choose("PopPerformanceView");
   Choose("popCatalogue");
@@ -158,7 +160,7 @@ TEST_F(ViewCommands, CatalogueWithoutItsServicesSaysSoAndChangesNothing) {
 // no catalogue, then a click on the window's background. The item keeps no mark, nothing is
 // laid over the status bar, and every menu label still opens its menu.
 TEST_F(ViewCommands, UnavailableCatalogueKeepsNoMarkAndEveryMenuStillOpens) {
-  ASSERT_FALSE(Menus().CatalogueRestore);
+  Menus().CatalogueRestore = nullptr;  // a program whose catalogue panel is not wired
   W().Form_Resize();
   QAction* catalogue = Menus().Item(QStringLiteral("popCatalogue"));
   EXPECT_EQ(ChooseByMouse(W().Label11, catalogue), "PopVisualizzazione");
