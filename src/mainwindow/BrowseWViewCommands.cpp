@@ -69,6 +69,14 @@ void BrowseW::WireViewCommands() {
   commands_[QStringLiteral("PopEditView")] = view(MainView::Edit);
   commands_[QStringLiteral("PopExplorer")] = view(MainView::Explorer);
   commands_[QStringLiteral("popCatalogue")] = view(MainView::Catalogue);
+  // The song editor's label menu inserts into its karaoke page.
+  const auto onEditor = [this](void (Edit::*insert)()) {
+    return [this, insert](int) {
+      if (Edit* editor = app_.MainwLoaded() ? app_.mainw().SongEditor : nullptr) (editor->*insert)();
+    };
+  };
+  commands_[QStringLiteral("popNewTxt")] = onEditor(&Edit::popNewTxt_Click);
+  commands_[QStringLiteral("PopNewCRLF")] = onEditor(&Edit::PopNewCRLF_Click);
   const auto size = [this](uint8_t mode) { return [this, mode](int) { SetWindowSize(mode); }; };
   commands_[QStringLiteral("PopDimMax")] = size(0);
   commands_[QStringLiteral("PopDim600")] = size(1);

@@ -429,6 +429,15 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().SongEditor;
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Song editor's karaoke page", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         Main().SongEditor->IN_EDIT_KAR();
+         return Main().SongEditor;
+       },
+       [this]() {
+         Main().SongEditor->CmdMScore_Click();
+         Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1);
+       }},
       {"Sample pads", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
          return samplepads::Shown(app());

@@ -267,6 +267,7 @@ void Edit::BuildKaraokeFrames() {
   CmdInsert = Button(FrameKar, "Insert", QRect(372, 4, 50, 20));
   move_ind = Button(FrameKar, "<", QRect(426, 4, 24, 20));
   move_av = Button(FrameKar, ">", QRect(452, 4, 24, 20));
+  BuildKaraokePage();
 }
 
 // ---- A. Initialisation ----
@@ -329,6 +330,7 @@ void Edit::hideEvent(QHideEvent*) { UserControl_Hide(); }
 void Edit::UserControl_Hide() {
   if (app_.MainwLoaded() && app_.mainw().EasyInstrument) app_.mainw().EasyInstrument->hide();
   app_.midi().playState().EditorPlay.Clear();
+  if (app_.MainwLoaded()) app_.mainw().Panels.EditorOpen = false;
 }
 
 void Edit::mouseMoveEvent(QMouseEvent*) { HoverText.clear(); }

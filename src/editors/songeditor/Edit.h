@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editors/songeditor/LocatorEdits.h"
 #include "monitor/StaffScore.h"
@@ -20,7 +21,10 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class KarLabelArea;
+struct KarLabel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTableWidget;
@@ -86,6 +90,65 @@ class Edit : public QWidget {
   void SaveLOCATORS();
   // The selected locator: the grid's current column + 1.
   int SelectedLocator() const;
+
+  // ---- Karaoke page (EditKaraoke.cpp, EditKaraokeLabels.cpp) ----
+  // The page opened in syllable or chord mode, as its buttons open it.
+  void IN_EDIT_KAR();
+  void IN_EDIT_CHORD();
+  void OpenKaraoke(bool chords);
+  void LoadKaraokeLabels();
+  void LoadChordLabels();
+  void UnloadKaraokeLabels();
+  void AddKaraokeLabel(const std::string& text, int32_t top, int32_t index);
+  // The labels and marks of [fromMs, toMs) placed; what the follow tick calls.
+  void PlaceKarLabels(int32_t fromMs, int32_t toMs);
+  // 0 narrows the time per twip, 1 widens it.
+  void ZoomKaraokePage(int index);
+  void CheckScroll_Click();
+  // The pointer on the label area, x in twips inside it; `button` is Qt's.
+  void FrameKarEd_MouseDown(int button, double x);
+  void FrameKarEd_MouseUp(int button, double x);
+  void move_av_Click();
+  void move_ind_Click();
+  void CmdInsert_Click();
+  // The two items of the label menu: a syllable asked for, and a line break.
+  void popNewTxt_Click();
+  void PopNewCRLF_Click();
+  // Label editing: `x` of a press inside the label, of a move inside the area (twips).
+  void KarTXT_Click(int32_t index);
+  void KarTXT_MouseDown(int32_t index, int button, double x);
+  void KarTXT_MouseMove(int32_t index, int buttons, double x);
+  void KarTXT_MouseUp(int32_t index);
+  void TextKarPart_GotFocus();
+  void TextKarPart_Change();
+  void TextKarPart_KeyDown(int keyCode);
+  void TextKarPart_Validate();
+  void TextKarPart_LostFocus();
+  void NEW_INSERT(const std::string& text);
+  void DEL_KAR();
+  // Label i of the page (0 to KarLabelCount - 1).
+  KarLabel& KarTXT(int32_t index);
+  // The play line's x, twips.
+  int32_t LinePointX() const;
+
+  static constexpr int32_t kKarTimeSlots = 4097;
+  int32_t KarLabelCount = 0;
+  std::vector<int32_t> KarTimes = std::vector<int32_t>(kKarTimeSlots);
+  int32_t KarScrollOffset = 0;
+  int32_t KarSelected = -1;
+  int32_t KarFramePressX = 0;
+  int32_t KarGrabX = 0;
+  int32_t KarGrabPosition = 0;
+  QRgb KarLabelColour = 0;
+  bool KarLineStartPending = false;
+  // The build stopped at the page's last label: the later lyrics are not on the page, so the
+  // page must not be played into the song nor saved.
+  bool KarPageCut = false;
+  KarLabelArea* KarArea = nullptr;
+  QLineEdit* TextKarPart = nullptr;
+  QLabel* LabelKarPos = nullptr;
+  std::array<QPushButton*, 2> Zoom{};
+  QLabel* LabelZoom = nullptr;
 
   // ---- What the ruler, the mixer and the karaoke page fill in ----
   // The follow step's page of karaoke labels, [fromMs, toMs).
@@ -228,6 +291,14 @@ class Edit : public QWidget {
   void MoveSelectedLocator(int32_t by);
   void SetJumpMark(bool once);
   void FocusMainPicture();
+  void BuildKaraokePage();
+  void ShowKaraokeBoxColours(bool focused);
+  void WireKaraokeBox();
+  // The song's position for the karaoke page, and whether it plays.
+  int32_t KarSongPosition() const;
+  bool KarSongPlaying() const;
+  // Refused with the page-full notice when the page holds its last label.
+  bool KarPageFull();
   // The caption text of a control, in the chosen language.
   std::string Text(int n) const;
 

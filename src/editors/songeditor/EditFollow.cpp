@@ -137,6 +137,7 @@ void Edit::TimerNotify_Tick() {
   else RefreshMixerStrips();
   if (FrameKarEd->isHidden()) {
     app_.midi().playState().EditorPlay.Clear();
+    if (app_.MainwLoaded()) app_.mainw().Panels.EditorOpen = false;
     return;
   }
   const uint8_t kind = app_.playlist().CurrentSong.kind;
