@@ -91,6 +91,7 @@ struct UserSoundBank;
 class UserSuoni;
 struct SoundNameTables;
 struct SongExportState;
+class Chords;
 struct OnlineSettings;
 class CatalogueStore;
 class CataloguePanel;
@@ -321,6 +322,8 @@ class App {
   // Lyric sync, chord extraction and song export
   // What the song export keeps between its window and the audio component's export events.
   SongExportState& songExport() { return *songExport_; }
+  // The chord extraction and the chords it found last.
+  Chords& chordExtraction() { return *chordExtraction_; }
   // Online services: online.ini as read at start (the program folder's preparation makes it),
   // the online catalogue
   const OnlineSettings& onlineSettings() const { return *onlineSettings_; }
@@ -364,6 +367,7 @@ class App {
   std::unique_ptr<SoundNameTables> soundNames_;
   std::unique_ptr<UserSuoni> userSuoni_;
   std::unique_ptr<SongExportState> songExport_;
+  std::unique_ptr<Chords> chordExtraction_;
   std::unique_ptr<OnlineSettings> onlineSettings_;
   std::unique_ptr<CatalogueStore> catalogue_;
   CataloguePanel* cataloguePanel_ = nullptr;

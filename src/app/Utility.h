@@ -85,11 +85,13 @@ class Utility {
   FavouritePaths& favourites() { return favourites_; }
   FolderScanFlags& scanFlags() { return scanFlags_; }
 
-  // Folder scan for the import (UtilityFolders.cpp)
+  // Folder scan for the import and the media explorer (UtilityFolders.cpp)
   // The files of one folder that match the ';'-separated patterns (see FolderFiles), with
-  // scanActive set while they are enumerated; none when `flag` is -1.
+  // scanActive set while they are enumerated; `flag` 0 for the import, -1 for the explorer.
   std::vector<std::string> AddFolderFiles(const std::string& folder, const std::string& patterns, int16_t flag);
-  // A started walk of every folder below `folder`, stopped by scanFlags().stopScan.
+  // A started walk of every folder below `folder`, stopped by scanFlags().stopScan; with
+  // `addFiles` -1 it gathers the matching files of the folder, then of each folder below it
+  // (FolderWalk::onFiles).
   std::unique_ptr<FolderWalk> ScanSubfolders(const std::string& folder, const std::string& patterns,
                                              int16_t addFiles);
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/songeditor/Edit.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ResizeSTDPIC.h"
@@ -19,12 +20,16 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/CloneMonitor.h"
+#include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "online/windows/ctrCatalogue.h"
@@ -78,6 +83,13 @@ void BrowseW::WireViewCommands() {
   commands_[QStringLiteral("PopFont")] = [this](int) { PopFont_Click(); };
   commands_[QStringLiteral("popZodadedudido")] = [this](int) { TogglePane(QStringLiteral("popZodadedudido")); };
   commands_[QStringLiteral("popWdjCtrl")] = [this](int) { TogglePane(QStringLiteral("popWdjCtrl")); };
+  commands_[QStringLiteral("PopMasterTone")] = [this](int) {
+    if (app_.MainwLoaded()) deckpanels::ShowMasterTranspose(app_);
+  };
+  // The DJ deck view has no menu item: only its command shows it.
+  commands_[QStringLiteral("PopDjDeckView")] = [this](int) {
+    if (app_.MainwLoaded()) deckpanels::ShowDeckView(app_);
+  };
   commands_[QStringLiteral("PopChdBar")] = [this](int) {
     if (!app_.MainwLoaded()) return;
     // Its frame is never shown: only this mark and the side-pane layout see the flag.
@@ -98,6 +110,14 @@ void BrowseW::WireViewCommands() {
   };
   commands_[QStringLiteral("PopCloneMonitor")] = clone;
   commands_[QStringLiteral("PopCloneMonitorScrn")] = clone;
+  // The sample pads and the pre-listening panel have no menu items: their commands show and
+  // hide them.
+  commands_[QStringLiteral("popSamplePads")] = [this](int) {
+    if (app_.MainwLoaded()) samplepads::Show(app_, !samplepads::Shown(app_));
+  };
+  commands_[QStringLiteral("popPreListen")] = [this](int) {
+    if (app_.MainwLoaded()) prelisten::Show(app_, prelisten::Panel(app_).isHidden());
+  };
   for (const char* item : {"KaraMon", "PopKarMon"}) commands_[QString::fromLatin1(item)] = [this](int) { KaraMon_Click(); };
 }
 
@@ -143,6 +163,8 @@ void BrowseW::ShowView(MainView view) {
   ViewFlags& flags = app_.viewFlags();
   KarEngine& engine = app_.karEngine();
   app_.utility().scanFlags().stopScan = true;
+  // Every view but the deck view's own clears its flag: the view goes with it.
+  deckpanels::LeaveDeckView(app_);
 
   const auto mark = [this](const char* item, bool on) { Item(QString::fromLatin1(item))->setChecked(on); };
   const auto markOnly = [&](MainView chosen, bool keepCatalogue) {
@@ -157,6 +179,7 @@ void BrowseW::ShowView(MainView view) {
       w.ShowStatus(app_.LangText(kTextPerformanceView));
       w.ImageCDG->resize(w.ImageCDG->width(), w.height());
       w.ctrCatalogue->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.explorerShown = flags.twinDeckShown = false;
       if (w.Picture1->isVisible()) w.Picture1->setFocus();
       engine.RelayoutLyricArea();
@@ -168,6 +191,7 @@ void BrowseW::ShowView(MainView view) {
       markOnly(view, true);
       w.ShowStatus(app_.LangText(kTextEditView));
       w.FrameMixer->hide();
+      w.HideMediaExplorer();
       flags.editView = true;
       flags.explorerShown = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
@@ -181,18 +205,21 @@ void BrowseW::ShowView(MainView view) {
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
+      w.ShowMediaExplorer();
       break;
     case MainView::Catalogue:
       markOnly(view, false);
       w.ShowStatus(app_.LangText(kTextCatalogueView));
       w.FrameMixer->hide();
       w.FrameList->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
       CatalogueRestore();
       break;
   }
+  Edit::ShowInMainWindow(app_, view == MainView::Edit);
 }
 
 // The catalogue keeps its height and sits on the window's lower edge, over its full width.

@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/Mainw.h"
 #include "online/CataloguePanel.h"
 #include "mainwindow/SongGridView.h"
@@ -76,7 +77,7 @@ void Mainw::TimerKey_Tick() {
   PlayState& play = app_.playState();
   // What is typed into a dialog or a side window is no shortcut.
   const bool dialogOpen = app_.playlist().OptionsDialogOpen != 0 || app_.playlist().SideWindowOpen != 0;
-  const bool lyricSync = Panels.LyricToolHoldsKeyboard;
+  const bool lyricSync = app_.syncro().SyncActive;
   // The view flags say what is shown, as the dispatcher reads them.
   const bool catalogue = WithViewFlags(Panels, app_.viewFlags()).CatalogueShown;
 

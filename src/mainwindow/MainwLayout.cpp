@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "editors/songeditor/Edit.h"
 #include "app/LastError.h"
 #include "app/App.h"
 #include "app/ViewFlags.h"
@@ -131,6 +132,8 @@ void Mainw::Form_Resize() {
       s.SlistWidth = int32_t(std::floor(MSfilesGrid->width() * TwipsPerPixelX(*this) / s.MainCols));
   });
   Resilient("chord grid", [&] { Move_barraAccordi(); });
+  Resilient("song editor", [&] { if (SongEditor && SongEditor->isVisible()) SongEditor->PlaceOnMainWindow(); });
+  Resilient("media explorer", [&] { PlaceMediaExplorer(); });
   // The catalogue follows the window's new size.
   Resilient("catalogue", [&] {
     if (app_.viewFlags().catalogueShown) app_.browseW().ShowView(BrowseW::MainView::Catalogue);

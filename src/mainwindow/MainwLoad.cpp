@@ -25,6 +25,7 @@
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
+#include "editors/songeditor/Edit.h"
 #include "instruments/Midi_Input.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -119,6 +120,7 @@ void Mainw::Form_Load() {
   StartEngines();
   WireKarMonitor(app_);
   WireMelodyBar(app_);
+  WireSongEditor(app_);
   WireCatalogue(app_);
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -51,7 +52,8 @@ std::string Mainw::FolderOf(uint8_t list) const {
 
 void Mainw::OpenSongList(uint8_t n) {
   PlaylistState& playlist = app_.playlist();
-  if (playlist.OpenSongListBusy) return;
+  // The explorer holds the song list's place while it shows.
+  if (playlist.OpenSongListBusy || Panels.MediaExplorerShown) return;
   const BusyFlag busy(playlist.OpenSongListBusy);
   const Settings& s = app_.settings();
   SongGridModel& model = SongModelOf(app_);
@@ -61,7 +63,7 @@ void Mainw::OpenSongList(uint8_t n) {
     LabelSongListName->setText(QString::fromStdString(app_.LangText(kTextLoadingSongList)));
     LabelSongListName->repaint();
     FrameList->hide();
-    const bool fromCache = s.PushSlists && playlist.ListsCache.Built && !DJControl1->isVisible();
+    const bool fromCache = s.PushSlists && playlist.ListsCache.Built && !app_.viewFlags().twinDeckShown;
     fromCache ? app_.browseW().AggiornaFilesPushed(n) : app_.browseW().AggiornaFilesDaDB(n);
     MSfilesGrid->show();
   }

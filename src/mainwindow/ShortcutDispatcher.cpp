@@ -65,7 +65,7 @@ void ShortcutDispatcher::Dispatch(int16_t keyCode, int16_t shift) {
     Run(A::LayoutSidePanes);
   }
   if (p.CatalogueShown) Run(A::CatalogueKey, keyCode, shift);
-  if (p.MediaExplorerShown || p.LyricToolHoldsKeyboard || p.SoundEditorOpen || p.CatalogueShown) return;
+  if (p.MediaExplorerShown || view_.syncActive || p.SoundEditorOpen || p.CatalogueShown) return;
   KeyTable(keyCode, shift);
 }
 
@@ -124,6 +124,10 @@ void ShortcutDispatcher::EscKey() {
 void ShortcutDispatcher::KeyTable(int16_t keyCode, int16_t shift) {
   if (keyCode == kEsc) {
     EscKey();
+    return;
+  }
+  if (view_.panels.PreListeningShown && shift == kNone && (keyCode == Letter('H') || keyCode == Letter('J'))) {
+    Run(A::PreListenKey, keyCode);
     return;
   }
   if (ListKeys(keyCode, shift) || TransportKeys(keyCode, shift) || MixKeys(keyCode, shift)) return;

@@ -29,6 +29,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/LyricTags.h"
 #include "karaoke/StoreLyrics.h"
 #include "karaoke/mCDGFile.h"
 #include "playlist/SongCell.h"
@@ -432,12 +433,14 @@ TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
     int32_t override, locator;
     bool groove;
     int32_t lo, hi;
+    bool lyricSync = false;
   };
   const Case cases[] = {
       {"the leading silence", 0, 0, false, 795, 805},
       {"a start locator wins", 0, 300, false, 300, 300},
       {"an override wins over both", 450, 300, false, 450, 450},
       {"a groove starts at its start", 0, 0, true, 0, 0},
+      {"a lyric sync starts where the deck stands", 450, 300, false, 450, 450, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -446,10 +449,12 @@ TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
     if (c.locator) AddLocatorRow(id, {{"Loc1", int64_t{c.locator}}, {"StartLoc", int64_t{1}}});
     ASSERT_TRUE(LoadStored(late, type, id));
     A().StartOverrideMs = c.override;
+    app().syncro().SyncActive = c.lyricSync;
     E().PlayAudioSong();
+    app().syncro().SyncActive = false;
     EXPECT_GE(A().StartMs, c.lo);
     EXPECT_LE(A().StartMs, c.hi);
-    EXPECT_NEAR(ac().Position(A().ActiveDeck), A().StartMs, 1);
+    EXPECT_NEAR(ac().Position(A().ActiveDeck), c.lyricSync ? 0 : A().StartMs, 1);
     EXPECT_EQ(A().StartOverrideMs, 0) << "used up";
     EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
   }

@@ -33,10 +33,19 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "editors/songeditor/Edit.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
+#include "editors/djview/LyravoxDJctl.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/pads/SamplePlayer.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
+#include "editors/transpose/ExtendedIntf.h"
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -51,6 +60,8 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "songtools/windows/AutoChords.h"
+#include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
@@ -332,11 +343,37 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().DJControl1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popWdjCtrl"), -1); }},
+      {"Master transpose strip", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopMasterTone"), -1);
+         return Main().findChild<ExtendedIntf*>();
+       },
+       [this]() { Main().findChild<ExtendedIntf*>()->hide(); }},
+      {"DJ deck view", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
+         return Main().findChild<LyravoxDJctl*>();
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer's shortcuts", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         Main().MediaExplorer->CmdFixedPerc_OnClick();
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
          return Main().ctrZodadEdudido1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popZodadedudido"), -1); }},
+      {"Digital piano", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1);
+         return Main().LyravoxDigitalPiano1;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1); }},
       {"Mixer and channel panel", [this]() -> QWidget* {
          Main().CheckMixer->click();
          return Main().FrameMixer;
@@ -385,6 +422,23 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().ChannelDetailInterface->hide();
          Main().CheckMixer->click();
        }},
+      {"Song editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         return Main().SongEditor;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Sample pads", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
+         return samplepads::Shown(app());
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popSamplePads"), -1); }},
+      {"Pre-listening panel", [this]() -> QWidget* {
+         // An audio song booked as the booking leaves it: the panel opens only for one.
+         app().playlist().NextSong = {SongCell{"Booked", app().InProgramFolder("booked.mp3"), "MP3", 0, 0, ""}, 2};
+         Menus().RunCommand(QStringLiteral("popPreListen"), -1);
+         return &prelisten::Panel(app());
+       },
+       [this]() { prelisten::Panel(app()).CmdClose->click(); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},
@@ -473,6 +527,14 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        },
        [this]() {
          Main().findChild<SaveForm*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Auto Chords", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popAutoChords"), -1);
+         return Main().findChild<AutoChords*>();
+       },
+       [this]() {
+         Main().findChild<AutoChords*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
        }},
       {"Played songs", [this]() -> QWidget* {

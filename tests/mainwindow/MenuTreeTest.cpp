@@ -278,7 +278,7 @@ const CaptionCase kCaptions[] = {
     {"PopJumpto", 8, false, "8"},
     {"PopJumpto", 9, false, "9"},
     {"PopJumpto", 99, false, "Delete/Remove"},
-    {"popFavorite", 0, false, "C:\\"},
+    {"popFavorite", 0, false, "/"},
     {"popSongDemo", -1, false, "Demo Songs"},
     {"popMoreSongs", -1, false, "More Songs"},
     {"popMoreBasiOnline", -1, true, "Songs on-line [Ctrl + Alt + S]"},
@@ -420,26 +420,6 @@ TEST_F(MenuWindow, HiddenItemNeverShowsYetItsActionRunsItsCommand) {
   EXPECT_FALSE(stopAll->isChecked());
 }
 
-struct NotBuiltCase {
-  const char* how;
-  std::function<void()> choose;
-  const char* caption;
-};
-
-TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
-  StartIn("EN");
-  const auto item = [&](const char* name) { return [this, name] { Menus().Item(name)->trigger(); }; };
-  const NotBuiltCase cases[] = {
-      {"Tools menu", item("popAutoChords"), "Auto-Extraction chords from midifiles"},
-  };
-  for (const NotBuiltCase& c : cases) {
-    Main().LabelSave->hide();
-    c.choose();
-    EXPECT_TRUE(Main().LabelSave->isVisibleTo(&Main())) << c.how;
-    EXPECT_EQ(Main().LabelSave->text().toStdString(), std::string(c.caption) + " – not available yet") << c.how;
-  }
-}
-
 TEST_F(MenuWindow, DeviceItemsFollowTheListedOutputPorts) {
   StartIn("EN");
   EXPECT_EQ(Menus().DeviceNo[1]->text().toStdString(), "1: Port A");
@@ -454,7 +434,7 @@ TEST_F(MenuWindow, FavouriteFoldersBecomeItemsOfTheChooser) {
   app().utility().LoadFavouritePaths();
   EXPECT_EQ(ShownNames(*Menus().Menu("popFavoriteMenu")),
             (std::vector<std::string>{"popFavorite(0)", "popFavorite(1)", "popFavorite(2)"}));
-  EXPECT_EQ(Menus().Item("popFavorite", 0)->text().toStdString(), "C:\\");
+  EXPECT_EQ(Menus().Item("popFavorite", 0)->text().toStdString(), "/");
   EXPECT_EQ(Menus().Item("popFavorite", 1)->text().toStdString(), "/music/live");
   EXPECT_EQ(Menus().Item("popFavorite", 2)->iconText().toStdString(), "/music/R&B");
   // Reading the file again replaces the items instead of adding more.
