@@ -18,7 +18,7 @@
 namespace {
 
 CatalogueRows Songs(int count) {
-  CatalogueRows rows(size_t(count));
+  CatalogueRows rows(static_cast<size_t>(count));
   const char* const words[] = {"love", "night", "rock", "dance", "heart", "fire", "rain", "road"};
   for (int i = 0; i < count; ++i) {
     CatalogueSong& s = rows[size_t(i)];

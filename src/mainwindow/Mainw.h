@@ -359,6 +359,8 @@ class Mainw : public QWidget {
   // false while the view is off. A bare show would leave it where it last lay, over the menu
   // labels.
   bool ShowCatalogueAgain();
+  // The key poll's step while the catalogue is shown.
+  void PollCatalogueKeys();
   void Form_DblClick();
   void Form_GotFocus();
   // Full screen when it is not, else back to the normal view.

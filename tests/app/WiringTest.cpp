@@ -175,8 +175,6 @@ std::vector<Seam> SeamsOf(App& app) {
 // Seams no built subsystem fills yet, with what will fill them.
 const std::map<std::string, std::string>& Waiting() {
   static const std::map<std::string, std::string> waiting = {
-      {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
-      {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
   };
   return waiting;

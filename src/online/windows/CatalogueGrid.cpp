@@ -119,6 +119,7 @@ bool ctrCatalogue::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (KeysAndFocus(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

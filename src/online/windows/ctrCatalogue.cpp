@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "app/Settings.h"
+#include "app/ShortcutSeams.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "mainwindow/BrowseW.h"
@@ -155,6 +156,9 @@ void ctrCatalogue::BuildBar() {
   connect(CmdRefresh, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
   connect(ButtonExit, &QPushButton::clicked, this, [this] { ButtonExit_Click(); });
   connect(TextSong, &QLineEdit::textChanged, this, [this] { TextSong_Change(); });
+  for (int i = 0; i < 2; ++i) connect(cmd_Font[size_t(i)], &QPushButton::clicked, this, [this, i] { cmd_Font_Click(i); });
+  for (QObject* control : {static_cast<QObject*>(TextSong), static_cast<QObject*>(TextArtist), static_cast<QObject*>(ButtonType)})
+    control->installEventFilter(this);
   connect(TextArtist, &QLineEdit::textChanged, this, [this] { TextArtist_Change(); });
 }
 
@@ -176,6 +180,7 @@ void ctrCatalogue::BuildGrid() {
   GridCat->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   GridCat->verticalHeader()->setDefaultSectionSize(GridCat->fontMetrics().height() + 6);
   GridCat->viewport()->installEventFilter(this);
+  GridCat->installEventFilter(this);
   connect(GridCat->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { GridCat_SelChange(); });
   connect(GridCat, &QTableView::doubleClicked, this, [this] { GridCat_DblClick(); });
 
@@ -336,9 +341,18 @@ void WireCatalogue(App& app) {
   app.browseW().CatalogueRestore = [&app] {
     if (CataloguePanel* panel = app.cataloguePanel()) panel->Control_restore();
   };
+  ShortcutSeams& seams = app.utility().shortcutSeams();
+  seams.CatalogueKey = [&app](int16_t keyCode, int16_t shift) {
+    if (CataloguePanel* panel = app.cataloguePanel()) panel->SIM_KEY(keyCode, shift);
+  };
+  seams.CatalogueWheel = [&app](int32_t rotation) {
+    if (CataloguePanel* panel = app.cataloguePanel()) panel->SCROLL_FLEX(rotation);
+  };
 }
 
 void UnwireCatalogue(App& app) {
   app.SetCataloguePanel(nullptr);
   if (app.BrowseWLoaded()) app.browseW().CatalogueRestore = nullptr;
+  app.utility().shortcutSeams().CatalogueKey = nullptr;
+  app.utility().shortcutSeams().CatalogueWheel = nullptr;
 }

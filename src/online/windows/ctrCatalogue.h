@@ -55,6 +55,14 @@ class ctrCatalogue final : public QWidget, public CataloguePanel {
   void CmdRefresh_Click();
   void cmd_Download_Click();
 
+  // ---- Keys and mouse (CatalogueKeys.cpp) ----
+  // Virtual-key codes; `Shift` 1 Shift, 2 Ctrl, 4 Alt.
+  void GridCat_KeyDown(int16_t KeyCode, int16_t Shift);
+  void FilterBox_KeyDown(int16_t KeyCode);
+  // 0 smaller, 1 larger, by 2 points between 8 and 20.
+  void cmd_Font_Click(int index);
+  void ButtonType_Click();
+
   // ---- Preview and buy link (CataloguePreviewPlay.cpp) ----
   void TimerState_Tick();
   static constexpr const char* kPreviewAudio = "previewfile.mp3";
@@ -111,6 +119,7 @@ class ctrCatalogue final : public QWidget, public CataloguePanel {
   void BuildBar();
   void BuildGrid();
   void FocusGridIfShown();
+  bool KeysAndFocus(QObject* watched, QEvent* event);
   void BoxChanged(const QLineEdit& box);
   void SetPreviewKindLook();
   void SetOnlineButton(bool pressed);
