@@ -31,7 +31,19 @@ TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogra
 # The other folders' tests that start the whole program and paint its pictures are left out
 # too; the whole-program folder's show runs, with the copies and frees that Qt's own code
 # makes for its pool threads and posted events left unchecked (tests/tsan.supp).
-TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort|PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack|BuildFuzz|RealSongs|MergeSortEvents.MatchesAStableSortOnRandomLists|SortEventsQuick.LongLists|Seek.ChaseSendsTheStateOfTheSkippedStretch|Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses|DueEventStep.EachKindOfEventAsTheTableSays|ImportInProgram\.|ImportWindow\.|ImportPanel\.|ImportAnalysisFuzz\.|PlayedSongsLog\.MidiAudioAndVideo|Recheck\.|DjDeckProgram\.|ExtraSoundsFile\.DamagedAndRandomFiles|UserSoundFiles\.DamagedAndRandomFiles|SynthSettingsWindow\.|BankFile\.DamagedAndRandomFiles
+TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort \
+  PlayStop.WaitAfterLoadingCountsDownAndHoldsTheUsersInputBack BuildFuzz RealSongs \
+  MergeSortEvents.MatchesAStableSortOnRandomLists SortEventsQuick.LongLists \
+  Seek.ChaseSendsTheStateOfTheSkippedStretch Seek.FastForwardSendsWhatChangesTheChannelsAsItPasses \
+  DueEventStep.EachKindOfEventAsTheTableSays ImportInProgram. ImportWindow. ImportPanel. \
+  ImportAnalysisFuzz. PlayedSongsLog.MidiAudioAndVideo Recheck. DjDeckProgram. \
+  ExtraSoundsFile.DamagedAndRandomFiles UserSoundFiles.DamagedAndRandomFiles SynthSettingsWindow. \
+  BankFile.DamagedAndRandomFiles
+# ctest runs a few cases per process (cmake/TestShards.cmake), so the skipped cases are left out
+# by gtest's filter: any case whose full name holds one of the names above.
+empty :=
+space := $(empty) $(empty)
+TSAN_FILTER = -$(subst $(space),:,$(foreach name,$(TSAN_SKIP),*$(name)*))
 # The suppressions cover only library frames (Debian's Qt and FluidSynth's OpenMP are not built
 # with ThreadSanitizer); the build needs them too, since listing the tests runs each program.
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1"
@@ -53,7 +65,7 @@ run-tests-asan:
 run-tests-tsan:
 	@mkdir -p -m 0700 /tmp/lyravox-runtime-$$(id -u)
 	cd build-tsan && XDG_RUNTIME_DIR=/tmp/lyravox-runtime-$$(id -u) QT_QPA_PLATFORM=offscreen \
-	  $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -E '$(TSAN_SKIP)'
+	  GTEST_FILTER='$(TSAN_FILTER)' $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The time of each phase of `make test` and its slowest tests (JOBS as for make test).
 ci-time:

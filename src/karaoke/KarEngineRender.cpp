@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/Settings.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/FittedRow.h"
@@ -115,6 +116,7 @@ void KarEngine::RenderTwoLines(void (KarEngine::*drawPage)(const Pass&), int slo
     FillChordGridRow();
     return;
   }
+  if (app_.viewFlags().twinDeckShown) return;
   try {
     Pass pass;
     if (!BeginPass(pass)) return;

@@ -105,7 +105,7 @@ const MenuRow kMenuTree[] = {
     {1, "SiaeListMen", kNoIndex, Src::Lang, 53, "Executed Songs", false, false, true},
     {1, "SalvataggioFisicoSong", kNoIndex, Src::Lang, 213, "Save Song", false, false, true},
     {1, "PopSyncrotext", kNoIndex, Src::Lang, 222, "Lyrics / Chords Syncronization", false, false, true},
-    {1, "PopMasterTone", kNoIndex, Src::Lang, 368, "Master Transpose", false, false, false},
+    {1, "PopMasterTone", kNoIndex, Src::Lang, 368, "Master Transpose", false, false, true},
     {1, "ExtraSoundEditor", kNoIndex, Src::Fixed, 0, "Voice List Editor", false, false, true},
     {1, "popLyravoxDP", kNoIndex, Src::Fixed, 0, "Lyravox Digital Piano [Ctrl + Alt + W]", false, false, false},
     {1, "popVsti", kNoIndex, Src::Lang, 460, "Display VSTi", false, false, true},

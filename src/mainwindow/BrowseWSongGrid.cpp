@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-bool DjPanelShown(App& app) { return app.MainwLoaded() && app.mainw().DJControl1->isVisible(); }
 
 // Timer mode 0 ticks on this thread: let its timers run, but no input, which could start
 // another fill or act on a half-filled list.
@@ -100,7 +100,7 @@ void BrowseW::AggiornaFilesDaDB(uint8_t list, const std::string& interpreter, co
   playlist.SongListEmpty = 0;
   const songgrid::SongListFilters filters{interpreter, author, title, id};
   const auto query = songgrid::BuildSongListQuery(list, app_.playlist().OrderCodeOf(list), app_.settings().ListOrder, filters,
-                                                  DjPanelShown(app_));
+                                                  app_.viewFlags().twinDeckShown);
   std::vector<SongCell> songs;
   std::string reason;
   auto db = query ? OpenWorking(app_, &reason) : nullptr;

@@ -25,6 +25,7 @@
 #include "karaoke/mCDGFile.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/CloneMonitor.h"
+#include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
 #include "monitor/KarMonitor.h"
@@ -77,6 +78,13 @@ void BrowseW::WireViewCommands() {
   commands_[QStringLiteral("PopFont")] = [this](int) { PopFont_Click(); };
   commands_[QStringLiteral("popZodadedudido")] = [this](int) { TogglePane(QStringLiteral("popZodadedudido")); };
   commands_[QStringLiteral("popWdjCtrl")] = [this](int) { TogglePane(QStringLiteral("popWdjCtrl")); };
+  commands_[QStringLiteral("PopMasterTone")] = [this](int) {
+    if (app_.MainwLoaded()) deckpanels::ShowMasterTranspose(app_);
+  };
+  // The DJ deck view has no menu item: only its command shows it.
+  commands_[QStringLiteral("PopDjDeckView")] = [this](int) {
+    if (app_.MainwLoaded()) deckpanels::ShowDeckView(app_);
+  };
   commands_[QStringLiteral("PopChdBar")] = [this](int) {
     if (!app_.MainwLoaded()) return;
     // Its frame is never shown: only this mark and the side-pane layout see the flag.
@@ -142,6 +150,8 @@ void BrowseW::ShowView(MainView view) {
   ViewFlags& flags = app_.viewFlags();
   KarEngine& engine = app_.karEngine();
   app_.utility().scanFlags().stopScan = true;
+  // Every view but the deck view's own clears its flag: the view goes with it.
+  deckpanels::LeaveDeckView(app_);
 
   const auto mark = [this](const char* item, bool on) { Item(QString::fromLatin1(item))->setChecked(on); };
   const auto markOnly = [&](MainView chosen, bool keepCatalogue) {

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kTickMs = 333;
 constexpr int kLangNoWaveform = 617;  // "Do not show WaveScroller (slow computers)"
-constexpr int32_t kWaveLimitMs = 480000;
 constexpr uint8_t kMidiSong = 1, kAudioSong = 2;
 constexpr int32_t kManualMixColour = 0xC0C0FF;  // light red
 const QString kStop = QStringLiteral("STOP");
@@ -288,7 +287,7 @@ void DJControl::StartPanel() {
   PictureScrolling[size_t(a)]->show();
   PictureScrolling[size_t(a)]->update();
   mainw_.DjDecks.NewWaveform[size_t(a)] = 0;
-  if (component.Length(int16_t(a)) < kWaveLimitMs && !app_.settings().NoWscrll) component.StartWaveform(int16_t(a));
+  if (component.Length(int16_t(a)) < kDjWaveLimitMs && !app_.settings().NoWscrll) component.StartWaveform(int16_t(a));
   PictureScrolling[size_t(a)]->update();
 }
 
@@ -484,7 +483,7 @@ void DJControl::RefreshWaveform(int deck, bool stopFirst) {
   PictureScrolling[size_t(deck)]->show();
   PictureScrolling[size_t(deck)]->update();
   if (WaveViews[size_t(deck)]) WaveViews[size_t(deck)]->Reset();
-  if (component.Length(int16_t(deck)) >= kWaveLimitMs || app_.settings().NoWscrll) {
+  if (component.Length(int16_t(deck)) >= kDjWaveLimitMs || app_.settings().NoWscrll) {
     LabelWaveState[size_t(deck)]->setText(QStringLiteral("Waveform not available"));
     decks.WaveformPercent[size_t(deck)] = 100;
     return;

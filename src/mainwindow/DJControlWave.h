@@ -9,6 +9,9 @@
 
 class QTimer;
 
+// Songs this long or longer get no waveform: its extraction would take too long.
+constexpr int32_t kDjWaveLimitMs = 480000;
+
 namespace audio {
 class AudioComponent;
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
@@ -61,7 +62,7 @@ void Mainw::OpenSongList(uint8_t n) {
     LabelSongListName->setText(QString::fromStdString(app_.LangText(kTextLoadingSongList)));
     LabelSongListName->repaint();
     FrameList->hide();
-    const bool fromCache = s.PushSlists && playlist.ListsCache.Built && !DJControl1->isVisible();
+    const bool fromCache = s.PushSlists && playlist.ListsCache.Built && !app_.viewFlags().twinDeckShown;
     fromCache ? app_.browseW().AggiornaFilesPushed(n) : app_.browseW().AggiornaFilesDaDB(n);
     MSfilesGrid->show();
   }

@@ -37,6 +37,8 @@
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
+#include "editors/djview/LyravoxDJctl.h"
+#include "editors/transpose/ExtendedIntf.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -332,6 +334,16 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().DJControl1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popWdjCtrl"), -1); }},
+      {"Master transpose strip", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopMasterTone"), -1);
+         return Main().findChild<ExtendedIntf*>();
+       },
+       [this]() { Main().findChild<ExtendedIntf*>()->hide(); }},
+      {"DJ deck view", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
+         return Main().findChild<LyravoxDJctl*>();
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("popZodadedudido"), -1);
          return Main().ctrZodadEdudido1;
