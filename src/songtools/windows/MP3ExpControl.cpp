@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -64,6 +65,8 @@ void MP3ExpControl::CmdClose_Click() {
   if (ComboQuality->currentIndex() >= 0) app_.songExport().Mp3Quality = uint8_t(ComboQuality->currentIndex() + 1);
   setFixedWidth(0);
   hide();
+  // The window gives back the room the panel took, once its layout has seen the panel go.
+  if (QWidget* owner = window(); owner && owner != this) QTimer::singleShot(0, owner, [owner] { owner->adjustSize(); });
 }
 
 void MP3ExpControl::ShowPanel() {

@@ -259,7 +259,9 @@ void SaveForm::BuildControls() {
   mp3Row->addWidget(CmdExportMidiMp3);
   mp3Row->addWidget(CmdOptMidiMp3);
   buttons->addLayout(mp3Row, 2, 0, 1, 2, Qt::AlignLeft);
-  buttons->addWidget(MP3ExpControl2, 3, 0, 1, 2);
+  // The panel spans into a stretching column, so the buttons keep their places when it unfolds.
+  buttons->addWidget(MP3ExpControl2, 3, 0, 1, 3, Qt::AlignLeft);
+  buttons->setColumnStretch(2, 1);
   side->addLayout(buttons);
   side->addStretch();
   frame->addLayout(side);
