@@ -78,12 +78,8 @@ SongRender::SongRender(audio::AudioComponent& audio, audio::Synthesizer& synth, 
   QObject::connect(slices_.get(), &QTimer::timeout, [this] { Slice(); });
 }
 
-SongRender::~SongRender() {
-  if (job_) {
-    std::string ignored;
-    audio_.EndRender(std::move(job_), false, ignored);
-  }
-}
+// A render under way was ended by the engine's owner while the audio component stood.
+SongRender::~SongRender() = default;
 
 int SongRender::Open(const std::string& path) {
   Close();

@@ -44,6 +44,10 @@ SoundFontseVSTi::SoundFontseVSTi(App& app) : app_(app) {
 
 SoundFontseVSTi::~SoundFontseVSTi() = default;
 
+void SoundFontseVSTi::EndSongRender() {
+  if (songRender_) songRender_->Close();
+}
+
 SongRender& SoundFontseVSTi::songRender() {
   if (!songRender_) songRender_ = std::make_unique<SongRender>(app_.audioComponent(), synth(), *this);
   return *songRender_;

@@ -85,6 +85,8 @@ class SoundFontseVSTi final : public SynthOut {
   void StopRenderStream();
   // A MIDI song rendered to a WAV file on the render stream.
   SongRender& songRender();
+  // A render under way ends without its file, before the audio component goes.
+  void EndSongRender();
 
   // The default banks: the program folder's own when it has them, else a General MIDI
   // SoundFont of the system. The drum bank is empty when the instrument bank holds the kits.
