@@ -24,8 +24,8 @@ build-test: setup
 
 # ThreadSanitizer builds only the library and the test programs of these folders. The
 # whole-program folder runs the program in the test's own process, so it needs no program file.
-TSAN_DIRS = sequencer;synth;audio;import;wholeprogram;instruments
-TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogram test_instruments
+TSAN_DIRS = sequencer;synth;audio;import;wholeprogram;instruments;editors
+TSAN_TARGETS = test_sequencer test_synth test_audio test_import test_wholeprogram test_instruments test_editors
 # Tests that run on one thread, ticks driven by hand, and take minutes under ThreadSanitizer
 # (fuzz and random-list loops, real-file sweeps, long chase tables) run in the first pass only.
 # The other folders' tests that start the whole program and paint its pictures are left out
@@ -38,7 +38,8 @@ TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort \
   DueEventStep.EachKindOfEventAsTheTableSays ImportInProgram. ImportWindow. ImportPanel. \
   ImportAnalysisFuzz. PlayedSongsLog.MidiAudioAndVideo Recheck. DjDeckProgram. \
   ExtraSoundsFile.DamagedAndRandomFiles UserSoundFiles.DamagedAndRandomFiles SynthSettingsWindow. \
-  BankFile.DamagedAndRandomFiles
+  BankFile.DamagedAndRandomFiles SongEditorShell. LocatorPage. LocatorSave. DeckView. MasterTranspose. \
+  MasterTransposeRun. DigitalPiano. DigitalPianoBank. DigitalPianoOnSynth. ExplorerList. ExplorerActions.
 # ctest runs a few cases per process (cmake/TestShards.cmake), so the skipped cases are left out
 # by gtest's filter: any case whose full name holds one of the names above.
 empty :=

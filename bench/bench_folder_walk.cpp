@@ -2,17 +2,15 @@
 // longest the user-interface thread's event loop goes without serving a 1 ms timer meanwhile.
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "app/FolderWalk.h"
 #include "support/TempFolder.h"
+#include "support/UiGapMeter.h"
 
 namespace {
 
@@ -47,21 +45,13 @@ void BM_FolderWalkBesideTheEventLoop(benchmark::State& state) {
     QEventLoop loop;
     walk.onFinished = [&loop] { loop.quit(); };
 
-    QElapsedTimer clock;
-    double lastTickMs = 0, gapMaxMs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const double now = double(clock.nsecsElapsed()) / 1e6;
-      gapMaxMs = std::max(gapMaxMs, now - lastTickMs);
-      lastTickMs = now;
-    });
-    ticker.start(1);
-    clock.start();
+    UiGapMeter meter;
+    meter.Start();
     walk.Start();
     loop.exec();
-    const double walkMs = double(clock.nsecsElapsed()) / 1e6;
-    ticker.stop();
+    const double walkMs = meter.ElapsedMs();
+    const double gapMaxMs = meter.MaxGapMs();
+    meter.Stop();
     walk.Wait();
     state.SetIterationTime(walkMs / 1000);
 

@@ -11,9 +11,10 @@ PACKAGES=(
   portaudio19-dev libjack-dev libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   mdbtools libmdb3 mdbtools-dev
   liblilv-dev libsuil-dev lv2-dev libx11-dev so-synth-lv2
+  libhyphen-dev hyphen-en-us hyphen-it hyphen-de hyphen-fr hyphen-es
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-crosextra-carlito imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
-  locales
+  locales openssl
   jackd1
   fluidsynth
   rt-tests

@@ -83,6 +83,8 @@
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
 #include "songtools/SongExportState.h"
+#include "online/OnlineSettings.h"
+#include "online/catalogue/CatalogueStore.h"
 
 namespace {
 
@@ -150,6 +152,8 @@ App::App(std::string programFolder, PlatformLayers layers)
   soundNames_ = std::make_unique<SoundNameTables>();
   userSuoni_ = std::make_unique<UserSuoni>(*this);
   songExport_ = std::make_unique<SongExportState>();
+  onlineSettings_ = std::make_unique<OnlineSettings>(OnlineSettings::Load(InProgramFolder(OnlineSettings::kFileName)));
+  catalogue_ = std::make_unique<CatalogueStore>(*this);
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();
   newMidi_ = std::make_unique<newMIDI>(*this, *layers_.midiOutPorts, *synthOut_);
   synthEngine_->ConnectMidiOut(*newMidi_);

@@ -91,6 +91,8 @@ struct UserSoundBank;
 class UserSuoni;
 struct SoundNameTables;
 struct SongExportState;
+struct OnlineSettings;
+class CatalogueStore;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -120,6 +122,9 @@ struct PlatformLayers {
   // Called as the exit's steps begin: ends the process if they have not ended it within a
   // bounded time, so that a device that hangs cannot keep it alive; null: no bound.
   std::function<void()> boundTheExit;
+  // The one authority the online services' certificates are checked against; empty: the
+  // system's store.
+  std::string webCaFile;
 
   // The real dialogs, the machine's steady clock, the per-user instance lock, the sound card,
   // MIDI ports and timers.
@@ -315,6 +320,11 @@ class App {
   // Lyric sync, chord extraction and song export
   // What the song export keeps between its window and the audio component's export events.
   SongExportState& songExport() { return *songExport_; }
+  // Online services: online.ini as read at start (the program folder's preparation makes it),
+  // the online catalogue
+  const OnlineSettings& onlineSettings() const { return *onlineSettings_; }
+  CatalogueStore& catalogue() { return *catalogue_; }
+  const std::string& WebCaFile() const { return layers_.webCaFile; }
 
  private:
   std::string programFolder_;
@@ -349,6 +359,8 @@ class App {
   std::unique_ptr<SoundNameTables> soundNames_;
   std::unique_ptr<UserSuoni> userSuoni_;
   std::unique_ptr<SongExportState> songExport_;
+  std::unique_ptr<OnlineSettings> onlineSettings_;
+  std::unique_ptr<CatalogueStore> catalogue_;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <utility>
@@ -58,7 +60,10 @@ std::vector<Subfolder> ReadSubfolders(const std::string& path) {
 
 class TreeWalker {
  public:
-  TreeWalker(const std::atomic<bool>& stop, std::vector<std::string>& out) : stop_(stop), out_(out) {}
+  // `reached` is called for each folder as it is listed, before its own tree is walked.
+  TreeWalker(const std::atomic<bool>& stop, std::vector<std::string>& out,
+             std::function<void(const std::string&)> reached = nullptr)
+      : stop_(stop), out_(out), reached_(std::move(reached)) {}
 
   void MarkVisited(const std::string& path) {
     struct stat st {};
@@ -73,6 +78,7 @@ class TreeWalker {
       // A copy: out_ grows below, which moves its strings.
       const std::string child = JoinPath(path, sub.name);
       out_.push_back(child);
+      if (reached_) reached_(child);
       Walk(child);
     }
   }
@@ -80,6 +86,7 @@ class TreeWalker {
  private:
   const std::atomic<bool>& stop_;
   std::vector<std::string>& out_;
+  std::function<void(const std::string&)> reached_;
   std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
@@ -119,14 +126,19 @@ std::vector<std::string> NormalFileNames(const std::string& folder) {
 }
 
 
-}  // namespace
-
-std::vector<std::string> ListFolderTree(const std::string& root, const std::atomic<bool>& stop) {
+std::vector<std::string> WalkTree(const std::string& root, const std::atomic<bool>& stop,
+                                  std::function<void(const std::string&)> reached) {
   std::vector<std::string> folders;
-  TreeWalker walker(stop, folders);
+  TreeWalker walker(stop, folders, std::move(reached));
   walker.MarkVisited(root);
   walker.Walk(root);
   return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFolderTree(const std::string& root, const std::atomic<bool>& stop) {
+  return WalkTree(root, stop, nullptr);
 }
 
 std::vector<std::string> FolderFiles(const std::string& folder, const std::string& patterns) {
@@ -145,6 +157,9 @@ std::vector<std::string> FolderFiles(const std::string& folder, const std::strin
 
 FolderWalk::FolderWalk(std::string root, std::atomic<bool>& stop) : root_(std::move(root)), stop_(stop) {}
 
+FolderWalk::FolderWalk(std::string root, std::atomic<bool>& stop, std::string patterns, bool subfolders)
+    : root_(std::move(root)), stop_(stop), withFiles_(true), subfolders_(subfolders), patterns_(std::move(patterns)) {}
+
 FolderWalk::~FolderWalk() { Wait(); }
 
 void FolderWalk::Start() {
@@ -160,13 +175,42 @@ void FolderWalk::Wait() {
 // Walk thread.
 void FolderWalk::Run() {
   platform::LowerThisThreadsPriority();
-  folders_ = ListFolderTree(root_, stop_);
+  std::function<void(const std::string&)> gather;
+  if (withFiles_) {
+    gather = [this](const std::string& folder) { Gathered(folder, FolderFiles(folder, patterns_)); };
+    gather(root_);
+  }
+  if (!withFiles_ || subfolders_) folders_ = WalkTree(root_, stop_, std::move(gather));
   running_.store(false, std::memory_order_release);
   // Posted to this object, so it runs on the owner's thread and is dropped if the owner has
   // destroyed the walk by then.
   QMetaObject::invokeMethod(
       this, [this] {
+        if (withFiles_) HandOverFiles();
         if (onFinished) onFinished();
       },
       Qt::QueuedConnection);
+}
+
+// Walk thread. One call on its way at a time, however fast the folders come: the owner takes
+// all that has gathered by then.
+void FolderWalk::Gathered(const std::string& folder, std::vector<std::string> files) {
+  std::lock_guard lock(filesMutex_);
+  files_.insert(files_.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+  lastFolder_ = folder;
+  if (handOverPosted_) return;
+  handOverPosted_ = true;
+  QMetaObject::invokeMethod(this, [this] { HandOverFiles(); }, Qt::QueuedConnection);
+}
+
+void FolderWalk::HandOverFiles() {
+  std::vector<std::string> files;
+  std::string folder;
+  {
+    std::lock_guard lock(filesMutex_);
+    files.swap(files_);
+    folder = lastFolder_;
+    handOverPosted_ = false;
+  }
+  if (onFiles && (!files.empty() || !folder.empty())) onFiles(folder, std::move(files));
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,13 +25,17 @@ std::vector<std::string> ListFolderTree(const std::string& root, const std::atom
 std::vector<std::string> FolderFiles(const std::string& folder, const std::string& patterns);
 
 // ListFolderTree on a thread of its own, so that the user-interface thread goes on while a
-// large tree is walked. The owner sets the stop flag to end it early; the destructor only
-// waits for the thread.
+// large tree is walked; with a file pattern, each folder's matching files (FolderFiles) are
+// gathered as the walk reaches it and handed over while it goes on. The owner sets the stop
+// flag to end it early; the destructor only waits for the thread.
 class FolderWalk : public QObject {
   Q_OBJECT
 
  public:
   FolderWalk(std::string root, std::atomic<bool>& stop);
+  // Gathers the files that match `patterns` of `root`, then, with `subfolders`, of every
+  // folder below it, folder by folder in the walk's order.
+  FolderWalk(std::string root, std::atomic<bool>& stop, std::string patterns, bool subfolders);
   ~FolderWalk() override;
   FolderWalk(const FolderWalk&) = delete;
   FolderWalk& operator=(const FolderWalk&) = delete;
@@ -50,13 +55,29 @@ class FolderWalk : public QObject {
 
   // Called on the thread that made the walk, from its event loop, once the walk has ended.
   std::function<void()> onFinished;
+  // With a file pattern: called on the thread that made the walk, from its event loop, with the
+  // files gathered since the last call and the folder the walk read last; once more, before
+  // onFinished, for what the end left.
+  std::function<void(const std::string& folder, std::vector<std::string> files)> onFiles;
 
  private:
   void Run();
+  // Walk thread: keeps the folder's files for the owner, and calls for them unless a call is
+  // on its way.
+  void Gathered(const std::string& folder, std::vector<std::string> files);
+  // Owner's thread.
+  void HandOverFiles();
 
   std::string root_;
   std::atomic<bool>& stop_;
   std::atomic<bool> running_{false};
   std::vector<std::string> folders_;
+  bool withFiles_ = false;
+  bool subfolders_ = true;
+  std::string patterns_;
+  std::mutex filesMutex_;  // the files gathered and the folder read last, between the threads
+  std::vector<std::string> files_;
+  std::string lastFolder_;
+  bool handOverPosted_ = false;
   std::thread thread_;
 };

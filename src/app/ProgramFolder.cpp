@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/SongLoaders.h"
+#include "online/OnlineSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "songdb/SongDatabase.h"
@@ -201,6 +202,7 @@ bool ProgramFolders::Prepare() const {
   // gets the program's own.
   if (!HoldsStyles(Styles())) FillFromResources(root_, QStringLiteral("styles"));
   if (fresh) SongDatabase::Create(JoinPath(Database(), SongDatabase::kWorkingFileName), nullptr);
+  OnlineSettings::CreateWhenMissing(JoinPath(root_, OnlineSettings::kFileName));
   return EnsureFolder(root_);
 }
 

@@ -2,6 +2,8 @@
 #include "app/SongLoaders.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "app/App.h"
 #include "audio/AudioEngine.h"
@@ -99,6 +101,22 @@ SongLoaders::Kind SongLoaders::KindOf(std::string_view path) {
   return RouteOf(Way::HandOff, TypeOfPath(path), std::string(path)).kind;
 }
 
+std::string SongLoaders::BesideAnyCase(const std::string& path, std::string_view lastThree) {
+  namespace fs = std::filesystem;
+  if (path.size() < 3) return {};
+  const std::string wanted = path.substr(0, path.size() - 3) + std::string(lastThree);
+  std::error_code ec;
+  if (fs::is_regular_file(wanted, ec)) return wanted;
+  const fs::path twin(wanted);
+  const std::string name = Upper(twin.filename().native());
+  const fs::path folder = twin.has_parent_path() ? twin.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (Upper(it->path().filename().native()) == name && it->is_regular_file(typeError)) return it->path().native();
+  }
+  return {};
+}
+
 std::string SongLoaders::WithoutQuotes(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
   return std::string(text);
@@ -145,8 +163,11 @@ bool SongLoaders::LoadListSong(const SongCell& song) {
 }
 
 bool SongLoaders::LoadFile(Way way, const std::string& path) {
-  const Route route = RouteOf(way, TypeOfPath(path), path);
+  Route route = RouteOf(way, TypeOfPath(path), path);
   if (route.kind == Kind::None) return false;
+  // Beside a CD+G file its MP3 is often named in capitals; none there: the loader says so.
+  if (TypeOfPath(path) == "CDG")
+    if (std::string twin = BesideAnyCase(path, "mp3"); !twin.empty()) route.path = std::move(twin);
   app_.songSettings().TakeOver = 0;
   app_.playlist().FollowOnFlag = 0;
   // So that the audio loader really opens the file instead of the booked song preloaded.

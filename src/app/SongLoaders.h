@@ -51,6 +51,10 @@ class SongLoaders {
   // The loader kind of a path arriving by the command line or a hand-off.
   static Kind KindOf(std::string_view path);
 
+  // The file beside `path` whose name is path's with its last three characters replaced by
+  // `lastThree`, in whatever case those stand on disk (the lower-case one first); "" for none.
+  static std::string BesideAnyCase(const std::string& path, std::string_view lastThree);
+
   // The text without the double quotes that surround it whole, as a shell or a file manager
   // may have quoted a path; quotes anywhere else are part of the file's name.
   static std::string WithoutQuotes(std::string_view text);

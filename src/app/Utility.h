@@ -90,11 +90,13 @@ class Utility {
   FavouritePaths& favourites() { return favourites_; }
   FolderScanFlags& scanFlags() { return scanFlags_; }
 
-  // Folder scan for the import (UtilityFolders.cpp)
+  // Folder scan for the import and the media explorer (UtilityFolders.cpp)
   // The files of one folder that match the ';'-separated patterns (see FolderFiles), with
-  // scanActive set while they are enumerated; none when `flag` is -1.
+  // scanActive set while they are enumerated; `flag` 0 for the import, -1 for the explorer.
   std::vector<std::string> AddFolderFiles(const std::string& folder, const std::string& patterns, int16_t flag);
-  // A started walk of every folder below `folder`, stopped by scanFlags().stopScan.
+  // A started walk of every folder below `folder`, stopped by scanFlags().stopScan; with
+  // `addFiles` -1 it gathers the matching files of the folder, then of each folder below it
+  // (FolderWalk::onFiles).
   std::unique_ptr<FolderWalk> ScanSubfolders(const std::string& folder, const std::string& patterns,
                                              int16_t addFiles);
 
@@ -164,6 +166,9 @@ class Utility {
   // The please-wait window. `close` -1 unloads it; 0 loads it when needed, sets its two
   // texts and shows them at once; any other value does nothing.
   void ShowWaitingWindow(const std::string& title, const std::string& subtitle, int16_t close);
+  // Opens a web address in the desktop's browser; anything else, or a page the desktop cannot
+  // open, shows "Impossible to open web page." with the error code.
+  void OpenInBrowser(const std::string& target);
 
   // Sample banks
   // Table SAMPLES back to its 100 default rows (banks and pads 1 to 10, volume 100, no file),

@@ -7,6 +7,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "app/ViewFlags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
@@ -23,7 +24,10 @@ constexpr int kOverwrite = 217;     // "Existing file, overwrite?"
 constexpr uint8_t kQueueList = 10;
 constexpr const char* kFilter = "Lyravox F10 List  (*.f10list)|*.f10list";
 
-bool QueueShown(App& app) { return app.MainwLoaded() && app.playlist().SongListNumber == kQueueList; }
+// The media explorer, while it shows, holds the song grid's place.
+bool QueueShown(App& app) {
+  return app.MainwLoaded() && app.playlist().SongListNumber == kQueueList && !app.viewFlags().explorerShown;
+}
 
 // A file added by its path: titled by its name, its type the path's last three characters as
 // they stand.

@@ -1,7 +1,6 @@
 // Saving the playing song's tempo, muted channels, transposition and volume back to its row of
 // table Songs, so that its next load applies them. User-interface thread; the tick only reads
 // the values saved here.
-#include <QLabel>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "mainwindow/Mainw.h"
-#include "mainwindow/SettingColour.h"
 #include "platform/DataControl.h"
 #include "platform/SqlDatabase.h"
 #include "playlist/SongCell.h"
@@ -105,7 +103,5 @@ void Utility::SaveSongSettings() {
     return;
   }
   view.Refresh();
-  w.ShowStatus(confirmation);
-  const QColor colour = ColourOf(app_.settings().ColoreKaraoke[0]);
-  w.LabelSave->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+  w.ShowStatusInKaraokeColour(confirmation);
 }

@@ -110,15 +110,9 @@ bool AudioComponent::OpenStream(AudioPlayerNumber n, const std::string& url, std
   Close(n);
   // The window keeps painting while the body arrives; Esc gives up on it.
   std::string why;
-  std::atomic<bool> cancel{false}, done{false};
   bool fetched = false;
-  std::thread fetch([&] {
-    fetched = platform::HttpDownload{}.ToFile(url, file, why, cancel);
-    done = true;
-  });
-  if (!platform::HeldInputWait::While([&] { return !done.load(); }, platform::HeldInputWait::Esc::Ends))
-    cancel = true;
-  fetch.join();
+  platform::HeldInputWait::OnWorker(
+      [&](const std::atomic<bool>& cancel) { fetched = platform::HttpDownload{}.ToFile(url, file, why, cancel); });
   if (!fetched) {
     KeepError(kOpenFailed, "Cannot open \"" + url + "\": " + why);
     if (error) *error = "Cannot open \"" + url + "\": " + why;

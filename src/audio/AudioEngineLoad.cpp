@@ -18,6 +18,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "karaoke/CdgCompanion.h"
+#include "karaoke/LyricTags.h"
 #include "karaoke/mCDGFile.h"
 #include "platform/AudioFileReader.h"
 #include "platform/Clock.h"
@@ -134,6 +135,7 @@ bool AudioEngine::LoadAudioSong(const std::string& path) {
   display().SavableShown(app_.playlist().CurrentSong.cell.id != 0);
   display().DisplayTickStarted();
   TellWhenNoOutput();
+  CallHook(app_.midi().hooks().SongLoaded);
   return true;
 }
 
@@ -239,7 +241,8 @@ void AudioEngine::PlayAudioSong() {
   } guard(starting_);
   AudioSongState& a = app_.audioState();
   ChooseStartPosition();
-  SeekAudio(a.StartMs, true);
+  // A lyric sync starts the song where it stands.
+  if (!app_.syncro().SyncActive) SeekAudio(a.StartMs, true);
   if (!WaitBeforeStart()) return;
   app_.lyricModel().ChordPosition = 1;
   a.StartOverrideMs = 0;

@@ -162,6 +162,7 @@ bool Video_Files::LoadVideoSong(const std::string& path) {
   }
   // The load began by stopping the display tick; the video's time and slider need it back.
   display().DisplayTickStarted();
+  CallHook(app_.midi().hooks().SongLoaded);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "app/App.h"
+#include "app/SongLoaders.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/SongTableModel.h"
@@ -47,10 +48,6 @@ constexpr int kTextFileMovedIn = 402;
 constexpr int kTextMoveQuestion = 403;
 constexpr int kTextLocateFile = 600;
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The stored path's file name, whichever separator it was written with.
 std::string NameOf(const std::string& path) {
@@ -141,13 +138,7 @@ bool DataBaseW::MoveSongFile(const std::string& from, const std::string& to) {
 
 std::string DataBaseW::CdgTwinOf(const std::string& audioPath) {
   if (audioPath.size() < 4) return {};
-  const fs::path twin(audioPath.substr(0, audioPath.size() - 4) + ".cdg");
-  const std::string wanted = Lower(twin.filename().string());
-  const fs::path folder = twin.has_parent_path() ? twin.parent_path() : fs::path(".");
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
-  return {};
+  return SongLoaders::BesideAnyCase(audioPath, "cdg");
 }
 
 // ---- Copy and move ----

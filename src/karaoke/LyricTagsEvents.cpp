@@ -19,10 +19,21 @@ bool IsChord(const MidiEventList& l, size_t i) {
   return l.Status[i] == kMeta && l.Data1[i] == kLyricEvent && !l.Text[i].empty() && l.Text[i].front() == '%';
 }
 
+// A lyric event, or a text event when the lyrics came from them.
+bool IsLyric(const MidiEventList& l, const LyricModel& m, size_t i) {
+  if (l.Status[i] != kMeta) return false;
+  if (l.Data1[i] == kLyricEvent) return !IsChord(l, i);
+  return m.LyricsFromTextEvents && l.Data1[i] == kTextEvent;
+}
+
+int64_t LastSlot(const MidiEventList& l, const LyricModel& m) {
+  return std::min<int64_t>(int64_t{l.Count} + m.BakedEventCount, int64_t(l.Status.size()) - 1);
+}
+
 // Keeps the events 1 to the count and the baked ones after it that `drop` does not take,
 // moved down in order; the freed slots are emptied.
 void Compact(MidiEventList& l, LyricModel& m, const std::function<bool(size_t)>& drop) {
-  const int64_t last = std::min<int64_t>(int64_t{l.Count} + m.BakedEventCount, int64_t(l.Status.size()) - 1);
+  const int64_t last = LastSlot(l, m);
   size_t kept = 0;
   for (size_t i = 1; int64_t(i) <= last; ++i) {
     if (drop(i)) continue;
@@ -50,12 +61,16 @@ void Compact(MidiEventList& l, LyricModel& m, const std::function<bool(size_t)>&
 void SyncroKaraoke::DropLyricEvents() {
   MidiEventList& l = app_.midi().eventList();
   LyricModel& m = app_.lyricModel();
-  const bool textLyrics = m.LyricsFromTextEvents;
-  Compact(l, m, [&](size_t i) {
-    if (l.Status[i] != kMeta) return false;
-    if (l.Data1[i] == kLyricEvent) return !IsChord(l, i);
-    return textLyrics && l.Data1[i] == kTextEvent;
-  });
+  Compact(l, m, [&](size_t i) { return IsLyric(l, m, i); });
+}
+
+int32_t SyncroKaraoke::EventsKeptByDrop(bool chords) {
+  MidiEventList& l = app_.midi().eventList();
+  const LyricModel& m = app_.lyricModel();
+  int32_t kept = 0;
+  for (size_t i = 1; int64_t(i) <= LastSlot(l, m); ++i)
+    if (!(chords ? IsChord(l, i) : IsLyric(l, m, i))) ++kept;
+  return kept;
 }
 
 void SyncroKaraoke::DropChordEvents() {

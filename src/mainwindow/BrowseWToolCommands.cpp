@@ -19,7 +19,9 @@
 #include "app/ViewFlags.h"
 #include "audio/windows/FormMixing.h"
 #include "audio/windows/LyravoxAudioW.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "import/windows/SiaeList.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongListManager.h"
@@ -113,6 +115,21 @@ const std::vector<ToolWindow>& ToolWindows() {
 
 bool ValidChannel(int channel) { return channel >= 1 && channel <= 16; }
 
+// The digital piano lies on the main window right of the mixer, below the status message; it is
+// made at its first showing. Its show and hide set the keyboard's layered mode.
+void ToggleDigitalPiano(App& app) {
+  if (!app.MainwLoaded()) return;
+  Mainw& w = app.mainw();
+  // A new child is not hidden yet, only not shown.
+  const bool made = !w.LyravoxDigitalPiano1;
+  if (made) {
+    w.LyravoxDigitalPiano1 = new LyravoxDigitalPiano(app, w, &w);
+    w.LyravoxDigitalPiano1->move(0, w.LabelSave->geometry().bottom() + 1);
+  }
+  LyravoxDigitalPiano& piano = *w.LyravoxDigitalPiano1;
+  piano.setVisible(made || piano.isHidden());
+}
+
 }  // namespace
 
 void BrowseW::WireToolCommands() {
@@ -129,6 +146,7 @@ void BrowseW::WireToolCommands() {
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };
   commands_[QStringLiteral("PopLXCDP")] = [this](int) { PopLXCDP_Click(); };
+  commands_[QStringLiteral("popLyravoxDP")] = [this](int) { ToggleDigitalPiano(app_); };
   // The channel menu.
   const auto stripPage = [this](const QString& item, std::function<void()> Mainw::ChannelStripSeams::*page) {
     return [this, item, page](int) {
@@ -191,10 +209,10 @@ void BrowseW::PopSyncrotext_Click() {
     return;
   }
   PanelFlags::SyncWindowFlags& flags = app_.mainw().Panels.SyncWindow;
-  // Its load sets the active flag and stops playback, and may refuse the song (declined).
+  // Its load sets the sync flag and stops playback, and may refuse the song (declined).
   LyricSyncWindow.Load();
   if (!flags.declined && LyricSyncWindow.ShowModal) LyricSyncWindow.ShowModal();
-  flags.active = LyricSyncWindow.Shown && LyricSyncWindow.Shown() ? -1 : 0;
+  app_.syncro().SyncActive = LyricSyncWindow.Shown && LyricSyncWindow.Shown();
   flags.declined = 0;
 }
 

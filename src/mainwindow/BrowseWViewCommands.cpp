@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/songeditor/Edit.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
 #include "app/ResizeSTDPIC.h"
@@ -166,6 +167,7 @@ void BrowseW::ShowView(MainView view) {
       w.ShowStatus(app_.LangText(kTextPerformanceView));
       w.ImageCDG->resize(w.ImageCDG->width(), w.height());
       w.ctrCatalogue->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.explorerShown = flags.twinDeckShown = false;
       if (w.Picture1->isVisible()) w.Picture1->setFocus();
       engine.RelayoutLyricArea();
@@ -177,6 +179,7 @@ void BrowseW::ShowView(MainView view) {
       markOnly(view, true);
       w.ShowStatus(app_.LangText(kTextEditView));
       w.FrameMixer->hide();
+      w.HideMediaExplorer();
       flags.editView = true;
       flags.explorerShown = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
@@ -190,18 +193,21 @@ void BrowseW::ShowView(MainView view) {
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
+      w.ShowMediaExplorer();
       break;
     case MainView::Catalogue:
       markOnly(view, false);
       w.ShowStatus(app_.LangText(kTextCatalogueView));
       w.FrameMixer->hide();
       w.FrameList->hide();
+      w.HideMediaExplorer();
       flags.editView = flags.twinDeckShown = false;
       engine.RelayoutLyricArea();
       engine.LayoutSidePanes();
       CatalogueRestore();
       break;
   }
+  Edit::ShowInMainWindow(app_, view == MainView::Edit);
 }
 
 // The catalogue keeps its height and sits on the window's lower edge, over its full width.

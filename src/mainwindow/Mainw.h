@@ -20,8 +20,10 @@
 class App;
 class ClickLabel;
 class EasyInstrument;
+class Edit;
 class ChannelDetailInterface;
 class ctrZodadEdudido;
+class LyravoxDigitalPiano;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
@@ -37,6 +39,7 @@ class LineControl;
 class LyricArea;
 class BallShape;
 class LyricStripPicture;
+class MediaExplorerCtl;
 class ProgressControl;
 class SongGridView;
 class SongPresenter;
@@ -267,8 +270,15 @@ class Mainw : public QWidget {
   QWidget* ctrCatalogue;
   ::ctrZodadEdudido* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
+  // The media explorer, made at its first showing (MainwMediaExplorer.cpp); null until then.
+  MediaExplorerCtl* MediaExplorer = nullptr;
+  // The explorer in the song list's place, over the window's width above the bottom bar.
+  void ShowMediaExplorer();
+  void HideMediaExplorer();
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
+  ::Edit* SongEditor = nullptr;  // the song editor, made at the edit view's first showing
+  ::LyravoxDigitalPiano* LyravoxDigitalPiano1 = nullptr;  // the digital piano, made by its command
   QWidget* antvideo;
   QWidget* picCDG;
   QTextBrowser* LeggioRTF;  // the text stand
@@ -284,6 +294,8 @@ class Mainw : public QWidget {
 
   // Shows a status text, which TimerNotify hides after its period.
   void ShowStatus(const std::string& text);
+  // The same in the first karaoke background colour, as the saves confirm what they stored.
+  void ShowStatusInKaraokeColour(const std::string& text);
   // A toggle button's value: 1 while pressed, else 0.
   static int ButtonValue(const QAbstractButton& button);
 
@@ -293,6 +305,8 @@ class Mainw : public QWidget {
   void TimerNotify_Tick();
   // The channel LEDs, program names and volumes, the MIDI-input lamp and the pending locator.
   void DRAW_MIDI_LED_INFO();
+  // The channel's program label from its program and bank.
+  void ShowChannelProgramName(int channel);
   // The count-down text of the current song; refreshes RemainingTime and flashes the label.
   std::string CountdownText();
   int16_t CountdownPhase = 0;  // -1 while the flashing count-down is yellow
@@ -673,7 +687,6 @@ class Mainw : public QWidget {
   void CatchUpLyrics(int32_t snapshot);
   void RenderMainLyrics();
   void ShowMidiLevel();
-  void ShowChannelProgramName(int channel);
   void AutoLockKeyboard();
   // False when a locator jump ended the tick.
   bool AudioDisplayTick();

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/App.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/DJControl.h"
 #include "mainwindow/Mainw.h"
@@ -285,6 +287,10 @@ void Mainw::BuildLayoutControls() {
   SearchCtl = new ::SearchCtl(app_, this);
   SearchCtl->hide();
   RunTitleSearch = [this] { SearchCtl->SetSearch(1); };
+  // The lyric sync saves at the end of a song it is timing, and carries an exported song's
+  // lyrics into the audio file made of it.
+  FinishSync = [this] { app_.syncro().FinishSync(); };
+  TransportHooks.CarryLyricsToAudio = [this](const std::string& path) { app_.syncro().CarryLyricsToAudio(path); };
   ImageNotify = Named<QLabel>(this, "ImageNotify", QRect(0, 53, 50, 40), false);
   FrameNotifications = Named<QFrame>(this, "FrameNotifications", QRect(0, 53, 232, 164), false);
   FrameNotifications->setFrameShape(QFrame::Box);

@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/Keyboard.h"
@@ -54,7 +55,7 @@ void Mainw::TimerKey_Tick() {
   PlayState& play = app_.playState();
   // What is typed into a dialog or a side window is no shortcut.
   const bool dialogOpen = app_.playlist().OptionsDialogOpen != 0 || app_.playlist().SideWindowOpen != 0;
-  const bool lyricSync = Panels.LyricToolHoldsKeyboard;
+  const bool lyricSync = app_.syncro().SyncActive;
 
   const bool gated = Touched(keys.KeyState(Qt::Key_Alt)) || Panels.MediaExplorerShown || lyricSync ||
                      Panels.SoundEditorOpen || dialogOpen || Panels.CatalogueShown;

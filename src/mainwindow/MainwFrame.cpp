@@ -25,6 +25,7 @@
 #include "playlist/Booking.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "mainwindow/SettingColour.h"
 #include "app/Utility.h"
 #include "dbwindow/QEdit.h"
 #include "karaoke/KarEngine.h"
@@ -329,6 +330,12 @@ void Mainw::ShowStatus(const std::string& text) {
   LabelSave->show();
   StatusHideAtMs = app_.clock().NowMs() + kStatusShowMs;
   TimerNotify->start(kStatusShowMs);
+}
+
+void Mainw::ShowStatusInKaraokeColour(const std::string& text) {
+  ShowStatus(text);
+  const QColor colour = ColourOf(app_.settings().ColoreKaraoke[0]);
+  LabelSave->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
 }
 
 // Each message gets its full period from its own start: a tick before the last message's

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "editors/songeditor/Edit.h"
 #include "app/LastError.h"
 #include "app/App.h"
 #include "app/ViewFlags.h"
@@ -131,6 +132,7 @@ void Mainw::Form_Resize() {
       s.SlistWidth = int32_t(std::floor(MSfilesGrid->width() * TwipsPerPixelX(*this) / s.MainCols));
   });
   Resilient("chord grid", [&] { Move_barraAccordi(); });
+  Resilient("song editor", [&] { if (SongEditor && SongEditor->isVisible()) SongEditor->PlaceOnMainWindow(); });
 }
 
 namespace {

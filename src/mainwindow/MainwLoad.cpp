@@ -24,6 +24,7 @@
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
 #include "dbwindow/DataBaseW.h"
+#include "editors/songeditor/Edit.h"
 #include "instruments/Midi_Input.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -118,6 +119,7 @@ void Mainw::Form_Load() {
   StartEngines();
   WireKarMonitor(app_);
   WireMelodyBar(app_);
+  WireSongEditor(app_);
 }
 
 void Mainw::Announce(int progress, const char* caption) {

@@ -24,6 +24,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "app/ShortcutKeyTable.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SkinSlider.h"
 #include "mainwindow/SongGridView.h"
@@ -238,7 +239,7 @@ void Mainw::Picture1_GotFocus() {
 
 bool Mainw::TalkOverAllowed(int16_t shift) const {
   const PanelFlags panels = WithViewFlags(Panels, app_.viewFlags());
-  return shift == 0 && FrameList->isHidden() && ChannelDetailInterface->isHidden() && !panels.SyncWindow.active &&
+  return shift == 0 && FrameList->isHidden() && ChannelDetailInterface->isHidden() && !app_.syncro().SyncActive &&
          !panels.EditView && !panels.MediaExplorerShown;
 }
 

@@ -52,7 +52,8 @@ std::string Mainw::FolderOf(uint8_t list) const {
 
 void Mainw::OpenSongList(uint8_t n) {
   PlaylistState& playlist = app_.playlist();
-  if (playlist.OpenSongListBusy) return;
+  // The explorer holds the song list's place while it shows.
+  if (playlist.OpenSongListBusy || Panels.MediaExplorerShown) return;
   const BusyFlag busy(playlist.OpenSongListBusy);
   const Settings& s = app_.settings();
   SongGridModel& model = SongModelOf(app_);

@@ -21,6 +21,7 @@
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricKind.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/WaitingW.h"
@@ -160,7 +161,6 @@ void Mainw::Zaz3ov_ExportFinished(int16_t player) {
   Export.Finishing = -1;
   SongRender& render = app_.synthEngine().songRender();
   std::string failure = player == kExportPlayer ? render.LastError() : std::string();
-  std::string keptWav;
   if (Export.ConvertToMp3) {
     render.Close();
     const std::string wav = app_.InProgramFolder("temp_exp.wav");
@@ -181,7 +181,13 @@ void Mainw::Zaz3ov_ExportFinished(int16_t player) {
     autostart = 0;
     app_.audioEngine().LoadAudioSong(Export.TargetPath);
     autostart = kept;
+    // The carry takes the song's lyrics, whatever mode a chord recording left, and holds the
+    // song as a recording does.
+    SyncroKaraoke& sync = app_.syncro();
+    sync.SyncActive = true;
+    sync.Table.ChordMode = 0;
     CallHook(TransportHooks.CarryLyricsToAudio, Export.TempMidiPath);
+    sync.SyncActive = false;
     RemoveIfThere(Export.TempMidiPath);
     app_.utility().ColourTitlesByType(Export.TargetPath);
   }

@@ -15,12 +15,11 @@ struct PanelFlags {
   bool SamplePadsShown = false;
   bool SoundEditorOpen = false;
   bool SongListLocked = false;  // the list's lock button was last left pressed
-  // The lyric sync window: -1 while it runs; declined -1 once it refused the song.
+  // The lyric sync window: declined -1 once it refused the song, so that it is not shown.
+  // Whether a sync holds the song is the sync engine's SyncActive.
   struct SyncWindowFlags {
-    int16_t active = 0;
     int16_t declined = 0;
   } SyncWindow;
-  bool LyricToolHoldsKeyboard = false;  // a lyric sync is timing the playing song
   bool EditorOpen = false;
   bool DigitalPianoShown = false;
   bool PreListeningShown = false;

@@ -65,7 +65,7 @@ void ShortcutDispatcher::Dispatch(int16_t keyCode, int16_t shift) {
     Run(A::LayoutSidePanes);
   }
   if (p.CatalogueShown) Run(A::CatalogueKey, keyCode, shift);
-  if (p.MediaExplorerShown || p.LyricToolHoldsKeyboard || p.SoundEditorOpen || p.CatalogueShown) return;
+  if (p.MediaExplorerShown || view_.syncActive || p.SoundEditorOpen || p.CatalogueShown) return;
   KeyTable(keyCode, shift);
 }
 

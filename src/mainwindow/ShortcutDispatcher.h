@@ -106,6 +106,7 @@ struct ShortcutView {
   uint8_t spaceFn = 0;             // "SpaceFN": what Space does while the list is hidden
   uint8_t songKind = 0;            // of the playing song: 1 MIDI, 2 audio, 3 video, 4 other
   uint8_t songListNumber = 0;      // the shown list
+  bool syncActive = false;         // a lyric sync holds the song
   PanelFlags panels;
 };
 

@@ -196,6 +196,8 @@ void SongPresenter::MelodyMuteShown(bool muted) { w_.vbkMic->setChecked(muted); 
 
 void SongPresenter::NextSongMelodyShown(bool off) { w_.vbkMic2->setChecked(off); }
 
+void SongPresenter::NothingBookedShown() { w_.ShowNothingBooked(); }
+
 void SongPresenter::ChannelMetersReset() {
   w_.ProgressControl1->SetPosition(0);
   w_.ProgressControl2->SetPosition(0);

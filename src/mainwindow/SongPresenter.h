@@ -62,6 +62,7 @@ class SongPresenter : public SongDisplay {
   void ChannelMuteShown(int channel, bool muted) override;
   void MelodyMuteShown(bool muted) override;
   void NextSongMelodyShown(bool off) override;
+  void NothingBookedShown() override;
   void ChannelMetersReset() override;
   void TempoShown(double bpm) override;
   void TranspositionShown(int32_t semitones) override;

@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "editors/songeditor/Edit.h"
 #include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
 #include "app/Settings.h"
@@ -15,6 +16,7 @@
 #include "audio/CrossfadeState.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/ShortcutDispatcher.h"
@@ -59,6 +61,7 @@ class WindowShortcuts final : public ShortcutHost {
     v.songKind = app_.playlist().CurrentSong.kind;
     v.songListNumber = app_.playlist().SongListNumber;
     v.panels = WithViewFlags(w_.Panels, app_.viewFlags());
+    v.syncActive = app_.syncro().SyncActive;
     return v;
   }
 
@@ -206,6 +209,8 @@ class WindowShortcuts final : public ShortcutHost {
 void Utility::DispatchShortcutKey(int16_t keyCode, int16_t shift) {
   if (!app_.MainwLoaded()) return;
   Mainw& w = app_.mainw();
+  // In the edit view Alt records and moves the song editor's locators.
+  if (shift == shortcutkeys::kAlt && w.SongEditor && w.SongEditor->isVisible() && w.SongEditor->AltKey(keyCode)) return;
   WindowShortcuts host(app_, w);
   ShortcutDispatcher(host, w.AutoLock).Dispatch(keyCode, shift);
 }

@@ -177,6 +177,7 @@ bool Utility::OpenTextSong(const std::string& path) {
     w->SetPicture(ownPicture ? PictureAt(song.MediaPath, w->width(), w->height()) : QImage());
   }
   CallHook(app_.midi().hooks().LoadMonitorBackground);
+  CallHook(app_.midi().hooks().SongLoaded);
   return true;
 }
 
@@ -197,6 +198,7 @@ bool Utility::OpenImageSong(const std::string& path) {
   }
   CallHook(app_.midi().hooks().LoadMonitorBackground);
   CallHook(app_.midi().hooks().HideMonitorLogo);
+  CallHook(app_.midi().hooks().SongLoaded);
   return true;
 }
 

@@ -93,6 +93,24 @@ bool HeldInputWait::While(const std::function<bool()>& busy, Esc esc) {
   return true;
 }
 
+bool HeldInputWait::OnWorker(const std::function<void(const std::atomic<bool>&)>& work,
+                             const std::function<void()>& eachPass) {
+  std::atomic<bool> cancel{false}, done{false};
+  std::thread worker([&] {
+    work(cancel);
+    done = true;
+  });
+  const bool waited = While(
+      [&] {
+        if (eachPass) eachPass();
+        return !done.load();
+      },
+      Esc::Ends);
+  if (!waited) cancel = true;
+  worker.join();
+  return waited;
+}
+
 bool HeldInputWait::For(Clock& clock, double ms, Esc esc) {
   if (ms <= 0) return true;
   return Until(clock, clock.NowMs() + ms, esc);

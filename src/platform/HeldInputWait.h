@@ -3,6 +3,7 @@
 // makes every wait instant. User-interface thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 namespace platform {
@@ -23,6 +24,11 @@ class HeldInputWait {
   // Runs the event loop, input held as above, while `busy` says so (work on another thread).
   // With Esc::Ends an Esc key press ends the wait early and the result is false.
   static bool While(const std::function<bool()>& busy, Esc esc = Esc::Held);
+  // Runs `work` on a thread of its own while the event loop runs as in While; an Esc key press
+  // sets the flag `work` is handed and the result is false. `eachPass` runs on this thread at
+  // every pass. Returns once `work` has returned.
+  static bool OnWorker(const std::function<void(const std::atomic<bool>& cancel)>& work,
+                       const std::function<void()>& eachPass = {});
 
   // The longest single sleep, so that painting and Esc are never left waiting longer.
   static constexpr double kSliceMs = 5;

@@ -179,6 +179,13 @@ bool SqlStatement::Step() {
   return false;
 }
 
+bool SqlStatement::Rebind(const std::vector<DbValue>& values) {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  failed_ = false;
+  return db_.BindAll(statement_, values);
+}
+
 int SqlStatement::ColumnCount() const { return sqlite3_column_count(statement_); }
 
 std::string SqlStatement::ColumnName(int index) const {
@@ -245,6 +252,14 @@ sqlite3_stmt* SqlDatabase::PrepareBound(const std::string& sql, const std::vecto
     sqlite3_finalize(s);
     return nullptr;
   }
+  if (!BindAll(s, values)) {
+    sqlite3_finalize(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool SqlDatabase::BindAll(sqlite3_stmt* s, const std::vector<DbValue>& values) {
   for (size_t i = 0; i < values.size(); ++i) {
     const int place = static_cast<int>(i) + 1;
     const DbValue& v = values[i];
@@ -258,11 +273,10 @@ sqlite3_stmt* SqlDatabase::PrepareBound(const std::string& sql, const std::vecto
     else rc = sqlite3_bind_null(s, place);
     if (rc != SQLITE_OK) {
       TakeError();
-      sqlite3_finalize(s);
-      return nullptr;
+      return false;
     }
   }
-  return s;
+  return true;
 }
 
 bool SqlDatabase::Execute(const std::string& sql, const std::vector<DbValue>& values) {

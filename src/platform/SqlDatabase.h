@@ -80,6 +80,9 @@ class SqlStatement {
   // tells apart, with its reason in the database's LastError().
   bool Step();
   bool Failed() const { return failed_; }
+  // Starts the statement again with new values bound to its ? places, so that a write repeated
+  // for many rows is prepared once; false on a failure, whose reason LastError() gives.
+  bool Rebind(const std::vector<DbValue>& values);
   int ColumnCount() const;
   std::string ColumnName(int index) const;
   DbValue Column(int index) const;
@@ -151,6 +154,7 @@ class SqlDatabase {
  private:
   SqlDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
   sqlite3_stmt* PrepareBound(const std::string& sql, const std::vector<DbValue>& values);
+  bool BindAll(sqlite3_stmt* s, const std::vector<DbValue>& values);
   void TakeError();
   friend class SqlStatement;
 

@@ -18,6 +18,7 @@
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
 #include "audio/Mixing.h"
+#include "instruments/Midi_Input.h"
 #include "karaoke/CdgCompanion.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int32_t kNoteScanSlots = 1000;
 constexpr int kFileNotFound = 135;
+constexpr int kCannotPlayMidi = 478;
 constexpr uint32_t kDefaultTempo = 500000;  // us per quarter: 120 BPM
 constexpr int kDefaultTicksPerQuarter = 480;
 constexpr int32_t kDefaultBpm = 120;
@@ -45,6 +47,12 @@ bool IsNote(uint8_t status) { return status >= 0x80 && status <= 0x9F; }
 
 bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool eventsOnly) {
   AssertUiThread();
+  // While the digital piano plays the keyboard through its layers, a song would fight it for
+  // the channels its layers set up.
+  if (app_.midiInput().keyboardLayers().LayeredMode.load(std::memory_order_relaxed) == -1) {
+    display_->StatusShown(app_.LangText(kCannotPlayMidi));
+    return false;
+  }
   if (!app_.utility().FileExists(path)) {
     display_->StatusShown(app_.LangText(kFileNotFound) + " -" + path);
     return false;
@@ -96,6 +104,8 @@ bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
     ReloadMidiFileForm();
     StartDisplayTick();
     songLoading_ = false;
+  } else if (!eventsOnly) {
+    CallHook(hooks_->SongLoaded);
   }
   return true;
 }

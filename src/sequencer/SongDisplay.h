@@ -82,6 +82,8 @@ class SongDisplay {
   virtual void ChannelMuteShown(int /*channel*/, bool /*muted*/) {}
   virtual void MelodyMuteShown(bool /*muted*/) {}
   virtual void NextSongMelodyShown(bool /*off*/) {}
+  // Nothing is booked any more: the next-song labels say so.
+  virtual void NothingBookedShown() {}
   virtual void ChannelMetersReset() {}
   virtual void TempoShown(double /*bpm*/) {}
   virtual void TranspositionShown(int32_t /*semitones*/) {}

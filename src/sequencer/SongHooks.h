@@ -60,6 +60,9 @@ struct SongHooks {
 
   // The played-songs log: one line for the song that starts.
   std::function<void()> AppendSiaeLine;
+
+  // A song of any kind has been loaded: the song editor, while it shows, is built for it.
+  std::function<void()> SongLoaded;
 };
 
 // Calls the entry when it is set.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/SqlDatabase.h"
@@ -54,6 +55,69 @@ std::optional<LocatorRow> ReadLocatorRow(const std::string& path, int64_t songId
   row.endSlot = SlotNumber(rows->Field("EndLoc"));
   if (withLocStruct) row.locStruct = platform::DbText(rows->Field("LocStruct"));
   return row;
+}
+
+namespace {
+
+// The columns of a stored row in the order they are written, and their values.
+std::vector<std::string> RowColumns() {
+  std::vector<std::string> columns;
+  for (int n = 1; n <= 10; ++n) columns.push_back("Loc" + std::to_string(n));
+  for (int n = 1; n <= 10; ++n) columns.push_back("Name" + std::to_string(n));
+  columns.insert(columns.end(), {"StartLoc", "EndLoc", "LocStruct"});
+  return columns;
+}
+
+std::vector<DbValue> RowValues(const LocatorRow& row) {
+  const auto slot = [](uint8_t n) { return int64_t{n >= 1 && n <= 10 ? n : 0}; };
+  std::vector<DbValue> values;
+  for (size_t n = 1; n <= 10; ++n) values.emplace_back(int64_t{std::max(row.position[n], 0)});
+  for (size_t n = 1; n <= 10; ++n) values.emplace_back(row.label[n]);
+  values.emplace_back(slot(row.startSlot));
+  values.emplace_back(slot(row.endSlot));
+  values.emplace_back(row.locStruct);
+  return values;
+}
+
+bool Failed(platform::SqlDatabase& db, std::string* error) {
+  if (error) *error = db.LastError();
+  return false;
+}
+
+}  // namespace
+
+bool WriteLocatorRow(const std::string& path, int64_t songId, const LocatorRow& row, std::string* error) {
+  auto db = platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, error);
+  if (!db) return false;
+  platform::SqlDatabase::Transaction transaction(*db);
+  if (!transaction.Started()) return Failed(*db, error);
+  if (!HasColumn(*db, "Locatori", "LocStruct") && !db->Execute("ALTER TABLE Locatori ADD COLUMN LocStruct TEXT"))
+    return Failed(*db, error);
+  const std::vector<std::string> columns = RowColumns();
+  std::vector<DbValue> values = RowValues(row);
+  // The loaders read the song's first row: an older one left without the Songs mark is the
+  // one to change, or the new row would never be read.
+  const std::optional<DbValue> first =
+      db->Scalar("SELECT rowid FROM Locatori WHERE ID_Song = ? ORDER BY rowid LIMIT 1", {songId});
+  std::string sql;
+  if (first && !platform::DbIsNull(*first)) {
+    sql = "UPDATE Locatori SET ";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i] + " = ?";
+    sql += " WHERE rowid = ?";
+    values.push_back(*first);
+  } else {
+    sql = "INSERT INTO Locatori (ID_Song";
+    for (const std::string& column : columns) sql += ", " + column;
+    sql += ") VALUES (?";
+    for (size_t i = 0; i < columns.size(); ++i) sql += ", ?";
+    sql += ")";
+    values.insert(values.begin(), DbValue{songId});
+  }
+  if (!db->Execute(sql, values)) return Failed(*db, error);
+  if (!db->Execute("UPDATE Songs SET Locators = -1 WHERE ID = ? AND coalesce(Locators, 0) = 0", {songId}))
+    return Failed(*db, error);
+  if (!transaction.Commit()) return Failed(*db, error);
+  return true;
 }
 
 bool ReadLocatorImages(const std::string& path, std::array<std::string, 12>& media, std::array<std::string, 12>& keys) {

@@ -26,6 +26,12 @@ struct LocatorRow {
 // then has no jumps).
 std::optional<LocatorRow> ReadLocatorRow(const std::string& path, int64_t songId, bool withLocStruct);
 
+// Stores `row` as the song's locators, whole or not at all: the song's first row is changed,
+// or a row is added when it has none, its Songs row is marked as having locators, and a
+// table made before the jump marks existed gains their column. A start or end locator outside
+// 1..10 is stored as none. False, with the reason in `error`, when nothing could be stored.
+bool WriteLocatorRow(const std::string& path, int64_t songId, const LocatorRow& row, std::string* error);
+
 // The song's locator-picture file (ten lines: a quoted path, an empty quoted text, the key
 // offset and two zeros) into slots 1 to 10 of `media` and `keys`. A line that cannot be read
 // leaves its slot as it was. False when the file cannot be opened.

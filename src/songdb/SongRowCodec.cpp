@@ -92,4 +92,15 @@ std::array<JumpMarks, 11> DecodeLocStruct(std::string_view text) {
   return marks;
 }
 
+std::string EncodeLocStruct(const std::array<JumpMarks, 11>& marks) {
+  const auto stored = [](char c) { return c >= '0' && c <= '9' ? c : 'x'; };
+  std::string text;
+  text.reserve(kLocStructWidth);
+  for (size_t n = 1; n <= 10; ++n) {
+    text += stored(marks[n].once);
+    text += stored(marks[n].always);
+  }
+  return text;
+}
+
 }  // namespace SongRowCodec

@@ -92,5 +92,8 @@ struct JumpMarks {
   char always = 'x';
 };
 std::array<JumpMarks, 11> DecodeLocStruct(std::string_view text);
+// The 20 characters the column holds: per locator its jump-once mark, then its jump-always
+// mark. A mark that is no digit is stored as 'x'.
+std::string EncodeLocStruct(const std::array<JumpMarks, 11>& marks);
 
 }  // namespace SongRowCodec

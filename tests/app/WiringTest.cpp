@@ -39,7 +39,7 @@ namespace {
 // Every entry is a std::function, all of one size: a record that gains an entry not listed
 // below no longer matches its count.
 constexpr size_t kEntry = sizeof(std::function<void()>);
-static_assert(sizeof(SongHooks) == 25 * kEntry, "list the new SongHooks entry below");
+static_assert(sizeof(SongHooks) == 26 * kEntry, "list the new SongHooks entry below");
 static_assert(sizeof(AudioHooks) == 6 * kEntry, "list the new AudioHooks entry below");
 static_assert(sizeof(ShortcutSeams) == 5 * kEntry, "list the new ShortcutSeams entry below");
 static_assert(sizeof(ExportHooks) == 5 * kEntry, "list the new ExportHooks entry below");
@@ -98,6 +98,7 @@ std::vector<Seam> SeamsOf(App& app) {
       SEAM("SongHooks", song, PlayBackgroundVideo),
       SEAM("SongHooks", song, StopVideoSong),
       SEAM("SongHooks", song, PauseVideo),
+      SEAM("SongHooks", song, SongLoaded),
       SEAM("SongHooks", song, OpenLyricSheetFile),
       SEAM("SongHooks", song, MixNow),
       SEAM("SongHooks", song, HideChannelStrip),
@@ -176,9 +177,7 @@ const std::map<std::string, std::string>& Waiting() {
   static const std::map<std::string, std::string> waiting = {
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
-      {"TransportHooks.CarryLyricsToAudio", "Audio export and MP3 conversion"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
-      {"Mainw.FinishSync", "Lyric sync window"},
       {"BrowseW.CatalogueRestore", "Catalogue panel"},
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AudioFixture.h"
-#include "LocalHttpServer.h"
+#include "support/LocalWebServer.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -186,7 +186,8 @@ TEST_F(AudioCompanions, AStartedSongShowsItsStoredLyricsAndChords) {
 TEST_F(AudioCompanions, AStreamAfterAKaraokeSongShowsNoneOfItsLines) {
   const std::string song = ConstantWav("duet.wav", 44100, 0.1f);
   Store("duet.wav", true, true);
-  LocalHttpServer server(ReadFileBytes(ConstantWav("served.wav", 22050, 0.3f)));
+  LocalWebServer server;
+  server.Serve("*", ReadFileBytes(ConstantWav("served.wav", 22050, 0.3f)));
   S().Autostart = 1;
   S().DelayMS = 0;
   SongLoaders& loaders = app().songLoaders();
@@ -197,7 +198,7 @@ TEST_F(AudioCompanions, AStreamAfterAKaraokeSongShowsNoneOfItsLines) {
   const std::string stream = "http://127.0.0.1:" + std::to_string(server.port()) + "/radio.wav";
   ASSERT_TRUE(loaders.LoadFile(SongLoaders::Way::HandOff, stream));
   ASSERT_TRUE(app().audioState().IsUrl);
-  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(Lines(), "");
   EXPECT_EQ(Chord(), "");
   EXPECT_FALSE(M().AudioLyricsPresent);

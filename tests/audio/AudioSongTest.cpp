@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "AudioFixture.h"
-#include "LocalHttpServer.h"
+#include "support/LocalWebServer.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
@@ -29,6 +29,7 @@
 #include "audio/AudioSongState.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
+#include "karaoke/LyricTags.h"
 #include "karaoke/StoreLyrics.h"
 #include "karaoke/mCDGFile.h"
 #include "playlist/SongCell.h"
@@ -183,7 +184,8 @@ TEST_F(AudioSongs, AMissingFileChangesNothingButTheStatus) {
 
 TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
   const std::string body = ReadAll(ConstantWav("served.wav", 22050, 0.3f));
-  LocalHttpServer server(body);
+  LocalWebServer server;
+  server.Serve("*", body);
   // Side files that the companions step would find for either song.
   std::filesystem::create_directories(app().folders().Store());
   for (const char* name : {"song.wav.ltl", "served.wav.ltl"})
@@ -196,7 +198,7 @@ TEST_F(AudioSongs, AnHttpAddressInAnyCaseIsStreamedAndGetsNoCompanions) {
   S().Autostart = 1;
   E().LoadAudioSong(url);
   EXPECT_TRUE(A().IsUrl);
-  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(ac().Length(A().ActiveDeck), 500);
   EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
   EXPECT_FALSE(E().HasStoreLyrics) << "a stream looked for companions";
@@ -431,12 +433,14 @@ TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
     int32_t override, locator;
     bool groove;
     int32_t lo, hi;
+    bool lyricSync = false;
   };
   const Case cases[] = {
       {"the leading silence", 0, 0, false, 795, 805},
       {"a start locator wins", 0, 300, false, 300, 300},
       {"an override wins over both", 450, 300, false, 450, 450},
       {"a groove starts at its start", 0, 0, true, 0, 0},
+      {"a lyric sync starts where the deck stands", 450, 300, false, 450, 450, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,10 +449,12 @@ TEST_F(AudioSongs, TheStartPositionComesFromTheOverrideTheLocatorOrTheSilence) {
     if (c.locator) AddLocatorRow(id, {{"Loc1", int64_t{c.locator}}, {"StartLoc", int64_t{1}}});
     ASSERT_TRUE(LoadStored(late, type, id));
     A().StartOverrideMs = c.override;
+    app().syncro().SyncActive = c.lyricSync;
     E().PlayAudioSong();
+    app().syncro().SyncActive = false;
     EXPECT_GE(A().StartMs, c.lo);
     EXPECT_LE(A().StartMs, c.hi);
-    EXPECT_NEAR(ac().Position(A().ActiveDeck), A().StartMs, 1);
+    EXPECT_NEAR(ac().Position(A().ActiveDeck), c.lyricSync ? 0 : A().StartMs, 1);
     EXPECT_EQ(A().StartOverrideMs, 0) << "used up";
     EXPECT_EQ(ac().State(A().ActiveDeck), AudioPlayerState::Playing);
   }

@@ -156,13 +156,35 @@ TEST_F(FolderScan, ScanSubfoldersWalksUntilStopScanIsSet) {
   EXPECT_TRUE(walk->Folders().empty());
 }
 
-TEST_F(FolderScan, AddFolderFilesGivesTheMatchingFilesUnlessFlagIsMinusOne) {
+TEST_F(FolderScan, AddFolderFilesGivesTheMatchingFilesToTheImportAndTheExplorer) {
   WriteFileBytes(root + "/song.kar", "x");
   WriteFileBytes(root + "/notes.txt", "x");
-  EXPECT_EQ(U().AddFolderFiles(root, "*.mid;*.kar", 0), Paths{root + "/song.kar"});
-  EXPECT_FALSE(U().scanFlags().scanActive);
-  EXPECT_TRUE(U().AddFolderFiles(root, "*.mid;*.kar", -1).empty());
-  EXPECT_FALSE(U().scanFlags().scanActive);
+  for (int16_t flag : {0, -1}) {
+    EXPECT_EQ(U().AddFolderFiles(root, "*.mid;*.kar", flag), Paths{root + "/song.kar"}) << flag;
+    EXPECT_FALSE(U().scanFlags().scanActive);
+  }
+}
+
+// The explorer's walk: the folder's and every subfolder's matching files, handed over on the
+// owner's thread as the walk goes, the last folder read named, all before the end is reported.
+TEST_F(FolderScan, ScanSubfoldersForTheExplorerHandsOverEachFoldersFiles) {
+  MakeFolders(root, {"A/A1", "B", "C"});
+  for (const char* name : {"top.mid", "A/a.kar", "A/a.txt", "A/A1/deep.MID", "B/b.mp3", "C/c.wav"})
+    WriteFileBytes(root + "/" + name, "x");
+  auto walk = U().ScanSubfolders(root, "*.mid;*.kar;*.mp3", -1);
+  Paths files;
+  std::string lastFolder;
+  QThread* const owner = QThread::currentThread();
+  walk->onFiles = [&](const std::string& folder, Paths more) {
+    EXPECT_EQ(QThread::currentThread(), owner);
+    files.insert(files.end(), more.begin(), more.end());
+    lastFolder = folder;
+  };
+  QThread* calledOn = nullptr;
+  ASSERT_TRUE(AwaitFinished(*walk, calledOn));
+  // The folder's own first, then its subfolders' in the walk's order.
+  EXPECT_EQ(files, Under(root, {"top.mid", "A/a.kar", "A/A1/deep.MID", "B/b.mp3"}));
+  EXPECT_EQ(lastFolder, root + "/C");
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include "app/App.h"
 #include "app/StartupFlags.h"
 #include "app/Settings.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "instruments/Midi_Input.h"
+#include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "options/OpzioniW.h"
 #include "platform/MidiFile.h"
@@ -105,6 +108,29 @@ TEST_F(MidiInThreads, NotesFromTwoThreadsWhileTheLayersChangeAreAllSentWhole) {
   feeders.Join();
   EXPECT_EQ(feeders.taken.load(), 6000);
   EXPECT_EQ(SentCount(), size_t(feeders.taken.load())) << "none lost";
+  EXPECT_FALSE(midiPorts().SawOverlappingSends());
+}
+
+// The digital piano's tick builds a new combi from its controls every time and swaps it in
+// while the input plays through it; each note plays on one layer, so each leaves as one message.
+TEST_F(MidiInThreads, TheDigitalPianosTickSwapsTheCombiWhileNotesArrive) {
+  app().mainw();
+  app().browseW().RunCommand(QStringLiteral("popLyravoxDP"), -1);
+  LyravoxDigitalPiano& piano = *app().mainw().LyravoxDigitalPiano1;
+  ASSERT_EQ(app().midiInput().keyboardLayers().LayeredMode.load(), -1);
+  midiPorts().ClearSent();
+  Feeders feeders(midiInPorts(), 3000);
+  for (int round = 0; feeders.running > 0; ++round) {
+    piano.ComboDevOut[0]->setCurrentIndex(round % 16);
+    piano.DPkeyFrom[0]->setCurrentIndex(0);
+    piano.DPvelTo[0]->setCurrentIndex(126);
+    piano.StatusTimer_Timer();
+  }
+  feeders.Join();
+  size_t notes = 0;
+  for (const platform::RecordedMessage& m : midiPorts().Sent())
+    if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90) ++notes;
+  EXPECT_EQ(notes, size_t(feeders.taken.load())) << "none lost, none doubled";
   EXPECT_FALSE(midiPorts().SawOverlappingSends());
 }
 

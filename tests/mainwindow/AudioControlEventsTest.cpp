@@ -18,6 +18,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
@@ -143,6 +144,27 @@ TEST_F(AudioEventsOnWindow, FailedEncodingKeepsTheWavAndShowsTheErrorInsteadOfSu
   EXPECT_FALSE(app().WaitingWLoaded());
   EXPECT_EQ(app().songExport().Finishing, 0);
   EXPECT_EQ(app().songExport().Batch, 0);
+}
+
+// The program's own carry, after a chord recording left the sync in chord mode: the lyrics
+// go into the exported file, and the song is no longer held by the sync.
+TEST_F(AudioEventsOnWindow, TheExportsEndCarriesTheRenderedSongsSyllablesIntoTheMp3) {
+  if (!LameAvailable()) GTEST_SKIP() << "lame is not installed";
+  const std::string target = songs.file("sung.mp3");
+  SmfBuilder smf(0, 500);
+  smf.Lyric(100, "Hel").Lyric(100, "lo\r").Lyric(100, "world").Lyric(0, "%Am").NoteOn(0, 1, 60, 90).NoteOff(100, 1, 60);
+  const std::string midi = Song("sung.mid", smf.Bytes());
+  RenderedExport(target, midi);
+  app().syncro().Table.ChordMode = -1;
+  E().PostExportFinished(14);
+  Deliver();
+  const std::string bytes = ReadFileBytes(target);
+  EXPECT_NE(bytes.find("<LX5SYNCT>0|Hel|200|lo|200|\r|300|world|0||/<LX5SYNCT>"), std::string::npos);
+  EXPECT_EQ(bytes.find("<LX5CHORD>"), std::string::npos);
+  EXPECT_EQ(app().syncro().Table.ChordMode, 0);
+  EXPECT_FALSE(app().syncro().SyncActive);
+  EXPECT_EQ(A().Path, target);
+  EXPECT_TRUE(ShowedDialog("OK", "File has been saved correctly"));
 }
 
 TEST_F(AudioEventsOnWindow, KaraokeExportLoadsTheFileUnstartedWithNothingBooked) {

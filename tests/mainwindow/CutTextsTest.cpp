@@ -33,12 +33,15 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
+#include "editors/songeditor/Edit.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
 #include "editors/djview/LyravoxDJctl.h"
+#include "editors/piano/LyravoxDigitalPiano.h"
 #include "editors/transpose/ExtendedIntf.h"
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
 #include "import/windows/SiaeList.h"
 #include "instruments/windows/ChannelDetailInterface.h"
@@ -342,6 +345,15 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
       {"DJ deck view", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
          return Main().findChild<LyravoxDJctl*>();
+      {"Media explorer", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         return Main().MediaExplorer;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Media explorer's shortcuts", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
+         Main().MediaExplorer->CmdFixedPerc_OnClick();
+         return Main().MediaExplorer;
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Drum-style panel", [this]() -> QWidget* {
@@ -349,6 +361,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().ctrZodadEdudido1;
        },
        [this]() { Menus().RunCommand(QStringLiteral("popZodadedudido"), -1); }},
+      {"Digital piano", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1);
+         return Main().LyravoxDigitalPiano1;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popLyravoxDP"), -1); }},
       {"Mixer and channel panel", [this]() -> QWidget* {
          Main().CheckMixer->click();
          return Main().FrameMixer;
@@ -397,6 +414,11 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          Main().ChannelDetailInterface->hide();
          Main().CheckMixer->click();
        }},
+      {"Song editor", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         return Main().SongEditor;
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},

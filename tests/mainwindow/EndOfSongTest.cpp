@@ -17,6 +17,7 @@
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/LyricTags.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SongGridFillers.h"
 #include "mainwindow/SongGridView.h"
@@ -111,7 +112,7 @@ TEST_F(EndOfSong, KeyPollStartsTheBookedSongOrStops) {
     Reset();
     BookNextOrNothing(c.booked);
     S().StopAllaFine = c.stopAtEnd;
-    W().Panels.LyricToolHoldsKeyboard = c.lyricSync;
+    app().syncro().SyncActive = c.lyricSync;
     app().playlist().OptionsDialogOpen = c.dialogOpen ? -1 : 0;
     bool finished = false;
     W().FinishSync = [&] { finished = true; };
@@ -131,6 +132,7 @@ TEST_F(EndOfSong, KeyPollStartsTheBookedSongOrStops) {
     }
   }
   W().FinishSync = nullptr;
+  app().syncro().SyncActive = false;
   // Without an end nothing happens.
   Reset();
   Book(Cell("Next", "/s/next.kar", "KAR", 40));

@@ -278,7 +278,7 @@ const CaptionCase kCaptions[] = {
     {"PopJumpto", 8, false, "8"},
     {"PopJumpto", 9, false, "9"},
     {"PopJumpto", 99, false, "Delete/Remove"},
-    {"popFavorite", 0, false, "C:\\"},
+    {"popFavorite", 0, false, "/"},
     {"popSongDemo", -1, false, "Demo Songs"},
     {"popMoreSongs", -1, false, "More Songs"},
     {"popMoreBasiOnline", -1, true, "Songs on-line [Ctrl + Alt + S]"},
@@ -468,7 +468,7 @@ TEST_F(MenuWindow, FavouriteFoldersBecomeItemsOfTheChooser) {
   app().utility().LoadFavouritePaths();
   EXPECT_EQ(ShownNames(*Menus().Menu("popFavoriteMenu")),
             (std::vector<std::string>{"popFavorite(0)", "popFavorite(1)", "popFavorite(2)"}));
-  EXPECT_EQ(Menus().Item("popFavorite", 0)->text().toStdString(), "C:\\");
+  EXPECT_EQ(Menus().Item("popFavorite", 0)->text().toStdString(), "/");
   EXPECT_EQ(Menus().Item("popFavorite", 1)->text().toStdString(), "/music/live");
   EXPECT_EQ(Menus().Item("popFavorite", 2)->iconText().toStdString(), "/music/R&B");
   // Reading the file again replaces the items instead of adding more.

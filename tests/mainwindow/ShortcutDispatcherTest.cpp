@@ -190,13 +190,20 @@ TEST_F(Dispatcher, PanelsThatOwnTheKeyboardTakeEveryKeyButCtrlAltAndAltF4) {
   EXPECT_EQ(Press(Letter('S'), kCtrl | kAlt), (Calls{{A::Catalogue}}));
   EXPECT_EQ(Press(kF4, kAlt), (Calls{{A::ExitProgram}}));
 
-  for (auto owner : {&PanelFlags::MediaExplorerShown, &PanelFlags::LyricToolHoldsKeyboard, &PanelFlags::SoundEditorOpen}) {
+  const std::function<void(ShortcutView&)> owners[] = {
+      [](ShortcutView& v) { v.panels.MediaExplorerShown = true; },
+      [](ShortcutView& v) { v.syncActive = true; },
+      [](ShortcutView& v) { v.panels.SoundEditorOpen = true; },
+  };
+  for (const auto& own : owners) {
     host.view.panels = {};
-    host.view.panels.*owner = true;
+    host.view.syncActive = false;
+    own(host.view);
     EXPECT_EQ(Press(kF5), Calls{});
     EXPECT_EQ(Press(Letter('P'), kCtrl | kAlt), (Calls{{A::PerformanceView}}));
   }
   host.view.panels = {};
+  host.view.syncActive = false;
   host.view.listShown = true;
   EXPECT_EQ(Press(Letter('P'), kCtrl | kAlt), (Calls{{A::PerformanceView}}));
   EXPECT_EQ(Press(Letter('G'), kCtrl | kAlt), Calls{});

@@ -113,7 +113,7 @@ TEST_F(ViewCommands, EachViewSetsItsMarksFlagsPanesAndNotification) {
        true, true, false},
       {"PopEditView", {"PopEditView", "popCatalogue"}, "Edit Mode - File and text editor", true, false, true, true},
       {"PopExplorer", {"PopExplorer", "popCatalogue"}, "Media Explorer Mode - Direct read of the files", false,
-       false, true, true},
+       false, false, true},
       {"popCatalogue", {"popCatalogue"}, "Online catalogue mode - Play songs preview online", false, false, false,
        true},
   };
@@ -138,7 +138,8 @@ TEST_F(ViewCommands, EachViewSetsItsMarksFlagsPanesAndNotification) {
     EXPECT_EQ(!W().FrameMixer->isHidden(), c.mixerShown);
     EXPECT_EQ(!W().FrameList->isHidden(), c.listShown);
     EXPECT_EQ(!W().ctrCatalogue->isHidden(), c.catalogueShown);
-    EXPECT_TRUE(app().utility().scanFlags().stopScan) << "a running folder scan ends";
+    // A running folder scan ends; the explorer's own listing, which follows, clears the flag.
+    EXPECT_EQ(app().utility().scanFlags().stopScan, std::string(c.item) != "PopExplorer") << "a running folder scan ends";
     EXPECT_EQ(restores, std::string(c.item) == "popCatalogue" ? 1 : 0);
   }
 }

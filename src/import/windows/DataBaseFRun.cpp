@@ -3,6 +3,7 @@
 // window closed (or, after a stop, left usable). User-interface thread.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,11 +77,15 @@ void DataBaseF::InsertingFile() {
 
 void DataBaseF::StartRun(std::vector<std::string> paths) {
   EnableFrame(false);
-  DataBaseW& window = app_.dataBaseW();
-  window.DataGrid->setUpdatesEnabled(false);
-  window.mousePause();
-  window.LockControls(true);
-  window.LabelDatabase->setEnabled(false);
+  // Opened from the media explorer, no database window stands beside this one, and none is
+  // made: its load would reset the import's options.
+  if (app_.DataBaseWLoaded()) {
+    DataBaseW& window = app_.dataBaseW();
+    window.DataGrid->setUpdatesEnabled(false);
+    window.mousePause();
+    window.LockControls(true);
+    window.LabelDatabase->setEnabled(false);
+  }
   importedCount = 0;
   app_.import().ImportInvalidList.clear();
   app_.import().ImportExistingList.clear();
@@ -96,7 +101,9 @@ void DataBaseF::StartRun(std::vector<std::string> paths) {
   ImportAnalysisInputs inputs = DataBaseW::ImportInputs(app_);
   inputs.quickImport = CheckCheck->isChecked();
   inputs.cdgTwins = std::make_shared<CdgTwinIndex>();
-  platform::SqlDatabase* db = app_.dataBaseWData1().Database();
+  platform::DataControl& data = app_.dataBaseWData1();
+  if (data.DatabaseName().empty()) data.SetDatabaseName(DataBaseW::percDATABASE(app_));
+  platform::SqlDatabase* db = data.Database();
   if (!db) {
     app_.dialogs().Error(app_.LangText(kTextError), app_.dataBaseWData1().LastError());
     EndBusyState();
@@ -122,8 +129,16 @@ void DataBaseF::ShowProgress(int64_t handled, const std::string& path) {
   const double now = app_.clock().NowMs();
   if (now - lastProgressMs_ < kProgressPaintMs) return;
   lastProgressMs_ = now;
+  const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+  // The database window shows it while it is on screen; else this window does.
+  if (!app_.DataBaseWLoaded() || !app_.dataBaseW().isVisible()) {
+    ProgressBarImport->setFormat(shown);
+    ProgressBarImport->setTextVisible(true);
+    PaintNow(*ProgressBarImport);
+    return;
+  }
   DataBaseW& window = app_.dataBaseW();
-  window.LabelInfoWait->setText(QString::fromStdString(path));
+  window.LabelInfoWait->setText(shown);
   PaintNow(*window.LabelInfoWait);
 }
 
@@ -156,9 +171,11 @@ void DataBaseF::RunFinished() {
   }
   if (closing) Form_Unload();
   ShowReportBoxes();
-  DataBaseW& window = app_.dataBaseW();
-  window.RefreshList();
-  window.ShowDatabaseStats();
+  if (app_.DataBaseWLoaded()) {
+    DataBaseW& window = app_.dataBaseW();
+    window.RefreshList();
+    window.ShowDatabaseStats();
+  }
   stopRequested = 0;
   EndBusyState();
   if (!closing) EnableFrame(true);

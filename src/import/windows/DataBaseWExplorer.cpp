@@ -4,21 +4,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "app/App.h"
 #include "app/FolderWalk.h"
@@ -29,6 +24,7 @@
 #include "import/windows/DataBaseF.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/FolderTree.h"
 #include "platform/Dialogs.h"
 #include "mainwindow/Twips.h"
 
@@ -36,39 +32,14 @@ namespace {
 
 using dbwidgets::Text;
 
-// A file's name is bytes, whatever they decode to: the lists and the tree keep them beside the
-// text they show, and hand on the bytes, so that a name that is not UTF-8 still names its file.
-constexpr int kBytesRole = Qt::UserRole;
-
-QString Shown(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
-
-std::string BytesOf(const QVariant& data) { return data.toByteArray().toStdString(); }
+using foldertree::BytesOf;
+using foldertree::kBytesRole;
+using foldertree::Shown;
 
 QListWidgetItem* ListEntry(const std::string& bytes) {
   auto* item = new QListWidgetItem(Shown(bytes));
   item->setData(kBytesRole, QByteArray::fromStdString(bytes));
   return item;
-}
-
-std::string JoinedPath(const std::string& folder, const std::string& name) {
-  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// The folder's subfolders that the tree shows (hidden ones left out), ordered as the screen
-// shows their names.
-std::vector<std::string> SubfolderNames(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-    std::string name = entry->path().filename().native();
-    std::error_code typeError;
-    if (!name.empty() && name[0] != '.' && entry->is_directory(typeError)) names.push_back(std::move(name));
-  }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return Shown(a).toCaseFolded().localeAwareCompare(Shown(b).toCaseFolded()) < 0;
-  });
-  return names;
 }
 
 constexpr int kTextInfo = 117;
@@ -121,9 +92,7 @@ void DataBaseW::BuildExplorer() {
   Dir1->setObjectName(QStringLiteral("Dir1"));
   Dir1->setHeaderHidden(true);
   Dir1->setColumnCount(1);
-  auto* top = new QTreeWidgetItem(Dir1, QStringList(QStringLiteral("/")));
-  top->setData(0, kBytesRole, QByteArray("/"));
-  top->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  foldertree::AddRoot(*Dir1);
   connect(Dir1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillFolderItem(item); });
   connect(Dir1, &QTreeWidget::currentItemChanged, this, [this] { Dir1_Change(); });
   box->addWidget(Dir1, 1);
@@ -251,19 +220,7 @@ void DataBaseW::SetExplorerListWidth(int pixels) {
   expRidRow_->setContentsMargins(std::max(0, pixels - CmdexpRid->sizeHint().width()), 0, 0, 0);
 }
 
-void DataBaseW::RefreshDrives() {
-  const QString current = Drive1->currentData().toString();
-  Drive1->clear();
-  QStringList roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    if (volume.isValid() && volume.isReady()) roots << volume.rootPath();
-  roots << QDir::homePath();
-  roots.removeDuplicates();
-  roots.sort();
-  for (const QString& root : roots) Drive1->addItem(root, root);
-  const int index = Drive1->findData(current);
-  Drive1->setCurrentIndex(index >= 0 ? index : 0);
-}
+void DataBaseW::RefreshDrives() { foldertree::FillDrives(*Drive1); }
 
 std::string DataBaseW::File1Pattern() const { return file1Pattern_; }
 
@@ -295,7 +252,7 @@ void DataBaseW::FillFile1() {
 void DataBaseW::Drive1_Change() {
   const QString root = Drive1->currentData().toString();
   RefreshDrives();
-  if (root.isEmpty() || !QFileInfo(root).isDir() || !QStorageInfo(root).isReady()) {
+  if (!foldertree::DriveReady(root)) {
     app_.dialogs().Info(app_.LangText(kTextInfo), app_.LangText(kTextUnitNotAvailable));
     RefreshDrives();
     return;
@@ -305,46 +262,11 @@ void DataBaseW::Drive1_Change() {
 
 std::string DataBaseW::Dir1Path() const { return dir1Path_; }
 
-void DataBaseW::FillFolderItem(QTreeWidgetItem* item, bool again) {
-  if (item->data(0, Qt::UserRole + 1).toBool() && !again) return;
-  item->setData(0, Qt::UserRole + 1, true);
-  qDeleteAll(item->takeChildren());
-  const std::string path = BytesOf(item->data(0, kBytesRole));
-  const std::vector<std::string> folders = SubfolderNames(path);
-  for (const std::string& name : folders) {
-    auto* child = new QTreeWidgetItem(item, QStringList(Shown(name)));
-    child->setData(0, kBytesRole, QByteArray::fromStdString(JoinedPath(path, name)));
-    child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-  }
-  if (folders.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
-}
+void DataBaseW::FillFolderItem(QTreeWidgetItem* item, bool again) { foldertree::Fill(*item, again); }
 
 void DataBaseW::SetDir1Path(const std::string& path) {
-  QTreeWidgetItem* item = Dir1->topLevelItem(0);
-  std::string reached = "/";
-  size_t start = 0;
-  while (start < path.size()) {
-    const size_t end = std::min(path.find('/', start), path.size());
-    const std::string name = path.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-    reached = JoinedPath(reached, name);
-    const auto child = [&] {
-      for (int i = 0; i < item->childCount(); ++i)
-        if (BytesOf(item->child(i)->data(0, kBytesRole)) == reached) return item->child(i);
-      return static_cast<QTreeWidgetItem*>(nullptr);
-    };
-    FillFolderItem(item);
-    QTreeWidgetItem* next = child();
-    // A folder made since this one was read.
-    if (!next) {
-      FillFolderItem(item, true);
-      next = child();
-    }
-    if (!next) return;
-    item->setExpanded(true);
-    item = next;
-  }
+  QTreeWidgetItem* item = foldertree::Reach(*Dir1, path);
+  if (!item) return;
   if (Dir1->currentItem() == item) {
     // The same folder again still refreshes the file list.
     Dir1_Change();

@@ -1,0 +1,18 @@
+// The media explorer's place in the main window: made at its first showing, laid over the
+// window's width above the bottom bar, where the song list stood. User-interface thread.
+#include <QFrame>
+
+#include "editors/mediaexplorer/MediaExplorerCtl.h"
+#include "mainwindow/Mainw.h"
+
+void Mainw::ShowMediaExplorer() {
+  if (!MediaExplorer) MediaExplorer = new MediaExplorerCtl(app_, *this);
+  MediaExplorerCtl& explorer = *MediaExplorer;
+  explorer.setGeometry(0, std::max(0, height() - FrameBottom->height() - explorer.height()), width(), explorer.height());
+  explorer.raise();
+  explorer.show();
+}
+
+void Mainw::HideMediaExplorer() {
+  if (MediaExplorer) MediaExplorer->hide();
+}
