@@ -82,6 +82,7 @@
 #include "synth/SoundNameTables.h"
 #include "synth/UserSoundBank.h"
 #include "synth/UserSuoni.h"
+#include "songtools/Chords.h"
 #include "songtools/SongExportState.h"
 #include "online/OnlineSettings.h"
 #include "online/catalogue/CatalogueStore.h"
@@ -152,6 +153,7 @@ App::App(std::string programFolder, PlatformLayers layers)
   soundNames_ = std::make_unique<SoundNameTables>();
   userSuoni_ = std::make_unique<UserSuoni>(*this);
   songExport_ = std::make_unique<SongExportState>();
+  chordExtraction_ = std::make_unique<Chords>(*this);
   onlineSettings_ = std::make_unique<OnlineSettings>(OnlineSettings::Load(InProgramFolder(OnlineSettings::kFileName)));
   catalogue_ = std::make_unique<CatalogueStore>(*this);
   synthOut_ = layers_.synth ? layers_.synth.get() : synthEngine_.get();

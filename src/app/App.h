@@ -91,8 +91,10 @@ struct UserSoundBank;
 class UserSuoni;
 struct SoundNameTables;
 struct SongExportState;
+class Chords;
 struct OnlineSettings;
 class CatalogueStore;
+class CataloguePanel;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -320,10 +322,16 @@ class App {
   // Lyric sync, chord extraction and song export
   // What the song export keeps between its window and the audio component's export events.
   SongExportState& songExport() { return *songExport_; }
+  // The chord extraction and the chords it found last.
+  Chords& chordExtraction() { return *chordExtraction_; }
   // Online services: online.ini as read at start (the program folder's preparation makes it),
   // the online catalogue
   const OnlineSettings& onlineSettings() const { return *onlineSettings_; }
   CatalogueStore& catalogue() { return *catalogue_; }
+  // The catalogue panel's members for the main window's callers; null until the main window
+  // has made the panel.
+  CataloguePanel* cataloguePanel() { return cataloguePanel_; }
+  void SetCataloguePanel(CataloguePanel* panel) { cataloguePanel_ = panel; }
   const std::string& WebCaFile() const { return layers_.webCaFile; }
 
  private:
@@ -359,8 +367,10 @@ class App {
   std::unique_ptr<SoundNameTables> soundNames_;
   std::unique_ptr<UserSuoni> userSuoni_;
   std::unique_ptr<SongExportState> songExport_;
+  std::unique_ptr<Chords> chordExtraction_;
   std::unique_ptr<OnlineSettings> onlineSettings_;
   std::unique_ptr<CatalogueStore> catalogue_;
+  CataloguePanel* cataloguePanel_ = nullptr;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

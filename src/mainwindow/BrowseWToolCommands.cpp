@@ -29,6 +29,7 @@
 #include "platform/FileManager.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/newMIDI.h"
+#include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
@@ -97,7 +98,8 @@ const std::vector<ToolWindow>& ToolWindows() {
        [](App& app, BrowseW& menus) { SynthEngineW::Open(app, ToolOwner(app, menus)); }},
       {"popLyravoxAudio", "LyravoxAudioW", true,
        [](App& app, BrowseW& menus) { LyravoxAudioW::Open(app, ToolOwner(app, menus)); }},
-      {"popAutoChords", "AutoChords", false, nullptr},
+      {"popAutoChords", "AutoChords", false,
+       [](App& app, BrowseW& menus) { AutoChords::Open(app, &ToolOwner(app, menus)); }},
       {"popKeyboard", "FormKeyboard", false,
        [](App& app, BrowseW& menus) { FormKeyboard::Open(app, ToolOwner(app, menus)); }},
       // Once the kit window has closed, the kit names are copied into the drum-kit names.

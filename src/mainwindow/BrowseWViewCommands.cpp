@@ -29,6 +29,7 @@
 #include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "app/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"

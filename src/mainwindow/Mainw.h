@@ -46,6 +46,7 @@ class SongPresenter;
 class QDragEnterEvent;
 class QDropEvent;
 
+class ctrCatalogue;
 class Mainw : public QWidget {
   Q_OBJECT
 
@@ -267,7 +268,7 @@ class Mainw : public QWidget {
   QWidget* MelodyBarPICALL = nullptr;  // the melody bar, scrolled sideways
   LineControl* LineMelody;     // its position line
   // Panes of other parts of the program, placed here and shown by their owners.
-  QWidget* ctrCatalogue;
+  ::ctrCatalogue* ctrCatalogue;
   ::ctrZodadEdudido* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
   // The media explorer, made at its first showing (MainwMediaExplorer.cpp); null until then.
@@ -275,6 +276,7 @@ class Mainw : public QWidget {
   // The explorer in the song list's place, over the window's width above the bottom bar.
   void ShowMediaExplorer();
   void HideMediaExplorer();
+  void PlaceMediaExplorer();  // over the window's width above the bottom bar
   ::ChannelDetailInterface* ChannelDetailInterface;  // the channel strip
   ::EasyInstrument* EasyInstrument;  // the instrument picker, shown by the editors' program labels
   ::Edit* SongEditor = nullptr;  // the song editor, made at the edit view's first showing
@@ -353,6 +355,10 @@ class Mainw : public QWidget {
   // The window background and the logo.
   void Form_MouseDown(Qt::MouseButton button);
   void Form_Click();
+  // While the catalogue view is on, places the catalogue on the window's foot and shows it;
+  // false while the view is off. A bare show would leave it where it last lay, over the menu
+  // labels.
+  bool ShowCatalogueAgain();
   void Form_DblClick();
   void Form_GotFocus();
   // Full screen when it is not, else back to the normal view.

@@ -7,10 +7,15 @@
 
 void Mainw::ShowMediaExplorer() {
   if (!MediaExplorer) MediaExplorer = new MediaExplorerCtl(app_, *this);
+  PlaceMediaExplorer();
+  MediaExplorer->raise();
+  MediaExplorer->show();
+}
+
+void Mainw::PlaceMediaExplorer() {
+  if (!MediaExplorer) return;
   MediaExplorerCtl& explorer = *MediaExplorer;
   explorer.setGeometry(0, std::max(0, height() - FrameBottom->height() - explorer.height()), width(), explorer.height());
-  explorer.raise();
-  explorer.show();
 }
 
 void Mainw::HideMediaExplorer() {

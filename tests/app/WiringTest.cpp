@@ -178,7 +178,6 @@ const std::map<std::string, std::string>& Waiting() {
       {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
       {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
       {"TransportHooks.WebSearchSong", "Song shop links and web search"},
-      {"BrowseW.CatalogueRestore", "Catalogue panel"},
       {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
       {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},

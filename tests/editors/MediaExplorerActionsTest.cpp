@@ -84,6 +84,10 @@ TEST_F(ExplorerActions, TheViewCommandShowsItInTheListsPlaceAndTheOtherViewsHide
   EXPECT_EQ(E().width(), Main().width());
   EXPECT_EQ(E().geometry().bottom() + 1, Main().FrameBottom->y());
   EXPECT_EQ(Main().ImageCDG->height(), Main().height() - E().height());
+  // A resize while it shows keeps it across the window above the bottom bar.
+  Main().resize(Main().width() + 200, Main().height() + 100);
+  EXPECT_EQ(E().width(), Main().width());
+  EXPECT_EQ(E().geometry().bottom() + 1, Main().FrameBottom->y());
   // No song list takes its place while it shows.
   const uint8_t shown = app().playlist().SongListNumber;
   Main().OpenSongList(shown == 3 ? 4 : 3);

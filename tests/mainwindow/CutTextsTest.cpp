@@ -56,6 +56,7 @@
 #include "monitor/KarMonitor.h"
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
+#include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
@@ -345,6 +346,8 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
       {"DJ deck view", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("PopDjDeckView"), -1);
          return Main().findChild<LyravoxDJctl*>();
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
       {"Media explorer", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("PopExplorer"), -1);
          return Main().MediaExplorer;
@@ -507,6 +510,14 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        },
        [this]() {
          Main().findChild<SaveForm*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Auto Chords", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popAutoChords"), -1);
+         return Main().findChild<AutoChords*>();
+       },
+       [this]() {
+         Main().findChild<AutoChords*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
        }},
       {"Played songs", [this]() -> QWidget* {
