@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -20,7 +22,6 @@
 #include "audio/AudioEngine.h"
 #include "audio/AudioEvents.h"
 #include "audio/AudioSongState.h"
-#include "karaoke/LyricKind.h"
 #include "karaoke/LyricTags.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -45,6 +46,15 @@ constexpr int kTextProgress = 463;
 constexpr int32_t kEditorStopBeforeEndMs = 500;
 
 bool IsDeck(int16_t player) { return player == 0 || player == 1; }
+
+// Whether a MIDI file holds lyric (FF 05) or text (FF 01) events: the export carries lyrics
+// only from a song that has them, however few.
+bool MidiFileHasLyrics(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find("\xFF\x05", 0, 2) != std::string::npos || bytes.find("\xFF\x01", 0, 2) != std::string::npos;
+}
 
 void RemoveIfThere(const std::string& path) {
   std::error_code ec;
@@ -170,7 +180,7 @@ void Mainw::Zaz3ov_ExportFinished(int16_t player) {
       else failure = "the MP3 file could not be made: " + failure + "\nThe rendered sound is kept in " + wav;
     }
   }
-  if (failure.empty() && !Export.Batch && DetectMidiLyricKind(Export.TempMidiPath) > 0) {
+  if (failure.empty() && !Export.Batch && MidiFileHasLyrics(Export.TempMidiPath)) {
     app_.playlist().CurrentSong.cell.id = 0;
     app_.songSettings().TakeOver = 0;
     app_.audioState().NextAudioPreloaded = 0;

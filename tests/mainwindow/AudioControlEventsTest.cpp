@@ -170,9 +170,7 @@ TEST_F(AudioEventsOnWindow, TheExportsEndCarriesTheRenderedSongsSyllablesIntoThe
 TEST_F(AudioEventsOnWindow, KaraokeExportLoadsTheFileUnstartedWithNothingBooked) {
   const std::string target = songs.file("sung.mp3");
   SmfBuilder smf(0, 480);
-  // A karaoke song: nine syllables at least.
-  for (int i = 0; i < 9; ++i) smf.Meta(0, 0x05, "la");
-  smf.NoteOn(0, 1, 60, 90).NoteOff(480, 1, 60);
+  smf.Meta(0, 0x05, "la").NoteOn(0, 1, 60, 90).NoteOff(480, 1, 60);
   const std::string midi = Song("sung.mid", smf.Bytes());
   RenderedExport(target, midi);
   S().Autostart = 1;

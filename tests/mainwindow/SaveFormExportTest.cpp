@@ -179,6 +179,32 @@ TEST_F(ExportWindow, ARenderToMp3LeavesNoWorkFilesAndTheQualityCounts) {
     EXPECT_FALSE(fs::exists(app().InProgramFolder(work))) << work;
 }
 
+// The exported file becomes the current song, its syllables timed in the block at its end.
+TEST_F(ExportWindow, AKaraokeSongExportedToMp3IsLoadedWithItsSyllables) {
+  Current("song.mid", LyricSong(), "MID");
+  SaveForm& w = Open();
+  const std::string target = Exported("sung.mp3");
+  dialogs().AnswerMessage(MsgAnswer::Yes);
+  dialogs().AnswerSaveFile(target);
+  w.CmdExportMidiMp3->click();
+  ASSERT_TRUE(AwaitExports(1));
+  EXPECT_TRUE(ShowedDialog("OK", kSaved));
+  EXPECT_EQ(app().audioState().Path, target) << "the MP3 is the loaded song";
+  const std::string bytes = Bytes(target);
+  // The block goes in front of the file's last byte, as the tag writer places it.
+  const size_t close = bytes.rfind("/<LX5SYNCT>");
+  ASSERT_NE(close, std::string::npos);
+  EXPECT_EQ(close + std::string("/<LX5SYNCT>").size(), bytes.size() - 1) << "at the end";
+  const size_t open = bytes.rfind("<LX5SYNCT>", close - 1);
+  ASSERT_NE(open, std::string::npos);
+  const std::string block = bytes.substr(open, close - open);
+  size_t syllables = 0;
+  for (size_t at = block.find("la"); at != std::string::npos; at = block.find("la", at + 2)) ++syllables;
+  EXPECT_EQ(syllables, 9u) << block;
+  for (const char* work : {"temp_exp.wav", "temp_exp.mid"})
+    EXPECT_FALSE(fs::exists(app().InProgramFolder(work))) << work;
+}
+
 TEST_F(ExportWindow, WithoutTheSynthesizerTheAudioExportsAreRefused) {
   Current("song.mid", TwoBars(), "MID");
   Queue(0, "queued.mid", TwoBars());
