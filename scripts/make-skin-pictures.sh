@@ -161,3 +161,10 @@ for note in $(seq 40 76); do
     push graphic-context translate 15,$y rotate -20 ellipse 0,0 4.2,2.9 0,360 pop graphic-context" "$tmp/note.png"
   paper 24 "$tmp/note.png" "$ledger" "$res/note$note.bmp"
 done
+
+# A text document's icon, 32 x 32 on a transparent ground: a page with a folded corner and
+# lines of writing, for pictures that stand for a TXT or RTF file.
+convert -size 32x32 xc:none -fill '#f4f4f0' -stroke "$ink" -strokewidth 1 \
+  -draw "polygon 6,2 20,2 26,8 26,29 6,29" -fill "$ink" -draw "polygon 20,2 20,8 26,8" \
+  -stroke "$accent" -draw "line 9,12 23,12" -draw "line 9,16 23,16" -draw "line 9,20 23,20" -draw "line 9,24 18,24" \
+  "$res/text.gif"

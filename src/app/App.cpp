@@ -265,6 +265,7 @@ App::~App() {
   dataBaseF_.reset();
   if (dataBaseW_) dataBaseW_->StopFolderScan();
   audioComponent_->CloseOutputs();
+  synthEngine_->EndSongRender();
   // Then the windows: their handlers reach the modules below.
   formLoading_.reset();
   opzioniW_.reset();

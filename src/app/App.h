@@ -96,6 +96,7 @@ struct SongExportState;
 class Chords;
 struct OnlineSettings;
 class CatalogueStore;
+class CataloguePanel;
 
 // The outside layers the program runs on; tests hand in their doubles.
 struct PlatformLayers {
@@ -332,6 +333,10 @@ class App {
   // the online catalogue
   const OnlineSettings& onlineSettings() const { return *onlineSettings_; }
   CatalogueStore& catalogue() { return *catalogue_; }
+  // The catalogue panel's members for the main window's callers; null until the main window
+  // has made the panel.
+  CataloguePanel* cataloguePanel() { return cataloguePanel_; }
+  void SetCataloguePanel(CataloguePanel* panel) { cataloguePanel_ = panel; }
   const std::string& WebCaFile() const { return layers_.webCaFile; }
   QDate Today() const { return layers_.today ? layers_.today() : QDate::currentDate(); }
 
@@ -371,6 +376,7 @@ class App {
   std::unique_ptr<Chords> chordExtraction_;
   std::unique_ptr<OnlineSettings> onlineSettings_;
   std::unique_ptr<CatalogueStore> catalogue_;
+  CataloguePanel* cataloguePanel_ = nullptr;
   SynthOut* synthOut_ = nullptr;
   std::unique_ptr<newMIDI> newMidi_;
   std::unique_ptr<MidiEngine> midi_;

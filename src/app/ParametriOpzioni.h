@@ -134,6 +134,9 @@ class ParametriOpzioni {
   void ApplyAudioSongRow(const platform::RecordSet& row);
   void ApplyAudioEffects(const std::string& header);
   void TakeAudioSongMedia();
+  // While a sample pad holds the stands, its picture stays the background through a load,
+  // unless the new song brings a video of its own.
+  void KeepPadPicture(const std::optional<std::string>& padPicture);
 
   App& app_;
   std::unique_ptr<Settings> settings_;

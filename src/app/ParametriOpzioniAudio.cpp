@@ -16,6 +16,7 @@
 #include "app/LockFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "app/Settings.h"
+#include "app/ViewFlags.h"
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
@@ -76,6 +77,8 @@ void ShowTransposition(App& app) {
 void ParametriOpzioni::LoadAudioSongSettings() {
   App& app = app_;
   SongSettings& song = app.songSettings();
+  const std::optional<std::string> padPicture =
+      app.viewFlags().padOnStand ? std::optional(song.MediaPath) : std::nullopt;
   ResetAudioSongSettings();
   const int32_t id = app.playlist().CurrentSong.cell.id;
   std::optional<platform::RecordSet> row;
@@ -98,6 +101,7 @@ void ParametriOpzioni::LoadAudioSongSettings() {
   }
   song.BaseTransposition = song.AudioTransposition;
   TakeAudioSongMedia();
+  KeepPadPicture(padPicture);
   song.TakeOver = 0;
 }
 

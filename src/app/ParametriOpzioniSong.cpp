@@ -17,6 +17,7 @@
 #include "app/ParametriOpzioni.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
+#include "app/ViewFlags.h"
 #include "app/Utility.h"
 #include "audio/AudioSongState.h"
 #include "audio/CrossfadeState.h"
@@ -57,6 +58,8 @@ void ParametriOpzioni::LoadMidiSongSettings() {
   Settings& s = *settings_;
   SongSettings& song = app.songSettings();
   MidiEngine& midi = app.midi();
+  const std::optional<std::string> padPicture =
+      app.viewFlags().padOnStand ? std::optional(song.MediaPath) : std::nullopt;
   app.playState().CompanionMidi.Clear();
 
   ClearSecondTrack();
@@ -97,6 +100,12 @@ void ParametriOpzioni::LoadMidiSongSettings() {
   song.StoredMuteList = muteList;
   song.TakeOver = 0;
   TakeSongMedia();
+  KeepPadPicture(padPicture);
+}
+
+void ParametriOpzioni::KeepPadPicture(const std::optional<std::string>& padPicture) {
+  SongSettings& song = app_.songSettings();
+  if (padPicture && !song.BackgroundVideo) song.MediaPath = *padPicture;
 }
 
 // Nothing when the song has no row or the database cannot be read: the song then loads with

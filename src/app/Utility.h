@@ -78,6 +78,11 @@ class Utility {
   static std::string& SafeFileName(std::string& text);
   // The folder the user picks, or "" when cancelled.
   std::string BrowseForFolder();
+  // Encodes the WAV into the MP3 at the export quality (1 to 9) on a worker thread while the
+  // user-interface thread goes on with its events. True once the MP3 is in place; otherwise
+  // false with the reason in `error`, and the target as it was.
+  static bool ConvertWavToMp3(const std::string& wavPath, const std::string& mp3Path, uint8_t quality,
+                              std::string* error = nullptr);
 
   // Favourite folders, kept in lxfav.pathlist in the program folder
   void LoadFavouritePaths();

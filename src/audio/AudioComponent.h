@@ -212,6 +212,21 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
 
   // Offline render into a 16-bit stereo WAV file at 44.1 kHz, written whole or not at all.
   bool RenderToWav(const OfflineRender& render, std::string& error);
+  // The same render in steps, for a caller that renders a slice at a time between its other
+  // work (the window answering meanwhile). Begin routes the players to the render; each
+  // RenderSome renders up to `frames` more and is false once the render has ended (its players
+  // stopped, `maxFrames` reached, the stop flag seen or a write failed); EndRender puts the
+  // players back and the file in its place when `keep` and all went well, else removes it.
+  // The job must end before the component does.
+  class OfflineJob;
+  struct OfflineJobDelete {
+    void operator()(OfflineJob* job) const;
+  };
+  using OfflineJobPtr = std::unique_ptr<OfflineJob, OfflineJobDelete>;
+  OfflineJobPtr BeginRender(const OfflineRender& render, std::string& error);
+  bool RenderSome(OfflineJob& job, int64_t frames);
+  static int64_t RenderedFrames(const OfflineJob& job);
+  bool EndRender(OfflineJobPtr job, bool keep, std::string& error);
 
   // The last failure the component met, kept for the debug console: a code of
   // `AudioErrorCode` and its text; 0 and empty until the first failure.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "audio/AudioComponent.h"
 #include "platform/AudioDevice.h"
@@ -196,62 +198,110 @@ bool AnyPlaying(AudioGraph& graph, const std::vector<AudioPlayerNumber>& players
 }
 }  // namespace
 
-bool AudioComponent::RenderToWav(const OfflineRender& r, std::string& error) {
-  std::vector<AudioPlayerNumber> players;
-  for (AudioPlayerNumber n : r.players)
-    if (player(n)) players.push_back(n);
-  if (players.empty()) {
-    error = "no player to render";
-    return false;
+class AudioComponent::OfflineJob {
+ public:
+  OfflineJob(AudioGraph& graph, const OfflineRender& r) : render(r), offline(graph, kOfflineSlot, -1) {}
+  ~OfflineJob() {
+    if (file) sf_close(file);
   }
-  const std::string part = r.wavPath + ".part";
+  OfflineRender render;
+  std::vector<AudioPlayerNumber> players;
+  AudioOutput offline;
+  std::string part;
+  SNDFILE* file = nullptr;
+  std::vector<float> buf = std::vector<float>(size_t(AudioOutput::kBlock) * 2);
+  int64_t total = 0;
+  bool ended = false;
+  bool ok = true;
+  std::string error;
+};
+
+void AudioComponent::OfflineJobDelete::operator()(OfflineJob* job) const { delete job; }
+
+AudioComponent::OfflineJobPtr AudioComponent::BeginRender(const OfflineRender& r, std::string& error) {
+  OfflineJobPtr job(new OfflineJob(*graph_, r));
+  for (AudioPlayerNumber n : r.players)
+    if (player(n)) job->players.push_back(n);
+  if (job->players.empty()) {
+    error = "no player to render";
+    return nullptr;
+  }
+  job->part = r.wavPath + ".part";
   SF_INFO info{};
   info.samplerate = kAudioRate;
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(part.c_str(), SFM_WRITE, &info);
-  if (!file) {
+  job->file = sf_open(job->part.c_str(), SFM_WRITE, &info);
+  if (!job->file) {
     error = sf_strerror(nullptr);
-    return false;
+    return nullptr;
   }
-  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-
-  AudioOutput offline(*graph_, kOfflineSlot, -1);
-  graph_->AddOutput(&offline);
-  for (AudioPlayerNumber n : players) {
+  sf_command(job->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  graph_->AddOutput(&job->offline);
+  for (AudioPlayerNumber n : job->players) {
     graph_->player(n).muted = false;
     graph_->player(n).outputSlot = kOfflineSlot;
   }
-  std::vector<float> buf(size_t(AudioOutput::kBlock) * 2);
-  int64_t total = 0;
-  bool ok = true;
-  while (AnyPlaying(*graph_, players) && !(r.stop && r.stop->load())) {
-    int n = AudioOutput::kBlock;
-    if (r.maxFrames >= 0) n = int(std::min<int64_t>(n, r.maxFrames - total));
-    if (n <= 0) break;
-    offline.RenderWaiting(buf.data(), n);
-    // The last block ends with the last frame that sounded.
-    const int keep = AnyPlaying(*graph_, players) ? n : offline.lastSoundingFrames();
-    if (sf_writef_float(file, buf.data(), keep) != keep) {
-      error = sf_strerror(file);
-      ok = false;
+  return job;
+}
+
+bool AudioComponent::RenderSome(OfflineJob& job, int64_t frames) {
+  const OfflineRender& r = job.render;
+  while (!job.ended && frames > 0) {
+    if (!AnyPlaying(*graph_, job.players) || (r.stop && r.stop->load())) {
+      job.ended = true;
       break;
     }
-    total += keep;
-    if (r.progress) r.progress(total);
+    int n = int(std::min<int64_t>(AudioOutput::kBlock, frames));
+    if (r.maxFrames >= 0) n = int(std::min<int64_t>(n, r.maxFrames - job.total));
+    if (n <= 0) {
+      job.ended = true;
+      break;
+    }
+    job.offline.RenderWaiting(job.buf.data(), n);
+    // The last block ends with the last frame that sounded.
+    const int keep = AnyPlaying(*graph_, job.players) ? n : job.offline.lastSoundingFrames();
+    if (sf_writef_float(job.file, job.buf.data(), keep) != keep) {
+      job.error = sf_strerror(job.file);
+      job.ok = false;
+      job.ended = true;
+      break;
+    }
+    job.total += keep;
+    frames -= n;
+    if (r.progress) r.progress(job.total);
   }
+  return !job.ended;
+}
+
+int64_t AudioComponent::RenderedFrames(const OfflineJob& job) { return job.total; }
+
+bool AudioComponent::EndRender(OfflineJobPtr job, bool keep, std::string& error) {
+  if (!job) return false;
   ApplyRoutes();
-  graph_->RemoveOutput(&offline);
-  if (sf_close(file) != 0 && ok) {
+  graph_->RemoveOutput(&job->offline);
+  bool ok = job->ok;
+  error = job->error;
+  const int closed = sf_close(job->file);
+  job->file = nullptr;
+  if (closed != 0 && ok) {
     error = "the file could not be finished";
     ok = false;
   }
-  if (ok && std::rename(part.c_str(), r.wavPath.c_str()) != 0) {
+  if (ok && keep && std::rename(job->part.c_str(), job->render.wavPath.c_str()) != 0) {
     error = "the file could not be renamed";
     ok = false;
   }
-  if (!ok) std::remove(part.c_str());
-  return ok;
+  if (!ok || !keep) std::remove(job->part.c_str());
+  return ok && keep;
+}
+
+bool AudioComponent::RenderToWav(const OfflineRender& r, std::string& error) {
+  OfflineJobPtr job = BeginRender(r, error);
+  if (!job) return false;
+  while (RenderSome(*job, AudioOutput::kBlock)) {
+  }
+  return EndRender(std::move(job), true, error);
 }
 
 }  // namespace audio

@@ -183,8 +183,7 @@ void AudioEngine::PrepareForLoad(const std::string& path) {
   // Never 0, which means that no start delay is due.
   a.LoadTick = std::max(app_.clock().NowMs(), 1.0);
   if (!app_.crossfade().MixingActive) app_.midi().StopAll();
-  display().TextStandHidden();
-  CallHook(app_.midi().hooks().HideMonitorTextStand);
+  app_.midi().HideTextStands();
   display().CdgHidden();
   a.HasCdg = !a.IsUrl && !FindCdgCompanion(path).empty();
   a.IsWav = EndsWith(path, "WAV");

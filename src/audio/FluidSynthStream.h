@@ -89,6 +89,12 @@ class FluidSynthesizer::Stream final : public AudioSource {
   // The fonts the running instance was built with, and how many of them it could not load.
   const std::vector<FluidFontFile>& BuiltWith() const { return builtWith_; }
   int FailedLoads() const { return failed_; }
+  // The instance goes with everything it played; the next Build makes a new one.
+  void Drop() {
+    Swap(nullptr, nullptr);
+    builtWith_.clear();
+    loadedIds_.clear();
+  }
   bool AnyLoaded() const { return !loadedIds_.empty(); }
   // The FluidSynth id of a font in the running instance, -1 when it is not loaded there.
   int LoadedId(int32_t font) const;

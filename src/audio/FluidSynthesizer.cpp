@@ -146,6 +146,13 @@ void FluidSynthesizer::ReopenStream(int stream) {
   if (s && s->attached && s->Running()) audio_.Play(int16_t(stream));
 }
 
+void FluidSynthesizer::DropStream(int stream) {
+  Stream* s = StreamOf(stream);
+  if (!s) return;
+  if (s->attached) audio_.Stop(int16_t(stream));
+  s->Drop();
+}
+
 void FluidSynthesizer::LeavePlayer(int stream) {
   Stream* s = StreamOf(stream);
   if (!s || !s->attached) return;

@@ -41,6 +41,9 @@ class Synthesizer {
   // The stream gives up its audio player (before an instrument takes it) and keeps its notes
   // and fonts; its next InitStream takes the player back.
   virtual void LeavePlayer(int stream) = 0;
+  // Stops the stream and forgets all it played, its effects' tails included: its next
+  // InitStream starts it afresh, as at its first.
+  virtual void DropStream(int stream) = 0;
 
   // Fonts
   // A handle for the SoundFont file; whether it can be read shows at InitStream.

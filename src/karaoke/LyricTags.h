@@ -135,8 +135,19 @@ class SyncroKaraoke {
   // Refused with a message, nothing changed, when the list has no room. True when done.
   bool SaveSyncToMidi(const std::string& path, int32_t count);
   // The timing of a MIDI file (its lyrics, or its chords in chord mode) written into the
-  // audio song that is loaded.
+  // audio song that is loaded. Outside the export's carry, a file with none says so, writes
+  // nothing and loads the audio song again.
   void CarryLyricsToAudio(const std::string& midiPath);
+  // The same from another audio file's lyric timing (its side files or its blocks).
+  void ImportFromAudioFile(const std::string& path);
+
+  // The sync window's text helpers (SyncroKaraokeText.cpp).
+  // Every line cut to its first `width` characters and ended by a line feed.
+  static std::string CutLines(const std::string& text, uint8_t width);
+  // Lines of more than 35 characters broken at their next space or comma, which goes. With
+  // `askOnly` only the question whether to, at the first such place: "6" Yes, "7" No, ""
+  // when there is none.
+  std::string WrapLongLines(const std::string& text, bool askOnly);
 
  private:
   // The block's bytes from the table.
@@ -163,10 +174,14 @@ class SyncroKaraoke {
   std::optional<std::string> AskOtherFile(const std::string& filter, const std::string& ext);
   bool MarkKaraoke(bool ownFileSaved, uint8_t lyricKind);
   void CloseRecording();
+  // Saves imported entries, or says that the source had none and loads the song again.
+  void FinishImport(bool found, int32_t count);
 
   App& app_;
   SyncWindowView* window_ = nullptr;
   std::unique_ptr<zzSYLLABX> syllabifier_;
   // The units shown, as characters, that the taps read.
   std::u32string shown_;
+  // A recording's units are shown (not an import's or a carry's entries).
+  bool recording_ = false;
 };

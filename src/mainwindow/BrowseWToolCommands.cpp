@@ -31,6 +31,7 @@
 #include "sequencer/newMIDI.h"
 #include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "songdb/ChannelOverrides.h"
 #include "synth/windows/BankW.h"
 #include "synth/windows/FormUserDrums.h"
@@ -146,6 +147,7 @@ void BrowseW::WireToolCommands() {
     commands_[QString::fromLatin1(item)] = [this](int) { SaveForm::Open(app_, ToolOwner(app_, *this)); };
   commands_[QStringLiteral("ExtraSoundEditor")] = [this](int) { ExtraSoundEditor_Click(); };
   commands_[QStringLiteral("PopSyncrotext")] = [this](int) { PopSyncrotext_Click(); };
+  SyncroText::WireMenuSeams(app_, *this);
   commands_[QStringLiteral("PopGuida")] = [this](int) { PopGuida_Click(); };
   commands_[QStringLiteral("PopLXCDP")] = [this](int) { PopLXCDP_Click(); };
   commands_[QStringLiteral("popLyravoxDP")] = [this](int) { ToggleDigitalPiano(app_); };

@@ -20,6 +20,9 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "instruments/windows/ctrZodadEdudido.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
@@ -29,6 +32,7 @@
 #include "mainwindow/DeckPanels.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "app/ShortcutSeams.h"
 #include "mainwindow/SkinPictures.h"
@@ -65,6 +69,14 @@ void BrowseW::WireViewCommands() {
   commands_[QStringLiteral("PopEditView")] = view(MainView::Edit);
   commands_[QStringLiteral("PopExplorer")] = view(MainView::Explorer);
   commands_[QStringLiteral("popCatalogue")] = view(MainView::Catalogue);
+  // The song editor's label menu inserts into its karaoke page.
+  const auto onEditor = [this](void (Edit::*insert)()) {
+    return [this, insert](int) {
+      if (Edit* editor = app_.MainwLoaded() ? app_.mainw().SongEditor : nullptr) (editor->*insert)();
+    };
+  };
+  commands_[QStringLiteral("popNewTxt")] = onEditor(&Edit::popNewTxt_Click);
+  commands_[QStringLiteral("PopNewCRLF")] = onEditor(&Edit::PopNewCRLF_Click);
   const auto size = [this](uint8_t mode) { return [this, mode](int) { SetWindowSize(mode); }; };
   commands_[QStringLiteral("PopDimMax")] = size(0);
   commands_[QStringLiteral("PopDim600")] = size(1);
@@ -106,6 +118,14 @@ void BrowseW::WireViewCommands() {
   };
   commands_[QStringLiteral("PopCloneMonitor")] = clone;
   commands_[QStringLiteral("PopCloneMonitorScrn")] = clone;
+  // The sample pads and the pre-listening panel have no menu items: their commands show and
+  // hide them.
+  commands_[QStringLiteral("popSamplePads")] = [this](int) {
+    if (app_.MainwLoaded()) samplepads::Show(app_, !samplepads::Shown(app_));
+  };
+  commands_[QStringLiteral("popPreListen")] = [this](int) {
+    if (app_.MainwLoaded()) prelisten::Show(app_, prelisten::Panel(app_).isHidden());
+  };
   for (const char* item : {"KaraMon", "PopKarMon"}) commands_[QString::fromLatin1(item)] = [this](int) { KaraMon_Click(); };
 }
 

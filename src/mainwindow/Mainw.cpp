@@ -28,6 +28,7 @@
 #include "mainwindow/SongGridView.h"
 #include "mainwindow/StatusLabel.h"
 #include "mainwindow/Twips.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "playlist/SongCell.h"
 #include "sequencer/EventList.h"
@@ -124,6 +125,7 @@ Mainw::~Mainw() {
   // The grid loses its focus as the window's children go: no handler of a half-gone window.
   MSfilesGrid->disconnect(this);
   UnwireKarMonitor(app_);
+  UnwireCatalogue(app_);
   app_.midi().hooks().MixNow = nullptr;
   app_.midi().hooks().ClearChordGrid = nullptr;
   app_.midi().hooks().ShowChannelDevices = nullptr;

@@ -46,6 +46,7 @@ class SongPresenter;
 class QDragEnterEvent;
 class QDropEvent;
 
+class ctrCatalogue;
 class Mainw : public QWidget {
   Q_OBJECT
 
@@ -267,7 +268,7 @@ class Mainw : public QWidget {
   QWidget* MelodyBarPICALL = nullptr;  // the melody bar, scrolled sideways
   LineControl* LineMelody;     // its position line
   // Panes of other parts of the program, placed here and shown by their owners.
-  QWidget* ctrCatalogue;
+  ::ctrCatalogue* ctrCatalogue;
   ::ctrZodadEdudido* ctrZodadEdudido1;  // drummer and metronome
   QWidget* DJControl1;
   // The media explorer, made at its first showing (MainwMediaExplorer.cpp); null until then.
@@ -354,6 +355,12 @@ class Mainw : public QWidget {
   // The window background and the logo.
   void Form_MouseDown(Qt::MouseButton button);
   void Form_Click();
+  // While the catalogue view is on, places the catalogue on the window's foot and shows it;
+  // false while the view is off. A bare show would leave it where it last lay, over the menu
+  // labels.
+  bool ShowCatalogueAgain();
+  // The key poll's step while the catalogue is shown.
+  void PollCatalogueKeys();
   void Form_DblClick();
   void Form_GotFocus();
   // Full screen when it is not, else back to the normal view.

@@ -24,6 +24,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/DJControl.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/SkinSlider.h"
 #include "mainwindow/StatusLabel.h"
@@ -302,7 +303,8 @@ void Mainw::BuildLayoutControls() {
   LineMelody = new LineControl(MelodyBarPICALL, "LineMelody", Qt::red, 0, 0, 0, 29 * kTwipsPerPixel);
   LineMelody->hide();
   MelodyBarPICALL->installEventFilter(this);
-  ctrCatalogue = Named<QWidget>(this, "ctrCatalogue", QRect(0, 0, 612, 226), false);
+  ctrCatalogue = new ::ctrCatalogue(app_, *this, this);
+  ctrCatalogue->hide();
   ctrZodadEdudido1 = new ::ctrZodadEdudido(app_, *this, this);
   ctrZodadEdudido1->hide();
   DJControl1 = new DJControl(app_, *this, this);
@@ -313,7 +315,7 @@ void Mainw::BuildLayoutControls() {
   antvideo = Named<QWidget>(this, "antvideo", QRect(0, 0, 180, 270), false);
   picCDG = Named<QWidget>(this, "picCDG", QRect(0, 0, 300, 248), false);
   // Their showing and hiding keep the view flags; the mixer panel's moves the song list.
-  for (QWidget* pane : {ctrCatalogue, static_cast<QWidget*>(ctrZodadEdudido1), DJControl1, static_cast<QWidget*>(FrameMixer)})
+  for (QWidget* pane : {static_cast<QWidget*>(ctrCatalogue), static_cast<QWidget*>(ctrZodadEdudido1), DJControl1, static_cast<QWidget*>(FrameMixer)})
     pane->installEventFilter(this);
 
   // Never on screen: their frame stays hidden.

@@ -10,11 +10,13 @@
 
 #include "audio/CrossfadeState.h"
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/Settings.h"
 #include "audio/AudioComponent.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricTags.h"
 #include "mainwindow/Mainw.h"
+#include "online/CataloguePanel.h"
 #include "mainwindow/SongGridView.h"
 #include "platform/Keyboard.h"
 #include "playlist/Booking.h"
@@ -49,6 +51,26 @@ int GridTopRow(const SongGridView& grid) { return std::max(grid.rowAt(0), 0); }
 
 }  // namespace
 
+// The catalogue's keys: an arrow brings the collapsed list back, Tab restores it, Backspace
+// restores it and goes to its title box.
+void Mainw::PollCatalogueKeys() {
+  CataloguePanel* panel = app_.cataloguePanel();
+  if (!panel) return;
+  platform::Keyboard& keys = app_.keyboard();
+  const bool arrow = Down(keys.KeyState(Qt::Key_Left)) || Down(keys.KeyState(Qt::Key_Right)) ||
+                     Down(keys.KeyState(Qt::Key_Down)) || Down(keys.KeyState(Qt::Key_Up));
+  if (arrow && panel->IS_HIDDEN()) {
+    panel->Control_restore();
+    TabLatch = 0;
+  }
+  if (Down(keys.KeyState(Qt::Key_Tab))) panel->Control_restore();
+  if (Down(keys.KeyState(Qt::Key_Backspace))) {
+    panel->Control_restore();
+    panel->Control_search();
+    TabLatch = 0;
+  }
+}
+
 void Mainw::TimerKey_Tick() {
   platform::Keyboard& keys = app_.keyboard();
   const Settings& s = app_.settings();
@@ -56,9 +78,11 @@ void Mainw::TimerKey_Tick() {
   // What is typed into a dialog or a side window is no shortcut.
   const bool dialogOpen = app_.playlist().OptionsDialogOpen != 0 || app_.playlist().SideWindowOpen != 0;
   const bool lyricSync = app_.syncro().SyncActive;
+  // The view flags say what is shown, as the dispatcher reads them.
+  const bool catalogue = WithViewFlags(Panels, app_.viewFlags()).CatalogueShown;
 
   const bool gated = Touched(keys.KeyState(Qt::Key_Alt)) || Panels.MediaExplorerShown || lyricSync ||
-                     Panels.SoundEditorOpen || dialogOpen || Panels.CatalogueShown;
+                     Panels.SoundEditorOpen || dialogOpen || catalogue;
   if (!gated) {
     const uint16_t tab = keys.KeyState(Qt::Key_Tab);
     if (Touched(tab) && TabLatch != 0) {
@@ -91,6 +115,8 @@ void Mainw::TimerKey_Tick() {
     }
   } else if (Panels.MediaExplorerShown && !lyricSync && !Panels.SoundEditorOpen && !dialogOpen) {
     if (Released(keys.KeyState(Qt::Key_Tab))) TabLatch = -1;
+  } else if (catalogue && !lyricSync && !Panels.SoundEditorOpen && !dialogOpen) {
+    PollCatalogueKeys();
   }
 
   // A song end during a cross-fade waits for the first tick after it.

@@ -12,6 +12,7 @@
 #include "playlist/SongCell.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "app/LastError.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
 #include "mainwindow/MouseAdvanced.h"
@@ -28,7 +29,14 @@ constexpr int kTextConfirmQuit = 292;
 }  // namespace
 
 void Mainw::Form_Activate() {
-  if (Picture1->isVisible()) Picture1->setFocus();
+  // The catalogue's view comes back with the window; a failure there leaves the rest to run.
+  bool catalogue = false;
+  try {
+    catalogue = ShowCatalogueAgain();
+  } catch (...) {
+    LastError::RecordCaught("Mainw.Form_Activate");
+  }
+  if (!catalogue && Picture1->isVisible()) Picture1->setFocus();
   app_.utility().ShowBackgroundPicture();
   app_.karEngine().RelayoutLyricArea();
   if (!activatedOnce_) OpenSongList(1);

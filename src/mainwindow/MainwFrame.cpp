@@ -34,6 +34,7 @@
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/SongListManager.h"
 #include "monitor/KarMonitor.h"
@@ -274,17 +275,18 @@ void Mainw::Form_Click() {
   app_.karEngine().RelayoutLyricArea();
   // From here on a failure is passed over: the click only restores the view.
   try {
-    // Only a catalogue the online services built comes back: the bare pane would lie over the
-    // status bar and take its menu labels' clicks.
-    const BrowseW& menus = app_.browseW();
-    if (menus.Item(QStringLiteral("popCatalogue"))->isChecked() && menus.CatalogueRestore) {
-      ctrCatalogue->show();
-      return;
-    }
+    if (ShowCatalogueAgain()) return;
     if (Picture1->isVisible()) Picture1->setFocus();
   } catch (...) {
     LastError::RecordCaught("Mainw.Form_Click");
   }
+}
+
+bool Mainw::ShowCatalogueAgain() {
+  BrowseW& menus = app_.browseW();
+  if (!menus.Item(QStringLiteral("popCatalogue"))->isChecked()) return false;
+  menus.Catalog_RESIZE();
+  return true;
 }
 
 void Mainw::Form_DblClick() { ToggleFullScreen(); }

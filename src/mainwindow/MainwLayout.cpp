@@ -134,6 +134,10 @@ void Mainw::Form_Resize() {
   Resilient("chord grid", [&] { Move_barraAccordi(); });
   Resilient("song editor", [&] { if (SongEditor && SongEditor->isVisible()) SongEditor->PlaceOnMainWindow(); });
   Resilient("media explorer", [&] { PlaceMediaExplorer(); });
+  // The catalogue follows the window's new size.
+  Resilient("catalogue", [&] {
+    if (app_.viewFlags().catalogueShown) app_.browseW().ShowView(BrowseW::MainView::Catalogue);
+  });
 }
 
 namespace {

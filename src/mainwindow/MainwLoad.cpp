@@ -16,6 +16,7 @@
 
 #include "app/LastError.h"
 #include "app/App.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/MelodyBar.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ParametriOpzioni.h"
@@ -126,6 +127,7 @@ void Mainw::Form_Load() {
   WireKarMonitor(app_);
   WireMelodyBar(app_);
   WireSongEditor(app_);
+  WireCatalogue(app_);
 }
 
 void Mainw::Announce(int progress, const char* caption) {

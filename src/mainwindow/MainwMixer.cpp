@@ -233,7 +233,7 @@ void Mainw::Comboefx_Click(int which) {
 // ---- The focus target ----
 
 void Mainw::Picture1_GotFocus() {
-  if (app_.viewFlags().catalogueShown) ctrCatalogue->show();
+  if (app_.viewFlags().catalogueShown) ShowCatalogueAgain();
   if (!FrameList->isHidden() && ButtonValue(*CheckLockList) == 1) MSfilesGrid->setFocus();
 }
 

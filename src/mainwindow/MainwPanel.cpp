@@ -24,6 +24,7 @@
 #include "instruments/windows/ctrZodadEdudido.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/SettingColour.h"
 #include "mainwindow/Twips.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "editors/songeditor/Edit.h"
 #include "audio/CrossfadeState.h"
 #include "app/App.h"
 #include "app/ParametriOpzioni.h"
@@ -27,12 +28,13 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/WaitingW.h"
 #include "platform/Dialogs.h"
-#include "platform/Mp3Encoder.h"
 #include "playlist/SongCell.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/SongHooks.h"
 #include "songdb/SongSettings.h"
 #include "songtools/SongExportState.h"
+#include "synth/SoundFontseVSTi.h"
+#include "synth/SongRender.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ constexpr int32_t kEditorStopBeforeEndMs = 500;
 bool IsDeck(int16_t player) { return player == 0 || player == 1; }
 
 // Whether a MIDI file holds lyric (FF 05) or text (FF 01) events: the export carries lyrics
-// only from a song that has them.
+// only from a song that has them, however few.
 bool MidiFileHasLyrics(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -140,6 +142,8 @@ void Mainw::Zaz3ov_WaveformStarted(int16_t player) {
 
 void Mainw::Zaz3ov_WaveformProgress(int16_t player, int16_t percent) {
   if (IsDeck(player)) DjDecks.WaveformPercent[size_t(player)] = percent;
+  // The song editor's ruler waits for the current song's deck.
+  if (percent == 100 && SongEditor && player == app_.audioState().ActiveDeck) SongEditor->WaveAnalysisDone();
 }
 
 void Mainw::Zaz3ov_DjPanelAction(int16_t deck) { CallHook(TransportHooks.DjAction, deck + 1); }
@@ -163,20 +167,21 @@ void Mainw::Zaz3ov_ExportProgress(int16_t percent) {
   Export.Percent = percent;
 }
 
-// The encoding is checked: a failed one keeps the rendered WAV, says why and where it is, and
-// loads nothing.
+// A render or an encoding that failed leaves the target as it was and says why; only a
+// whole file is loaded, takes the lyrics and is confirmed.
 void Mainw::Zaz3ov_ExportFinished(int16_t player) {
   SongExportState& Export = app_.songExport();
   Export.Finishing = -1;
-  audio::AudioComponent& audio = app_.audioComponent();
-  std::string failure;
-  std::string keptWav;
+  SongRender& render = app_.synthEngine().songRender();
+  std::string failure = player == kExportPlayer ? render.LastError() : std::string();
   if (Export.ConvertToMp3) {
-    audio.Close(kExportPlayer);
+    render.Close();
     const std::string wav = app_.InProgramFolder("temp_exp.wav");
     Export.ConvertToMp3 = 0;
-    if (platform::EncodeWavToMp3(wav, Export.TargetPath, Export.Mp3Quality, &failure)) RemoveIfThere(wav);
-    else keptWav = wav;
+    if (failure.empty()) {
+      if (Utility::ConvertWavToMp3(wav, Export.TargetPath, Export.Mp3Quality, &failure)) RemoveIfThere(wav);
+      else failure = "the MP3 file could not be made: " + failure + "\nThe rendered sound is kept in " + wav;
+    }
   }
   if (failure.empty() && !Export.Batch && MidiFileHasLyrics(Export.TempMidiPath)) {
     app_.playlist().CurrentSong.cell.id = 0;
@@ -201,14 +206,15 @@ void Mainw::Zaz3ov_ExportFinished(int16_t player) {
   }
   if (player == kExportPlayer && !Export.Batch) {
     app_.utility().ShowWaitingWindow("", "", -1);
-    audio.Close(kExportPlayer);
+    render.Close();
+    RemoveIfThere(Export.TempMidiPath);
     platform::Dialogs& dialogs = app_.dialogs();
     if (failure.empty())
       dialogs.Message("OK", app_.LangText(kTextSavedCorrectly), platform::MsgIcon::Information,
                       platform::MsgButtons::Ok);
     else
       dialogs.Message(app_.LangText(kTextError),
-                      "The MP3 file could not be made: " + failure + "\nThe rendered sound is kept in " + keptWav,
+                      "The song was not exported: " + failure + "\n" + Export.TargetPath + " is as it was.",
                       platform::MsgIcon::Critical, platform::MsgButtons::Ok);
   }
   Export.Finishing = 0;

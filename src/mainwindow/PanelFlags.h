@@ -15,10 +15,12 @@ struct PanelFlags {
   bool SamplePadsShown = false;
   bool SoundEditorOpen = false;
   bool SongListLocked = false;  // the list's lock button was last left pressed
-  // The lyric sync window: declined -1 once it refused the song, so that it is not shown.
+  // The lyric sync window: declined -1 once it refused the song, so that it is not shown;
+  // the font size chosen in it last (index of its list), kept while the program runs.
   // Whether a sync holds the song is the sync engine's SyncActive.
   struct SyncWindowFlags {
     int16_t declined = 0;
+    uint8_t fontSizeChoice = 0;
   } SyncWindow;
   bool EditorOpen = false;
   bool DigitalPianoShown = false;

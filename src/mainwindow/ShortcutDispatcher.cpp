@@ -126,6 +126,10 @@ void ShortcutDispatcher::KeyTable(int16_t keyCode, int16_t shift) {
     EscKey();
     return;
   }
+  if (view_.panels.PreListeningShown && shift == kNone && (keyCode == Letter('H') || keyCode == Letter('J'))) {
+    Run(A::PreListenKey, keyCode);
+    return;
+  }
   if (ListKeys(keyCode, shift) || TransportKeys(keyCode, shift) || MixKeys(keyCode, shift)) return;
   ViewKeys(keyCode, shift);
 }

@@ -85,6 +85,7 @@ enum class ShortcutAction {
   ToggleStatusBar,
   KaraokeMonitorMenu,
   DebugConsole,
+  PreListenKey,           // H or J while the pre-listening panel shows
 };
 
 // What the dispatcher reads of the window and the options, asked afresh where an action may

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/App.h"
+#include "app/ViewFlags.h"
 #include "app/LockFlags.h"
 #include "app/ParametriOpzioni.h"
 #include "audio/AudioEngine.h"
@@ -24,6 +25,7 @@
 #include "app/Settings.h"
 #include "app/Utility.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "mainwindow/ProgressControl.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
@@ -188,6 +190,8 @@ void SongPresenter::MusicBarsPlaced() {
 void SongPresenter::SongStopped() {
   w_.LabelBars->setText(QStringLiteral("0 : 0"));
   if (w_.isVisible()) (w_.FrameList->isVisible() ? static_cast<QWidget*>(w_.FrameList) : &w_)->setFocus();
+  // A stop under the catalogue leaves its keys working.
+  if (app_.viewFlags().catalogueShown) w_.ctrCatalogue->setFocus();
 }
 
 void SongPresenter::ChannelMuteShown(int channel, bool muted) { w_.ShowChannelMuted(channel, muted); }

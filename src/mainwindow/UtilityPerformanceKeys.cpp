@@ -17,6 +17,7 @@
 #include "app/Utility.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "editors/pads/SamplePadsHost.h"
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "mainwindow/Mainw.h"
@@ -100,7 +101,10 @@ void Utility::DigitKeyAction(int16_t keyCode, int16_t shift) {
     if (w.METRO_COMMAND) w.METRO_COMMAND(static_cast<uint8_t>(n));
     return;
   }
-  if (w.Panels.SamplePadsShown) return;
+  if (w.Panels.SamplePadsShown) {
+    samplepads::DigitKey(app_, n);
+    return;
+  }
   if (w.ChannelKeysMode) {
     w.ChVol_Click(slot);
     return;

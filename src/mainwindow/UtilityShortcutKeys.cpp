@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "editors/prelisten/PreListenHost.h"
 #include "editors/songeditor/Edit.h"
 #include "instruments/windows/ChannelDetailInterface.h"
 #include "app/App.h"
@@ -196,6 +197,7 @@ class WindowShortcuts final : public ShortcutHost {
       case A::CatalogueKey: CallHook(seams.CatalogueKey, int16_t(a), int16_t(b)); break;
       case A::ToggleMelodyBar: CallHook(seams.ToggleMelodyBar); break;
       case A::DebugConsole: CallHook(seams.ShowDebugConsole); break;
+      case A::PreListenKey: prelisten::Key(app_, int16_t(a)); break;
       default: break;
     }
   }

@@ -34,8 +34,6 @@ namespace {
 
 constexpr int kListClosedWidth = 16;
 constexpr int kListOpenWidth = 90;
-constexpr int kHighFirst = 77, kHighLast = 109;
-constexpr int kLowFirst = 25, kLowLast = 39;
 
 // Zoom entries as the list shows them and the zoom each one saves: the middle three are
 // saved a little under their caption, as the staff pictures were drawn for.
@@ -222,30 +220,14 @@ void MidiSheetCtl::LoadTrackNotes() {
   if (ComboTrack->currentIndex() < 0) return REFRESH_SCORE();
   state_.channel = uint8_t(ComboTrack->currentIndex() + 1);
   app_.settings().ShTrack[state_.slot] = state_.channel;
-  const MidiEventList& list = app_.midi().eventList();
-  const uint8_t noteOn = uint8_t(0x90 + state_.channel - 1);
-  int32_t stored = 0;
-  const int32_t count = std::min<int32_t>(list.Count, int32_t(list.Status.size()) - 1);
-  for (int32_t i = 1; i <= count && stored < kStaffMaxNotes; ++i) {
-    const auto k = size_t(i);
-    if (list.Status[k] != noteOn || list.Data2[k] == 0) continue;
-    state_.noteTimes[size_t(stored)] = list.Time[k];
-    state_.notePitches[size_t(stored)] = list.Data1[k];
-    ++stored;
-  }
+  staffscore::CollectNotes(app_.midi().eventList(), state_.channel, state_.noteTimes, state_.notePitches);
   REFRESH_SCORE();
 }
 
 void MidiSheetCtl::ChooseOctaveShift() {
   const int32_t a = int32_t(app_.songSettings().MidiTransposition) +
                     app_.midi().channelRuntime().Channel(state_.channel).KeyOffset.load();
-  int high = 0, low = 0;
-  for (int32_t p : state_.notePitches) {
-    const int32_t q = p + a;
-    if (q >= kHighFirst && q <= kHighLast) ++high;
-    if (q >= kLowFirst && q <= kLowLast) ++low;
-  }
-  state_.octaveShift = high == low ? a : (high > low ? a - 12 : a + 12);
+  state_.octaveShift = staffscore::FitOctave(state_.notePitches, a);
 }
 
 void MidiSheetCtl::REFRESH_SCORE() {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "monitor/StaffScore.h"
+
 class App;
 class QComboBox;
 class QFrame;
@@ -24,8 +26,6 @@ class QTimer;
 class QToolButton;
 class QAction;
 
-inline constexpr int32_t kStaffNoteSlots = 2001;  // slots 0..2000 are scanned
-inline constexpr int32_t kStaffMaxNotes = 2000;   // of which at most 2000 are filled
 
 // The data of one view.
 struct StaffViewState {

@@ -81,10 +81,8 @@ void MidiSheetCtl::DrawMidiPage() {
   if (beat >= 0) state_.currentPage = int32_t(beat / (4 * state_.measures));
   if (state_.currentPage != state_.shownPage || drawnKind_ != kMidiSong) {
     const int w = image_.width();
-    const int32_t tempo = app_.songClock().SongBpm;
     // A tempo of 0 or past 1,200 BPM gives no scale: nothing is drawn and the line stays.
-    if (tempo <= 0 || w <= 0) return;
-    const int32_t msPerPixel = Round((1200 / tempo) * double(state_.measures) / 4.0 * 1000.0 / w);
+    const int32_t msPerPixel = staffscore::PageMsPerPixel(app_.songClock().SongBpm, state_.measures, w);
     if (msPerPixel < 1) return;
     const int32_t first = state_.currentPage * state_.measures * 4;
     const int32_t last = first + state_.measures * 4 - 1;

@@ -39,9 +39,35 @@ bool WriteAll(std::FILE* out, const unsigned char* bytes, int count) {
   return count <= 0 || std::fwrite(bytes, 1, size_t(count), out) == size_t(count);
 }
 
+// Whether the encoder's Info tag, which tells decoders its delay and padding, fits in one
+// frame of the chosen bit rate and sample rate; it leaves the tag out when not.
+bool InfoTagFits(lame_global_flags* lame) {
+  constexpr int kTagBytes = 156;  // the Xing header with its seek table and the encoder's extension
+  const int rate = lame_get_out_samplerate(lame);
+  const bool mpeg1 = rate >= 32000;
+  const bool mono = lame_get_mode(lame) == MONO;
+  const int sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  const int frameBytes = (mpeg1 ? 144 : 72) * lame_get_brate(lame) * 1000 / rate;
+  return frameBytes >= 4 + sideInfo + kTagBytes;
+}
+
+// Without the tag a decoder plays the encoder's and its own delay before the sound: that much
+// of the start is left out, so the sound keeps its times and the file its length.
+sf_count_t UntaggedDelayFrames(lame_global_flags* lame, int inRate) {
+  constexpr int kDecoderDelay = 529;
+  if (InfoTagFits(lame)) return 0;
+  const double outFrames = lame_get_encoder_delay(lame) + kDecoderDelay;
+  return sf_count_t(outFrames * inRate / lame_get_out_samplerate(lame) + 0.5);
+}
+
 // Encodes every frame of `in` into `out`; false with the reason at the first failure.
 bool EncodeFrames(SNDFILE* in, const SF_INFO& info, lame_global_flags* lame, std::FILE* out, std::string* error) {
   std::vector<short> pcm(size_t(kBlockFrames) * size_t(info.channels));
+  for (sf_count_t skip = UntaggedDelayFrames(lame, info.samplerate); skip > 0;) {
+    const sf_count_t read = sf_readf_short(in, pcm.data(), std::min<sf_count_t>(skip, kBlockFrames));
+    if (read <= 0) break;
+    skip -= read;
+  }
   // LAME's own bound for a block: 1.25 x samples + 7200 bytes.
   std::vector<unsigned char> mp3(size_t(kBlockFrames) * 5 / 4 + 7200);
   for (;;) {
@@ -71,6 +97,12 @@ bool EncodeFrames(SNDFILE* in, const SF_INFO& info, lame_global_flags* lame, std
 
 }  // namespace
 
+Mp3Quality Mp3QualityOf(int quality) {
+  static constexpr Mp3Quality kTable[] = {{16, true},   {32, true},   {48, false},  {64, true}, {96, false},
+                                          {128, false}, {192, false}, {256, false}, {320, false}};
+  return kTable[std::clamp(quality, 1, 9) - 1];
+}
+
 bool EncodeWavToMp3(const std::string& wavPath, const std::string& mp3Path, int quality, std::string* error) {
   SF_INFO info{};
   std::unique_ptr<SNDFILE, SndCloser> in(sf_open(wavPath.c_str(), SFM_READ, &info));
@@ -82,9 +114,11 @@ bool EncodeWavToMp3(const std::string& wavPath, const std::string& mp3Path, int 
   if (!lame) return Fail(error, "the MP3 encoder could not start");
   lame_set_num_channels(lame.get(), info.channels);
   lame_set_in_samplerate(lame.get(), info.samplerate);
-  lame_set_mode(lame.get(), info.channels == 1 ? MONO : JOINT_STEREO);
-  lame_set_VBR(lame.get(), vbr_default);
-  lame_set_VBR_quality(lame.get(), float(std::clamp(quality, 0, 9)));
+  const Mp3Quality choice = Mp3QualityOf(quality);
+  // A stereo WAV is mixed down by the encoder for the mono choices.
+  lame_set_mode(lame.get(), choice.mono || info.channels == 1 ? MONO : JOINT_STEREO);
+  lame_set_VBR(lame.get(), vbr_off);
+  lame_set_brate(lame.get(), choice.kbps);
   if (lame_init_params(lame.get()) < 0) return Fail(error, "the MP3 encoder refused the WAV file's format");
 
   const std::string part = mp3Path + ".part";

@@ -5,8 +5,16 @@
 
 namespace platform {
 
+// The export's quality choices 1 to 9: a constant bit rate, in mono for 1, 2 and 4.
+struct Mp3Quality {
+  int kbps;
+  bool mono;
+};
+Mp3Quality Mp3QualityOf(int quality);  // outside 1..9: the nearest choice
+
 // Encodes the WAV (mono or stereo, any sample format libsndfile reads) into an MP3 at
-// `mp3Path`, variable bit rate of `quality` 0 (best) to 9 (smallest). The MP3 is written
+// `mp3Path` at the export quality `quality` (1 smallest to 9 best); the encoder picks the
+// sample rate that suits the bit rate. The MP3 is written
 // beside its target under a temporary name and renamed over it only when every frame was
 // encoded and written; the WAV is never touched. False with the reason in `error` otherwise;
 // the target is then left as it was.

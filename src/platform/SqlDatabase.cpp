@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/SqlPattern.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -82,6 +84,35 @@ void Contains(sqlite3_context* context, int, sqlite3_value** args) {
   }
   const QString haystack = QString::fromUtf8(folded);
   sqlite3_result_int(context, haystack.contains(QString::fromUtf8(part, partBytes), Qt::CaseInsensitive) ? 1 : 0);
+}
+
+// contains_pattern(text, pattern): 1 when some part of `text` matches the wildcard pattern
+// (platform/SqlPattern.h); a pattern that is not well formed fails the statement. The pattern
+// is compiled once per statement.
+void ContainsPattern(sqlite3_context* context, int, sqlite3_value** args) {
+  const auto view = [](sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(text ? text : "", text ? size_t(sqlite3_value_bytes(v)) : 0);
+  };
+  // A missing value holds nothing, not even an empty part.
+  const bool missing = sqlite3_value_type(args[0]) == SQLITE_NULL;
+  if (const auto* kept = static_cast<const WildcardPattern*>(sqlite3_get_auxdata(context, 1))) {
+    if (missing) {
+      sqlite3_result_int(context, 0);
+      return;
+    }
+    sqlite3_result_int(context, kept->FoundIn(view(args[0])) ? 1 : 0);
+    return;
+  }
+  auto compiled = WildcardPattern::Compile(view(args[1]));
+  if (!compiled) {
+    sqlite3_result_error(context, "not a valid pattern", -1);
+    return;
+  }
+  auto* pattern = new WildcardPattern(std::move(*compiled));
+  sqlite3_result_int(context, !missing && pattern->FoundIn(view(args[0])) ? 1 : 0);
+  // SQLite owns it from here, for the later rows of the statement.
+  sqlite3_set_auxdata(context, 1, pattern, [](void* p) { delete static_cast<WildcardPattern*>(p); });
 }
 
 const DbValue& NullValue() {
@@ -229,6 +260,8 @@ std::unique_ptr<SqlDatabase> SqlDatabase::Open(const std::string& path, Mode mod
                              Contains<true>, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "contains_nocase", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                              Contains<false>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "contains_pattern", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             ContainsPattern, nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(db, 1);
   std::unique_ptr<SqlDatabase> opened(new SqlDatabase(db, path));
   // A file that is not a database is only found out by reading it.

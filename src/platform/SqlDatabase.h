@@ -106,8 +106,9 @@ class SqlDatabase {
   // Create a new or existing one. Null with the reason in `error` when it cannot be opened or
   // is no database. Text columns compare without case (collation NOCASE, every letter
   // folded), contains_folded(text, part) finds a part written without blanks in a text
-  // whatever its blanks and letter case, and contains_nocase(text, part) a part as written in
-  // any letter case.
+  // whatever its blanks and letter case, contains_nocase(text, part) a part as written in
+  // any letter case, and contains_pattern(text, pattern) a part that matches a wildcard
+  // pattern (platform/SqlPattern.h; a pattern that is not well formed fails the statement).
   static std::unique_ptr<SqlDatabase> Open(const std::string& path, Mode mode, std::string* error);
   ~SqlDatabase();
   SqlDatabase(const SqlDatabase&) = delete;

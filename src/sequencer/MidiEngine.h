@@ -181,6 +181,8 @@ class MidiEngine {
   void StopSequencer();
   void StopAudioPlayers();
   void ClearLyricLines();
+  // Hides the text stands of the main window and the monitor, unless a sample pad holds them.
+  void HideTextStands();
 
   // Seek, fast-forward, rewind and controller chase. They run on the thread of their caller:
   // the user-interface thread, or the tick's for locator jumps and the restart of MGV songs.

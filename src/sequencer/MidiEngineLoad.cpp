@@ -91,8 +91,7 @@ bool MidiEngine::OpenSong(const std::string& path, bool keepOptions, bool events
   display_->CdgHidden();
   if (!keepOptions) app_.options().LoadMidiSongSettings();
   app_.lyricModel().HasChords = false;
-  display_->TextStandHidden();
-  CallHook(hooks_->HideMonitorTextStand);
+  HideTextStands();
 
   bool loaded = false;
   try {

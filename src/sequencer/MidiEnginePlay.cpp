@@ -15,6 +15,7 @@
 #include "app/App.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
 #include "karaoke/LyricModel.h"
 #include "audio/AudioComponent.h"
@@ -269,8 +270,7 @@ void MidiEngine::StopAll() {
   if (crossfade.MixingActive) return;
   LyricModel& lyrics = app_.lyricModel();
   lyrics.AudioLyricsPresent = false;
-  display_->TextStandHidden();
-  CallHook(hooks_->HideMonitorTextStand);
+  HideTextStands();
   StopAudioPlayers();
   StopSequencer();
   if (fadeCut) {
@@ -291,6 +291,12 @@ void MidiEngine::StopAll() {
   songClock_.BeatInBar = 0;
   songClock_.NextBeatTime = 0;
   display_->SongStopped();
+}
+
+void MidiEngine::HideTextStands() {
+  if (app_.viewFlags().padOnStand) return;
+  display_->TextStandHidden();
+  CallHook(hooks_->HideMonitorTextStand);
 }
 
 // The timer stops before the clock is cleared and the notes are silenced, so that no tick

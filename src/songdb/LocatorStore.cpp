@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/SqlDatabase.h"
 #include "platform/ValueLineFile.h"
@@ -138,6 +139,25 @@ bool ReadLocatorImages(const std::string& path, std::array<std::string, 12>& med
     keys[k] = std::to_string(offset);
   }
   return true;
+}
+
+bool Storable(const std::string& path) {
+  bool lossless = true;
+  cp1252::FromUtf8(path, &lossless);
+  return lossless && path.find('"') == std::string::npos && path.find_first_of("\r\n") == std::string::npos;
+}
+
+bool WriteLocatorImages(const std::string& path, const std::array<std::string, 12>& media, const std::array<int, 12>& tones,
+                        std::string* error) {
+  platform::ValueLineWriter file;
+  for (size_t k = 1; k <= 10; ++k) {
+    if (!Storable(media[k])) {
+      if (error) *error = "a path cannot be kept in the file: " + media[k];
+      return false;
+    }
+    file.Text(media[k]).Text("").Number(tones[k]).Number(0).Number(0).EndLine();
+  }
+  return platform::WriteFileAtomic(path, file.bytes(), error);
 }
 
 }  // namespace LocatorStore

@@ -37,4 +37,15 @@ bool WriteLocatorRow(const std::string& path, int64_t songId, const LocatorRow& 
 // leaves its slot as it was. False when the file cannot be opened.
 bool ReadLocatorImages(const std::string& path, std::array<std::string, 12>& media, std::array<std::string, 12>& keys);
 
+// A path the locator-picture file can hold: no double quote or line end (its texts are quoted
+// on one line) and nothing Windows-1252 has no character for.
+bool Storable(const std::string& path);
+
+// Writes the locator-picture file whole in place of the old one (ten CR LF lines, as the
+// reader above takes them; Windows-1252 text) from slots 1 to 10 of `media` and `tones`; a
+// failed write leaves the old file as it was. False, with the reason in `error`, on failure.
+// A path that is not Storable is refused before anything is written.
+bool WriteLocatorImages(const std::string& path, const std::array<std::string, 12>& media, const std::array<int, 12>& tones,
+                        std::string* error);
+
 }  // namespace LocatorStore

@@ -101,6 +101,7 @@ bool SyncroKaraoke::ShowSyllables(const std::string& text, uint8_t method) {
   Table.UnitLengths[0] = 0;
   Table.CharTotal = 0;
   Table.Count = 0;
+  recording_ = true;
   if (window_) window_->PutCaret(0);
   return true;
 }

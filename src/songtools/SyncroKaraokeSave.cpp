@@ -13,7 +13,10 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
+#include "karaoke/AudioLyrics.h"
+#include "karaoke/KarEngine.h"
 #include "karaoke/LyricKind.h"
+#include "karaoke/LyricModel.h"
 #include "karaoke/LyricTags.h"
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
@@ -66,7 +69,7 @@ void SyncroKaraoke::FinishSync() {
   if (!carrying) ResetSyncButtons();
   // Nothing was tapped but the start: there is nothing to save, and the song keeps its own
   // lyrics.
-  if (!carrying && Table.Count <= 1) {
+  if (!carrying && recording_ && Table.Count <= 1) {
     CloseRecording();
     return;
   }
@@ -178,6 +181,7 @@ bool SyncroKaraoke::MarkKaraoke(bool ownFileSaved, uint8_t lyricKind) {
 }
 
 void SyncroKaraoke::CloseRecording() {
+  recording_ = false;
   Table.EraseEntries();
   if (window_) window_->HideWindow();
   SyncActive = false;
@@ -222,7 +226,47 @@ bool SyncroKaraoke::SaveSyncToMidi(const std::string& path, int32_t count) {
 }
 
 void SyncroKaraoke::CarryLyricsToAudio(const std::string& midiPath) {
-  Table.Count = Table.ChordMode ? ChordsFromMidiFile(midiPath) : LyricsFromMidiFile(midiPath);
+  const int32_t count = Table.ChordMode ? ChordsFromMidiFile(midiPath) : LyricsFromMidiFile(midiPath);
+  FinishImport(count > 0, count);
+}
+
+void SyncroKaraoke::ImportFromAudioFile(const std::string& path) {
+  app_.audioEngine().LoadAudioCompanions(path);
+  int32_t count = 0;
+  if (Table.ChordMode) {
+    // Chord i, counted from 0, at time slot i + 1 and name slot i + 2.
+    const ChordTable& c = app_.chordTable();
+    count = c.Count;
+    for (size_t i = 0; i < size_t(kMaxCollectedEntries); ++i) {
+      Table.Texts[i] = i + 2 < c.Names.size() ? c.Names[i + 2] : std::string();
+      Table.Times[i] = i + 1 < c.Times.size() ? c.Times[i + 1] : 0;
+    }
+  } else {
+    // The readers keep slot 0 for the song's start and the timed syllables in 1 to Count: they
+    // become entries 0 to Count - 1, so that the block written is the one read.
+    const AudioSyllableTable& s = app_.karEngine().AudioSyllables;
+    count = s.Count;
+    for (size_t i = 0; i < size_t(kSyncTableSlots); ++i) {
+      Table.Texts[i] = i + 1 < s.Texts.size() ? s.Texts[i + 1] : std::string();
+      Table.Times[i] = i + 1 < s.Times.size() ? s.Times[i + 1] : 0;
+    }
+    FinishImport(count > 0, count - 1);
+    return;
+  }
+  FinishImport(count > 0, count);
+}
+
+void SyncroKaraoke::FinishImport(bool found, int32_t count) {
   app_.playlist().CurrentSong.kind = 2;
-  FinishSync();
+  recording_ = false;
+  Table.Count = std::clamp(count, 0, kSyncTableSlots - 1);
+  if (found || app_.songExport().Finishing) {
+    FinishSync();
+    return;
+  }
+  // A block of one empty entry would take the song's own timing away.
+  app_.dialogs().Warning(app_.LangText(kTextWarning), Table.ChordMode ? "The chosen file holds no chords: nothing was written."
+                                                                       : "The chosen file holds no lyrics: nothing was written.");
+  AutostartHeld held(app_.settings().Autostart);
+  app_.audioEngine().LoadAudioSong(app_.audioState().Path);
 }

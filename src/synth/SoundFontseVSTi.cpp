@@ -13,6 +13,8 @@
 #include "platform/Dialogs.h"
 #include "audio/DX_effect.h"
 #include "audio/Synthesizer.h"
+#include "audio/AudioComponent.h"
+#include "synth/SongRender.h"
 #include "synth/UserSoundBank.h"
 
 namespace {
@@ -41,6 +43,15 @@ SoundFontseVSTi::SoundFontseVSTi(App& app) : app_(app) {
 }
 
 SoundFontseVSTi::~SoundFontseVSTi() = default;
+
+void SoundFontseVSTi::EndSongRender() {
+  if (songRender_) songRender_->Close();
+}
+
+SongRender& SoundFontseVSTi::songRender() {
+  if (!songRender_) songRender_ = std::make_unique<SongRender>(app_.audioComponent(), synth(), *this);
+  return *songRender_;
+}
 
 audio::Synthesizer& SoundFontseVSTi::synth() { return app_.synthesizer(); }
 
@@ -111,6 +122,28 @@ void SoundFontseVSTi::InitLiveStream() {
   if (synth().InitStream(kSynthStream, kSampleRate) != 0)
     app_.dialogs().Message(kProgramTitle, kCannotInitialise, platform::MsgIcon::None, platform::MsgButtons::Ok);
 }
+
+// ---- The render stream ----
+
+// Every effect of the render's player goes first: only the synthesizer's own are put back.
+int SoundFontseVSTi::StartRenderStream() {
+  const Settings& s = app_.settings();
+  audio::AudioComponent& audio = app_.audioComponent();
+  for (audio::EffectType type : {audio::EffectType::Compressor, audio::EffectType::Echo, audio::EffectType::Flanger,
+                                 audio::EffectType::ParamEq, audio::EffectType::Reverb})
+    audio.EffectSwitch(kRenderStream, type, false);
+  const int failed = synth().InitStream(kRenderStream, kSampleRate);
+  synth().ChannelEvent(kRenderStream, audio::SynthEvent::kReset, kGsResetValue, 0);
+  synth().SetPolyphony(kRenderStream, s.LsePoly);
+  if (s.CustomEff) ApplyReverbChorusParams(kRenderStream);
+  audio::DX_effect& effects = app_.dxEffect();
+  if (s.LseComp) effects.ApplySynthCompressor(kRenderStream, true, false);
+  if (s.LseEnchhold) effects.ApplyAudioEnhancer(kRenderStream, true, s.Lseeqfn, s.Lseegn, s.Lseeampl, false);
+  return failed;
+}
+
+// Nothing of one render sounds in the next, so the same song renders the same each time.
+void SoundFontseVSTi::StopRenderStream() { synth().DropStream(kRenderStream); }
 
 // ---- Messages ----
 

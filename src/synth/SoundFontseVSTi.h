@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "synth/SynthOut.h"
 #include "synth/SynthEngineState.h"
 
 class App;
+class SongRender;
 namespace audio {
 class InstrumentHost;
 class Synthesizer;
@@ -70,8 +72,21 @@ class SoundFontseVSTi final : public SynthOut {
 
   // Reverb and chorus presets (user-interface thread)
   void FillEffectPresets();
-  // The custom reverb and chorus parameters and the two levels, to the live stream.
-  void ApplyReverbChorusParams();
+  // The custom reverb and chorus parameters and the two levels, to the live stream (or the
+  // stream named).
+  void ApplyReverbChorusParams(int stream = kSynthStream);
+
+  // The render stream (user-interface thread)
+  // Brings it up with the live stream's fonts, polyphony, reverb and chorus and the
+  // synthesizer's compressor and enhancer, after a reset: it carries nothing an earlier render
+  // or song left on it. 0 when it runs with its fonts.
+  int StartRenderStream();
+  // Its notes cut and its player stopped.
+  void StopRenderStream();
+  // A MIDI song rendered to a WAV file on the render stream.
+  SongRender& songRender();
+  // A render under way ends without its file, before the audio component goes.
+  void EndSongRender();
 
   // The default banks: the program folder's own when it has them, else a General MIDI
   // SoundFont of the system. The drum bank is empty when the instrument bank holds the kits.
@@ -92,4 +107,5 @@ class SoundFontseVSTi final : public SynthOut {
   App& app_;
   SynthMidiOut* midiOut_ = nullptr;
   SynthEngineState state_;
+  std::unique_ptr<SongRender> songRender_;
 };

@@ -80,7 +80,7 @@ void SoundFontseVSTi::FillEffectPresets() {
   }
 }
 
-void SoundFontseVSTi::ApplyReverbChorusParams() {
+void SoundFontseVSTi::ApplyReverbChorusParams(int stream) {
   namespace E = audio::SynthEvent;
   const Settings& s = app_.settings();
   const std::pair<int, int32_t> events[] = {
@@ -88,5 +88,5 @@ void SoundFontseVSTi::ApplyReverbChorusParams() {
       {E::kChorusFeedBack, s.LseChorus[3]}, {E::kChorusToReverb, s.LseChorus[4]}, {E::kReverbTime, s.LseReverb[0]},
       {E::kReverbDelay, s.LseReverb[1]}, {E::kReverbLowPass, s.LseReverb[2]}, {E::kReverbHiPass, s.LseReverb[3]},
       {E::kReverbLevel, s.Revlev}, {E::kChorusLevel, s.Cholev}};
-  for (const auto& [code, value] : events) synth().ChannelEvent(kSynthStream, code, value, 0);
+  for (const auto& [code, value] : events) synth().ChannelEvent(stream, code, value, 0);
 }

@@ -175,12 +175,6 @@ std::vector<Seam> SeamsOf(App& app) {
 // Seams no built subsystem fills yet, with what will fill them.
 const std::map<std::string, std::string>& Waiting() {
   static const std::map<std::string, std::string> waiting = {
-      {"ShortcutSeams.CatalogueKey", "Catalogue panel"},
-      {"ShortcutSeams.CatalogueWheel", "Catalogue panel"},
-      {"BrowseW.CatalogueRestore", "Catalogue panel"},
-      {"BrowseW.LyricSyncWindow.Load", "Lyric sync window"},
-      {"BrowseW.LyricSyncWindow.ShowModal", "Lyric sync window"},
-      {"BrowseW.LyricSyncWindow.Shown", "Lyric sync window"},
   };
   return waiting;
 }

@@ -31,6 +31,7 @@ Mainw& EditorSong::W() { return app().mainw(); }
 SongLocators& EditorSong::Loc() { return app().songLocators(); }
 
 Edit& EditorSong::ShowEditor() {
+  W().resize(1280, 800);
   W().show();
   app().browseW().ShowView(BrowseW::MainView::Edit);
   return *W().SongEditor;

@@ -34,12 +34,17 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "editors/songeditor/Edit.h"
+#include "editors/songeditor/LocImageW.h"
 #include "audio/EffettiGrafici.h"
 #include "audio/windows/FormMixing.h"
 #include "dbwindow/DataBaseW.h"
 #include "dbwindow/FrameOrfani.h"
 #include "editors/djview/LyravoxDJctl.h"
+#include "editors/pads/SamplePadsHost.h"
+#include "editors/pads/SamplePlayer.h"
 #include "editors/piano/LyravoxDigitalPiano.h"
+#include "editors/prelisten/PreAscolto.h"
+#include "editors/prelisten/PreListenHost.h"
 #include "editors/transpose/ExtendedIntf.h"
 #include "editors/mediaexplorer/MediaExplorerCtl.h"
 #include "import/windows/DataBaseF.h"
@@ -57,7 +62,9 @@
 #include "options/OptionControls.h"
 #include "options/OpzioniW.h"
 #include "songtools/windows/AutoChords.h"
+#include "playlist/SongCell.h"
 #include "songtools/windows/SaveForm.h"
+#include "songtools/windows/SyncroText.h"
 #include "support/AppFixture.h"
 #include "support/EventLoop.h"
 #include "synth/windows/SynthEngineW.h"
@@ -422,6 +429,34 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
          return Main().SongEditor;
        },
        [this]() { Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1); }},
+      {"Song editor's karaoke page", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("PopEditView"), -1);
+         Main().SongEditor->IN_EDIT_KAR();
+         return Main().SongEditor;
+       },
+       [this]() {
+         Main().SongEditor->CmdMScore_Click();
+         Menus().RunCommand(QStringLiteral("PopPerformanceView"), -1);
+       }},
+      {"Sample pads", [this]() -> QWidget* {
+         Menus().RunCommand(QStringLiteral("popSamplePads"), -1);
+         return samplepads::Shown(app());
+       },
+       [this]() { Menus().RunCommand(QStringLiteral("popSamplePads"), -1); }},
+      {"Pre-listening panel", [this]() -> QWidget* {
+         // An audio song booked as the booking leaves it: the panel opens only for one.
+         app().playlist().NextSong = {SongCell{"Booked", app().InProgramFolder("booked.mp3"), "MP3", 0, 0, ""}, 2};
+         Menus().RunCommand(QStringLiteral("popPreListen"), -1);
+         return &prelisten::Panel(app());
+       },
+       [this]() { prelisten::Panel(app()).CmdClose->click(); }},
+      {"Locator pictures", [this]() -> QWidget* {
+         auto* pictures = new LocImageW(app(), &Main());
+         pictures->setAttribute(Qt::WA_DeleteOnClose);
+         pictures->show();
+         return pictures;
+       },
+       [this]() { Main().findChild<LocImageW*>()->close(); }},
       {"Options page 0", optionsPage(0), nothing},
       {"Options page 1", optionsPage(1), nothing},
       {"Options page 2", optionsPage(2), nothing},
@@ -519,6 +554,17 @@ TEST_F(CutTexts, NoCaptionIsCutInAnyWindowOrLanguage) {
        [this]() {
          Main().findChild<AutoChords*>()->close();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }},
+      {"Lyric sync", [this]() -> QWidget* {
+         // On an audio song, which the window can time.
+         app().playlist().CurrentSong.kind = 2;
+         Menus().RunCommand(QStringLiteral("PopSyncrotext"), -1);
+         return Main().findChild<SyncroText*>();
+       },
+       [this]() {
+         Main().findChild<SyncroText*>()->close();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         app().playlist().CurrentSong.kind = 0;
        }},
       {"Played songs", [this]() -> QWidget* {
          Menus().RunCommand(QStringLiteral("SiaeListMen"), -1);

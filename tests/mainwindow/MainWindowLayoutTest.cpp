@@ -34,6 +34,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "mainwindow/SearchCtl.h"
 #include "mainwindow/MainwLine.h"
 #include "mainwindow/ProgressControl.h"

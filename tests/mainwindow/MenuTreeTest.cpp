@@ -423,39 +423,6 @@ TEST_F(MenuWindow, HiddenItemNeverShowsYetItsActionRunsItsCommand) {
   EXPECT_FALSE(stopAll->isChecked());
 }
 
-struct NotBuiltCase {
-  const char* how;
-  std::function<void()> choose;
-  const char* caption;
-};
-
-TEST_F(MenuWindow, CommandsNotBuiltYetSayTheyAreNotAvailableYet) {
-  StartIn("EN");
-  const auto key = [&](int qtKey, Qt::KeyboardModifiers modifiers) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Main();
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent event(type, qtKey, modifiers);
-      QApplication::sendEvent(target, &event);
-    }
-  };
-  const auto item = [&](const char* name) { return [this, name] { Menus().Item(name)->trigger(); }; };
-  const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-  const NotBuiltCase cases[] = {
-      {"View menu", item("popCatalogue"), "Songs on-line [Ctrl + Alt + S]"},
-      {"Ctrl+Alt+S", [&] { key(Qt::Key_S, ctrlAlt); }, "Songs on-line [Ctrl + Alt + S]"},
-  };
-  for (const NotBuiltCase& c : cases) {
-    Main().LabelSave->hide();
-    c.choose();
-    EXPECT_TRUE(Main().LabelSave->isVisibleTo(&Main())) << c.how;
-    EXPECT_EQ(Main().LabelSave->text().toStdString(), std::string(c.caption) + " – not available yet") << c.how;
-  }
-  // A check item that runs nothing keeps its mark.
-  QAction* catalogue = Menus().Item("popCatalogue");
-  catalogue->trigger();
-  EXPECT_FALSE(catalogue->isChecked());
-}
-
 TEST_F(MenuWindow, DeviceItemsFollowTheListedOutputPorts) {
   StartIn("EN");
   EXPECT_EQ(Menus().DeviceNo[1]->text().toStdString(), "1: Port A");

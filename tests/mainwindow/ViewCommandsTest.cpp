@@ -31,6 +31,7 @@
 #include "mainwindow/CloneMonitor.h"
 #include "mainwindow/LyricArea.h"
 #include "mainwindow/Mainw.h"
+#include "online/windows/ctrCatalogue.h"
 #include "monitor/KarMonitor.h"
 #include "mainwindow/SkinPictures.h"
 #include "platform/Dialogs.h"
@@ -145,7 +146,7 @@ TEST_F(ViewCommands, EachViewSetsItsMarksFlagsPanesAndNotification) {
 }
 
 TEST_F(ViewCommands, CatalogueWithoutItsServicesSaysSoAndChangesNothing) {
-  ASSERT_FALSE(Menus().CatalogueRestore);
+  Menus().CatalogueRestore = nullptr;  // a program whose catalogue panel is not wired
   W().FrameMixer->show();
   Choose("PopPerformanceView");
   Choose("popCatalogue");
@@ -159,7 +160,7 @@ TEST_F(ViewCommands, CatalogueWithoutItsServicesSaysSoAndChangesNothing) {
 // no catalogue, then a click on the window's background. The item keeps no mark, nothing is
 // laid over the status bar, and every menu label still opens its menu.
 TEST_F(ViewCommands, UnavailableCatalogueKeepsNoMarkAndEveryMenuStillOpens) {
-  ASSERT_FALSE(Menus().CatalogueRestore);
+  Menus().CatalogueRestore = nullptr;  // a program whose catalogue panel is not wired
   W().Form_Resize();
   QAction* catalogue = Menus().Item(QStringLiteral("popCatalogue"));
   EXPECT_EQ(ChooseByMouse(W().Label11, catalogue), "PopVisualizzazione");

@@ -51,6 +51,8 @@ void RecordingSynthesizer::CloseStream(int stream) { Add(Line("CloseStream", str
 void RecordingSynthesizer::ReopenStream(int stream) { Add(Line("ReopenStream", stream)); }
 void RecordingSynthesizer::LeavePlayer(int stream) { Add(Line("LeavePlayer", stream)); }
 
+void RecordingSynthesizer::DropStream(int stream) { Add(Line("DropStream", stream)); }
+
 int32_t RecordingSynthesizer::LoadFont(const std::string& path) {
   int32_t font;
   {

@@ -21,6 +21,7 @@ class RecordingSynthesizer final : public audio::Synthesizer {
   void CloseStream(int stream) override;
   void ReopenStream(int stream) override;
   void LeavePlayer(int stream) override;
+  void DropStream(int stream) override;
   int32_t LoadFont(const std::string& path) override;
   void BindDefaultBank(int stream, int32_t font, int slot) override;
   void DefaultBanksBound(int stream) override;

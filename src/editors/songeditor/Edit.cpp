@@ -144,12 +144,18 @@ void Edit::BuildControls() {
 
   FrameMixer = new QGroupBox(QStringLiteral("Midi Mixer"), this);
   FrameMixer->setGeometry(kLocatorPageWidth + 4, kTrackViewHeight + 4, 400, kEditorHeight - kTrackViewHeight - 6);
-  PictureMetrica = new QWidget(FrameMixer);
+  BuildMixer();
+  // The ruler lies over the mixer's strips.
+  PictureMetrica = new TrackView(FrameMixer);
   PictureMetrica->setGeometry(0, 0, FrameMixer->width(), FrameMixer->height());
-  PictureMetrica->setAutoFillBackground(true);
+  PictureMetrica->MouseDown = [this](int button, int x, int y) { PictureMetrica_MouseDown(button, x, y); };
+  LinePointScore = Shape(new QFrame(PictureMetrica));
+  LinePointScore->setGeometry(50, 0, 1, PictureMetrica->height());
+  LinePointScore->setStyleSheet(QStringLiteral("background: rgb(60, 60, 255);"));
   ComboTrack = new QComboBox(PictureMetrica);
-  ComboTrack->setGeometry(2, 2, 80, 20);
+  ComboTrack->setGeometry(PictureMetrica->width() - 84, 2, 80, 20);
   ComboTrack->setFocusPolicy(Qt::NoFocus);
+  connect(ComboTrack, &QComboBox::activated, this, [this] { ComboTrack_Click(); });
 
   BuildLocatorPage();
   BuildKaraokeFrames();
@@ -205,8 +211,6 @@ void Edit::BuildLocatorPage() {
   CmdLoop = Button(FrameLoc, "Loop", next(44));
   CommandSAVE = Button(FrameLoc, "Save", next(80));
   CmdLocImage = Button(FrameLoc, "Details", next(54));
-  // Opens the locator pictures window, which comes with it.
-  CmdLocImage->hide();
   connect(vbkRec, &QPushButton::clicked, this, [this] { VbkRec_Click(); });
   connect(vbkGO, &QPushButton::pressed, this, [this] { vbkGO_MouseDown(); });
   connect(LocDec, &QPushButton::pressed, this, [this] { LocDec_MouseDown(); });
@@ -215,6 +219,7 @@ void Edit::BuildLocatorPage() {
   connect(CmdJump, &QPushButton::clicked, this, [this] { CmdJump_Click(); });
   connect(CmdLoop, &QPushButton::clicked, this, [this] { CmdLoop_Click(); });
   connect(CommandSAVE, &QPushButton::clicked, this, [this] { CommandSAVE_Click(); });
+  connect(CmdLocImage, &QPushButton::clicked, this, [this] { CmdLocImage_Click(); });
 
   LabelStartLoc = Label(FrameLoc, QString(), QRect(4, 92, 200, 16));
   LabelEndLoc = Label(FrameLoc, QString(), QRect(4, 112, 200, 16));
@@ -262,6 +267,7 @@ void Edit::BuildKaraokeFrames() {
   CmdInsert = Button(FrameKar, "Insert", QRect(372, 4, 50, 20));
   move_ind = Button(FrameKar, "<", QRect(426, 4, 24, 20));
   move_av = Button(FrameKar, ">", QRect(452, 4, 24, 20));
+  BuildKaraokePage();
 }
 
 // ---- A. Initialisation ----
@@ -306,6 +312,9 @@ void Edit::UserControl_Resize() {
   FrameKar->resize(right, FrameKar->height());
   FrameMixer->resize(std::max(0, right - FrameMixer->x()), FrameMixer->height());
   PictureMetrica->resize(FrameMixer->width(), FrameMixer->height());
+  LinePointScore->resize(1, PictureMetrica->height());
+  ComboTrack->move(std::max(0, PictureMetrica->width() - ComboTrack->width() - 4), ComboTrack->y());
+  PlaceMixerStrips(18);
   PictureEdit->resize(std::max(1, right), PictureEdit->height());
   CheckLockloc->move(PictureEdit->width() - CheckLockloc->width() - 2, CheckLockloc->y());
   // The audio ruler always spans 10,000 ms.
@@ -321,6 +330,7 @@ void Edit::hideEvent(QHideEvent*) { UserControl_Hide(); }
 void Edit::UserControl_Hide() {
   if (app_.MainwLoaded() && app_.mainw().EasyInstrument) app_.mainw().EasyInstrument->hide();
   app_.midi().playState().EditorPlay.Clear();
+  if (app_.MainwLoaded()) app_.mainw().Panels.EditorOpen = false;
 }
 
 void Edit::mouseMoveEvent(QMouseEvent*) { HoverText.clear(); }

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editors/songeditor/LocatorEdits.h"
+#include "monitor/StaffScore.h"
 
 class App;
 class ClickLabel;
@@ -19,8 +21,12 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class KarLabelArea;
+struct KarLabel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QSlider;
 class QTableWidget;
 class QTimer;
 class TrackView;
@@ -79,22 +85,102 @@ class Edit : public QWidget {
   void VbkRec_Click();
   void vbkGO_MouseDown();
   void CommandSAVE_Click();
+  // The locator pictures window, modal, for a song in the database; playback halts first.
+  void CmdLocImage_Click();
   void SaveLOCATORS();
   // The selected locator: the grid's current column + 1.
   int SelectedLocator() const;
+
+  // ---- Karaoke page (EditKaraoke.cpp, EditKaraokeLabels.cpp) ----
+  // The page opened in syllable or chord mode, as its buttons open it.
+  void IN_EDIT_KAR();
+  void IN_EDIT_CHORD();
+  void OpenKaraoke(bool chords);
+  void LoadKaraokeLabels();
+  void LoadChordLabels();
+  void UnloadKaraokeLabels();
+  void AddKaraokeLabel(const std::string& text, int32_t top, int32_t index);
+  // The labels and marks of [fromMs, toMs) placed; what the follow tick calls.
+  void PlaceKarLabels(int32_t fromMs, int32_t toMs);
+  // 0 narrows the time per twip, 1 widens it.
+  void ZoomKaraokePage(int index);
+  void CheckScroll_Click();
+  // The pointer on the label area, x in twips inside it; `button` is Qt's.
+  void FrameKarEd_MouseDown(int button, double x);
+  void FrameKarEd_MouseUp(int button, double x);
+  void move_av_Click();
+  void move_ind_Click();
+  void CmdInsert_Click();
+  // The two items of the label menu: a syllable asked for, and a line break.
+  void popNewTxt_Click();
+  void PopNewCRLF_Click();
+  // Label editing: `x` of a press inside the label, of a move inside the area (twips).
+  void KarTXT_Click(int32_t index);
+  void KarTXT_MouseDown(int32_t index, int button, double x);
+  void KarTXT_MouseMove(int32_t index, int buttons, double x);
+  void KarTXT_MouseUp(int32_t index);
+  void TextKarPart_GotFocus();
+  void TextKarPart_Change();
+  void TextKarPart_KeyDown(int keyCode);
+  void TextKarPart_Validate();
+  void TextKarPart_LostFocus();
+  void NEW_INSERT(const std::string& text);
+  void DEL_KAR();
+  // Label i of the page (0 to KarLabelCount - 1).
+  KarLabel& KarTXT(int32_t index);
+  // The play line's x, twips.
+  int32_t LinePointX() const;
+
+  static constexpr int32_t kKarTimeSlots = 4097;
+  int32_t KarLabelCount = 0;
+  std::vector<int32_t> KarTimes = std::vector<int32_t>(kKarTimeSlots);
+  int32_t KarScrollOffset = 0;
+  int32_t KarSelected = -1;
+  int32_t KarFramePressX = 0;
+  int32_t KarGrabX = 0;
+  int32_t KarGrabPosition = 0;
+  QRgb KarLabelColour = 0;
+  bool KarLineStartPending = false;
+  // The build stopped at the page's last label: the later lyrics are not on the page, so the
+  // page must not be played into the song nor saved.
+  bool KarPageCut = false;
+  KarLabelArea* KarArea = nullptr;
+  QLineEdit* TextKarPart = nullptr;
+  QLabel* LabelKarPos = nullptr;
+  std::array<QPushButton*, 2> Zoom{};
+  QLabel* LabelZoom = nullptr;
 
   // ---- What the ruler, the mixer and the karaoke page fill in ----
   // The follow step's page of karaoke labels, [fromMs, toMs).
   std::function<void(int32_t fromMs, int32_t toMs)> PlaceKaraokeLabels;
   // The karaoke page opened in syllable (false) or chord (true) mode.
   std::function<void(bool chords)> OpenKaraokePage;
-  // The ruler's draw step and the mixer's refresh step, one per tick.
-  std::function<void()> DrawRuler;
-  std::function<void()> RefreshMixer;
-  // The score ruler's notes and octave for a MIDI song, and an audio song's waveform.
-  std::function<void()> BuildScoreNotes;
-  std::function<void()> FitScoreOctave;
-  std::function<void()> PrepareWaveform;
+
+  // ---- Score and waveform ruler ----
+  // The chosen channel's notes ("shtrack" from the track chooser), then REFRESH_SCORE.
+  void BuildScoreNotes();
+  void FitScoreOctave();
+  // While the ruler shows: the octave again and the page drawn afresh at the next tick.
+  void REFRESH_SCORE();
+  // The audio component has the active deck's waveform: the next tick draws it.
+  void WaveAnalysisDone();
+  // The draw step of the follow tick: a page when the page turns, the line every tick.
+  void DrawScoreRuler();
+  void ComboTrack_Click();
+  void PictureMetrica_MouseDown(int button, int x, int y);
+  // An audio song's waveform asked of the audio component for the active deck.
+  void PrepareWaveform();
+  staffscore::NoteSlots ScoreNoteTimes{};
+  staffscore::NoteSlots ScoreNotes{};
+
+  // ---- Track mixer ----
+  void MidiTrackVol_Scroll(int channel, int value);
+  // The slider's reset gesture (a double click): the setting "BaseMidiVol".
+  void MidiTrackVol_Reset(int channel);
+  void ChkMute_MouseDown(int channel);
+  void PCNG_Click(int channel);
+  // The refresh step: each control written only when the channel state differs.
+  void RefreshMixerStrips();
 
   // ---- State ----
   int32_t EditSongLength = 0;
@@ -151,8 +237,16 @@ class Edit : public QWidget {
   QPushButton* vbkGO;
   // Mixer and ruler
   QGroupBox* FrameMixer;
-  QWidget* PictureMetrica;
+  TrackView* PictureMetrica;
   QComboBox* ComboTrack;
+  QFrame* LinePointScore;
+  // Channel c at [c]; [0] unused.
+  std::array<QSlider*, 17> MidiTrackVol{};
+  std::array<QPushButton*, 17> ChkMute{};
+  std::array<QFrame*, 17> ShActiv{};
+  std::array<ClickLabel*, 17> PCNG{};
+  std::array<QLabel*, 17> ChannelNumber{};  // the captions "1" to "16"
+
   // Karaoke page
   QGroupBox* FrameKarEd;
   QGroupBox* FrameKar;
@@ -186,12 +280,25 @@ class Edit : public QWidget {
   void BuildLocatorPage();
   void BuildKaraokeFrames();
   void ShowLowerPage(uint8_t page);
+  void BuildMixer();
+  void PlaceMixerStrips(int top);
+  void DrawMidiPage();
+  void DrawAudioPage();
+  int ScoreX(double ms) const;
   void SeekTrackView(int x);
   void ShowSongBars(bool secondTrack);
   void MarkStartAndEnd();
   void MoveSelectedLocator(int32_t by);
   void SetJumpMark(bool once);
   void FocusMainPicture();
+  void BuildKaraokePage();
+  void ShowKaraokeBoxColours(bool focused);
+  void WireKaraokeBox();
+  // The song's position for the karaoke page, and whether it plays.
+  int32_t KarSongPosition() const;
+  bool KarSongPlaying() const;
+  // Refused with the page-full notice when the page holds its last label.
+  bool KarPageFull();
   // The caption text of a control, in the chosen language.
   std::string Text(int n) const;
 
@@ -200,6 +307,8 @@ class Edit : public QWidget {
   // The start and end digit marked last, so the tick restyles only on a change.
   int markedStart_ = -1;
   int markedEnd_ = -1;
+  // The lights as last shown, so the tick restyles only a change: -1 unknown.
+  std::array<int8_t, 17> lit_{};
 };
 
 // Assigns the song hook that builds the editor anew for a song loaded while it shows.

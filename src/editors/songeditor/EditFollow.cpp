@@ -86,15 +86,15 @@ void Edit::InitEDIT() {
     ShapeSign->hide();
   }
   if (kind == kMidiSong) {
-    CallHook(FitScoreOctave);
+    // The ruler's pages are the song's beats, before the song first plays too.
+    app_.midi().BuildBeatGrid();
+    FitScoreOctave();
+    PictureMetrica->ClearDrawing();
     ComboTrack->setCurrentIndex(std::clamp<int>(app_.settings().ShTrackEditor, 1, 16) - 1);
-    CallHook(BuildScoreNotes);
+    BuildScoreNotes();
     ComboTrack->show();
   } else {
-    if (kind == kAudioSong) {
-      WavePending = true;
-      CallHook(PrepareWaveform);
-    }
+    if (kind == kAudioSong) PrepareWaveform();
     ComboTrack->hide();
   }
   ShapeTrack->show();
@@ -133,10 +133,11 @@ void Edit::TimerNotify_Tick() {
   const int32_t position = playing.value_or(0);
   if (playing) LineScroll->move(position / kMsPerPixel, 0);
   MarkStartAndEnd();
-  if (!PictureMetrica->isHidden()) CallHook(DrawRuler);
-  else CallHook(RefreshMixer);
+  if (!PictureMetrica->isHidden()) DrawScoreRuler();
+  else RefreshMixerStrips();
   if (FrameKarEd->isHidden()) {
     app_.midi().playState().EditorPlay.Clear();
+    if (app_.MainwLoaded()) app_.mainw().Panels.EditorOpen = false;
     return;
   }
   const uint8_t kind = app_.playlist().CurrentSong.kind;

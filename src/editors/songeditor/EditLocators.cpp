@@ -15,7 +15,9 @@
 #include "app/Utility.h"
 #include "app/ViewFlags.h"
 #include "audio/AudioSongState.h"
+#include "audio/AudioComponent.h"
 #include "editors/songeditor/Edit.h"
+#include "editors/songeditor/LocImageW.h"
 #include "editors/songeditor/TrackView.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/ClickLabel.h"
@@ -242,6 +244,31 @@ void Edit::SetJumpMark(bool once) {
 void Edit::CmdJump_Click() { SetJumpMark(true); }
 
 void Edit::CmdLoop_Click() { SetJumpMark(false); }
+
+// ---- 9. The pictures window ----
+
+void Edit::CmdLocImage_Click() {
+  if (app_.playlist().CurrentSong.cell.id != 0) {
+    // Playback halts first: the window is modal, the song would play on unseen.
+    PlayState& play = app_.midi().playState();
+    const uint8_t kind = app_.playlist().CurrentSong.kind;
+    if (kind == kMidiSong && app_.timer().state().Running) {
+      app_.timer().StopSequencerTimer();
+      play.Paused.Set();
+      app_.midi().AllNotesOff();
+    } else if (kind == kAudioSong) {
+      audio::AudioComponent& audio = app_.audioComponent();
+      const audio::AudioPlayerNumber deck = app_.audioState().ActiveDeck;
+      if (audio.State(deck) == audio::AudioPlayerState::Playing) {
+        audio.Pause(deck);
+        play.Paused.Set();
+      }
+    }
+    LocImageW window(app_, app_.MainwLoaded() ? static_cast<QWidget*>(&app_.mainw()) : this);
+    window.exec();
+  }
+  FocusMainPicture();
+}
 
 void Edit::CommandSAVE_Click() {
   SaveLOCATORS();

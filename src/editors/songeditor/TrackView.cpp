@@ -4,12 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-const QColor kBackground(24, 24, 24);
-
-}  // namespace
-
 TrackView::TrackView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -17,14 +11,14 @@ TrackView::TrackView(QWidget* parent) : QWidget(parent) {
 
 void TrackView::ClearDrawing() {
   if (drawing_.size() != size()) drawing_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  drawing_.fill(kBackground);
+  drawing_.fill(Background);
   update();
 }
 
 QImage& TrackView::Drawing() {
   if (drawing_.size() != size()) {
     QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    grown.fill(kBackground);
+    grown.fill(Background);
     QPainter(&grown).drawImage(0, 0, drawing_);
     drawing_ = grown;
   }

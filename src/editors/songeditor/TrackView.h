@@ -16,6 +16,7 @@ class TrackView : public QWidget {
   // The drawing that stays, grown to the view's size.
   QImage& Drawing();
   QColor ForeColour = Qt::white;
+  QColor Background{24, 24, 24};
 
   std::function<void(int button, int x, int y)> MouseDown;
   std::function<void(int buttons, int x, int y)> MouseMove;

@@ -5,10 +5,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "online/catalogue/CatalogueSong.h"
 
 class App;
+
+// The grid's order: one of five columns, ascending or descending, or none (the table's order).
+struct CatalogueOrder {
+  enum Column : uint8_t { idSong, titleSong, nameArtist, rankSong, rankArtist };
+  bool set = false;
+  Column column = idSong;
+  bool descending = false;
+  bool operator==(const CatalogueOrder&) const = default;
+};
+
+// A selection of cSongs: its statement and the values bound to its places.
+struct CatalogueSelection {
+  std::string sql;
+  std::vector<std::string> values;
+};
 
 class CatalogueStore {
  public:
@@ -31,7 +47,16 @@ class CatalogueStore {
   // The whole body of `url` ("" on a failure), the wait window's title following the bytes.
   std::string DownloadWithProgress(const std::string& url);
 
-  // The rows read by the last rebuild, in file order.
+  // The selection for the filter boxes' texts, an artist id ("" for none) and an order, and
+  // the rows it gives (FillCatalogueGrid). Texts are matched as wildcard patterns anywhere in
+  // the column, in any letter case; the artist text loses its apostrophes when a title text
+  // is given too. False when the database cannot be opened or refuses the selection (a text
+  // that is no valid pattern): the rows stay as they were.
+  static CatalogueSelection QueryCatalogue(const std::string& title, const std::string& artist,
+                                           const CatalogueOrder& order, const std::string& artistId);
+  bool FillCatalogueGrid(const CatalogueSelection& selection);
+
+  // The rows of the last selection (or of the last rebuild), in their order.
   CatalogueRows& Rows() { return rows_; }
   // Bytes received by the current download.
   int64_t ByteTotal() const { return byteTotal_; }

@@ -25,15 +25,13 @@
 #include "platform/Dialogs.h"
 #include "playlist/SongCell.h"
 #include "songtools/SongExportState.h"
+#include "songtools/windows/MP3ExpControl.h"
 
 namespace {
 
 constexpr int kTextClose = 103;
 constexpr int kTextAbort = 280;
 constexpr int kEscape = 27;
-constexpr int kTwipsPerPixel = 15;
-// The MP3 quality panel that the ">" buttons show is 255 twips wide.
-constexpr int kQualityPanelTwips = 255;
 constexpr int kIconSize = 32;
 
 QString Indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
@@ -249,9 +247,8 @@ void SaveForm::BuildControls() {
   CmdExportMidiMp3 =
       PictureButton(MidiFrame, "CmdExportMidiMp3", QStringLiteral("Mp3 Export"), SheetIcon(QStringLiteral("MP3"), mp3));
   CmdOptMidiMp3 = CaptionButton(MidiFrame, "CmdOptMidiMp3", QStringLiteral(">"), QStringLiteral("Mp3 converter settings"));
-  MP3ExpControl2 = new QFrame(MidiFrame);
+  MP3ExpControl2 = new MP3ExpControl(app_, MidiFrame);
   MP3ExpControl2->setObjectName(QStringLiteral("MP3ExpControl2"));
-  MP3ExpControl2->hide();
   auto* buttons = new QGridLayout;
   buttons->addWidget(CommandSaveFisic, 0, 0);
   buttons->addWidget(CmdAllF10Midi, 0, 1);
@@ -262,7 +259,9 @@ void SaveForm::BuildControls() {
   mp3Row->addWidget(CmdExportMidiMp3);
   mp3Row->addWidget(CmdOptMidiMp3);
   buttons->addLayout(mp3Row, 2, 0, 1, 2, Qt::AlignLeft);
-  buttons->addWidget(MP3ExpControl2, 3, 0, 1, 2);
+  // The panel spans into a stretching column, so the buttons keep their places when it unfolds.
+  buttons->addWidget(MP3ExpControl2, 3, 0, 1, 3, Qt::AlignLeft);
+  buttons->setColumnStretch(2, 1);
   side->addLayout(buttons);
   side->addStretch();
   frame->addLayout(side);
@@ -272,12 +271,10 @@ void SaveForm::BuildControls() {
   CmdExportMP3 =
       PictureButton(this, "CmdExportMP3", QStringLiteral("Mp3 Export"), SheetIcon(QStringLiteral("MP3"), mp3));
   CmdOptMp3 = CaptionButton(this, "CmdOptMp3", QStringLiteral(">"), QStringLiteral("Mp3 converter settings"));
-  MP3ExpControl1 = new QFrame(this);
+  MP3ExpControl1 = new MP3ExpControl(app_, this);
   MP3ExpControl1->setObjectName(QStringLiteral("MP3ExpControl1"));
-  MP3ExpControl1->setFixedWidth(kQualityPanelTwips / kTwipsPerPixel);
   CmdExportMP3->hide();
   CmdOptMp3->hide();
-  MP3ExpControl1->hide();
   CmdSaveVirtually = PictureButton(this, "CmdSaveVirtually", QStringLiteral("Save Virtually"), DatabaseIcon());
   CmdSaveVirtually->setEnabled(false);
   cmd_abort = CaptionButton(this, "cmd_abort", QString::fromStdString(app_.LangText(kTextAbort)), QStringLiteral("ABORT"));
@@ -295,13 +292,14 @@ void SaveForm::BuildControls() {
   connect(CmdClose, &QToolButton::clicked, this, &SaveForm::CmdClose_Click);
   connect(CmdSaveVirtually, &QToolButton::clicked, this, &SaveForm::CmdSaveVirtually_Click);
   connect(CommandSaveFisic, &QToolButton::clicked, this, &SaveForm::CommandSaveFisic_Click);
-  // The audio export and the queue's batch are not built yet: each of their buttons says so.
-  for (QToolButton* button : {CmdAllF10Midi, CmdAllF10Wav, CommandExport, CmdExportMidiMp3, CmdOptMidiMp3,
-                              CmdExportMP3, CmdOptMp3, cmd_abort})
-    connect(button, &QToolButton::clicked, this, [this, button] {
-      const QString what = button->toolTip().isEmpty() ? button->text() : button->toolTip();
-      app_.dialogs().Info(windowTitle().toStdString(), (what + QStringLiteral(" \u2013 not available yet")).toStdString());
-    });
+  connect(CmdAllF10Midi, &QToolButton::clicked, this, &SaveForm::CmdAllF10Midi_Click);
+  connect(CmdAllF10Wav, &QToolButton::clicked, this, &SaveForm::CmdAllF10Wav_Click);
+  connect(CommandExport, &QToolButton::clicked, this, &SaveForm::CommandExport_Click);
+  connect(CmdExportMidiMp3, &QToolButton::clicked, this, &SaveForm::CmdExportMidiMp3_Click);
+  connect(CmdOptMidiMp3, &QToolButton::clicked, this, &SaveForm::CmdOptMidiMp3_Click);
+  connect(CmdExportMP3, &QToolButton::clicked, this, &SaveForm::CmdExportMP3_Click);
+  connect(CmdOptMp3, &QToolButton::clicked, this, &SaveForm::CmdOptMp3_Click);
+  connect(cmd_abort, &QToolButton::clicked, this, &SaveForm::cmd_abort_Click);
 }
 
 // The header is one label, as the design's: its words are spaced out to stand over the

@@ -9,9 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class App;
+class MP3ExpControl;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -19,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+struct SongCell;
 
 class SaveForm : public QDialog {
   Q_OBJECT
@@ -78,8 +82,8 @@ class SaveForm : public QDialog {
   QToolButton* CommandExport;
   QToolButton* CmdExportMidiMp3;
   QToolButton* CmdOptMidiMp3;
-  QFrame* MP3ExpControl2;
-  QFrame* MP3ExpControl1;
+  MP3ExpControl* MP3ExpControl2;
+  MP3ExpControl* MP3ExpControl1;
   QToolButton* CmdExportMP3;
   QToolButton* CmdOptMp3;
   QToolButton* CmdSaveVirtually;
@@ -118,6 +122,32 @@ class SaveForm : public QDialog {
   void CommandSaveFisic_Click();
   void SaveMidiPhysically();
 
+  // Audio exports (SaveFormAudio.cpp)
+  // Either ">" button unfolds the MP3 quality panel beside it.
+  void CmdOptMp3_Click();
+  void CmdOptMidiMp3_Click();
+  // The current WAV song encoded into an MP3 file, the window open meanwhile.
+  void CmdExportMP3_Click();
+  // Ask, then render the current MIDI song to a WAV file, or on to an MP3 file.
+  void CommandExport_Click();
+  void CmdExportMidiMp3_Click();
+  // The window closes and the song renders; the main window's export events finish it.
+  void ExportMidiToAudio(bool mp3);
+  // Refused without the synthesizer; otherwise asked, and on Yes exported.
+  void AskMidiToAudio(bool mp3);
+
+  // The play queue's batch export (SaveFormBatch.cpp)
+  void CmdAllF10Midi_Click();
+  void CmdAllF10Wav_Click();
+  // Starts the run over the queue (mode 0 MIDI files, -1 WAV files). It goes on from the event
+  // loop, a song at a time (the WAV run at each render's end), and ends with its summary and
+  // the window's close; the window stays busy meanwhile.
+  void ExportAllF10(int16_t mode);
+  bool SaveF10SongMidi(const std::string& target);
+  bool WriteF10RenderMidi(const std::string& path);
+  // Stops the run after the song under way, whose render is stopped.
+  void cmd_abort_Click();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -126,10 +156,34 @@ class SaveForm : public QDialog {
   void reject() override;
 
  private:
+  // A batch run: what it was asked, where it stands and what it did so far.
+  struct BatchRun {
+    int16_t mode = 0;
+    std::string folder;
+    int32_t slot = -1;
+    int16_t autostart = 0;
+    // The boxes as the run began: a song without lyrics or chords clears its box, not the
+    // run's choice.
+    bool withLyrics = false;
+    bool withChords = false;
+    std::vector<std::string> songFiles;  // every queue song's own file, never written over
+    std::vector<std::string> writtenFiles;
+    int written = 0;
+    int failed = 0;
+    int skipped = 0;
+    std::string rendering;  // the WAV target of the render under way
+  };
   void BuildControls();
   QWidget* BuildChannelTable();
   void ShowFrameEnabled(bool enabled);
+  // The batch's steps: the next exportable slot, a render's end, the run's end.
+  void BatchNext();
+  void BatchRendered();
+  void BatchEnd();
+  bool BatchExport(const SongCell& song);
+  std::string BatchTarget(const SongCell& song) const;
 
   App& app_;
   bool closed_ = false;
+  std::optional<BatchRun> run_;
 };
