@@ -27,6 +27,8 @@ CataloguePanelFixture::CataloguePanelFixture()
 void CataloguePanelFixture::LoadWindow() {
   app().options().SetDefaultOptions();
   S().Autostart = 0;
+  // The load's own version check would ask the test's server before the panel does.
+  S().Autocheck = false;
   app().mainw();
 }
 
