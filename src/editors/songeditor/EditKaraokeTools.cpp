@@ -54,16 +54,17 @@ void Edit::BuildKaraokeTools() {
   Label23->setGeometry(376, 6, 64, 16);
   CommandSAVEfile = new QPushButton(QStringLiteral("Save"), FrameKar);
   CommandSAVEfile->setGeometry(442, 4, 44, 20);
-  SliderShift = PushAndReturnSlider(FrameKar, kShiftMost, QRect(672, 4, 110, 20));
+  // The sliders after the buttons, their titles on the row under the mode box's.
+  SliderShift = PushAndReturnSlider(FrameKar, kShiftMost, QRect(492, 4, 100, 20));
   lblShAmt = new QLabel(QStringLiteral("0"), FrameKar);
-  lblShAmt->setGeometry(784, 6, 50, 16);
+  lblShAmt->setGeometry(594, 6, 44, 16);
   Label24 = new QLabel(QStringLiteral("SHIFT - SLIDE"), FrameKar);
-  Label24->setGeometry(672, 30, 160, 16);
-  SliderExpand = PushAndReturnSlider(FrameKar, kStretchMost, QRect(840, 4, 110, 20));
+  Label24->setGeometry(492, 52, 148, 16);
+  SliderExpand = PushAndReturnSlider(FrameKar, kStretchMost, QRect(642, 4, 100, 20));
   lblExpand = new QLabel(QStringLiteral("0"), FrameKar);
-  lblExpand->setGeometry(952, 6, 50, 16);
+  lblExpand->setGeometry(744, 6, 52, 16);
   Label25 = new QLabel(QStringLiteral("COLLAPSE - EXPAND"), FrameKar);
-  Label25->setGeometry(840, 30, 160, 16);
+  Label25->setGeometry(642, 52, 154, 16);
   for (QPushButton* b : {CmdTestKar, CommandSAVEfile}) b->setFocusPolicy(Qt::NoFocus);
   connect(SliderShift, &QSlider::valueChanged, this, [this](int v) {
     if (v != 0) ShiftLabelTimes();
