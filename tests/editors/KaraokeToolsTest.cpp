@@ -302,9 +302,13 @@ TEST_F(KaraokeTools, SavingAMidiSongWritesItsLyricsAndKeepsEveryOtherEvent) {
   EXPECT_EQ(Bytes(path), before) << "No writes nothing";
   EXPECT_TRUE(ShowedDialog("Warning!", "Overwrite the karaoke-text with the changes?"));
 
+  PlayTo(1200);
+  const int32_t playing = MidiPosition();
   dialogs().AnswerMessage(platform::MsgAnswer::Yes);
   e.CommandSAVEfile_Click();
   ASSERT_NE(Bytes(path), before);
+  EXPECT_EQ(M().songClock().Clock, playing) << "the position found again in the re-sorted list";
+  EXPECT_EQ(SongLyrics(), (std::vector<Timed>{{1000, "one"}, {2500, "zwei"}}));
   // Read back by the program's own loader.
   ASSERT_TRUE(Load(path, "KAR", AddSong("KAR", "Again")));
   EXPECT_EQ(SongLyrics(), (std::vector<Timed>{{1000, "one"}, {2500, "zwei"}}));

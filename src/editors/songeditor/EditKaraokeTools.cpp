@@ -125,7 +125,7 @@ void Edit::StretchLabelTimes() {
   TimerNotify->start();
   // The test play toggles pause; the stretch leaves the song as it was.
   TEST_KAR();
-  if (app_.MainwLoaded()) app_.mainw().pause_resume();
+  if (!KarPageCut && app_.MainwLoaded()) app_.mainw().pause_resume();
   KarPageStart = -1;
 }
 
@@ -209,17 +209,21 @@ bool Edit::SaveLabelsToMidi() {
   std::vector<std::string> captions = KarCaptions();
   const kartools::KarPage page{captions, KarTimes, KarLabelCount, KarScrollOffset};
   SyncroKaraoke& sync = app_.syncro();
-  // The events are replaced twice (in memory, then for the file): the tick stays out of both.
+  // The events are replaced twice (in memory, then for the file) and re-sorted: the tick stays
+  // out until the position is found again by time in the new list.
   BusyScope busy(midi.playState());
+  int32_t position = edits_.PlayingPosition().value_or(0);
+  bool saved = false;
   if (sync.Table.ChordMode != 0) {
     const int32_t n = kartools::ApplyToMidiChords(app_, page);
     sync.Table.Count = n;
-    if (n > 0 && !sync.SaveSyncToMidi(path, n)) return false;
-  } else if (!kartools::ApplyToMidiLyrics(app_, page)) {
-    return false;
+    saved = (n == 0 || sync.SaveSyncToMidi(path, n)) && sync.SaveSyncToMidi(path, 0);
+  } else {
+    // The writer puts the new file in the song's place only once it is whole.
+    saved = kartools::ApplyToMidiLyrics(app_, page) && sync.SaveSyncToMidi(path, 0);
   }
-  // The writer puts the new file in the song's place only once it is whole.
-  return sync.SaveSyncToMidi(path, 0);
+  midi.SeekTo(position, true);
+  return saved;
 }
 
 bool Edit::SaveLabelsToAudio() {
