@@ -54,17 +54,18 @@ void Edit::BuildKaraokeTools() {
   Label23->setGeometry(376, 6, 64, 16);
   CommandSAVEfile = new QPushButton(QStringLiteral("Save"), FrameKar);
   CommandSAVEfile->setGeometry(442, 4, 44, 20);
-  // The sliders after the buttons, their titles on the row under the mode box's.
-  SliderShift = PushAndReturnSlider(FrameKar, kShiftMost, QRect(492, 4, 100, 20));
-  lblShAmt = new QLabel(QStringLiteral("0"), FrameKar);
-  lblShAmt->setGeometry(594, 6, 44, 16);
+  // The sliders on the row under the text box, each after its title, inside the frame's width
+  // on the narrowest window.
   Label24 = new QLabel(QStringLiteral("SHIFT - SLIDE"), FrameKar);
-  Label24->setGeometry(492, 52, 148, 16);
-  SliderExpand = PushAndReturnSlider(FrameKar, kStretchMost, QRect(642, 4, 100, 20));
-  lblExpand = new QLabel(QStringLiteral("0"), FrameKar);
-  lblExpand->setGeometry(744, 6, 52, 16);
+  Label24->setGeometry(4, 52, 96, 16);
+  SliderShift = PushAndReturnSlider(FrameKar, kShiftMost, QRect(100, 50, 120, 20));
+  lblShAmt = new QLabel(QStringLiteral("0"), FrameKar);
+  lblShAmt->setGeometry(224, 52, 50, 16);
   Label25 = new QLabel(QStringLiteral("COLLAPSE - EXPAND"), FrameKar);
-  Label25->setGeometry(642, 52, 154, 16);
+  Label25->setGeometry(280, 52, 142, 16);
+  SliderExpand = PushAndReturnSlider(FrameKar, kStretchMost, QRect(422, 50, 110, 20));
+  lblExpand = new QLabel(QStringLiteral("0"), FrameKar);
+  lblExpand->setGeometry(534, 52, 60, 16);
   for (QPushButton* b : {CmdTestKar, CommandSAVEfile}) b->setFocusPolicy(Qt::NoFocus);
   connect(SliderShift, &QSlider::valueChanged, this, [this](int v) {
     if (v != 0) ShiftLabelTimes();
@@ -79,8 +80,6 @@ void Edit::BuildKaraokeTools() {
   connect(CmdRestore, &QPushButton::clicked, this, [this] { CmdRestore_Click(); });
   connect(CmdSyncroT, &QPushButton::clicked, this, [this] { CmdSyncroT_Click(); });
   connect(CmdSyncroA, &QPushButton::clicked, this, [this] { CmdSyncroA_Click(); });
-  CmdSyncroT->show();
-  CmdSyncroA->show();
 }
 
 std::vector<std::string> Edit::KarCaptions() const {
