@@ -350,6 +350,11 @@ TEST_F(KaraokeTools, SavingAnAudioSongWritesItsBlockAndRestoringTakesBothOut) {
   // The song is loaded again with the new timing.
   e.IN_EDIT_KAR();
   EXPECT_EQ(Labels(e), (std::vector<Timed>{{1000, "Twin"}, {1001, "kel"}, {1002, "$"}}));
+  // In syllable mode an emptied label keeps its time in the block.
+  e.KarTXT(0).caption.clear();
+  dialogs().AnswerMessage(platform::MsgAnswer::Yes);
+  e.CommandSAVEfile_Click();
+  EXPECT_NE(Bytes(mp3).find("<LX5SYNCT>1000||1001|kel|1002|\r|"), std::string::npos);
 
   // Chord mode: the empty chord is left out of the block.
   e.IN_EDIT_CHORD();
