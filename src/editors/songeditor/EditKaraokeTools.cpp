@@ -51,9 +51,9 @@ void Edit::BuildKaraokeTools() {
   CmdTestKar = new QPushButton(QStringLiteral(">"), FrameKar);
   CmdTestKar->setGeometry(344, 4, 30, 20);
   Label23 = new QLabel(QStringLiteral("Test- Play"), FrameKar);
-  Label23->setGeometry(376, 6, 64, 16);
+  Label23->setGeometry(376, 6, 70, 16);
   CommandSAVEfile = new QPushButton(QStringLiteral("Save"), FrameKar);
-  CommandSAVEfile->setGeometry(442, 4, 44, 20);
+  CommandSAVEfile->setGeometry(448, 4, 44, 20);
   // The sliders on the row under the text box, each after its title, inside the frame's width
   // on the narrowest window.
   Label24 = new QLabel(QStringLiteral("SHIFT - SLIDE"), FrameKar);
