@@ -40,7 +40,8 @@ TSAN_SKIP = ProgramWithoutSequencer.StartsAndListsAndOpensTheRecordingPort \
   ExtraSoundsFile.DamagedAndRandomFiles UserSoundFiles.DamagedAndRandomFiles SynthSettingsWindow. \
   BankFile.DamagedAndRandomFiles SongEditorShell. LocatorPage. LocatorSave. DeckView. MasterTranspose. \
   MasterTransposeRun. DigitalPiano. DigitalPianoBank. DigitalPianoOnSynth. ExplorerList. ExplorerActions. \
-  SamplePads. PreListening. ScoreRuler. TrackMixer. LocatorPictures. KaraokePage. KaraokeLabels.
+  SamplePads. PreListening. ScoreRuler. TrackMixer. LocatorPictures. KaraokePage. KaraokeLabels. \
+  KaraokeTools.
 # ctest runs a few cases per process (cmake/TestShards.cmake), so the skipped cases are left out
 # by gtest's filter: any case whose full name holds one of the names above.
 empty :=

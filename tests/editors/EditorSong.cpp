@@ -6,8 +6,16 @@
 #include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <tuple>
+
+#include <gtest/gtest.h>
 
 #include "app/App.h"
+#include "editors/songeditor/Edit.h"
+#include "sequencer/EventList.h"
+#include "sequencer/MidiEngine.h"
+#include "sequencer/modMultimediaTimer.h"
 #include "app/Settings.h"
 #include "app/SongLoaders.h"
 #include "mainwindow/BrowseW.h"
@@ -44,6 +52,46 @@ int32_t EditorSong::AddSong(const std::string& type, const std::string& title) {
 bool EditorSong::Load(const std::string& path, const std::string& type, int32_t id, const std::string& title) {
   return app().songLoaders().LoadListSong(SongCell{title, path, type, id, 0, ""});
 }
+
+std::string EditorSong::KaraokeSong(const std::vector<std::pair<int32_t, std::string>>& lyrics, int32_t lengthMs,
+                                    const std::string& name) {
+  // (time, 0 lyric / 1 note on / 2 note off, text)
+  std::vector<std::tuple<int32_t, int, std::string>> events;
+  for (const auto& [time, text] : lyrics) events.emplace_back(time, 0, text);
+  for (int32_t beat = 250; beat <= lengthMs; beat += 250) {
+    events.emplace_back(beat, 1, "");
+    events.emplace_back(beat + 100, 2, "");
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const auto& x, const auto& y) { return std::get<0>(x) < std::get<0>(y); });
+  SmfBuilder smf(0, 500);
+  int32_t now = 0;
+  for (const auto& [time, kind, text] : events) {
+    const auto delta = uint32_t(time - now);
+    now = time;
+    if (kind == 0) smf.Lyric(delta, text);
+    else if (kind == 1) smf.NoteOn(delta, 1, 60, 90);
+    else smf.NoteOff(delta, 1, 60);
+  }
+  return Song(name, smf.Bytes());
+}
+
+Edit& EditorSong::Open(const std::string& path, bool chords, const std::string& type) {
+  Edit& editor = ShowEditor();
+  EXPECT_TRUE(Load(path, type, AddSong(type)));
+  if (chords) editor.IN_EDIT_CHORD();
+  else editor.IN_EDIT_KAR();
+  return editor;
+}
+
+int32_t EditorSong::MidiPosition() { return M().eventList().Time[size_t(M().songClock().EventIndex)]; }
+
+void EditorSong::PlayTo(int32_t ms) {
+  if (!app().timer().state().Running) StartTimer(10);
+  TickUntil([&] { return MidiPosition() >= ms; });
+}
+
+bool EditorSong::Playing() { return bool(app().timer().state().Running); }
 
 std::string EditorSong::MidiSong(int seconds, const std::string& name) {
   SmfBuilder smf(0, 480);

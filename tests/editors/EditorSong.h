@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/SongFixture.h"
 #include "support/SongRows.h"
@@ -33,6 +35,17 @@ class EditorSong : public SongFixture {
   bool Load(const std::string& path, const std::string& type, int32_t id, const std::string& title = "My Song");
   // A MIDI song with a note every 500 ms on channel 1 up to `seconds`, 120 BPM, 4/4.
   std::string MidiSong(int seconds, const std::string& name = "song.mid");
+  // A karaoke MIDI song a tick a millisecond: the lyric events (time, text), and a note every
+  // 250 ms to `lengthMs`, so that the position the editor sees steps by 250 ms.
+  std::string KaraokeSong(const std::vector<std::pair<int32_t, std::string>>& lyrics, int32_t lengthMs,
+                          const std::string& name);
+  // The song loaded, the editor shown and its karaoke page opened in syllable or chord mode.
+  Edit& Open(const std::string& path, bool chords = false, const std::string& type = "KAR");
+  // The time of the MIDI event last played.
+  int32_t MidiPosition();
+  // Plays by hand ticks until the song is at `ms`.
+  void PlayTo(int32_t ms);
+  bool Playing();
   // A stereo WAV of `ms` of quiet sound.
   std::string WavSong(int ms, const std::string& name = "song.wav");
   // An MP3 made from such a WAV; "" without the lame program.

@@ -65,33 +65,9 @@ class KaraokePage : public EditorSong {
   // A karaoke MIDI song, a tick a millisecond: the lyric events, and a note every 250 ms to
   // `lengthMs`, so that the position the editor sees steps by 250 ms.
   std::string KarSong(const std::vector<Entry>& entries, int32_t lengthMs = 30000, const std::string& name = "kar.kar") {
-    // (time, 0 lyric / 1 note on / 2 note off, text)
-    std::vector<std::tuple<int32_t, int, std::string>> events;
-    for (const Entry& e : entries) events.emplace_back(e.time, 0, e.text);
-    for (int32_t beat = 250; beat <= lengthMs; beat += 250) {
-      events.emplace_back(beat, 1, "");
-      events.emplace_back(beat + 100, 2, "");
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const auto& x, const auto& y) { return std::get<0>(x) < std::get<0>(y); });
-    SmfBuilder smf(0, 500);
-    int32_t now = 0;
-    for (const auto& [time, kind, text] : events) {
-      const auto delta = uint32_t(time - now);
-      now = time;
-      if (kind == 0) smf.Lyric(delta, text);
-      else if (kind == 1) smf.NoteOn(delta, 1, 60, 90);
-      else smf.NoteOff(delta, 1, 60);
-    }
-    return Song(name, smf.Bytes());
-  }
-  // The song loaded, the editor shown and its karaoke page opened in syllable or chord mode.
-  Edit& Open(const std::string& path, bool chords = false, const std::string& type = "KAR") {
-    Edit& editor = ShowEditor();
-    EXPECT_TRUE(Load(path, type, AddSong(type)));
-    if (chords) editor.IN_EDIT_CHORD();
-    else editor.IN_EDIT_KAR();
-    return editor;
+    std::vector<std::pair<int32_t, std::string>> lyrics;
+    for (const Entry& e : entries) lyrics.emplace_back(e.time, e.text);
+    return KaraokeSong(lyrics, lengthMs, name);
   }
   std::vector<Shown> Labels(Edit& e) {
     std::vector<Shown> out;
@@ -99,13 +75,6 @@ class KaraokePage : public EditorSong {
       out.push_back({e.KarTXT(i).caption.toStdString(), e.KarTimes[size_t(i)]});
     return out;
   }
-  int32_t MidiPosition() { return M().eventList().Time[size_t(M().songClock().EventIndex)]; }
-  // Plays by hand ticks until the song is at `ms`.
-  void PlayTo(int32_t ms) {
-    if (!app().timer().state().Running) StartTimer(10);
-    TickUntil([&] { return MidiPosition() >= ms; });
-  }
-  bool Playing() { return bool(app().timer().state().Running); }
   void Key(QWidget* target, int qtKey, const QString& text = {}) {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
       QKeyEvent event(type, qtKey, Qt::NoModifier, text);

@@ -11,35 +11,20 @@
 #include <string>
 #include <thread>
 
+#include "TimerThreadSong.h"
 #include "app/App.h"
 #include "app/Settings.h"
 #include "editors/songeditor/LocatorEdits.h"
-#include "platform/PeriodicTimer.h"
 #include "playlist/SongCell.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SequencerState.h"
 #include "sequencer/modMultimediaTimer.h"
 #include "songdb/SongSettings.h"
 #include "support/SmfBuilder.h"
-#include "support/SongFixture.h"
 
 namespace {
 
-class LocatorEditsRace : public SongFixture {
- protected:
-  LocatorEditsRace()
-      : SongFixture([](PlatformLayers& layers) { layers.timers = std::make_unique<platform::SystemTimerService>(); }) {}
-
-  // Waits, yielding, until the song clock holds `reached`; false after 20 s.
-  bool AwaitClock(const std::function<bool(double)>& reached) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!reached(M().songClock().Clock)) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  }
-};
+using LocatorEditsRace = TimerThreadSong;
 
 // A busy song: a note every 20 ms for 20 s, and markers that become its locators.
 std::string BusySong() {

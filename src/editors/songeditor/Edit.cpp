@@ -240,10 +240,11 @@ void Edit::BuildLocatorPage() {
   LabelInfo = Label(FrameLoc, QString(), QRect(4, 130, kLocatorPageWidth - 8, 26));
   LabelInfo->setStyleSheet(QStringLiteral("font-size: 9px;"));
   // The lyric timing buttons of this frame belong to the karaoke tools.
-  CmdSyncroT = Button(FrameLoc, "Syncro T", QRect(340, 110, 40, 18));
-  CmdSyncroA = Button(FrameLoc, "Syncro A", QRect(384, 110, 40, 18));
-  CmdSyncroT->hide();
-  CmdSyncroA->hide();
+  // The lyric timing buttons of this frame belong to the karaoke tools: syllables and chords,
+  // right of the digit rows under their title.
+  Label(FrameLoc, QStringLiteral("Syncro"), QRect(404, 92, 60, 14));
+  CmdSyncroT = Button(FrameLoc, "T", QRect(404, 110, 28, 18));
+  CmdSyncroA = Button(FrameLoc, "A", QRect(434, 110, 28, 18));
 }
 
 void Edit::BuildKaraokeFrames() {

@@ -130,6 +130,36 @@ class Edit : public QWidget {
   KarLabel& KarTXT(int32_t index);
   // The play line's x, twips.
   int32_t LinePointX() const;
+  // ---- Karaoke page tools (EditKaraokeTools.cpp) ----
+  void ShiftLabelTimes();
+  void StretchLabelTimes();
+  void CmdtoUpper_Click();
+  void CmdMagic_Click();
+  // Test play: the labels become the playing song's lyrics (or chords).
+  void TEST_KAR();
+  void CmdTestKar_Click();
+  void ApplyLabelsToMidiLyrics();
+  void ApplyLabelsToAudioLyrics();
+  int32_t ApplyLabelsToMidiChords();
+  void ApplyLabelsToAudioChords();
+  void CommandSAVEfile_Click();
+  bool SaveLabelsToMidi();
+  bool SaveLabelsToAudio();
+  void CmdRestore_Click();
+  void CmdSyncroT_Click();
+  void CmdSyncroA_Click();
+  // The next test play leaves playing or paused as it is.
+  bool KarKeepPause = false;
+  int16_t KarLastShift = 0;
+  QSlider* SliderShift = nullptr;
+  QSlider* SliderExpand = nullptr;
+  QLabel* Label24 = nullptr;
+  QLabel* Label25 = nullptr;
+  QLabel* lblShAmt = nullptr;
+  QLabel* lblExpand = nullptr;
+  QPushButton* CmdTestKar = nullptr;
+  QLabel* Label23 = nullptr;
+  QPushButton* CommandSAVEfile = nullptr;
 
   static constexpr int32_t kKarTimeSlots = 4097;
   int32_t KarLabelCount = 0;
@@ -292,6 +322,12 @@ class Edit : public QWidget {
   void SetJumpMark(bool once);
   void FocusMainPicture();
   void BuildKaraokePage();
+  void BuildKaraokeTools();
+  // The page's captions out of its labels, and back into them (colours kept).
+  std::vector<std::string> KarCaptions() const;
+  void SetKarCaptions(const std::vector<std::string>& captions);
+  // Refused with the page-full notice when the page's build stopped at its last label.
+  bool KarPageRefused();
   void ShowKaraokeBoxColours(bool focused);
   void WireKaraokeBox();
   // The song's position for the karaoke page, and whether it plays.
@@ -299,6 +335,7 @@ class Edit : public QWidget {
   bool KarSongPlaying() const;
   // Refused with the page-full notice when the page holds its last label.
   bool KarPageFull();
+  void ShowPageFullNotice();
   // The caption text of a control, in the chosen language.
   std::string Text(int n) const;
 

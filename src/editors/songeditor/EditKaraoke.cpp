@@ -125,6 +125,7 @@ void Edit::BuildKaraokePage() {
   connect(CmdInsert, &QPushButton::clicked, this, [this] { CmdInsert_Click(); });
   connect(move_av, &QPushButton::clicked, this, [this] { move_av_Click(); });
   connect(move_ind, &QPushButton::clicked, this, [this] { move_ind_Click(); });
+  BuildKaraokeTools();
   OpenKaraokePage = [this](bool chords) { OpenKaraoke(chords); };
   PlaceKaraokeLabels = [this](int32_t from, int32_t to) { PlaceKarLabels(from, to); };
 }
@@ -151,11 +152,15 @@ bool Edit::KarSongPlaying() const {
 
 bool Edit::KarPageFull() {
   if (KarLabelCount < KarLabelArea::kMaxLabels) return false;
+  ShowPageFullNotice();
+  return true;
+}
+
+void Edit::ShowPageFullNotice() {
   app_.dialogs().Warning(app_.LangText(kTextWarning),
                          "The page holds at most " + std::to_string(KarLabelArea::kMaxLabels) +
                              " labels: the song's later lyrics are not on it, so it can be neither "
                              "played into the song nor saved.");
-  return true;
 }
 
 // ---- Opening ----
@@ -179,6 +184,9 @@ void Edit::OpenKaraoke(bool chords) {
   FrameKar->show();
   KarSelected = -1;
   KarPageStart = -1;
+  // The shift shown adds up from here until the page opens again.
+  lblShAmt->setText(QStringLiteral("0"));
+  lblExpand->setText(QStringLiteral("0"));
   if (kind == kMidiSong) app_.midi().StopAll();
   else app_.audioComponent().Seek(audio::AudioPlayerNumber(app_.audioState().ActiveDeck), 0);
   if (w) {
