@@ -34,6 +34,7 @@
 #include "sequencer/modMultimediaTimer.h"
 #include "songtools/SongExportState.h"
 #include "songtools/windows/SaveForm.h"
+#include "support/Cc31Song.h"
 #include "support/EventLoop.h"
 #include "support/SmfBuilder.h"
 
@@ -200,19 +201,9 @@ TEST_F(KaraokePage, OpeningStartsTheSongForTheEditorAndAnotherPageEndsIt) {
 
 TEST_F(KaraokePage, AControllerThirtyOneSongIsOfferedForSavingAndThePageStaysShut) {
   // Eight lyric lines in M-Live SysEx events (fewer are not kept), sung by controller-31 marks.
-  SmfBuilder smf(0, 500);
-  int now = 0;
-  auto at = [&](int time) {
-    const int delta = time - now;
-    now = time;
-    return uint32_t(delta);
-  };
-  for (const char* line : {"ONE TWO THREE", "FOUR FIVE", "SIX SEVEN", "EIGHT NINE", "TEN ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN"})
-    smf.SysEx(at(now + 10), "\x00\x20\x24\x00\x04"s + line + "\xF7");
-  smf.NoteOn(at(900), 1, 60, 90);
-  smf.Controller(at(1000), 1, 31, 3).Controller(at(1100), 1, 31, 6).Controller(at(1200), 1, 31, 127);
-  smf.SysEx(at(1300), "\x00\x20\x24\x00\x08\xF7"s).NoteOff(at(2000), 1, 60);
-  const std::string path = Song("cc31.mid", smf.Bytes());
+  Cc31Song song({"ONE TWO THREE", "FOUR FIVE", "SIX SEVEN", "EIGHT NINE", "TEN ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN"});
+  song.NoteOn(900).Mark(1000, 3).Mark(1100, 6).Mark(1200, 127).LineMark(1300).NoteOff(2000);
+  const std::string path = Song("cc31.mid", song.smf.Bytes());
   Edit& editor = ShowEditor();
   ASSERT_TRUE(Load(path, "MID", AddSong("MID")));
   ASSERT_TRUE(app().lyricModel().Cc31TimingMode);

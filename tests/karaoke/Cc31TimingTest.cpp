@@ -11,7 +11,7 @@
 #include "karaoke/KarEngine.h"
 #include "karaoke/LyricModel.h"
 #include "sequencer/EventList.h"
-#include "support/SmfBuilder.h"
+#include "support/Cc31Song.h"
 
 using namespace std::string_literals;
 using Cc31Timing = LyricSong;
@@ -23,37 +23,10 @@ const std::vector<std::string> kLines{"LA DONNA E MOBILE", "QUAL PIUMA AL VENTO"
                                       "SEMPRE UN AMABILE", "LEGGIADRO VISO", "IN PIANTO O IN RISO", "E MENZOGNERO"};
 const std::string kLineMark = "\x00\x20\x24\x00\x08\xF7"s;
 
-// Eight M-Live lines, 10 ms apart, then the marks added, on one track where a tick is a
-// millisecond. Each mark is given its time from the song start.
-struct Cc31Song {
-  SmfBuilder smf{0, 500};
-  int now = 0;
-  Cc31Song() {
-    for (const std::string& line : kLines) smf.SysEx(Delta(now + 10), "\x00\x20\x24\x00\x04"s + line + "\xF7");
-  }
-  uint32_t Delta(int time) {
-    const int delta = time - now;
-    now = time;
-    return static_cast<uint32_t>(delta);
-  }
-  Cc31Song& Mark(int time, int value, int channel = 1) {
-    smf.Controller(Delta(time), channel, 31, value);
-    return *this;
-  }
-  Cc31Song& LineMark(int time) {
-    smf.SysEx(Delta(time), kLineMark);
-    return *this;
-  }
-  Cc31Song& Chord(int time, const std::string& name) {
-    smf.SysEx(Delta(time), "\x00\x20\x24\x00\x01"s + name + "\x00\xF7"s);
-    return *this;
-  }
-};
-
 // The marks of the first line, sung in three parts with a chord among them; a colour mark on
 // channel 2 in between.
 Cc31Song FirstLineSung() {
-  Cc31Song s;
+  Cc31Song s(kLines);
   s.Mark(1000, 2).Chord(1050, "Am").Mark(1100, 7).Mark(1150, 5, 2).Mark(1200, 127).LineMark(1300);
   return s;
 }
@@ -108,7 +81,7 @@ TEST_F(Cc31Timing, TheBakeTurnsMarksAndChordsIntoLyricEvents) {
     Cc31Song song;
     Baked baked;
   };
-  Cc31Song lineMarksOnly;
+  Cc31Song lineMarksOnly(kLines);
   lineMarksOnly.LineMark(1000).LineMark(1100);
   const Case cases[] = {
       {"marks with value 127", true, FirstLineSung(),

@@ -31,6 +31,7 @@
 #include "songtools/SongExportState.h"
 #include "songtools/windows/AutoChords.h"
 #include "songtools/windows/SaveForm.h"
+#include "support/Cc31Song.h"
 #include "support/SmfBuilder.h"
 #include "support/SongFixture.h"
 
@@ -326,24 +327,14 @@ TEST_F(AutoChordsWindow, TransportButtonsAndKeysDriveTheMidiSong) {
 }
 
 // A song sung by controller-31 marks, with eight lines in SysEx events.
-std::string Cc31Song() {
-  SmfBuilder smf(0, 500);
-  int now = 0;
-  auto at = [&](int time) {
-    const int delta = time - now;
-    now = time;
-    return uint32_t(delta);
-  };
-  for (const char* line : {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT"})
-    smf.SysEx(at(now + 10), "\x00\x20\x24\x00\x04"s + line + "\xF7");
-  smf.NoteOn(at(900), 1, 60, 90);
-  smf.Controller(at(1000), 1, 31, 3).Controller(at(1100), 1, 31, 6).Controller(at(1200), 1, 31, 127);
-  smf.NoteOff(at(2000), 1, 60);
-  return smf.Bytes();
+std::string Cc31SongBytes() {
+  Cc31Song song({"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT"});
+  song.NoteOn(900).Mark(1000, 3).Mark(1100, 6).Mark(1200, 127).NoteOff(2000);
+  return song.smf.Bytes();
 }
 
 TEST_F(AutoChordsWindow, AControllerThirtyOneSongMustBeSavedInTheStandardFormFirst) {
-  Current(Song("cc31.mid", Cc31Song()));
+  Current(Song("cc31.mid", Cc31SongBytes()));
   ASSERT_TRUE(app().lyricModel().Cc31TimingMode);
   for (platform::MsgAnswer answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
     const bool yes = answer == platform::MsgAnswer::Yes;

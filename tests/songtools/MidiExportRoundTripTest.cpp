@@ -17,6 +17,7 @@
 #include "platform/MidiFile.h"
 #include "sequencer/EventList.h"
 #include "sequencer/MidiEngine.h"
+#include "support/Cc31Song.h"
 #include "support/MidiDoubles.h"
 #include "support/SmfBuilder.h"
 #include "support/SongFixture.h"
@@ -232,21 +233,9 @@ TEST_F(MidiExportRoundTrip, KaraokeFilesKeepTheirLyricsAndChords) {
 TEST_F(MidiExportRoundTrip, ASongTimedByController31GetsItsLyricsAsEventsInTimeOrder) {
   // Eight lyric lines in M-Live SysEx events, sung by controller-31 marks with a chord among
   // them: the export bakes them into lyric events after the list and merges them in by time.
-  SmfBuilder smf(0, 500);
-  int now = 0;
-  auto at = [&](int time) {
-    const int delta = time - now;
-    now = time;
-    return uint32_t(delta);
-  };
-  const char* lines[] = {"ONE TWO THREE", "FOUR FIVE", "SIX SEVEN", "EIGHT NINE",
-                         "TEN ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN"};
-  for (const char* line : lines) smf.SysEx(at(now + 10), "\x00\x20\x24\x00\x04"s + line + "\xF7");
-  smf.NoteOn(at(900), 1, 60, 90);
-  smf.Controller(at(1000), 1, 31, 3).SysEx(at(1050), "\x00\x20\x24\x00\x01"s + "Am" + "\x00\xF7"s);
-  smf.Controller(at(1100), 1, 31, 6).Controller(at(1200), 1, 31, 127).SysEx(at(1300), "\x00\x20\x24\x00\x08\xF7"s);
-  smf.NoteOff(at(2000), 1, 60);
-  ASSERT_TRUE(Load(Song("cc31.mid", smf.Bytes())));
+  Cc31Song song({"ONE TWO THREE", "FOUR FIVE", "SIX SEVEN", "EIGHT NINE", "TEN ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN"});
+  song.NoteOn(900).Mark(1000, 3).Chord(1050, "Am").Mark(1100, 6).Mark(1200, 127).LineMark(1300).NoteOff(2000);
+  ASSERT_TRUE(Load(Song("cc31.mid", song.smf.Bytes())));
   ASSERT_TRUE(app().lyricModel().Cc31TimingMode);
   const std::string written = out.file("cc31.mid");
   ASSERT_TRUE(WriteAsRecorded(written));
