@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -72,6 +73,14 @@ bool EndsWithMp3(const std::string& path) {
   std::string tail = path.substr(path.size() - 3);
   for (char& c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));
   return tail == "MP3";
+}
+
+bool EndsWith(const std::string& path, std::uintmax_t size, std::string_view tail) {
+  if (size < tail.size()) return false;
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(std::streamoff(size - tail.size()));
+  std::string last(tail.size(), '\0');
+  return bool(in.read(last.data(), std::streamsize(last.size()))) && last == tail;
 }
 
 }  // namespace
@@ -156,7 +165,12 @@ bool SyncroKaraoke::AppendTagBlock(const std::string& path, const std::string& b
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (error) return false;
-  return app_.filesUtils().InsertBytesInFile(path, cp1252::EncodeFileText(block), int64_t(size));
+  // The block goes in front of the file's last byte, the audio's. A file whose blocks were
+  // put at its very end (by another program) ends in a closing marker instead: in front of
+  // its ">" the new block would cut that block open, so it follows it.
+  const bool endsInBlock = EndsWith(path, size, kSyncClose) || EndsWith(path, size, kChordClose);
+  const int64_t position = int64_t(size) + (endsInBlock ? 1 : 0);
+  return app_.filesUtils().InsertBytesInFile(path, cp1252::EncodeFileText(block), position);
 }
 
 bool SyncroKaraoke::ReadBlock(const std::string& path, std::string_view open, std::string_view close,

@@ -311,9 +311,11 @@ void MidiEngine::StopSequencer() {
       channel.LastVolume = 127;
     }
     AllNotesOff();
-    playState_.Paused.Clear();
     if (app_.settings().BallBnc) app_.lyricModel().BallSuppressed = true;
   }
+  // A paused song's timer is already stopped; left set, the pause would make Play resume a
+  // song that the stop has ended, and nothing would start.
+  playState_.Paused.Clear();
   playState_.Busy.Clear();
 }
 

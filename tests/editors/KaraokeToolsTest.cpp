@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -16,6 +18,7 @@
 #include "EditorSong.h"
 #include "app/App.h"
 #include "app/Settings.h"
+#include "audio/AudioEngine.h"
 #include "audio/AudioSongState.h"
 #include "editors/songeditor/Edit.h"
 #include "editors/songeditor/KarLabelArea.h"
@@ -143,6 +146,64 @@ TEST_F(KaraokeTools, InScrollModeTheStoredTimesAreStretchedOffsetIncluded) {
   EXPECT_EQ(Times(e), stretched);
   // The song gets them less the offset.
   EXPECT_EQ(SongLyrics(), (std::vector<Timed>{{stretched[0] - off, "a"}, {stretched[1] - off, "b"}}));
+}
+
+TEST_F(KaraokeTools, ThePageShowsEachChangeWhileTheSongIsPaused) {
+  const std::string mp3 = Mp3Song(8000, "paused.mp3");
+  ASSERT_FALSE(mp3.empty()) << "lame is in scripts/setup.sh";
+  ASSERT_TRUE(app().syncro().AppendTagBlock(mp3, "<LX5SYNCT>0||1000|a|3000|b|/<LX5SYNCT>"));
+  struct Song {
+    const char* what;
+    std::function<Edit&()> pausedAt2000;
+  };
+  const Song songs[] = {
+      {"MIDI song",
+       [&]() -> Edit& {
+         Edit& e = Open(KarSong({{1000, "a"}, {3000, "b"}}));
+         PlayTo(2000);
+         W().pause_resume();
+         return e;
+       }},
+      {"audio song",
+       [&]() -> Edit& {
+         Edit& e = Open(mp3, false, "MP3");
+         W().pause_resume();
+         app().audioEngine().SeekAudio(2000, false);
+         W().TimerLed_Tick();  // the display tick keeps the audio position
+         return e;
+       }},
+  };
+  for (const Song& song : songs) {
+    SCOPED_TRACE(song.what);
+    Edit& e = song.pausedAt2000();
+    ASSERT_TRUE(M().playState().Paused);
+    const auto lefts = [&] {
+      e.TimerNotify_Tick();
+      std::vector<int32_t> out;
+      for (int32_t i = 0; i < e.KarLabelCount; ++i) out.push_back(e.KarTXT(i).left);
+      return out;
+    };
+    // The first page at 1x: a twip a millisecond.
+    ASSERT_EQ(lefts(), (std::vector<int32_t>{1000, 3000}));
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      std::vector<int32_t> left;
+    };
+    // Each step on what the one before left.
+    const Step steps[] = {
+        {"shift by 500 ms", [&] { Slide(e.SliderShift, 500); }, {1500, 3500}},
+        {"stretch by 10 %", [&] { Slide(e.SliderExpand, 1000); }, {1650, 3850}},
+        {"zoom in to 1.2x", [&] { e.Zoom[1]->click(); }, {1375, 3208}},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      s.act();
+      EXPECT_TRUE(M().playState().Paused) << "the song stays paused";
+      EXPECT_EQ(lefts(), s.left);
+    }
+    e.ZoomKaraokePage(0);
+  }
 }
 
 // ---- Capitals and tidy ----

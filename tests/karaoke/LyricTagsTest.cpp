@@ -101,6 +101,40 @@ TEST_F(LyricTags, RewritingLeavesOneBlockAndRemovalRestoresTheSong) {
   EXPECT_EQ(Bytes(song_), With("<LX5SYNCT>100|ab|/<LX5SYNCT>")) << "a bar inside a text is left out";
 }
 
+// Blocks another program put at the very end of the file, after the audio's last byte.
+TEST_F(LyricTags, BlocksThatEndTheFileStayWholeWhenTheOtherKindIsWritten) {
+  struct Case {
+    const char* what;
+    std::string blocks;
+    int16_t chordMode;
+    std::vector<std::pair<int32_t, std::string>> entries;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"syllables written before a chord block",
+       "<LX5SYNCT>100|a|/<LX5SYNCT><LX5CHORD>0||100|C|/<LX5CHORD>",
+       0,
+       {{200, "b"}},
+       "<LX5CHORD>0||100|C|/<LX5CHORD><LX5SYNCT>200|b|/<LX5SYNCT>"},
+      {"chords written after a syllable block",
+       "<LX5SYNCT>100|a|/<LX5SYNCT>",
+       -1,
+       {{0, ""}, {300, "G"}},
+       "<LX5SYNCT>100|a|/<LX5SYNCT><LX5CHORD>0||300|G|/<LX5CHORD>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("song.mp3", kSong + c.blocks);
+    Table(c.chordMode, c.entries);
+    ASSERT_TRUE(Sync().WriteSyncTag(song_, 0));
+    EXPECT_EQ(Bytes(song_), kSong + c.after);
+    EXPECT_TRUE(Sync().ReadSyncTag(song_));
+    EXPECT_TRUE(Sync().ReadChordTag(song_));
+    ASSERT_TRUE(Sync().RemoveSyncTags());
+    EXPECT_EQ(Bytes(song_), kSong) << "both blocks taken out";
+  }
+}
+
 TEST_F(LyricTags, AnotherTargetGetsTheCurrentSongWithTheBlock) {
   const std::string other = Write("copy.mp3", "old");
   Table(0, {{1, "s"}});

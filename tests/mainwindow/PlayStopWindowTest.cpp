@@ -142,6 +142,24 @@ TEST_F(PlayStopWindow, StartShowsThePlayingLogoAndStopTheIdleScreen) {
   EXPECT_FALSE(W().ImageCDG->isVisibleTo(&W()));
 }
 
+TEST_F(PlayStopWindow, PlayStartsASongStoppedWhilePausedAgain) {
+  Load();
+  app().playlist().CurrentSong.kind = 1;
+  W().vbkPlay->click();
+  Tick(20);
+  ASSERT_TRUE(Running());
+  W().vbkPause->click();
+  ASSERT_FALSE(Running());
+  ASSERT_TRUE(P().Paused);
+  W().vbkSTOP->click();
+  EXPECT_FALSE(P().Paused) << "a stopped song is no longer paused";
+  EXPECT_TRUE(W().ImageLogo->isVisibleTo(&W()));
+  W().vbkPlay->click();
+  EXPECT_TRUE(Running()) << "Play starts it again";
+  EXPECT_EQ(app().songClock().Clock.load(), 1000) << "from its start at the first note, not where it was paused";
+  EXPECT_FALSE(W().ImageLogo->isVisibleTo(&W()));
+}
+
 TEST_F(PlayStopWindow, StopDuringACrossfadeStopsTheFadeOutTimer) {
   Load();
   M().PlaySong();

@@ -142,10 +142,13 @@ void Edit::TimerNotify_Tick() {
   }
   const uint8_t kind = app_.playlist().CurrentSong.kind;
   if (!playing || (kind != kMidiSong && kind != kAudioSong)) return;
-  if (position == LastFollowPosition) return;
+  // A page asked to be placed again (KarPageStart -1: new times, labels built again) is placed
+  // even when the position stands still, as it does while the song is paused.
+  if (position == LastFollowPosition && KarPageStart != -1) return;
   LastFollowPosition = position;
   if (KarScrollMode) {
     CallHook(PlaceKaraokeLabels, position, Round(KarZoom * 14000 / 200 + position));
+    KarPageStart = position;
     return;
   }
   const double g = KarZoom / 200;
