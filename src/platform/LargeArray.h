@@ -16,9 +16,9 @@ inline constexpr size_t kLargeArrayBytes = size_t{1} << 20;
 void* AllocateLargeArray(size_t bytes);
 void FreeLargeArray(void* p, size_t bytes) noexcept;
 
-// Storage for a file's bytes while they are read and parsed, kept from one file to the next.
-// Mapped and faulted in by one call rather than one fault per 4 kB page as a read first writes
-// it, and never zero-filled, as the read overwrites it.
+// Storage for a file's bytes while they are read and parsed, kept from one file to the next,
+// and never zero-filled, as the read overwrites it. From 128 kB up it is mapped and faulted in
+// by one call rather than one fault per 4 kB page as the read first writes it.
 class ReadBuffer {
  public:
   ReadBuffer() = default;

@@ -202,7 +202,7 @@ TEST(MidiFile, OpensFromDiskAndForgetsTheOldFile) {
 }
 
 // One component opens song after song, as the player does, reading each into the storage the
-// last one left: smaller, larger, larger than the storage it keeps, empty, then small again.
+// last one left: larger, smaller, larger than the storage it keeps, empty, then small again.
 // Each file is read whole and alone, with nothing of the one before.
 TEST(MidiFile, OpensFilesOfEverySizeOneAfterAnother) {
   TempFolder dir;
@@ -220,6 +220,7 @@ TEST(MidiFile, OpensFilesOfEverySizeOneAfterAnother) {
     size_t textBytes;
   } cases[] = {
       {"a small song", song(3, 5), true, 3, 5},
+      {"one of 60 kB", song(2000, 50000), true, 2000, 50000},
       {"a larger one", song(20000, 300000), true, 20000, 300000},
       {"a shorter one after it", song(1, 2), true, 1, 2},
       {"one larger than the kept storage", song(5000, size_t{5} << 20), true, 5000, size_t{5} << 20},
