@@ -4,9 +4,9 @@
 // process, where the allocator keeps its memory between loads; BM_LoadLargeSongFreshProcess
 // times the first load of a freshly started process (this program run again with
 // --fresh-load), with its minor page faults, as the program's first song load meets them.
-// The heap figures count what the global allocation functions hand out; the parsed events and
-// the sort's work arrays of a large song are mapped on their own (platform::AllocateLargeArray)
-// and show only in the resident figures.
+// The heap figures count what the global allocation functions hand out; the file's bytes, the
+// parsed events and the sort's work arrays of a large song are mapped on their own
+// (platform::ReadBuffer, platform::AllocateLargeArray) and show only in the resident figures.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <spawn.h>

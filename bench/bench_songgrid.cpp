@@ -3,11 +3,13 @@
 // of all 40 lists takes. The whole database's fill is set beside the sqlite3 command line
 // running the same columns' query ordered by the same case-blind columns on the same file, in
 // the same iterations: `fill_ms` and `sqlite3_ms` are their means and `ratio` the first over the
-// second (no ratio when sqlite3 is not on PATH).
+// second (no ratio when sqlite3 is not on PATH), and `fill_faults` the minor page faults of
+// a fill: memory it touches for the first time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +44,12 @@ Settings GridSettings() {
   return s;
 }
 
+// The fills' working storage, kept from one fill to the next as the window keeps it.
+songgrid::FillBuffers& Buffers() {
+  static songgrid::FillBuffers buffers;
+  return buffers;
+}
+
 // A fill as the window runs it: the query stepped into cells, one model reset, and the cells
 // of a first screen asked for their text, colour and marks.
 size_t FillAndShow(platform::SqlDatabase& db, int list, int orderCode, const songgrid::SongListFilters& filters) {
@@ -51,7 +59,8 @@ size_t FillAndShow(platform::SqlDatabase& db, int list, int orderCode, const son
   SongGridModel model(playlist, s, nullptr);
   const auto query = songgrid::BuildSongListQuery(list, orderCode, s.ListOrder, filters, false);
   std::vector<SongCell> songs;
-  songgrid::ReadSongs(db, *query, songgrid::CellTextOptions::From(s, uint8_t(orderCode)), songgrid::kMaxSongs, songs);
+  songgrid::ReadSongs(db, *query, songgrid::CellTextOptions::From(s, uint8_t(orderCode)), songgrid::kMaxSongs, songs,
+                      Buffers());
   const size_t placed = songs.size();
   const songgrid::GridShape shape = songgrid::ShapeFor(placed, s.PosSlist, 5);
   model.Refill(std::move(songs), shape.rows, shape.columns, uint8_t(orderCode));
@@ -91,17 +100,27 @@ std::optional<double> CommandLineMs(const std::string& path, const std::string& 
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Minor page faults of this process so far.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_WholeDatabaseList(benchmark::State& state) {
   platform::SqlDatabase& db = Database().db();
   const auto query = songgrid::BuildSongListQuery(songgrid::kWholeDatabase, 0, GridSettings().ListOrder, {}, false);
   const std::string engineSql = EngineOrderedSql(*query);
   size_t songs = 0;
   double fillMs = 0, commandLineMs = 0;
+  long faults = 0;
   bool commandLine = true;
   for (auto _ : state) {
+    const long faultsBefore = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     songs = FillAndShow(db, songgrid::kWholeDatabase, 0, {});
     fillMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    faults += MinorFaults() - faultsBefore;
     // Alternated with the fill, so that both meet the same load on a shared machine.
     state.PauseTiming();
     if (commandLine) {
@@ -114,6 +133,7 @@ void BM_WholeDatabaseList(benchmark::State& state) {
   const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["songs"] = double(songs);
   state.counters["fill_ms"] = fillMs / n;
+  state.counters["fill_faults"] = double(faults) / n;
   if (commandLine) {
     state.counters["sqlite3_ms"] = commandLineMs / n;
     state.counters["ratio"] = fillMs / commandLineMs;
@@ -161,7 +181,8 @@ void BM_AllListsCache(benchmark::State& state) {
     auto cache = std::make_unique<AllListsCache>();
     for (int n = 1; n <= AllListsCache::kLists; ++n) {
       const auto query = songgrid::BuildSongListQuery(n, 0, s.ListOrder, {}, false);
-      songgrid::ReadSongs(db, *query, songgrid::CellTextOptions::From(s, 0), songgrid::kMaxSongs, cache->Lists[size_t(n)]);
+      songgrid::ReadSongs(db, *query, songgrid::CellTextOptions::From(s, 0), songgrid::kMaxSongs, cache->Lists[size_t(n)],
+                          Buffers());
       cache->Lists[size_t(n)].shrink_to_fit();
     }
     megabytes = double(mallinfo2().uordblks - before) / (1024.0 * 1024.0);

@@ -14,6 +14,7 @@
 #include "dbwindow/DataBaseW.h"
 #include "mainwindow/SongListManager.h"
 #include "playlist/SongCell.h"
+#include "playlist/SongGridFill.h"
 #include "sequencer/MidiEngine.h"
 #include "sequencer/SongHooks.h"
 #include "sequencer/newMIDI.h"
@@ -33,7 +34,7 @@ bool FileListBox::Refresh() {
   return true;
 }
 
-BrowseW::BrowseW(App& app) : app_(app) {
+BrowseW::BrowseW(App& app) : app_(app), fillBuffers_(std::make_unique<songgrid::FillBuffers>()) {
   setObjectName(QStringLiteral("BrowseW"));
   setWindowTitle(QStringLiteral("Lyravox"));
   // Left enabled: here a disabled window disables its child menus too, and never shown it

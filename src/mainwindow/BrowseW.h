@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class App;
 class QAction;
 class KarMonitor;
 class QMenu;
+namespace songgrid {
+class FillBuffers;
+}
 
 // The hidden file list of the folder views: pointed at a folder, it lists that folder's normal
 // files whose names match one of its patterns, case ignored, sorted by name.
@@ -242,6 +246,8 @@ class BrowseW : public QWidget {
   void ItemChosen(QAction* item);
 
   App& app_;
+  // The database fills' working storage, kept from one fill to the next.
+  std::unique_ptr<songgrid::FillBuffers> fillBuffers_;
   std::vector<QString> menuNames_;
   std::map<QString, QMenu*> menus_;
   std::map<std::pair<QString, int>, QAction*> items_;

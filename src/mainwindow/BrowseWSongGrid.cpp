@@ -105,7 +105,7 @@ void BrowseW::AggiornaFilesDaDB(uint8_t list, const std::string& interpreter, co
   std::string reason;
   auto db = query ? OpenWorking(app_, &reason) : nullptr;
   const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), app_.playlist().OrderCodeOf(list)),
-                                              FillLimit(app_), songs, KeepTicking(app_));
+                                              FillLimit(app_), songs, *fillBuffers_, KeepTicking(app_));
   if (db && !read) reason = db->LastError();
   db.reset();
   if (!read || songs.empty()) {
@@ -135,7 +135,7 @@ void BrowseW::AggiornaFilesDaDB_ALL(uint8_t list, const std::string& interpreter
                 ? platform::SqlDatabase::Open(path, platform::SqlDatabase::Mode::Existing, nullptr)
                 : nullptr;
   const bool read = db && songgrid::ReadSongs(*db, *query, songgrid::CellTextOptions::From(app_.settings(), app_.playlist().OrderCodeOf(list)),
-                                              songgrid::kMaxSongs, cached);
+                                              songgrid::kMaxSongs, cached, *fillBuffers_);
   cached.shrink_to_fit();
   if (!read || cached.empty()) playlist.SongListEmpty = -1;
 }

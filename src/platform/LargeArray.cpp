@@ -9,6 +9,9 @@ namespace {
 
 #if defined(__linux__)
 constexpr size_t kHugePageBytes = size_t{2} << 20;
+constexpr size_t kSmallPageBytes = size_t{4} << 10;
+// Smaller reads come from the heap, which serves them from memory it already holds.
+constexpr size_t kMappedReadBytes = size_t{128} << 10;
 
 size_t MappedBytes(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
 #endif
@@ -44,6 +47,39 @@ void FreeLargeArray(void* p, size_t bytes) noexcept {
   }
 #endif
   ::operator delete(p);
+}
+
+char* ReadBuffer::Prepare(size_t bytes) {
+  if (bytes <= capacity_) return data_;
+  Release();
+#if defined(__linux__)
+  if (bytes >= kMappedReadBytes) {
+    const size_t size = (bytes + kSmallPageBytes - 1) & ~(kSmallPageBytes - 1);
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(mapped);
+    capacity_ = size;
+    return data_;
+  }
+#endif
+  data_ = static_cast<char*>(::operator new(bytes));
+  capacity_ = bytes;
+  return data_;
+}
+
+void ReadBuffer::Release() noexcept {
+  if (!data_) return;
+#if defined(__linux__)
+  if (capacity_ >= kMappedReadBytes) {
+    ::munmap(data_, capacity_);
+    data_ = nullptr;
+    capacity_ = 0;
+    return;
+  }
+#endif
+  ::operator delete(data_);
+  data_ = nullptr;
+  capacity_ = 0;
 }
 
 }  // namespace platform

@@ -16,6 +16,33 @@ inline constexpr size_t kLargeArrayBytes = size_t{1} << 20;
 void* AllocateLargeArray(size_t bytes);
 void FreeLargeArray(void* p, size_t bytes) noexcept;
 
+// Storage for a file's bytes while they are read and parsed, kept from one file to the next,
+// and never zero-filled, as the read overwrites it. From 128 kB up it is mapped and faulted in
+// by one call rather than one fault per 4 kB page as the read first writes it.
+class ReadBuffer {
+ public:
+  ReadBuffer() = default;
+  ~ReadBuffer() { Release(); }
+  ReadBuffer(ReadBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+  ReadBuffer& operator=(ReadBuffer&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  // Room for `bytes`, whose former contents are lost.
+  char* Prepare(size_t bytes);
+  size_t Capacity() const { return capacity_; }
+  void Release() noexcept;
+
+ private:
+  char* data_ = nullptr;
+  size_t capacity_ = 0;
+};
+
 // The allocator over that storage. Growing a container default-initializes its elements: the
 // arrays it serves are written whole before they are read, so they are not zero-filled.
 template <class T>

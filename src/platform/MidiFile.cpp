@@ -69,10 +69,10 @@ bool MidiFile::Open(const std::string& path) {
   if (ec) return Fail("Cannot read the file: " + ec.message());
   if (size > kMaxFileBytes) return Fail("The file is too large to be a MIDI file.");
   std::ifstream in(path, std::ios::binary);
-  fileBytes_.resize(static_cast<size_t>(size));
-  const bool read = in && in.read(fileBytes_.data(), static_cast<std::streamsize>(size));
-  const bool parsed = read ? Parse(fileBytes_) : Fail("Cannot read the file.");
-  if (fileBytes_.capacity() > kKeptFileBytes) std::string().swap(fileBytes_);
+  char* bytes = fileBytes_.Prepare(static_cast<size_t>(size));
+  const bool read = in && in.read(bytes, static_cast<std::streamsize>(size));
+  const bool parsed = read ? Parse(std::string_view(bytes, static_cast<size_t>(size))) : Fail("Cannot read the file.");
+  if (fileBytes_.Capacity() > kKeptFileBytes) fileBytes_.Release();
   return parsed;
 }
 

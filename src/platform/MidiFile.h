@@ -108,7 +108,7 @@ class MidiFile {
   // nothing and touches no fresh memory.
   std::vector<MidiFileEvent, LargeArrayAllocator<MidiFileEvent>> events_;
   std::string payload_;
-  std::string fileBytes_;
+  ReadBuffer fileBytes_;
 };
 
 }  // namespace platform

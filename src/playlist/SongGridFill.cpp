@@ -129,8 +129,13 @@ std::optional<SongListQuery> BuildSongListQuery(int list, int orderCode, std::st
     q.values.emplace_back(*filters.id);
   }
   if (audioOnly) conditions.push_back("UPPER(Type) IN ('MP3', 'CDG', 'WAV')");
-  q.sql = "SELECT Title, File, Type, ID, Karaoke, Interpreter, Author, Ordine FROM Songs";
-  for (size_t i = 0; i < conditions.size(); ++i) q.sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
+  std::string where;
+  for (size_t i = 0; i < conditions.size(); ++i) where += (i == 0 ? " WHERE " : " AND ") + conditions[i];
+  q.sql = "SELECT Title, File, Type, ID, Karaoke, Interpreter, Author, Ordine FROM Songs" + where;
+  // The list and the ID are found through indexes, so their count is all but free; a text
+  // search or the type test would take a second pass over the rows.
+  const bool searched = std::any_of(std::begin(texts), std::end(texts), [](const auto& t) { return !t.second->empty(); });
+  if (!searched && !audioOnly) q.countSql = "SELECT COUNT(*) FROM Songs" + where;
   // The rows are sorted here rather than by the engine, whose case-blind sort of a whole
   // table takes ten times as long. List 43 always takes the options' order.
   q.sql += " ORDER BY ID";
@@ -260,11 +265,44 @@ void AppendKey(std::string& key, CurrentRow& row, int column) {
   key += '\0';
 }
 
+// Where a row's texts lie in the fill's text buffer.
+struct RowSpan {
+  size_t start = 0;
+  std::array<uint32_t, kColumns> ends{};  // each text's end from `start`
+  int64_t id = 0;
+};
+
+// A row to be sorted: its key's first bytes as whole numbers, so that most comparisons never
+// leave the array being sorted.
+struct SortEntry {
+  std::array<uint64_t, 3> head;
+  uint32_t row;
+};
+
+}  // namespace
+
+struct FillBuffers::Storage {
+  std::string texts;  // the texts the cells show, of every row, one after the other
+  std::vector<RowSpan> rows;
+  std::string keys;  // the rows' sort keys, one after the other
+  std::vector<size_t> keyEnds;
+  std::vector<SortEntry> entries;
+  std::vector<uint32_t> order;
+};
+
+FillBuffers::FillBuffers() : storage_(std::make_unique<Storage>()) {}
+FillBuffers::~FillBuffers() = default;
+
+namespace {
+
 // The rows read, before they become cells: the texts the cells show, of every row, in one
 // buffer, so a row costs no allocation until its cell is made, once, in its place in the list.
 class ReadRows {
  public:
-  explicit ReadRows(const CellTextOptions& options) {
+  ReadRows(const CellTextOptions& options, std::string& bytes, std::vector<RowSpan>& rows)
+      : bytes_(bytes), rows_(rows) {
+    bytes_.clear();
+    rows_.clear();
     // Title, File, Type and Karaoke always; Interpreter or Author only for the second line.
     for (int column : {0, 1, kTypeColumn, 4}) wanted_[size_t(column)] = true;
     if (auto column = SecondLineColumn(options)) wanted_[size_t(*column)] = true;
@@ -272,7 +310,7 @@ class ReadRows {
   }
   size_t Size() const { return rows_.size(); }
   void Add(CurrentRow& current) {
-    Row& row = rows_.emplace_back();
+    RowSpan& row = rows_.emplace_back();
     row.start = bytes_.size();
     for (int i = 0; i < kColumns; ++i) {
       if (wanted_[size_t(i)]) current.AppendText(bytes_, i);
@@ -285,7 +323,7 @@ class ReadRows {
   void Prefetch(uint32_t row) const { __builtin_prefetch(&rows_[row]); }
   void PrefetchTexts(uint32_t row) const { __builtin_prefetch(bytes_.data() + rows_[row].start); }
   RowView View(uint32_t index) const {
-    const Row& row = rows_[index];
+    const RowSpan& row = rows_[index];
     RowView view;
     uint32_t from = 0;
     for (size_t i = 0; i < size_t(kColumns); ++i) {
@@ -297,25 +335,23 @@ class ReadRows {
   }
 
  private:
-  struct Row {
-    size_t start = 0;
-    std::array<uint32_t, kColumns> ends{};  // each text's end from `start`
-    int64_t id = 0;
-  };
   std::array<bool, kColumns> wanted_{};
-  std::string bytes_;
-  std::vector<Row> rows_;
+  std::string& bytes_;
+  std::vector<RowSpan>& rows_;
 };
 
-// The rows' order by their keys, equal keys by ID (the order they came in). The keys' first
-// bytes sit beside the row numbers as whole numbers, so most comparisons never leave the array
-// being sorted.
-std::vector<uint32_t> SortedRows(const std::string& keys, const std::vector<size_t>& keyEnds) {
-  struct Entry {
-    std::array<uint64_t, 3> head;
-    uint32_t row;
-  };
-  std::vector<Entry> entries(keyEnds.size());
+// Room for `rows` rows at the bytes a row took so far in `buffer`, `sampled` rows in, with an
+// eighth to spare: the buffer then grows at most once more.
+void ReserveAtRate(std::string& buffer, size_t sampled, size_t rows) {
+  if (sampled == 0 || rows <= sampled) return;
+  const size_t bytes = buffer.size() / sampled * rows;
+  buffer.reserve(bytes + bytes / 8);
+}
+
+// The rows' order by their keys, equal keys by ID (the order they came in).
+void SortRows(const std::string& keys, const std::vector<size_t>& keyEnds, std::vector<SortEntry>& entries,
+              std::vector<uint32_t>& order) {
+  entries.resize(keyEnds.size());
   size_t from = 0;
   for (uint32_t i = 0; i < entries.size(); ++i) {
     std::array<unsigned char, 24> head{};
@@ -333,31 +369,56 @@ std::vector<uint32_t> SortedRows(const std::string& keys, const std::vector<size
     const size_t start = row == 0 ? 0 : keyEnds[row - 1];
     return std::string_view(keys).substr(start, keyEnds[row] - start);
   };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
     for (size_t w = 0; w < 3; ++w)
       if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
     const int order = key(a.row).compare(key(b.row));
     return order != 0 ? order < 0 : a.row < b.row;
   });
-  std::vector<uint32_t> order(entries.size());
+  order.resize(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
-  return order;
+}
+
+// The rows the query will give, where counting them is cheap.
+std::optional<size_t> RowCount(platform::SqlDatabase& db, const SongListQuery& query) {
+  if (query.countSql.empty()) return std::nullopt;
+  const auto count = db.Scalar(query.countSql, query.values);
+  if (!count || platform::DbIsNull(*count)) return std::nullopt;
+  return size_t(std::max<int64_t>(platform::DbInt(*count), 0));
 }
 
 }  // namespace
 
 bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
-               size_t limit, std::vector<SongCell>& out, const std::function<void()>& progress) {
+               size_t limit, std::vector<SongCell>& out, FillBuffers& buffers, const std::function<void()>& progress) {
+  if (buffers.inUse_) return ReadSongs(db, query, options, limit, out, progress);
+  buffers.inUse_ = true;
+  struct Release {
+    bool& inUse;
+    ~Release() { inUse = false; }
+  } release{buffers.inUse_};
+  FillBuffers::Storage& store = *buffers.storage_;
+
   constexpr size_t kRowsBetweenEvents = 512;
-  auto statement = db.Prepare(query.sql, query.values);
-  if (!statement) return false;
+  // The rows whose texts and keys set the rate at which the buffers are reserved.
+  constexpr size_t kSampledRows = 256;
   std::vector<int> keyColumns;
   for (std::string_view column : query.order) keyColumns.push_back(ColumnOf(column));
   const bool byIdOnly = keyColumns.empty() || (keyColumns.size() == 1 && keyColumns[0] == kIdColumn);
-  ReadRows read(options);
+  std::optional<size_t> rows = RowCount(db, query);
+  if (rows && byIdOnly) rows = std::min(*rows, limit);
+  auto statement = db.Prepare(query.sql, query.values);
+  if (!statement) return false;
+  ReadRows read(options, store.texts, store.rows);
   CurrentRow row(*statement);
-  std::string keys;
-  std::vector<size_t> keyEnds;
+  std::string& keys = store.keys;
+  std::vector<size_t>& keyEnds = store.keyEnds;
+  keys.clear();
+  keyEnds.clear();
+  if (rows) {
+    store.rows.reserve(*rows);
+    if (!byIdOnly) keyEnds.reserve(*rows);
+  }
   while (statement->Step()) {
     row.Next();
     if (!byIdOnly) {
@@ -365,17 +426,21 @@ bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const Cell
       keyEnds.push_back(keys.size());
     }
     read.Add(row);
+    if (rows && read.Size() == kSampledRows) {
+      ReserveAtRate(store.texts, kSampledRows, *rows);
+      ReserveAtRate(keys, kSampledRows, *rows);
+    }
     if (byIdOnly && read.Size() >= limit) break;
     if (progress && read.Size() % kRowsBetweenEvents == 0) progress();
   }
   // A read that breaks off half way is no list: its songs would pass for the whole of it.
   if (statement->Failed()) return false;
-  std::vector<uint32_t> order;
+  std::vector<uint32_t>& order = store.order;
   if (byIdOnly) {
     order.resize(read.Size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   } else {
-    order = SortedRows(keys, keyEnds);
+    SortRows(keys, keyEnds, store.entries, order);
   }
   if (order.size() > limit) order.resize(limit);
   constexpr size_t kAhead = 8;
@@ -386,6 +451,12 @@ bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const Cell
     out.push_back(CellFromView(read.View(order[k]), options));
   }
   return true;
+}
+
+bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
+               size_t limit, std::vector<SongCell>& out, const std::function<void()>& progress) {
+  FillBuffers once;
+  return ReadSongs(db, query, options, limit, out, once, progress);
 }
 
 }  // namespace songgrid

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,12 @@ struct SongListFilters {
   std::optional<int64_t> id;
 };
 
-// The rows come in ID order; ReadSongs sorts them by `order`, then by ID.
+// The rows come in ID order; ReadSongs sorts them by `order`, then by ID. `countSql` counts
+// the same rows with the same values where the count costs no pass over the table (no text
+// search); empty otherwise.
 struct SongListQuery {
   std::string sql;
+  std::string countSql;
   std::vector<platform::DbValue> values;
   std::vector<std::string_view> order;
 };
@@ -94,11 +98,34 @@ std::vector<SongCell> FolderCells(const std::string& folder, const std::vector<s
 // as the one-column layouts size their rows by it; the columns are those the songs fill.
 GridShape FolderShapeFor(size_t entries, size_t songs, uint8_t posSlist, int32_t rowsPerColumn);
 
+// A fill's working storage: the rows' texts, their sort keys and their order. A caller that
+// fills again and again keeps one, so that a fill no larger than the last one asks for no
+// memory and touches no page it has not touched before; it holds nothing of one fill that the
+// next one reads. One fill at a time: a fill that starts while another one has it in use (from
+// the other's progress) works in storage of its own.
+class FillBuffers {
+ public:
+  FillBuffers();
+  ~FillBuffers();
+  FillBuffers(const FillBuffers&) = delete;
+  FillBuffers& operator=(const FillBuffers&) = delete;
+
+ private:
+  friend bool ReadSongs(platform::SqlDatabase&, const SongListQuery&, const CellTextOptions&, size_t,
+                        std::vector<SongCell>&, FillBuffers&, const std::function<void()>&);
+  struct Storage;
+  std::unique_ptr<Storage> storage_;
+  bool inUse_ = false;
+};
+
 // Steps the query into `out` in the query's order, at most `limit` songs: the first ones in
 // that order. `progress` runs every few hundred rows
 // so that a caller on the user-interface thread can let its timers run. False when the query
 // fails or a row cannot be read, the reason in the database's LastError(); `out` is then left
 // as it was.
+bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
+               size_t limit, std::vector<SongCell>& out, FillBuffers& buffers, const std::function<void()>& progress = {});
+// The same in storage of its own, for a fill that is not repeated.
 bool ReadSongs(platform::SqlDatabase& db, const SongListQuery& query, const CellTextOptions& options,
                size_t limit, std::vector<SongCell>& out, const std::function<void()>& progress = {});
 

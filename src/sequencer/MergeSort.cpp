@@ -45,6 +45,7 @@ void Mod_mergeSort::MergeSortEvents(MidiEventList& list, int32_t first, int32_t 
   runStarts_.clear();
   runStarts_.push_back(0);
   uint32_t previous = 0;
+  size_t texts = 0;  // SysEx and meta events, the only ones with a text
   for (size_t i = 0; i < n; ++i) {
     const auto slot = static_cast<size_t>(first) + i;
     const uint32_t key = SortKey(list.Time[slot]);
@@ -53,9 +54,13 @@ void Mod_mergeSort::MergeSortEvents(MidiEventList& list, int32_t first, int32_t 
     entries_[i] = (static_cast<uint64_t>(key) << 32) | i;
     bytes_[i] = list.Status[slot] | static_cast<uint32_t>(list.Data1[slot]) << 8 |
                 static_cast<uint32_t>(list.Data2[slot]) << 16;
+    texts += list.Status[slot] >= 0xF0;
   }
   const size_t runs = runStarts_.size();
   if (runs == 1) return;  // already in order
+  // Room for every text that may move, taken once: a first sort then writes the side list
+  // into fresh memory only once rather than into each larger copy.
+  texts_.reserve(texts);
   runStarts_.push_back(static_cast<int32_t>(n));
   if (runs <= kMaxMergedRuns) {
     MergeRuns();

@@ -6,7 +6,6 @@
 #include <limits>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/App.h"
@@ -68,6 +67,48 @@ void MelodyStep(MelodyNoteTable& m, uint8_t status, uint8_t data1, uint8_t data2
 }
 
 bool IsTempoEvent(uint8_t status, uint8_t data1) { return status == 0xFF && data1 == 0x51; }
+
+// A value for each file time, 0 until set: open addressing over one array, so a song's
+// thousands of texts cost a few allocations rather than one each.
+class ByFileTime {
+ public:
+  // The value of `fileTime`, valid until the next call.
+  int32_t& operator[](int32_t fileTime) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Slot& slot = Find(slots_, fileTime);
+    if (!slot.used) {
+      slot = {fileTime, 0, true};
+      ++used_;
+    }
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    int32_t key = 0;
+    int32_t value = 0;
+    bool used = false;
+  };
+  static constexpr size_t kFirstSlots = 1024;
+
+  // The slot of `key`, or the free slot where it belongs.
+  static Slot& Find(std::vector<Slot>& table, int32_t key) {
+    const size_t mask = table.size() - 1;
+    const uint32_t h = static_cast<uint32_t>(key) * 0x9E3779B1u;
+    size_t i = (h ^ (h >> 15)) & mask;
+    while (table[i].used && table[i].key != key) i = (i + 1) & mask;
+    return table[i];
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max(kFirstSlots, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.used) Find(slots_, s.key) = s;
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
 
 class EventListBuilder {
  public:
@@ -358,7 +399,7 @@ class EventListBuilder {
   int32_t slot_ = 0;
   double running_ = 0;    // the track's running time, ms (one track) or ticks (several)
   int32_t lastLyric_ = 0;
-  std::unordered_map<int32_t, int32_t> textsAt_;  // file time of texts -> the last time given
+  ByFileTime textsAt_;  // file time of texts -> the last time given
   int textCount_ = 0;
   bool noMoreTexts_ = false;
   int lyricLines_ = 0;

@@ -201,6 +201,51 @@ TEST(MidiFile, OpensFromDiskAndForgetsTheOldFile) {
   EXPECT_EQ(f.TicksPerQuarter(), 0);
 }
 
+// One component opens song after song, as the player does, reading each into the storage the
+// last one left: larger, smaller, larger than the storage it keeps, empty, then small again.
+// Each file is read whole and alone, with nothing of the one before.
+TEST(MidiFile, OpensFilesOfEverySizeOneAfterAnother) {
+  TempFolder dir;
+  const auto song = [](int notes, size_t textBytes) {
+    SmfBuilder smf(1, 96);
+    smf.Track().Lyric(0, std::string(textBytes, 'x'));
+    for (int n = 0; n < notes; ++n) smf.NoteOn(n == 0 ? 0 : 10, 1, 40 + n % 40, 1 + n % 100);
+    return smf.Bytes();
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    int notes;
+    size_t textBytes;
+  } cases[] = {
+      {"a small song", song(3, 5), true, 3, 5},
+      {"one of 60 kB", song(2000, 50000), true, 2000, 50000},
+      {"a larger one", song(20000, 300000), true, 20000, 300000},
+      {"a shorter one after it", song(1, 2), true, 1, 2},
+      {"one larger than the kept storage", song(5000, size_t{5} << 20), true, 5000, size_t{5} << 20},
+      {"an empty file", "", false, 0, 0},
+      {"a small song again", song(2, 7), true, 2, 7},
+  };
+  platform::MidiFile f;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("song" + std::to_string(i) + ".mid");
+    WriteFileBytes(path, c.bytes);
+    ASSERT_EQ(f.Open(path), c.ok) << f.Error();
+    if (!c.ok) continue;
+    ASSERT_EQ(f.TrackCount(), 1);
+    ASSERT_EQ(f.EventCount(0), c.notes + 2);  // the lyric, the notes and the end of the track
+    EXPECT_EQ(f.MetaText(f.Event(0, 0)), std::string(c.textBytes, 'x'));
+    const platform::MidiFileEvent& last = f.Event(0, c.notes);
+    EXPECT_EQ(last.status, 0x90);
+    EXPECT_EQ(last.data1, 40 + (c.notes - 1) % 40);
+    EXPECT_EQ(last.data2, 1 + (c.notes - 1) % 100);
+    EXPECT_TRUE(f.Warnings().empty());
+  }
+}
+
 TEST(MidiFile, TempoAndMeterOfTheSong) {
   struct Case {
     const char* name;

@@ -144,6 +144,82 @@ TEST_F(SongGridQuery, LimitStopsTheFillCleanly) {
   EXPECT_EQ(cells.back().id, 4);
 }
 
+// A fill's cells as "ID title path", which shows a row left over from a fill before as well as
+// a text cut from another row's bytes.
+std::vector<std::string> Cells(const std::vector<SongCell>& cells) {
+  std::vector<std::string> out;
+  for (const SongCell& c : cells) out.push_back(std::to_string(c.id) + " " + c.title + " " + c.path);
+  return out;
+}
+
+struct RefillCase {
+  const char* name;
+  int list;
+  int orderCode;
+  SongListFilters filters;
+  size_t limit;
+  std::vector<std::string> cells;
+};
+
+// The storage a window keeps from fill to fill: each fill, larger or smaller than the one
+// before, sorted or in ID order, counted or searched, places only its own rows and texts.
+TEST_F(SongGridQuery, KeptStorageGivesEachFillItsOwnRowsOnly) {
+  ASSERT_TRUE(InsertSongs(*db_, {{7, 3, "A title far longer than any of the other songs' titles", "Golf", "Tango",
+                                  "/songs/with/a/long/path/g.kar"}}));
+  const RefillCase fills[] = {
+      {"whole database by title", 43, 0, {}, kMaxSongs,
+       {"7 A title far longer than any of the other songs' titles /songs/with/a/long/path/g.kar", "2 Alpha /s/a.mp3",
+        "6 Bravo /s/b.kar", "4 Charlie /s/c.kar", "1 Delta /s/d.kar", "5 Echo /s/e.mp3", "3 Foxtrot /s/f.mid"}},
+      {"one song of list 2", 2, 2, {}, kMaxSongs, {"6 Bravo /s/b.kar"}},
+      {"a search by interpreter, in ID order", 1, 1, {"lph", "", "", {}}, kMaxSongs,
+       {"3 Foxtrot /s/f.mid", "5 Echo /s/e.mp3"}},
+      {"the long song's list by interpreter", 3, 3, {}, kMaxSongs,
+       {"7 A title far longer than any of the other songs' titles /songs/with/a/long/path/g.kar"}},
+      {"list 1 by author, cut at three", 1, 4, {}, 3, {"5 Echo /s/e.mp3", "4 Charlie /s/c.kar", "3 Foxtrot /s/f.mid"}},
+      {"a search that finds nothing", 1, 2, {"", "", "nothing like it", {}}, kMaxSongs, {}},
+      {"list 1 in ID order, cut at two", 1, 1, {}, 2, {"1 Delta /s/d.kar", "2 Alpha /s/a.mp3"}},
+  };
+  FillBuffers buffers;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const RefillCase& c : fills) {
+      SCOPED_TRACE(std::string(c.name) + (pass == 0 ? "" : ", second time round"));
+      const auto query = BuildSongListQuery(c.list, c.orderCode, "Title", c.filters, false);
+      ASSERT_TRUE(query);
+      std::vector<SongCell> cells;
+      ASSERT_TRUE(ReadSongs(*db_, *query, {}, c.limit, cells, buffers));
+      EXPECT_EQ(Cells(cells), c.cells);
+    }
+  }
+}
+
+// A fill that its own progress starts (a timer's, while the first one lets the timers run) is
+// given storage of its own: neither fill sees the other's rows.
+TEST_F(SongGridQuery, FillStartedFromAFillsProgressLeavesBothWhole) {
+  std::vector<SongRowFields> many;
+  for (int64_t id = 100; id < 1300; ++id)
+    many.push_back({id, 5, "Song " + std::to_string(12000 - id), "", "", "/m/" + std::to_string(id) + ".kar"});
+  ASSERT_TRUE(InsertSongs(*db_, many));
+  FillBuffers buffers;
+  const auto outer = BuildSongListQuery(5, 2, "ID", {}, false);
+  const auto inner = BuildSongListQuery(43, 0, "Title", {}, false);
+  std::vector<SongCell> outerCells, innerCells;
+  int progressCalls = 0;
+  const auto progress = [&] {
+    if (progressCalls++ == 0) EXPECT_TRUE(ReadSongs(*db_, *inner, {}, 6, innerCells, buffers));
+  };
+  ASSERT_TRUE(ReadSongs(*db_, *outer, {}, kMaxSongs, outerCells, buffers, progress));
+  ASSERT_GT(progressCalls, 0);
+  EXPECT_EQ(Cells(innerCells), (std::vector<std::string>{"2 Alpha /s/a.mp3", "6 Bravo /s/b.kar", "4 Charlie /s/c.kar",
+                                                         "1 Delta /s/d.kar", "5 Echo /s/e.mp3", "3 Foxtrot /s/f.mid"}));
+  ASSERT_EQ(outerCells.size(), many.size());
+  for (size_t i = 0; i < outerCells.size(); ++i) {
+    const int64_t id = 1299 - int64_t(i);  // titles fall as the IDs rise
+    ASSERT_EQ(Cells({outerCells[i]}), (std::vector<std::string>{std::to_string(id) + " Song " + std::to_string(12000 - id) +
+                                                                " /m/" + std::to_string(id) + ".kar"}))
+        << "place " << i;
+  }
+}
+
 struct CellCase {
   const char* name;
   SongRowText row;

@@ -89,6 +89,26 @@ TEST_F(KaraokeEvents, SimultaneousTextsOfSeveralTracksKeepTheTracksOrder) {
   EXPECT_EQ(RowsOf(0x90).at(0).time, 0) << "other events keep their time";
 }
 
+// The same through a long song, thousands of syllables at as many times: two on the first
+// track at each time (the second a tick later), one on the second track, which stays after
+// both. Past fifty texts the second track keeps its syllables' events without their words.
+TEST_F(KaraokeEvents, SimultaneousTextsKeepTheTracksOrderThroughALongSong) {
+  constexpr int kTimes = 3000;
+  SmfBuilder smf(1, 480);
+  for (int i = 0; i < kTimes; ++i) smf.Lyric(i == 0 ? 0 : 10, "a").Lyric(0, "b");
+  smf.Track();
+  for (int i = 0; i < kTimes; ++i) smf.Lyric(i == 0 ? 0 : 10, "c");
+  Load(smf.Bytes());
+  std::vector<std::string> texts;
+  for (const Row& r : Rows())
+    if (r.status == 0xFF && r.data1 == 5) texts.push_back(r.text);
+  ASSERT_EQ(texts.size(), size_t{3 * kTimes});
+  for (int i = 0; i < kTimes; ++i) {
+    const std::vector<std::string> atTime(texts.begin() + 3 * i, texts.begin() + 3 * i + 3);
+    ASSERT_EQ(atTime, (std::vector<std::string>{"a", "b", ""})) << "the syllables of time " << i;
+  }
+}
+
 TEST_F(KaraokeEvents, Controller31At127IsNoted) {
   for (int channel : {2, 1}) {
     Load(SmfBuilder(0).Controller(10, channel, 31, 127).Bytes());
