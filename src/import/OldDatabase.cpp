@@ -46,16 +46,15 @@ const MdbCalls* Mdb() {
   static const MdbCalls* const calls = []() -> const MdbCalls* {
     static MdbCalls c;
     void* lib = platform::OpenSharedLibrary({"libmdb.so.3", "libmdb.so"});
-    const bool all = lib && platform::Resolve({lib}, "mdb_open", c.open) &&
-                     platform::Resolve({lib}, "mdb_close", c.close) &&
-                     platform::Resolve({lib}, "mdb_read_catalog", c.read_catalog) &&
-                     platform::Resolve({lib}, "mdb_read_table", c.read_table) &&
-                     platform::Resolve({lib}, "mdb_read_table_by_name", c.read_table_by_name) &&
-                     platform::Resolve({lib}, "mdb_free_tabledef", c.free_tabledef) &&
-                     platform::Resolve({lib}, "mdb_read_columns", c.read_columns) &&
-                     platform::Resolve({lib}, "mdb_bind_column", c.bind_column) &&
-                     platform::Resolve({lib}, "mdb_rewind_table", c.rewind_table) &&
-                     platform::Resolve({lib}, "mdb_fetch_row", c.fetch_row);
+    const bool all = lib && platform::ResolveEach(lib, "mdb_open", c.open, "mdb_close", c.close,
+                                                       "mdb_read_catalog", c.read_catalog,
+                                                       "mdb_read_table", c.read_table,
+                                                       "mdb_read_table_by_name", c.read_table_by_name,
+                                                       "mdb_free_tabledef", c.free_tabledef,
+                                                       "mdb_read_columns", c.read_columns,
+                                                       "mdb_bind_column", c.bind_column,
+                                                       "mdb_rewind_table", c.rewind_table,
+                                                       "mdb_fetch_row", c.fetch_row);
     return all ? &c : nullptr;
   }();
   return calls;

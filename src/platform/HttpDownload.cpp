@@ -37,16 +37,14 @@ const CurlCalls* Curl() {
   static const CurlCalls* const calls = []() -> const CurlCalls* {
     static CurlCalls c;
     void* lib = OpenSharedLibrary({"libcurl.so.4", "libcurl.so"});
-    const bool all = lib && Resolve({lib}, "curl_easy_init", c.easy_init) &&
-                     Resolve({lib}, "curl_easy_setopt", c.easy_setopt) &&
-                     Resolve({lib}, "curl_easy_perform", c.easy_perform) &&
-                     Resolve({lib}, "curl_easy_cleanup", c.easy_cleanup) &&
-                     Resolve({lib}, "curl_easy_getinfo", c.easy_getinfo) &&
-                     Resolve({lib}, "curl_easy_strerror", c.easy_strerror) && Resolve({lib}, "curl_free", c.free) &&
-                     Resolve({lib}, "curl_slist_append", c.slist_append) &&
-                     Resolve({lib}, "curl_slist_free_all", c.slist_free_all) && Resolve({lib}, "curl_url", c.url) &&
-                     Resolve({lib}, "curl_url_cleanup", c.url_cleanup) && Resolve({lib}, "curl_url_get", c.url_get) &&
-                     Resolve({lib}, "curl_url_set", c.url_set);
+    const bool all = lib && ResolveEach(lib, "curl_easy_init", c.easy_init, "curl_easy_setopt", c.easy_setopt,
+                                             "curl_easy_perform", c.easy_perform, "curl_easy_cleanup", c.easy_cleanup,
+                                             "curl_easy_getinfo", c.easy_getinfo,
+                                             "curl_easy_strerror", c.easy_strerror, "curl_free", c.free,
+                                             "curl_slist_append", c.slist_append,
+                                             "curl_slist_free_all", c.slist_free_all, "curl_url", c.url,
+                                             "curl_url_cleanup", c.url_cleanup, "curl_url_get", c.url_get,
+                                             "curl_url_set", c.url_set);
     return all ? &c : nullptr;
   }();
   return calls;

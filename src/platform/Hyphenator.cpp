@@ -29,8 +29,8 @@ const HyphenCalls* Hyphen() {
   static const HyphenCalls* const calls = []() -> const HyphenCalls* {
     static HyphenCalls c;
     void* lib = OpenSharedLibrary({"libhyphen.so.0", "libhyphen.so"});
-    const bool all = lib && Resolve({lib}, "hnj_hyphen_load", c.load) && Resolve({lib}, "hnj_hyphen_free", c.free) &&
-                     Resolve({lib}, "hnj_hyphen_hyphenate2", c.hyphenate2);
+    const bool all = lib && ResolveEach(lib, "hnj_hyphen_load", c.load, "hnj_hyphen_free", c.free,
+                                             "hnj_hyphen_hyphenate2", c.hyphenate2);
     return all ? &c : nullptr;
   }();
   return calls;
