@@ -43,21 +43,14 @@ constexpr char kNoMdb[] = "the library that reads it, libmdb (libmdb.so.3), is n
 
 // Null when libmdb, or a call of it, is missing. A start maps none of it.
 const MdbCalls* Mdb() {
-  static const MdbCalls* const calls = []() -> const MdbCalls* {
-    static MdbCalls c;
+  return platform::CallsOnce<MdbCalls>([](MdbCalls& c) {
     void* lib = platform::OpenSharedLibrary({"libmdb.so.3", "libmdb.so"});
-    const bool all = lib && platform::ResolveEach(lib, "mdb_open", c.open, "mdb_close", c.close,
-                                                       "mdb_read_catalog", c.read_catalog,
-                                                       "mdb_read_table", c.read_table,
-                                                       "mdb_read_table_by_name", c.read_table_by_name,
-                                                       "mdb_free_tabledef", c.free_tabledef,
-                                                       "mdb_read_columns", c.read_columns,
-                                                       "mdb_bind_column", c.bind_column,
-                                                       "mdb_rewind_table", c.rewind_table,
-                                                       "mdb_fetch_row", c.fetch_row);
-    return all ? &c : nullptr;
-  }();
-  return calls;
+    return lib && platform::ResolveEach(lib, "mdb_open", c.open, "mdb_close", c.close, "mdb_read_catalog",
+                                        c.read_catalog, "mdb_read_table", c.read_table, "mdb_read_table_by_name",
+                                        c.read_table_by_name, "mdb_free_tabledef", c.free_tabledef, "mdb_read_columns",
+                                        c.read_columns, "mdb_bind_column", c.bind_column, "mdb_rewind_table",
+                                        c.rewind_table, "mdb_fetch_row", c.fetch_row);
+  });
 }
 
 // The page size the header names, 0 when the bytes are not such a header.

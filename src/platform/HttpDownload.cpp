@@ -34,20 +34,15 @@ constexpr char kNoCurl[] = "the web library libcurl (libcurl.so.4) is not instal
 
 // Null when libcurl, or a call of it, is missing.
 const CurlCalls* Curl() {
-  static const CurlCalls* const calls = []() -> const CurlCalls* {
-    static CurlCalls c;
+  return CallsOnce<CurlCalls>([](CurlCalls& c) {
     void* lib = OpenSharedLibrary({"libcurl.so.4", "libcurl.so"});
-    const bool all = lib && ResolveEach(lib, "curl_easy_init", c.easy_init, "curl_easy_setopt", c.easy_setopt,
-                                             "curl_easy_perform", c.easy_perform, "curl_easy_cleanup", c.easy_cleanup,
-                                             "curl_easy_getinfo", c.easy_getinfo,
-                                             "curl_easy_strerror", c.easy_strerror, "curl_free", c.free,
-                                             "curl_slist_append", c.slist_append,
-                                             "curl_slist_free_all", c.slist_free_all, "curl_url", c.url,
-                                             "curl_url_cleanup", c.url_cleanup, "curl_url_get", c.url_get,
-                                             "curl_url_set", c.url_set);
-    return all ? &c : nullptr;
-  }();
-  return calls;
+    return lib &&
+           ResolveEach(lib, "curl_easy_init", c.easy_init, "curl_easy_setopt", c.easy_setopt, "curl_easy_perform",
+                       c.easy_perform, "curl_easy_cleanup", c.easy_cleanup, "curl_easy_getinfo", c.easy_getinfo,
+                       "curl_easy_strerror", c.easy_strerror, "curl_free", c.free, "curl_slist_append", c.slist_append,
+                       "curl_slist_free_all", c.slist_free_all, "curl_url", c.url, "curl_url_cleanup", c.url_cleanup,
+                       "curl_url_get", c.url_get, "curl_url_set", c.url_set);
+  });
 }
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* file) {

@@ -26,14 +26,11 @@ struct HyphenCalls {
 
 // Null when libhyphen is missing: then no dictionary loads, as when none is installed.
 const HyphenCalls* Hyphen() {
-  static const HyphenCalls* const calls = []() -> const HyphenCalls* {
-    static HyphenCalls c;
+  return CallsOnce<HyphenCalls>([](HyphenCalls& c) {
     void* lib = OpenSharedLibrary({"libhyphen.so.0", "libhyphen.so"});
-    const bool all = lib && ResolveEach(lib, "hnj_hyphen_load", c.load, "hnj_hyphen_free", c.free,
-                                             "hnj_hyphen_hyphenate2", c.hyphenate2);
-    return all ? &c : nullptr;
-  }();
-  return calls;
+    return lib && ResolveEach(lib, "hnj_hyphen_load", c.load, "hnj_hyphen_free", c.free, "hnj_hyphen_hyphenate2",
+                              c.hyphenate2);
+  });
 }
 
 }  // namespace

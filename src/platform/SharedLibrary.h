@@ -27,4 +27,13 @@ bool ResolveEach(void* library, const char* name, F& function, Rest&... rest) {
   return Resolve({library}, name, function) && ResolveEach(library, rest...);
 }
 
+// A table of calls filled once for the process by `fill` (which opens its libraries and
+// resolves them); null from then on when that failed.
+template <typename Calls>
+const Calls* CallsOnce(bool (*fill)(Calls&)) {
+  static Calls calls;
+  static const bool filled = fill(calls);
+  return filled ? &calls : nullptr;
+}
+
 }  // namespace platform
