@@ -73,7 +73,8 @@ TEST_P(SessionBusWithoutBus, ConnectingStartsNoBusAndFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionBusWithoutBus,
-                         testing::Values(NoBusCase{"RuntimeFolderWithoutBus", true}, NoBusCase{"NoRuntimeFolder", false}),
+                         testing::Values(NoBusCase{"RuntimeFolderWithoutBus", true},
+                                         NoBusCase{"NoRuntimeFolder", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The user's bus at the runtime folder, as a desktop session starts it, with no address set.
