@@ -3,7 +3,9 @@
 // beside it, in the same iterations, an empty Qt Widgets window started the same way, so the
 // ratio of the two is a counter. Each start is also left to settle for a moment after the
 // window shows, then its resident memory (VmRSS) is read, and /proc is scanned for a JACK
-// server that was not running before the start. The platform is offscreen unless
+// server that was not running before the start, and the shared libraries it has mapped are
+// counted. One more start of the program, untimed, runs under strace (when installed) to count
+// the programs it tries to exec. The platform is offscreen unless
 // LYRAVOX_BENCH_QPA names another (xcb with DISPLAY set measures the X and font costs too);
 // LYRAVOX_BENCH_PROGRAM may name another build of the program, to compare two side by side.
 #include <benchmark/benchmark.h>
@@ -43,6 +45,7 @@ namespace {
 // The program says so on this logging category, which is off unless switched on.
 constexpr char kShownLine[] = "main window shown";
 constexpr int64_t kDatabaseSongs = 10000;
+constexpr char kStrace[] = "/usr/bin/strace";
 // Long enough for what the program does after the window shows (the event loop's first
 // rounds, work put off until then) to be done.
 constexpr auto kSettle = std::chrono::milliseconds(1500);
@@ -125,14 +128,37 @@ double ResidentMegabytes(pid_t pid) {
   return -1;
 }
 
+// Distinct shared libraries (and plug-ins) in the process's maps, or -1 when it is gone.
+int MappedLibraries(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return -1;
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path != std::string::npos && line.find(".so", path) != std::string::npos) files.insert(line.substr(path));
+  }
+  return int(files.size());
+}
+
+// The first child of `pid` (the traced program under strace), or 0.
+pid_t FirstChild(pid_t pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  long child = 0;
+  children >> child;
+  return pid_t(child);
+}
+
 struct StartFigures {
   double seconds = -1;  // negative when the window did not show
   double residentMb = -1;
+  int libraries = -1;
   bool jackServerStarted = false;
 };
 
 // Starts `program`, waits for its line on stderr, lets it settle, reads its memory, ends it.
-StartFigures StartAndMeasure(const std::string& program, const std::vector<std::string>& args, const Folders& f) {
+// With `traceTo`, the program runs under strace, which writes its exec calls there.
+StartFigures StartAndMeasure(const std::string& program, const std::vector<std::string>& args, const Folders& f,
+                             const std::string& traceTo = {}) {
   StartFigures figures;
   const std::set<pid_t> jackBefore = JackServers();
   int pipeFds[2];
@@ -142,6 +168,7 @@ StartFigures StartAndMeasure(const std::string& program, const std::vector<std::
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   std::vector<std::string> argStore = {program};
+  if (!traceTo.empty()) argStore = {kStrace, "-f", "-qq", "-e", "trace=execve", "-o", traceTo, program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<std::string> env = Environment(f);
   std::vector<char*> argv, envp;
@@ -152,7 +179,7 @@ StartFigures StartAndMeasure(const std::string& program, const std::vector<std::
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   std::string seen;
@@ -173,15 +200,19 @@ StartFigures StartAndMeasure(const std::string& program, const std::vector<std::
       }
     });
     std::this_thread::sleep_for(kSettle);
-    figures.residentMb = ResidentMegabytes(pid);
+    // Under strace the program is strace's child; ending it ends strace too.
+    const pid_t measured = traceTo.empty() ? pid : FirstChild(pid);
+    figures.residentMb = ResidentMegabytes(measured);
+    figures.libraries = MappedLibraries(measured);
     for (pid_t server : JackServers())
       if (!jackBefore.count(server)) {
         figures.jackServerStarted = true;
         ::kill(server, SIGTERM);
       }
-    ::kill(pid, SIGTERM);
+    if (measured > 0) ::kill(measured, SIGTERM);
     drain.join();
   } else if (spawned == 0) {
+    if (const pid_t traced = traceTo.empty() ? 0 : FirstChild(pid)) ::kill(traced, SIGTERM);
     ::kill(pid, SIGTERM);
   }
   ::close(pipeFds[0]);
@@ -193,10 +224,21 @@ StartFigures StartAndMeasure(const std::string& program, const std::vector<std::
   return figures;
 }
 
+// The exec calls in a trace beyond the first (the program's own), failed tries included: a
+// program looked up along PATH counts once per folder tried.
+int ExecsAfterTheFirst(const std::string& trace) {
+  std::ifstream in(trace);
+  int execs = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("execve(") != std::string::npos && line.find("resumed>") == std::string::npos) ++execs;
+  return std::max(execs - 1, 0);
+}
+
 // Each iteration starts the empty window, then the program, so both meet the same load.
 void BM_ProcessStartToMainWindowShown(benchmark::State& state) {
   Folders folders;
   double emptySeconds = 0, programSeconds = 0, emptyMb = 0, programMb = 0, worstMb = 0;
+  double emptyLibraries = 0, programLibraries = 0;
   int jackStarts = 0, runs = 0;
   for (auto _ : state) {
     const StartFigures empty = StartAndMeasure(EMPTY_WINDOW_PROGRAM, {}, folders);
@@ -212,10 +254,19 @@ void BM_ProcessStartToMainWindowShown(benchmark::State& state) {
     emptyMb += empty.residentMb;
     programMb += program.residentMb;
     worstMb = std::max(worstMb, program.residentMb);
+    emptyLibraries += empty.libraries;
+    programLibraries += program.libraries;
     jackStarts += (empty.jackServerStarted || program.jackServerStarted) ? 1 : 0;
     ++runs;
   }
   if (runs == 0) return;
+  if (::access(kStrace, X_OK) == 0) {
+    const std::string trace = folders.runtime + "/execs.txt";
+    const StartFigures traced = StartAndMeasure(Program(), {"--home", folders.home}, folders, trace);
+    state.counters["execs_by_start"] = traced.seconds < 0 ? -1 : ExecsAfterTheFirst(trace);
+  }
+  state.counters["libraries_at_rest"] = programLibraries / runs;
+  state.counters["empty_window_libraries"] = emptyLibraries / runs;
   state.counters["empty_window_ms"] = emptySeconds / runs * 1000;
   state.counters["ratio_to_empty_window"] = programSeconds / emptySeconds;
   state.counters["rss_at_rest_MB"] = programMb / runs;
@@ -223,6 +274,11 @@ void BM_ProcessStartToMainWindowShown(benchmark::State& state) {
   state.counters["empty_window_rss_MB"] = emptyMb / runs;
   state.counters["jack_servers_started"] = jackStarts;
   state.counters["songs"] = double(kDatabaseSongs);
+  // The machine's load over the last minute, since every figure above depends on it.
+  std::ifstream loadavg("/proc/loadavg");
+  double load = -1;
+  loadavg >> load;
+  state.counters["load_average"] = load;
 }
 BENCHMARK(BM_ProcessStartToMainWindowShown)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

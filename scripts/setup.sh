@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-crosextra-carlito imagemagick lame sox espeak-ng ffmpeg unrtf xdotool
   locales openssl
-  jackd1
+  jackd1 strace dbus-daemon
   fluidsynth
   rt-tests
   python3-mido

@@ -18,6 +18,7 @@
 #include "app/ProgramFolder.h"
 #include "mainwindow/Mainw.h"
 #include "platform/EndRequests.h"
+#include "platform/FileManager.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int SUB_MAIN::Main(int argc, char** argv) {
   // Our JACK clients (audio and MIDI outputs, the synthesizer) join a server the user started;
   // none of them may start one.
   setenv("JACK_NO_START_SERVER", "1", 1);
+  platform::KeepSessionBusFromStarting();
   // It takes the window system's own options (-platform, -display ...) out of the arguments.
   QApplication qapp(argc, argv);
   // Numbers in our files and in the video layer are written with '.', whatever the locale.

@@ -38,7 +38,7 @@ AudioComponent::AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialo
       paths_(kPlayerCount), stretch_(kPlayerCount, 1.0), resample_(kPlayerCount, 1.0), semitones_(kPlayerCount, 0.0f),
       baseRates_(kPlayerCount, kAudioRate), vocalRemover_(kPlayerCount, 0.0f), streamFiles_(kPlayerCount),
       analysis_(std::make_unique<DeckAnalysis>(*events_, kPlayerCount)) {
-  OpenMainOutput();
+  if (!device_.ProbeWaitsForWindow()) OpenOutputs();
   watchdog_ = std::make_unique<QTimer>();
   QObject::connect(watchdog_.get(), &QTimer::timeout, events_.get(), [this] { CheckOutputs(); });
   QObject::connect(events_.get(), &AudioEvents::LoadFailed, events_.get(),

@@ -57,7 +57,8 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
   static constexpr int kPlayerCount = 19;
 
   // `device` plays; `fallback` (a null device) takes over when `device` has no output or
-  // loses one.
+  // loses one. The outputs open at once, unless the device's probe waits for the window: then
+  // at OpenOutputs.
   AudioComponent(AudioDevice& device, AudioDevice& fallback, Dialogs& dialogs, const Clock& clock);
   ~AudioComponent();
   AudioComponent(const AudioComponent&) = delete;
@@ -188,7 +189,10 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
   std::vector<std::string> OutputDeviceNames();
   // Routes a player to output device `device`; -1 plays it nowhere (it still runs in time).
   void SetPlayerDevice(AudioPlayerNumber player, int device);
-  // Closes every output, then opens the main one again.
+  // Opens the main output and routes the players, once; nothing before it touches the device.
+  void OpenOutputs();
+  bool OutputsOpen() const { return outputsState_ == OutputsState::Open; }
+  // Closes every output, then opens the main one again (nothing while they wait to open).
   void ReleaseDevices();
   // Closes every output: once it returns, no audio thread renders a player or a source.
   void CloseOutputs();
@@ -260,6 +264,8 @@ class AudioComponent : public EffectTarget, public EqBandTarget {
   std::unique_ptr<AudioEvents> events_;
   std::unique_ptr<AudioGraph> graph_;
   std::vector<std::unique_ptr<AudioOutput>> outputs_;  // [0] is the main output
+  enum class OutputsState { Waiting, Open, Closed };
+  OutputsState outputsState_ = OutputsState::Waiting;
   std::vector<int> routes_;
   std::vector<float> stepMs_;
   std::vector<float> volumes_;

@@ -125,13 +125,24 @@ void AudioComponent::SetPlayerDevice(AudioPlayerNumber n, int device) {
   ApplyRoutes();
 }
 
+void AudioComponent::OpenOutputs() {
+  if (outputsState_ != OutputsState::Waiting) return;
+  outputsState_ = OutputsState::Open;
+  OpenMainOutput();
+  ApplyRoutes();
+}
+
 void AudioComponent::ReleaseDevices() {
+  if (outputsState_ == OutputsState::Waiting) return;
+  outputsState_ = OutputsState::Open;
   CloseOutputs();
   OpenMainOutput();
   ApplyRoutes();
 }
 
 void AudioComponent::CloseOutputs() {
+  // Outputs that never opened stay shut: the run is ending.
+  if (outputsState_ == OutputsState::Waiting) outputsState_ = OutputsState::Closed;
   for (auto& o : outputs_) {
     o->stream.reset();
     graph_->RemoveOutput(o.get());

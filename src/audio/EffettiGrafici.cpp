@@ -35,7 +35,9 @@ void EffettiGrafici::SetUpAudioPlayers() {
   audio::AudioComponent& c = app_.audioComponent();
   AudioEngine& engine = app_.audioEngine();
   audio::DX_effect& effects = app_.dxEffect();
-  ChooseOutputSystem();
+  // Outputs that wait for the window are probed when they open (StartOutputs).
+  const bool probe = c.OutputsOpen();
+  if (probe) ChooseOutputSystem();
   c.SetOutputBufferFrames(s.AudioBuffer);
   // The players exist for the whole run; this gives the first four their devices.
   c.SetPlayerDevice(0, s.AudioDevice);
@@ -59,9 +61,18 @@ void EffettiGrafici::SetUpAudioPlayers() {
   for (int16_t deck : {0, 1}) effects.ApplyAudioEnhancer(deck, s.AudioENH, s.AudioEFQ, s.AudioEGN, s.AudioEAMPL, false);
   for (int16_t pad = kFirstPad; pad <= kLastPad; ++pad) effects.ApplyAudioCompressor(pad, s.SampleComp, false);
   RoutePlayers();
-  OpenAsioOutput();
+  if (probe) OpenAsioOutput();
   // From here on the main window's load handlers reach the decks' tempo and waveform.
   DJmod::AssignDeckHooks(app_);
+}
+
+void EffettiGrafici::StartOutputs() {
+  audio::AudioComponent& c = app_.audioComponent();
+  if (c.OutputsOpen()) return;
+  c.OpenOutputs();
+  if (!c.OutputsOpen()) return;  // the run is ending
+  ChooseOutputSystem();
+  OpenAsioOutput();
 }
 
 // The low-latency path stands on a JACK server; without one the user is told once and the

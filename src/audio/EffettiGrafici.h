@@ -15,6 +15,9 @@ class EffettiGrafici {
   explicit EffettiGrafici(App& app) : app_(app) {}
 
   void SetUpAudioPlayers();
+  // Opens the outputs that waited for the main window, with what SetUpAudioPlayers left to
+  // them: the low-latency check and the JACK output's routes. Nothing when they are open.
+  void StartOutputs();
   // Releases the devices and sets the players up again under the waiting window; the players
   // keep what they hold, and a playing deck goes on where it was.
   void RestartAudioPlayers();

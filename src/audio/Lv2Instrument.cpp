@@ -26,14 +26,22 @@ constexpr uint32_t kAtomBytes = 32768;
 
 // ---- The world ----
 
-Lv2InstrumentHost::World::World() : world(lilv_world_new()) {
+Lv2InstrumentHost::World::World() : world(Lv2()->lilv_world_new()) {
   map = {this, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<World*>(h)->Map(uri); }};
   unmap = {this, [](LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<World*>(h)->Unmap(id); }};
-  const auto node = [this](const char* uri) { return lilv_new_uri(world, uri); };
-  nodes = {node(LV2_CORE__InstrumentPlugin), node(LV2_CORE__AudioPort),     node(LV2_CORE__ControlPort),
-           node(LV2_CORE__CVPort),           node(LV2_ATOM__AtomPort),      node(LV2_CORE__InputPort),
-           node(LV2_CORE__OutputPort),       node(LV2_MIDI__MidiEvent),     node(LV2_ATOM__supports),
-           node(LV2_CORE__connectionOptional), node(LV2_UI__X11UI), node("http://www.w3.org/1999/02/22-rdf-syntax-ns#type")};
+  const auto node = [this](const char* uri) { return Lv2()->lilv_new_uri(world, uri); };
+  nodes = {node(LV2_CORE__InstrumentPlugin),
+           node(LV2_CORE__AudioPort),
+           node(LV2_CORE__ControlPort),
+           node(LV2_CORE__CVPort),
+           node(LV2_ATOM__AtomPort),
+           node(LV2_CORE__InputPort),
+           node(LV2_CORE__OutputPort),
+           node(LV2_MIDI__MidiEvent),
+           node(LV2_ATOM__supports),
+           node(LV2_CORE__connectionOptional),
+           node(LV2_UI__X11UI),
+           node("http://www.w3.org/1999/02/22-rdf-syntax-ns#type")};
   urids = {Map(LV2_ATOM__Sequence),       Map(LV2_ATOM__Chunk),           Map(LV2_MIDI__MidiEvent),
            Map(LV2_ATOM__Int),            Map(LV2_ATOM__Float),           Map(LV2_BUF_SIZE__minBlockLength),
            Map(LV2_BUF_SIZE__maxBlockLength), Map(LV2_BUF_SIZE__nominalBlockLength),
@@ -44,23 +52,23 @@ Lv2InstrumentHost::World::~World() {
   for (LilvNode* n : {nodes.instrumentClass, nodes.audioPort, nodes.controlPort, nodes.cvPort, nodes.atomPort,
                       nodes.inputPort, nodes.outputPort, nodes.midiEvent, nodes.atomSupports,
                       nodes.connectionOptional, nodes.x11Ui, nodes.rdfType})
-    lilv_node_free(n);
-  lilv_world_free(world);
+    Lv2()->lilv_node_free(n);
+  Lv2()->lilv_world_free(world);
 }
 
 std::string Lv2InstrumentHost::World::LoadBundle(std::string folder) {
   // A bundle's URI ends with a slash.
   if (folder.empty() || folder.back() != '/') folder += '/';
-  LilvNode* bundle = lilv_new_file_uri(world, nullptr, folder.c_str());
-  const std::string uri = lilv_node_as_uri(bundle);
-  if (bundles_.insert(uri).second) lilv_world_load_bundle(world, bundle);
-  lilv_node_free(bundle);
+  LilvNode* bundle = Lv2()->lilv_new_file_uri(world, nullptr, folder.c_str());
+  const std::string uri = Lv2()->lilv_node_as_uri(bundle);
+  if (bundles_.insert(uri).second) Lv2()->lilv_world_load_bundle(world, bundle);
+  Lv2()->lilv_node_free(bundle);
   return uri;
 }
 
 void Lv2InstrumentHost::World::LoadInstalled() {
   if (installedLoaded_) return;
-  lilv_world_load_all(world);
+  Lv2()->lilv_world_load_all(world);
   installedLoaded_ = true;
 }
 
@@ -96,7 +104,7 @@ Lv2InstrumentHost::Instrument::Instrument(World& world, const LilvPlugin* plugin
 Lv2InstrumentHost::Instrument::~Instrument() {
   if (!instance_) return;
   if (active_) lilv_instance_deactivate(instance_);
-  lilv_instance_free(instance_);
+  Lv2()->lilv_instance_free(instance_);
 }
 
 bool Lv2InstrumentHost::Instrument::IsControlInput(uint32_t port) const {
@@ -105,28 +113,28 @@ bool Lv2InstrumentHost::Instrument::IsControlInput(uint32_t port) const {
 
 void Lv2InstrumentHost::Instrument::ScanPorts() {
   const World::Nodes& n = world_.nodes;
-  const uint32_t count = lilv_plugin_get_num_ports(plugin_);
+  const uint32_t count = Lv2()->lilv_plugin_get_num_ports(plugin_);
   ports_.resize(count);
   controls_.assign(count, 0.0f);
   buffers_.resize(count);
   silence_.assign(kMaxBlock, 0.0f);
   std::vector<float> mins(count), maxs(count), defaults(count);
-  lilv_plugin_get_port_ranges_float(plugin_, mins.data(), maxs.data(), defaults.data());
+  Lv2()->lilv_plugin_get_port_ranges_float(plugin_, mins.data(), maxs.data(), defaults.data());
   bool midiTaken = false;
   for (uint32_t i = 0; i < count; ++i) {
-    const LilvPort* port = lilv_plugin_get_port_by_index(plugin_, i);
+    const LilvPort* port = Lv2()->lilv_plugin_get_port_by_index(plugin_, i);
     Port& p = ports_[i];
-    p.input = lilv_port_is_a(plugin_, port, n.inputPort);
-    if (lilv_port_is_a(plugin_, port, n.controlPort)) {
+    p.input = Lv2()->lilv_port_is_a(plugin_, port, n.inputPort);
+    if (Lv2()->lilv_port_is_a(plugin_, port, n.controlPort)) {
       p.kind = PortKind::Control;
       // A control without a default starts at its minimum, or at 0 when it has none.
       controls_[i] = !std::isnan(defaults[i]) ? defaults[i] : !std::isnan(mins[i]) ? mins[i] : 0.0f;
-    } else if (lilv_port_is_a(plugin_, port, n.audioPort) || lilv_port_is_a(plugin_, port, n.cvPort)) {
-      p.kind = lilv_port_is_a(plugin_, port, n.audioPort) ? PortKind::Audio : PortKind::Cv;
+    } else if (Lv2()->lilv_port_is_a(plugin_, port, n.audioPort) || Lv2()->lilv_port_is_a(plugin_, port, n.cvPort)) {
+      p.kind = Lv2()->lilv_port_is_a(plugin_, port, n.audioPort) ? PortKind::Audio : PortKind::Cv;
       if (!p.input) buffers_[i].assign(kMaxBlock, 0.0f);
       if (p.kind == PortKind::Audio && !p.input) audioOut_.push_back(i);
-    } else if (lilv_port_is_a(plugin_, port, n.atomPort)) {
-      const bool midi = p.input && lilv_port_supports_event(plugin_, port, n.midiEvent);
+    } else if (Lv2()->lilv_port_is_a(plugin_, port, n.atomPort)) {
+      const bool midi = p.input && Lv2()->lilv_port_supports_event(plugin_, port, n.midiEvent);
       p.kind = !p.input ? PortKind::AtomOut : midi && !midiTaken ? PortKind::AtomMidiIn : PortKind::AtomIn;
       midiTaken = midiTaken || p.kind == PortKind::AtomMidiIn;
       p.atom.assign(kAtomBytes / sizeof(uint64_t), 0);
@@ -151,7 +159,7 @@ bool Lv2InstrumentHost::Instrument::Instantiate() {
   optionsFeature_ = {LV2_OPTIONS__options, options_.data()};
   boundedFeature_ = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
   features_ = {&mapFeature_, &unmapFeature_, &optionsFeature_, &boundedFeature_, nullptr};
-  instance_ = lilv_plugin_instantiate(plugin_, sampleRate_, features_.data());
+  instance_ = Lv2()->lilv_plugin_instantiate(plugin_, sampleRate_, features_.data());
   if (!instance_) return false;
   ConnectPorts();
   return true;

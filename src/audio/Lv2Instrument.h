@@ -3,6 +3,7 @@
 // renders. Built and freed on the user-interface thread; Render on the audio thread.
 #pragma once
 
+#include "audio/Lv2Calls.h"
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
@@ -36,7 +37,7 @@ class Lv2InstrumentHost::World {
   std::string LoadBundle(std::string folder);
   // Every plug-in installed on the system's LV2 path, read once.
   void LoadInstalled();
-  const LilvPlugins* Plugins() const { return lilv_world_get_all_plugins(world); }
+  const LilvPlugins* Plugins() const { return Lv2()->lilv_world_get_all_plugins(world); }
   // Any thread: the instruments may map URIs while they run.
   LV2_URID Map(const char* uri);
   const char* Unmap(LV2_URID urid);
@@ -128,15 +129,15 @@ class Lv2InstrumentHost::EditorUi {
   EditorUi(World& world, Instrument& instrument, Lv2InstrumentHost& host, std::vector<float>& values)
       : world_(world), instrument_(instrument), host_(host), values_(values) {}
   ~EditorUi() {
-    if (ui_) suil_instance_free(ui_);
-    if (suilHost_) suil_host_free(suilHost_);
+    if (ui_) Lv2()->suil_instance_free(ui_);
+    if (suilHost_) Lv2()->suil_host_free(suilHost_);
   }
   EditorUi(const EditorUi&) = delete;
   EditorUi& operator=(const EditorUi&) = delete;
 
   bool Open(uintptr_t window);
   void Idle() {
-    if (idle_) idle_->idle(suil_instance_get_handle(ui_));
+    if (idle_) idle_->idle(Lv2()->suil_instance_get_handle(ui_));
   }
 
   uintptr_t window = 0;

@@ -12,9 +12,9 @@ namespace audio {
 namespace {
 
 std::string PathOf(const LilvNode* fileUri) {
-  char* path = lilv_file_uri_parse(lilv_node_as_uri(fileUri), nullptr);
+  char* path = Lv2()->lilv_file_uri_parse(Lv2()->lilv_node_as_uri(fileUri), nullptr);
   std::string text = path ? path : "";
-  lilv_free(path);
+  Lv2()->lilv_free(path);
   return text;
 }
 
@@ -34,10 +34,10 @@ void Lv2InstrumentHost::EditorUi::PortWrite(SuilController controller, uint32_t 
 
 uint32_t Lv2InstrumentHost::EditorUi::PortIndex(SuilController controller, const char* symbol) {
   auto* self = static_cast<EditorUi*>(controller);
-  LilvNode* name = lilv_new_string(self->world_.world, symbol);
-  const LilvPort* port = lilv_plugin_get_port_by_symbol(self->instrument_.plugin(), name);
-  lilv_node_free(name);
-  return port ? lilv_port_get_index(self->instrument_.plugin(), port) : LV2UI_INVALID_PORT_INDEX;
+  LilvNode* name = Lv2()->lilv_new_string(self->world_.world, symbol);
+  const LilvPort* port = Lv2()->lilv_plugin_get_port_by_symbol(self->instrument_.plugin(), name);
+  Lv2()->lilv_node_free(name);
+  return port ? Lv2()->lilv_port_get_index(self->instrument_.plugin(), port) : LV2UI_INVALID_PORT_INDEX;
 }
 
 int Lv2InstrumentHost::EditorUi::Resize(LV2UI_Feature_Handle handle, int width, int height) {
@@ -48,25 +48,25 @@ int Lv2InstrumentHost::EditorUi::Resize(LV2UI_Feature_Handle handle, int width, 
 
 bool Lv2InstrumentHost::EditorUi::Open(uintptr_t parent) {
   const LilvPlugin* plugin = instrument_.plugin();
-  LilvUIs* uis = lilv_plugin_get_uis(plugin);
+  LilvUIs* uis = Lv2()->lilv_plugin_get_uis(plugin);
   const LilvUI* chosen = nullptr;
   const LilvNode* type = nullptr;
-  LILV_FOREACH(uis, i, uis) {
-    const LilvUI* ui = lilv_uis_get(uis, i);
-    if (lilv_ui_is_supported(ui, suil_ui_supported, world_.nodes.x11Ui, &type)) {
+  for (LilvIter* i = Lv2()->lilv_uis_begin(uis); !Lv2()->lilv_uis_is_end(uis, i); i = Lv2()->lilv_uis_next(uis, i)) {
+    const LilvUI* ui = Lv2()->lilv_uis_get(uis, i);
+    if (Lv2()->lilv_ui_is_supported(ui, Lv2()->suil_ui_supported, world_.nodes.x11Ui, &type)) {
       chosen = ui;
       break;
     }
   }
   if (!chosen) {
-    lilv_uis_free(uis);
+    Lv2()->lilv_uis_free(uis);
     return false;
   }
-  const std::string uiUri = lilv_node_as_uri(lilv_ui_get_uri(chosen));
-  const std::string typeUri = lilv_node_as_uri(type);
-  const std::string bundle = PathOf(lilv_ui_get_bundle_uri(chosen));
-  const std::string binary = PathOf(lilv_ui_get_binary_uri(chosen));
-  lilv_uis_free(uis);
+  const std::string uiUri = Lv2()->lilv_node_as_uri(Lv2()->lilv_ui_get_uri(chosen));
+  const std::string typeUri = Lv2()->lilv_node_as_uri(type);
+  const std::string bundle = PathOf(Lv2()->lilv_ui_get_bundle_uri(chosen));
+  const std::string binary = PathOf(Lv2()->lilv_ui_get_binary_uri(chosen));
+  Lv2()->lilv_uis_free(uis);
 
   window = parent;
   resize_ = {this, &Resize};
@@ -78,14 +78,15 @@ bool Lv2InstrumentHost::EditorUi::Open(uintptr_t parent) {
   const LV2_Feature accessFeature{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(instrument_.instance())};
   const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &idleFeature, &mapFeature,
                                    &unmapFeature,  &accessFeature, nullptr};
-  suilHost_ = suil_host_new(&PortWrite, &PortIndex, nullptr, nullptr);
-  ui_ = suil_instance_new(suilHost_, this, LV2_UI__X11UI, lilv_node_as_uri(lilv_plugin_get_uri(plugin)),
-                          uiUri.c_str(), typeUri.c_str(), bundle.c_str(), binary.c_str(), features);
+  suilHost_ = Lv2()->suil_host_new(&PortWrite, &PortIndex, nullptr, nullptr);
+  ui_ = Lv2()->suil_instance_new(suilHost_, this, LV2_UI__X11UI,
+                                 Lv2()->lilv_node_as_uri(Lv2()->lilv_plugin_get_uri(plugin)), uiUri.c_str(),
+                                 typeUri.c_str(), bundle.c_str(), binary.c_str(), features);
   if (!ui_) return false;
-  idle_ = static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(ui_, LV2_UI__idleInterface));
+  idle_ = static_cast<const LV2UI_Idle_Interface*>(Lv2()->suil_instance_extension_data(ui_, LV2_UI__idleInterface));
   // The editor starts showing the values the instrument plays with.
   for (uint32_t port = 0; port < values_.size(); ++port)
-    if (instrument_.IsControlInput(port)) suil_instance_port_event(ui_, port, sizeof(float), 0, &values_[port]);
+    if (instrument_.IsControlInput(port)) Lv2()->suil_instance_port_event(ui_, port, sizeof(float), 0, &values_[port]);
   return true;
 }
 

@@ -30,7 +30,7 @@ int32_t Lv2InstrumentHost::Fail(InstrumentLoadError error, std::string text) {
 }
 
 std::string Lv2InstrumentHost::LoadedUri() const {
-  return instrument_ ? lilv_node_as_uri(lilv_plugin_get_uri(instrument_->plugin())) : std::string();
+  return instrument_ ? Lv2()->lilv_node_as_uri(Lv2()->lilv_plugin_get_uri(instrument_->plugin())) : std::string();
 }
 
 // ---- Finding the instrument ----
@@ -42,26 +42,34 @@ namespace {
 // would need LV2's own core bundle loaded as well.
 bool PlayableInstrument(const Lv2InstrumentHost::World& w, const LilvPlugin* p) {
   bool midiIn = false, soundOut = false;
-  for (uint32_t i = 0; i < lilv_plugin_get_num_ports(p); ++i) {
-    const LilvPort* port = lilv_plugin_get_port_by_index(p, i);
-    if (lilv_port_is_a(p, port, w.nodes.inputPort) && lilv_port_is_a(p, port, w.nodes.atomPort) &&
-        lilv_port_supports_event(p, port, w.nodes.midiEvent))
+  for (uint32_t i = 0; i < Lv2()->lilv_plugin_get_num_ports(p); ++i) {
+    const LilvPort* port = Lv2()->lilv_plugin_get_port_by_index(p, i);
+    if (Lv2()->lilv_port_is_a(p, port, w.nodes.inputPort) && Lv2()->lilv_port_is_a(p, port, w.nodes.atomPort) &&
+        Lv2()->lilv_port_supports_event(p, port, w.nodes.midiEvent))
       midiIn = true;
-    if (lilv_port_is_a(p, port, w.nodes.outputPort) && lilv_port_is_a(p, port, w.nodes.audioPort)) soundOut = true;
+    if (Lv2()->lilv_port_is_a(p, port, w.nodes.outputPort) && Lv2()->lilv_port_is_a(p, port, w.nodes.audioPort))
+      soundOut = true;
   }
-  return midiIn && soundOut && lilv_world_ask(w.world, lilv_plugin_get_uri(p), w.nodes.rdfType, w.nodes.instrumentClass);
+  return midiIn && soundOut &&
+         Lv2()->lilv_world_ask(w.world, Lv2()->lilv_plugin_get_uri(p), w.nodes.rdfType, w.nodes.instrumentClass);
 }
 
 }  // namespace
 
 const LilvPlugin* Lv2InstrumentHost::FindInstrument(const std::string& name) {
   namespace fs = std::filesystem;
-  if (!world_) world_ = std::make_unique<World>();
+  if (!world_) {
+    if (!Lv2()) {
+      Fail(InstrumentLoadError::kNotFound, kLv2LibrariesMissing);
+      return nullptr;
+    }
+    world_ = std::make_unique<World>();
+  }
   if (LooksLikeUri(name)) {
     world_->LoadInstalled();
-    LilvNode* uri = lilv_new_uri(world_->world, name.c_str());
-    const LilvPlugin* p = uri ? lilv_plugins_get_by_uri(world_->Plugins(), uri) : nullptr;
-    lilv_node_free(uri);
+    LilvNode* uri = Lv2()->lilv_new_uri(world_->world, name.c_str());
+    const LilvPlugin* p = uri ? Lv2()->lilv_plugins_get_by_uri(world_->Plugins(), uri) : nullptr;
+    Lv2()->lilv_node_free(uri);
     if (!p) Fail(InstrumentLoadError::kNotFound, "no plug-in " + name + " is installed");
     else if (!PlayableInstrument(*world_, p)) Fail(InstrumentLoadError::kNoInstrument, name + " is no instrument");
     else return p;
@@ -81,11 +89,13 @@ const LilvPlugin* Lv2InstrumentHost::FindInstrument(const std::string& name) {
   // The bundle's first instrument by URI.
   const LilvPlugin* first = nullptr;
   const LilvPlugins* all = world_->Plugins();
-  LILV_FOREACH(plugins, i, all) {
-    const LilvPlugin* p = lilv_plugins_get(all, i);
-    if (bundle != lilv_node_as_uri(lilv_plugin_get_bundle_uri(p)) || !PlayableInstrument(*world_, p)) continue;
-    if (!first || std::string(lilv_node_as_uri(lilv_plugin_get_uri(p))) <
-                      lilv_node_as_uri(lilv_plugin_get_uri(first)))
+  for (LilvIter* i = Lv2()->lilv_plugins_begin(all); !Lv2()->lilv_plugins_is_end(all, i);
+       i = Lv2()->lilv_plugins_next(all, i)) {
+    const LilvPlugin* p = Lv2()->lilv_plugins_get(all, i);
+    if (bundle != Lv2()->lilv_node_as_uri(Lv2()->lilv_plugin_get_bundle_uri(p)) || !PlayableInstrument(*world_, p))
+      continue;
+    if (!first || std::string(Lv2()->lilv_node_as_uri(Lv2()->lilv_plugin_get_uri(p))) <
+                      Lv2()->lilv_node_as_uri(Lv2()->lilv_plugin_get_uri(first)))
       first = p;
   }
   if (!first) Fail(InstrumentLoadError::kNoInstrument, "no LV2 instrument in " + name);
@@ -100,20 +110,22 @@ int32_t Lv2InstrumentHost::Load(int stream, const std::string& plugin, int sampl
   lastErrorText_.clear();
   const LilvPlugin* p = FindInstrument(plugin);
   if (!p) return 0;
-  const std::string uri = lilv_node_as_uri(lilv_plugin_get_uri(p));
-  LilvNodes* required = lilv_plugin_get_required_features(p);
+  const std::string uri = Lv2()->lilv_node_as_uri(Lv2()->lilv_plugin_get_uri(p));
+  LilvNodes* required = Lv2()->lilv_plugin_get_required_features(p);
   std::string missing;
-  LILV_FOREACH(nodes, i, required) {
-    const char* feature = lilv_node_as_uri(lilv_nodes_get(required, i));
+  for (LilvIter* i = Lv2()->lilv_nodes_begin(required); !Lv2()->lilv_nodes_is_end(required, i);
+       i = Lv2()->lilv_nodes_next(required, i)) {
+    const char* feature = Lv2()->lilv_node_as_uri(Lv2()->lilv_nodes_get(required, i));
     if (!Instrument::OfferedFeatures().count(feature)) missing = feature;
   }
-  lilv_nodes_free(required);
+  Lv2()->lilv_nodes_free(required);
   if (!missing.empty()) return Fail(InstrumentLoadError::kFeatureRequired, uri + " requires the feature " + missing);
   const uint32_t handle = uint32_t(nextHandle_++);
   auto instrument = std::make_unique<Instrument>(*world_, p, queue_, handle, double(sampleRate));
-  if (!instrument->Instantiate()) return Fail(InstrumentLoadError::kInstantiation, "the instantiation of " + uri + " failed");
+  if (!instrument->Instantiate())
+    return Fail(InstrumentLoadError::kInstantiation, "the instantiation of " + uri + " failed");
   instrument_ = std::move(instrument);
-  editorValues_.assign(lilv_plugin_get_num_ports(p), 0.0f);
+  editorValues_.assign(Lv2()->lilv_plugin_get_num_ports(p), 0.0f);
   for (uint32_t port = 0; port < editorValues_.size(); ++port) editorValues_[port] = instrument_->ControlValue(port);
   stream_.store(stream);
   return int32_t(handle);

@@ -1,4 +1,5 @@
-// The older format's tables: the reader over libmdb and the rows in memory. Any thread.
+// The older format's tables: the reader over libmdb (opened with the first file read) and the
+// rows in memory. Any thread.
 #include "import/OldDatabase.h"
 
 #include <mdbtools.h>
@@ -7,6 +8,8 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+
+#include "platform/SharedLibrary.h"
 
 namespace OldDatabase {
 
@@ -22,6 +25,33 @@ bool SameName(const std::string& a, const std::string& b) {
 constexpr size_t kHeaderBytes = 0x15;
 constexpr size_t kJet3Page = 2048;
 constexpr size_t kJet4Page = 4096;
+
+struct MdbCalls {
+  decltype(&mdb_open) open = nullptr;
+  decltype(&mdb_close) close = nullptr;
+  decltype(&mdb_read_catalog) read_catalog = nullptr;
+  decltype(&mdb_read_table) read_table = nullptr;
+  decltype(&mdb_read_table_by_name) read_table_by_name = nullptr;
+  decltype(&mdb_free_tabledef) free_tabledef = nullptr;
+  decltype(&mdb_read_columns) read_columns = nullptr;
+  decltype(&mdb_bind_column) bind_column = nullptr;
+  decltype(&mdb_rewind_table) rewind_table = nullptr;
+  decltype(&mdb_fetch_row) fetch_row = nullptr;
+};
+
+constexpr char kNoMdb[] = "the library that reads it, libmdb (libmdb.so.3), is not installed";
+
+// Null when libmdb, or a call of it, is missing. A start maps none of it.
+const MdbCalls* Mdb() {
+  return platform::CallsOnce<MdbCalls>([](MdbCalls& c) {
+    void* lib = platform::OpenSharedLibrary({"libmdb.so.3", "libmdb.so"});
+    return lib && platform::ResolveEach(lib, "mdb_open", c.open, "mdb_close", c.close, "mdb_read_catalog",
+                                        c.read_catalog, "mdb_read_table", c.read_table, "mdb_read_table_by_name",
+                                        c.read_table_by_name, "mdb_free_tabledef", c.free_tabledef, "mdb_read_columns",
+                                        c.read_columns, "mdb_bind_column", c.bind_column, "mdb_rewind_table",
+                                        c.rewind_table, "mdb_fetch_row", c.fetch_row);
+  });
+}
 
 // The page size the header names, 0 when the bytes are not such a header.
 size_t PageSizeOfHeader(const std::string& header) {
@@ -47,41 +77,41 @@ const char* CatalogFault(MdbHandle* mdb) {
   catalog.object_type = MDB_TABLE;
   catalog.table_pg = 2;
   std::strcpy(catalog.object_name, "MSysObjects");
-  MdbTableDef* def = mdb_read_table(&catalog);
+  MdbTableDef* def = Mdb()->read_table(&catalog);
   const char* fault = def ? DefinitionFault(*def) : "it is not a table definition";
-  mdb_free_tabledef(def);
+  Mdb()->free_tabledef(def);
   return fault;
 }
 
 class MdbSource : public Source {
  public:
   explicit MdbSource(MdbHandle* mdb) : mdb_(mdb) {}
-  ~MdbSource() override { mdb_close(mdb_); }
+  ~MdbSource() override { Mdb()->close(mdb_); }
   MdbSource(const MdbSource&) = delete;
   MdbSource& operator=(const MdbSource&) = delete;
 
   std::optional<Table> ReadTable(const std::string& name, std::string& error) override {
     std::vector<char> wanted(name.begin(), name.end());
     wanted.push_back('\0');
-    MdbTableDef* def = mdb_read_table_by_name(mdb_, wanted.data(), MDB_TABLE);
+    MdbTableDef* def = Mdb()->read_table_by_name(mdb_, wanted.data(), MDB_TABLE);
     if (!def) {
       error = "no table " + name;
       return std::nullopt;
     }
     if (const char* fault = DefinitionFault(*def)) {
-      mdb_free_tabledef(def);
+      Mdb()->free_tabledef(def);
       error = "table " + name + " cannot be read: " + fault;
       return std::nullopt;
     }
     std::optional<Table> table = ReadRows(def);
-    mdb_free_tabledef(def);
+    Mdb()->free_tabledef(def);
     if (!table) error = "table " + name + " cannot be read";
     return table;
   }
 
  private:
   static std::optional<Table> ReadRows(MdbTableDef* def) {
-    if (!mdb_read_columns(def)) return std::nullopt;
+    if (!Mdb()->read_columns(def)) return std::nullopt;
     Table table;
     const unsigned columns = def->num_cols;
     std::vector<std::vector<char>> buffers(columns, std::vector<char>(MDB_BIND_SIZE + 1));
@@ -91,10 +121,10 @@ class MdbSource : public Source {
       auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
       table.columns.emplace_back(column->name);
       isText[c] = column->col_type == MDB_TEXT || column->col_type == MDB_MEMO;
-      mdb_bind_column(def, int(c) + 1, buffers[c].data(), &lengths[c]);
+      Mdb()->bind_column(def, int(c) + 1, buffers[c].data(), &lengths[c]);
     }
-    mdb_rewind_table(def);
-    while (mdb_fetch_row(def)) {
+    Mdb()->rewind_table(def);
+    while (Mdb()->fetch_row(def)) {
       std::vector<Value> row(columns);
       // libmdb gives a null as no bytes: for text that cannot be told from an empty text.
       for (unsigned c = 0; c < columns; ++c)
@@ -154,18 +184,22 @@ std::unique_ptr<Source> OpenFile(const std::string& path, std::string& error) {
     error = "the file is damaged (cut short)";
     return nullptr;
   }
-  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  if (!Mdb()) {
+    error = kNoMdb;
+    return nullptr;
+  }
+  MdbHandle* mdb = Mdb()->open(path.c_str(), MDB_NOFLAGS);
   if (!mdb) {
     error = "the file cannot be read";
     return nullptr;
   }
   if (const char* fault = CatalogFault(mdb)) {
-    mdb_close(mdb);
+    Mdb()->close(mdb);
     error = std::string("the file's catalog cannot be read: ") + fault;
     return nullptr;
   }
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-    mdb_close(mdb);
+  if (!Mdb()->read_catalog(mdb, MDB_TABLE)) {
+    Mdb()->close(mdb);
     error = "the file's catalog cannot be read";
     return nullptr;
   }

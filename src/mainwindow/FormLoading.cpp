@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/App.h"
 #include "app/ConstLang.h"
@@ -21,6 +22,7 @@
 #include "app/Settings.h"
 #include "app/StartupFlags.h"
 #include "app/Utility.h"
+#include "audio/EffettiGrafici.h"
 #include "import/SiaeLog.h"
 #include "mainwindow/BrowseW.h"
 #include "mainwindow/Mainw.h"
@@ -227,5 +229,9 @@ void FormLoading::ShowMainWindow() {
   main.show();
   main.activateWindow();
   qCInfo(lcStartup) << "main window shown";
+  // The audio outputs open once the window is up: at once when a song from the command line
+  // is to play from its first note, else when the window has had its first paint.
+  if (!app_.CommandText().empty()) EffettiGrafici(app_).StartOutputs();
+  else QTimer::singleShot(0, &main, [&app = app_] { EffettiGrafici(app).StartOutputs(); });
   if (!main.isActiveWindow()) main.Form_Activate();
 }

@@ -46,6 +46,9 @@ class AudioDevice {
                                             std::string& error) = 0;
   // True when output `index` plays through a JACK server (the low-latency path).
   virtual bool IsJack(int index) = 0;
+  // True when asking the device anything runs other programs or takes long (a sound server's
+  // client looking for its server): it is left alone until the main window is up.
+  virtual bool ProbeWaitsForWindow() const { return false; }
 };
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace platform {
 
 void DesktopFileManager::ShowFile(const std::string& path) {
@@ -32,6 +34,16 @@ void DesktopFileManager::ShowFile(const std::string& path) {
     if (finished->isError()) QDesktopServices::openUrl(folder);
     finished->deleteLater();
   });
+}
+
+void KeepSessionBusFromStarting() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  // Without a runtime folder there is no session bus to reach: an address of no known kind
+  // makes every connection fail at once.
+  const std::string own = runtime && *runtime ? std::string("unix:path=") + runtime + "/bus" : std::string("none:");
+  setenv("DBUS_SESSION_BUS_ADDRESS", own.c_str(), 1);
 }
 
 bool DesktopFileManager::OpenWebPage(const std::string& url) {

@@ -31,6 +31,12 @@ class DesktopFileManager final : public FileManager {
   bool OpenWebPage(const std::string& url) override;
 };
 
+// Before anything reaches the session bus (Qt's accessibility bridge asks it with the first
+// widget): without an address, libdbus starts a bus of its own (dbus-launch). This names the
+// bus of the user's runtime folder instead, so a running bus is reached and none is started.
+// An address already set is left as it is.
+void KeepSessionBusFromStarting();
+
 class RecordingFileManager final : public FileManager {
  public:
   void ShowFile(const std::string& path) override { shown_.push_back(path); }

@@ -1,4 +1,5 @@
-// The syllable break points of words through libhyphen. One thread at a time.
+// The syllable break points of words through libhyphen, opened with the first dictionary.
+// One thread at a time.
 #include "platform/Hyphenator.h"
 
 #include <hyphen.h>
@@ -6,6 +7,8 @@
 #include <QString>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/SharedLibrary.h"
 
 namespace platform {
 
@@ -15,12 +18,27 @@ constexpr const char* kFolder = "/usr/share/hyphen/hyph_";
 // libhyphen wants room for the word and a few more bytes in its answer.
 constexpr size_t kAnswerSlack = 5;
 
+struct HyphenCalls {
+  decltype(&hnj_hyphen_load) load = nullptr;
+  decltype(&hnj_hyphen_free) free = nullptr;
+  decltype(&hnj_hyphen_hyphenate2) hyphenate2 = nullptr;
+};
+
+// Null when libhyphen is missing: then no dictionary loads, as when none is installed.
+const HyphenCalls* Hyphen() {
+  return CallsOnce<HyphenCalls>([](HyphenCalls& c) {
+    void* lib = OpenSharedLibrary({"libhyphen.so.0", "libhyphen.so"});
+    return lib && ResolveEach(lib, "hnj_hyphen_load", c.load, "hnj_hyphen_free", c.free, "hnj_hyphen_hyphenate2",
+                              c.hyphenate2);
+  });
+}
+
 }  // namespace
 
 struct Hyphenator::Dictionary {
   HyphenDict* dict = nullptr;
   ~Dictionary() {
-    if (dict) hnj_hyphen_free(dict);
+    if (dict) Hyphen()->free(dict);
   }
 };
 
@@ -36,7 +54,7 @@ std::string Hyphenator::DictionaryPath(const std::string& locale) {
 bool Hyphenator::Load(const std::string& path) {
   dict_.reset();
   path_.clear();
-  HyphenDict* dict = path.empty() ? nullptr : hnj_hyphen_load(path.c_str());
+  HyphenDict* dict = path.empty() || !Hyphen() ? nullptr : Hyphen()->load(path.c_str());
   if (!dict) return false;
   dict_ = std::make_unique<Dictionary>();
   dict_->dict = dict;
@@ -66,7 +84,7 @@ std::vector<size_t> Hyphenator::Breaks(const std::u32string& word) const {
   int* pos = nullptr;
   int* cut = nullptr;
   const int failed =
-      hnj_hyphen_hyphenate2(dict_->dict, bytes.constData(), int(bytes.size()), answer.data(), nullptr, &rep, &pos, &cut);
+      Hyphen()->hyphenate2(dict_->dict, bytes.constData(), int(bytes.size()), answer.data(), nullptr, &rep, &pos, &cut);
   // The answer has one mark per character, an odd one where a break may follow.
   const size_t characters = word.size();
   if (!failed)

@@ -25,6 +25,9 @@ class NullAudioDevice final : public AudioDevice {
 
   std::vector<std::string> OutputNames() override;
   bool IsJack(int index) override;
+  bool ProbeWaitsForWindow() const override { return probeWaits_; }
+  // It stands for a device that is left alone until the main window is up.
+  void SetProbeWaitsForWindow(bool waits) { probeWaits_ = waits; }
   std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
                                     std::string& error) override;
 
@@ -54,6 +57,7 @@ class NullAudioDevice final : public AudioDevice {
   std::vector<Stream*> streams_;
   std::vector<int> opened_;  // device indexes of every stream opened, guarded by mutex_
   std::atomic<bool> disconnected_{false};
+  bool probeWaits_ = false;
 };
 
 }  // namespace platform

@@ -19,4 +19,21 @@ bool Resolve(std::initializer_list<void*> libraries, const char* name, F& functi
   return function != nullptr;
 }
 
+// Sets each function to the symbol named before it in `library` (null skipped): false as soon
+// as one is missing. ResolveEach(library, "first", first, "second", second ...).
+inline bool ResolveEach(void*) { return true; }
+template <typename F, typename... Rest>
+bool ResolveEach(void* library, const char* name, F& function, Rest&... rest) {
+  return Resolve({library}, name, function) && ResolveEach(library, rest...);
+}
+
+// A table of calls filled once for the process by `fill` (which opens its libraries and
+// resolves them); null from then on when that failed.
+template <typename Calls>
+const Calls* CallsOnce(bool (*fill)(Calls&)) {
+  static Calls calls;
+  static const bool filled = fill(calls);
+  return filled ? &calls : nullptr;
+}
+
 }  // namespace platform

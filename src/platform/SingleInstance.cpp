@@ -1,18 +1,21 @@
-// The single-instance lock and the hand-off socket. User-interface thread.
+// The single-instance lock and the hand-off socket (a plain local socket watched from the event
+// loop, so a start maps none of Qt's network module). User-interface thread.
 #include "platform/SingleInstance.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QObject>
+#include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -70,56 +73,112 @@ std::string DefaultRuntimeFolder() {
 
 SingleInstance::Options::Options() : acceptedUid(::getuid()) {}
 
+// One accepted connection: the bytes it has sent so far.
+struct Connection {
+  int fd = -1;
+  std::string received;
+  std::unique_ptr<QSocketNotifier> readable;
+};
+
 struct SingleInstance::Impl {
   Options options;
   int lockFd = -1;
-  std::unique_ptr<QLocalServer> server;
+  int listenFd = -1;
+  std::unique_ptr<QSocketNotifier> incoming;
+  std::map<int, std::unique_ptr<Connection>> connections;
   MessageHandler onMessage;
 
   void Accept();
-  void Serve(QLocalSocket* socket);
+  void Read(int fd);
+  void Drop(int fd);
+  void StopListening();
 };
 
 void SingleInstance::Impl::Accept() {
-  while (QLocalSocket* socket = server->nextPendingConnection()) {
-    const auto uid = options.peerUid(static_cast<int>(socket->socketDescriptor()));
+  for (;;) {
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    const auto uid = options.peerUid(fd);
     if (!uid || *uid != options.acceptedUid) {
-      socket->abort();
-      socket->deleteLater();
+      ::close(fd);
       continue;
     }
-    Serve(socket);
+    auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
+    connection->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(connection->readable.get(), &QSocketNotifier::activated, connection->readable.get(),
+                     [this, fd] { Read(fd); });
+    connections[fd] = std::move(connection);
+    // Bytes, and the hang-up, may have come with the connection.
+    Read(fd);
   }
 }
 
 // One connection carries one frame. It is judged each time bytes arrive and once more when
 // the peer hangs up, since both can come in the same turn of the event loop.
-void SingleInstance::Impl::Serve(QLocalSocket* socket) {
-  auto received = std::make_shared<std::string>();
-  auto done = std::make_shared<bool>(false);
-  auto judge = [this, socket, received, done](bool peerGone) {
-    if (*done) return;
-    const QByteArray bytes = socket->readAll();
-    received->append(bytes.constData(), static_cast<size_t>(bytes.size()));
-    std::string text;
-    const FrameState state = DecodeHandOffFrame(*received, &text);
-    if (state == FrameState::Incomplete && !peerGone) return;
-    *done = true;
-    socket->abort();
-    socket->deleteLater();
-    if (state == FrameState::Complete && onMessage) onMessage(text);
-  };
-  QObject::connect(socket, &QLocalSocket::readyRead, socket, [judge] { judge(false); });
-  QObject::connect(socket, &QLocalSocket::disconnected, socket, [judge] { judge(true); });
-  judge(socket->state() != QLocalSocket::ConnectedState);
+void SingleInstance::Impl::Read(int fd) {
+  const auto found = connections.find(fd);
+  if (found == connections.end()) return;
+  Connection& c = *found->second;
+  bool peerGone = false;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      c.received.append(buffer, size_t(n));
+      // A peer that sends more than a frame holds is judged at once.
+      if (c.received.size() > kHeaderBytes + kHandOffMaxBytes) break;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    peerGone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    break;
+  }
+  std::string text;
+  const FrameState state = DecodeHandOffFrame(c.received, &text);
+  if (state == FrameState::Incomplete && !peerGone) return;
+  Drop(fd);
+  if (state == FrameState::Complete && onMessage) onMessage(text);
 }
+
+void SingleInstance::Impl::Drop(int fd) {
+  const auto found = connections.find(fd);
+  if (found == connections.end()) return;
+  // The notifier goes before its socket is closed; it may be the one calling.
+  found->second->readable.release()->deleteLater();
+  ::close(fd);
+  connections.erase(found);
+}
+
+void SingleInstance::Impl::StopListening() {
+  while (!connections.empty()) Drop(connections.begin()->first);
+  incoming.reset();
+  if (listenFd >= 0) ::close(listenFd);
+  listenFd = -1;
+}
+
+namespace {
+
+// The socket's address; false when the path is too long for one.
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+}  // namespace
 
 SingleInstance::SingleInstance(Options options) : d_(std::make_unique<Impl>()) {
   d_->options = std::move(options);
 }
 
 SingleInstance::~SingleInstance() {
-  d_->server.reset();
+  if (d_->listenFd >= 0) {
+    d_->StopListening();
+    ::unlink(SocketPath().c_str());
+  }
   if (d_->lockFd >= 0) ::close(d_->lockFd);
 }
 
@@ -142,45 +201,54 @@ SingleInstance::Claim SingleInstance::ClaimInstance(MessageHandler onMessage) {
 
   // Holding the lock means no live server owns the socket path: whatever is there was left
   // by a run that ended without cleaning up.
-  const QString path = QFile::decodeName(QByteArray::fromStdString(SocketPath()));
-  QLocalServer::removeServer(path);
-  d_->server = std::make_unique<QLocalServer>();
-  d_->server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (d_->server->listen(path)) {
-    ::chmod(SocketPath().c_str(), 0600);
-    QObject::connect(d_->server.get(), &QLocalServer::newConnection, d_->server.get(),
+  ::unlink(SocketPath().c_str());
+  sockaddr_un address;
+  const int listenFd =
+      SocketAddress(SocketPath(), address) ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+  if (listenFd >= 0 && ::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::chmod(SocketPath().c_str(), 0600) == 0 && ::listen(listenFd, SOMAXCONN) == 0) {
+    d_->listenFd = listenFd;
+    d_->incoming = std::make_unique<QSocketNotifier>(listenFd, QSocketNotifier::Read);
+    QObject::connect(d_->incoming.get(), &QSocketNotifier::activated, d_->incoming.get(),
                      [impl = d_.get()] { impl->Accept(); });
-  } else {
+  } else if (listenFd >= 0) {
     // Still the one instance (the lock is held), only without hand-offs for this run.
-    d_->server.reset();
+    ::close(listenFd);
   }
   return Claim::Serving;
 }
 
 bool SingleInstance::Send(std::string_view text) {
-  if (text.size() > kHandOffMaxBytes) return false;
-  const QString path = QFile::decodeName(QByteArray::fromStdString(SocketPath()));
-  QDeadlineTimer deadline(std::max(0, d_->options.sendWaitMs));
-  QLocalSocket socket;
+  sockaddr_un address;
+  if (text.size() > kHandOffMaxBytes || !SocketAddress(SocketPath(), address)) return false;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, d_->options.sendWaitMs));
+  int fd = -1;
   for (;;) {
-    socket.connectToServer(path);
-    if (socket.state() == QLocalSocket::ConnectedState ||
-        socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-      break;
-    socket.abort();
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+    ::close(fd);
     // The holder of the lock may not be listening yet: it takes the lock first.
-    if (deadline.hasExpired()) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // A server that stops reading does not hold this start past its wait.
+  const auto left =
+      std::max(std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now()),
+               std::chrono::microseconds(100000));
+  timeval timeout{static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000)};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
   const std::string frame = EncodeHandOffFrame(text);
-  if (socket.write(frame.data(), static_cast<qint64>(frame.size())) != static_cast<qint64>(frame.size()))
-    return false;
-  while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 100))))
-      return false;
+  size_t sent = 0;
+  while (sent < frame.size()) {
+    const ssize_t n = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += size_t(n);
   }
-  socket.disconnectFromServer();
-  return true;
+  ::close(fd);
+  return sent == frame.size();
 }
 
 }  // namespace platform
