@@ -3,7 +3,7 @@
 // beside it, in the same iterations, an empty Qt Widgets window started the same way, so the
 // ratio of the two is a counter. Each start is also left to settle for a moment after the
 // window shows, then its resident memory (VmRSS) is read, and /proc is scanned for a JACK
-// server that was not running before the start, and the shared libraries it has mapped are
+// server that the start brought up, and the shared libraries it has mapped are
 // counted. One more start of the program, untimed, runs under strace (when installed) to count
 // the programs it tries to exec. The platform is offscreen unless
 // LYRAVOX_BENCH_QPA names another (xcb with DISPLAY set measures the X and font costs too);
@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <poll.h>
 #include <set>
@@ -103,18 +104,30 @@ std::vector<std::string> Environment(const Folders& f) {
   return env;
 }
 
-// Every running process whose command is a JACK server.
-std::set<pid_t> JackServers() {
+// Every JACK server (not libjack's `jackd -l` probe) whose environment holds `mark`: the
+// program's own runtime folder, which whatever the start spawns inherits, so that no server
+// of another program or test is ever counted or ended here.
+std::set<pid_t> JackServersOf(const std::string& mark) {
   std::set<pid_t> found;
   DIR* proc = ::opendir("/proc");
   if (!proc) return found;
   while (const dirent* entry = ::readdir(proc)) {
     const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
     if (pid <= 0) continue;
-    std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+    const std::string dir = std::string("/proc/") + entry->d_name;
+    std::ifstream comm(dir + "/comm");
     std::string name;
     std::getline(comm, name);
-    if (name == "jackd" || name == "jackdbus") found.insert(pid);
+    if (name != "jackd" && name != "jackdbus") continue;
+    std::ifstream cmdline(dir + "/cmdline");
+    const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    if (args.find(std::string("\0-l\0")) != std::string::npos) continue;
+    std::ifstream environ(dir + "/environ");
+    for (std::string var; std::getline(environ, var, '\0');)
+      if (var == mark) {
+        found.insert(pid);
+        break;
+      }
   }
   ::closedir(proc);
   return found;
@@ -160,7 +173,6 @@ struct StartFigures {
 StartFigures StartAndMeasure(const std::string& program, const std::vector<std::string>& args, const Folders& f,
                              const std::string& traceTo = {}) {
   StartFigures figures;
-  const std::set<pid_t> jackBefore = JackServers();
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return figures;
   posix_spawn_file_actions_t actions;
@@ -204,11 +216,10 @@ StartFigures StartAndMeasure(const std::string& program, const std::vector<std::
     const pid_t measured = traceTo.empty() ? pid : FirstChild(pid);
     figures.residentMb = ResidentMegabytes(measured);
     figures.libraries = MappedLibraries(measured);
-    for (pid_t server : JackServers())
-      if (!jackBefore.count(server)) {
-        figures.jackServerStarted = true;
-        ::kill(server, SIGTERM);
-      }
+    for (pid_t server : JackServersOf("XDG_RUNTIME_DIR=" + f.runtime)) {
+      figures.jackServerStarted = true;
+      ::kill(server, SIGTERM);
+    }
     if (measured > 0) ::kill(measured, SIGTERM);
     drain.join();
   } else if (spawned == 0) {
