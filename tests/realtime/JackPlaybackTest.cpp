@@ -31,6 +31,7 @@ TEST(JackPlayback, AThreeSecondFilePlaysInThreeSecondsAndEndsOnce) {
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
   audio::AudioComponent ac(*card, fallback, dialogs, clock);
+  ac.OpenOutputs();  // the program opens a sound card's outputs once its window is up
   ASSERT_FALSE(ac.OnNullDevice());
   ASSERT_TRUE(ac.Open(0, folder.file("three.wav")));
 
@@ -69,6 +70,7 @@ TEST(JackPlayback, AStoppedServerHandsThePlayOnToTheNullDeviceWithoutLosingTime)
   platform::ScriptedDialogs dialogs;
   platform::SteadyClock clock;
   audio::AudioComponent ac(*card, fallback, dialogs, clock);
+  ac.OpenOutputs();  // the program opens a sound card's outputs once its window is up
   ASSERT_TRUE(ac.Open(0, folder.file("ten.wav")));
   QElapsedTimer timer;
   timer.start();
