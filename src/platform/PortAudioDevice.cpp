@@ -6,9 +6,14 @@
 #include <jack/jack.h>
 #include <portaudio.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -110,6 +115,40 @@ std::string DeviceName(int id) {
   return name;
 }
 
+// Whether a JACK server of the name libjack would ask for has its folder of sockets, in the
+// temporary folder Debian's libjack uses.
+bool JackServerFolderExists() {
+  const char* name = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string folder =
+      "/dev/shm/jack-" + std::to_string(::getuid()) + "/" + (name && *name ? name : "default");
+  struct stat info;
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// libjack runs "jackd -l", found along PATH, at its first client open to learn its temporary
+// folder, even when no server runs and none may be started. With no server PortAudio's JACK
+// host has nothing to find, so PATH is emptied while PortAudio starts: the look then fails at
+// once and runs nothing. An existing variable is replaced in place, never removed, so another
+// thread reading the environment meanwhile still sees a whole one.
+class JackdOutOfSight {
+ public:
+  JackdOutOfSight() {
+    const char* path = std::getenv("PATH");
+    if (!path || JackServerFolderExists()) return;
+    saved_ = path;
+    hidden_ = ::setenv("PATH", "", 1) == 0;
+  }
+  ~JackdOutOfSight() {
+    if (hidden_) ::setenv("PATH", saved_.c_str(), 1);
+  }
+  JackdOutOfSight(const JackdOutOfSight&) = delete;
+  JackdOutOfSight& operator=(const JackdOutOfSight&) = delete;
+
+ private:
+  std::string saved_;
+  bool hidden_ = false;
+};
+
 }  // namespace
 
 PortAudioDevice::PortAudioDevice() = default;
@@ -120,6 +159,7 @@ bool PortAudioDevice::Initialise() {
   snd_lib_error_set_handler(&QuietAlsa);
   jack_set_error_function(&QuietJack);
   jack_set_info_function(&QuietJack);
+  const JackdOutOfSight jackd;
   initialised_ = Pa_Initialize() == paNoError;
   return initialised_;
 }

@@ -19,7 +19,7 @@ class PortAudioDevice final : public AudioDevice {
   // Entry 0 is the system's default output, then every output device with its host system.
   std::vector<std::string> OutputNames() override;
   bool IsJack(int index) override;
-  // Its start runs libjack's "jackd -l" and probes every ALSA card.
+  // Its start probes every ALSA card, and libjack runs "jackd -l" where a JACK server runs.
   bool ProbeWaitsForWindow() const override { return true; }
   std::unique_ptr<AudioStream> Open(int index, AudioRenderer& renderer, int bufferFrames,
                                     std::string& error) override;
