@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -245,6 +246,16 @@ TEST_F(MidiInWhileASongTicks, NotesFromTwoThreadsAreAllSentBesideTheSong) {
     });
   for (std::thread& t : players) t.join();
   const bool songPlayedThroughout = bool(app().timer().state().Running);
+  // On a slow machine the feed can end before the timer's first tick has sent anything of the
+  // song's: give it that tick (the song keeps running meanwhile).
+  const auto songSent = [&] {
+    for (const platform::RecordedMessage& m : midiPorts().Sent())
+      if (!(m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] == kMark)) return true;
+    return false;
+  };
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !songSent() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::yield();
   app().timer().StopSequencerTimer();
   EXPECT_TRUE(songPlayedThroughout);
   size_t ours = 0;
