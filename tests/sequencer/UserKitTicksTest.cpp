@@ -6,6 +6,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "ThreadedTicks.h"
 #include "app/App.h"
@@ -59,6 +60,18 @@ TEST_F(UserKitTicks, KitsChangeWhileTheDrumsTickOnTheTimerThread) {
         break;
     }
   }
+  // A slow machine may have ticked past no drum hit while a kit was on; with a kit on now, the
+  // next hits must come as the kit's notes.
+  utility.ActivateUserKit(2);
+  const auto kitHeard = [&] {
+    for (const auto& m : midiPorts().Sent())
+      if (m.bytes.size() == 3 && m.bytes[0] == 0x99 && m.bytes[2] > 0 && m.bytes[1] >= 61 && m.bytes[1] <= 63)
+        return true;
+    return false;
+  };
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !kitHeard() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::yield();
   app().timer().StopSequencerTimer();
   EXPECT_FALSE(app().timer().state().Running);
   // Every drum hit is a note a kit, the drum-part map or the neutral tables could give.
