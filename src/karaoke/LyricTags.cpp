@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cctype>
+#include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,12 +77,18 @@ bool EndsWithMp3(const std::string& path) {
   return tail == "MP3";
 }
 
-bool EndsWith(const std::string& path, std::uintmax_t size, std::string_view tail) {
-  if (size < tail.size()) return false;
+// Whether the file's last bytes are one of `closers`; its tail is read once.
+bool EndsWithOneOf(const std::string& path, std::uintmax_t size, std::initializer_list<std::string_view> closers) {
+  size_t longest = 0;
+  for (std::string_view c : closers) longest = std::max(longest, c.size());
+  const size_t count = size_t(std::min<std::uintmax_t>(size, longest));
   std::ifstream in(path, std::ios::binary);
-  in.seekg(std::streamoff(size - tail.size()));
-  std::string last(tail.size(), '\0');
-  return bool(in.read(last.data(), std::streamsize(last.size()))) && last == tail;
+  in.seekg(std::streamoff(size - count));
+  std::string last(count, '\0');
+  if (!in.read(last.data(), std::streamsize(count))) return false;
+  for (std::string_view c : closers)
+    if (std::string_view(last).ends_with(c)) return true;
+  return false;
 }
 
 }  // namespace
@@ -168,7 +176,7 @@ bool SyncroKaraoke::AppendTagBlock(const std::string& path, const std::string& b
   // The block goes in front of the file's last byte, the audio's. A file whose blocks were
   // put at its very end (by another program) ends in a closing marker instead: in front of
   // its ">" the new block would cut that block open, so it follows it.
-  const bool endsInBlock = EndsWith(path, size, kSyncClose) || EndsWith(path, size, kChordClose);
+  const bool endsInBlock = EndsWithOneOf(path, size, {kSyncClose, kChordClose});
   const int64_t position = int64_t(size) + (endsInBlock ? 1 : 0);
   return app_.filesUtils().InsertBytesInFile(path, cp1252::EncodeFileText(block), position);
 }
