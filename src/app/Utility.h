@@ -141,6 +141,10 @@ class Utility {
 
   // Skin pictures and sound banks read at start-up
   void LoadSkinPictures();
+  // Its two halves: the icons and small pictures, and the background picture, which shows
+  // only once a song is loaded.
+  void LoadSkinIcons();
+  void LoadBackgroundPicture();
   // The picture in the file, its format read from the contents; empty when it cannot be read.
   static QImage PictureFrom(const std::string& path);
   // The bank file of 16 slots of 128 bytes, channel n at (n - 1) x 128. Loading takes a file

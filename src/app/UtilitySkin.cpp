@@ -26,6 +26,11 @@ QImage Utility::PictureFrom(const std::string& path) {
 }
 
 void Utility::LoadSkinPictures() {
+  LoadSkinIcons();
+  LoadBackgroundPicture();
+}
+
+void Utility::LoadSkinIcons() {
   SkinPictures& skin = app_.skin();
   const std::string res = app_.folders().Res();
   const auto fromRes = [&res](const char* name) { return PictureFrom(JoinPath(res, name)); };
@@ -41,14 +46,6 @@ void Utility::LoadSkinPictures() {
 
   const Settings& s = app_.settings();
   skin.MonitorBanner = !s.Banner.empty() && FileExists(s.Banner) ? PictureFrom(s.Banner) : QImage();
-  // Stored at its own size: its callers scale it to the main window.
-  skin.BackgroundPicture = QImage();
-  if (s.UsaSfondo) {
-    const bool ownPicture = !s.ImageKar.empty() && FileExists(s.ImageKar);
-    skin.BackgroundPicture = ownPicture ? PictureFrom(s.ImageKar)
-                                        : PictureFrom(JoinPath(res, "lfs" + std::to_string(s.Theme) + ".rsc"));
-  }
-
   skin.SliderPicture = fromRes("slid1.bmp");
   skin.SliderFocusPicture = fromRes("slid2.bmp");
   skin.ProgressBackground = fromRes("mbkv.rsc");
@@ -59,6 +56,17 @@ void Utility::LoadSkinPictures() {
   for (int note = SkinPictures::kFirstNote; note <= SkinPictures::kLastNote; ++note)
     skin.NotePictures[size_t(note - SkinPictures::kFirstNote)] =
         PictureFrom(JoinPath(res, "note" + std::to_string(note) + ".bmp"));
+}
+
+void Utility::LoadBackgroundPicture() {
+  SkinPictures& skin = app_.skin();
+  const Settings& s = app_.settings();
+  // Stored at its own size: its callers scale it to the main window.
+  skin.BackgroundPicture = QImage();
+  if (!s.UsaSfondo) return;
+  const bool ownPicture = !s.ImageKar.empty() && FileExists(s.ImageKar);
+  const std::string theme = JoinPath(app_.folders().Res(), "lfs" + std::to_string(s.Theme) + ".rsc");
+  skin.BackgroundPicture = PictureFrom(ownPicture ? s.ImageKar : theme);
 }
 
 // Only while a song is loaded (the small logo shows): the song's own picture when it can be

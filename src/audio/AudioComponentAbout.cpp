@@ -1,6 +1,5 @@
 // The audio component's about box text: our engine and the libraries under it, with the
 // versions this run is linked against. User-interface thread.
-#include <fluidsynth.h>
 #include <lame/lame.h>
 #include <mpg123.h>
 #include <portaudio.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "audio/AudioComponent.h"
+#include "audio/FluidSynthCalls.h"
 
 namespace audio {
 
@@ -24,7 +24,8 @@ std::string AudioComponent::AboutText() {
   text += "Rubber Band " RUBBERBAND_VERSION "\n";
   text += "SoundTouch " + std::string(soundtouch::SoundTouch::getVersionString()) + "\n";
   text += std::string(src_get_version()) + "\n";
-  text += "FluidSynth " + std::string(fluid_version_str()) + "\n";
+  const FluidCalls* fluid = FluidLibrary();
+  text += fluid ? "FluidSynth " + std::string(fluid->version_str()) + "\n" : "FluidSynth: not installed\n";
   text += "LAME " + std::string(get_lame_version()) + "\n";
   return text;
 }

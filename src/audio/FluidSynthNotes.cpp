@@ -2,11 +2,12 @@
 // FluidSynth does not know, given to the voices of each drum note-on, and the modulators of the
 // sound controllers 71-78. Any thread that sends MIDI, one sender at a time; the render is not
 // involved.
-#include <fluidsynth.h>
+
+#include "audio/FluidSynthStream.h"
 
 #include <algorithm>
 
-#include "audio/FluidSynthStream.h"
+#include "audio/FluidSynthCalls.h"
 
 namespace audio {
 
@@ -63,26 +64,26 @@ void TakeController(FluidDrumNotes& notes, uint8_t controller, uint8_t value) {
 
 void Shift(fluid_voice_t* voice, int generator, float by) {
   if (by == 0.0f) return;
-  fluid_voice_gen_incr(voice, generator, by);
-  fluid_voice_update_param(voice, generator);
+  Fluid().voice_gen_incr(voice, generator, by);
+  Fluid().voice_update_param(voice, generator);
 }
 
 // The voices this note-on started are the newest ones of its key: every note-on numbers its
 // voices anew, and no other sender comes between.
 void ApplyDrumNote(fluid_synth_t* s, const std::array<uint8_t, FluidDrumNotes::kParams>& v, int key) {
   fluid_voice_t* voices[kFluidVoices + 1] = {};
-  fluid_synth_get_voicelist(s, voices, kFluidVoices, -1);
+  Fluid().synth_get_voicelist(s, voices, kFluidVoices, -1);
   bool any = false;
   unsigned newest = 0;
   for (fluid_voice_t** p = voices; *p; ++p) {
-    if (fluid_voice_get_channel(*p) != kDrumChannel || fluid_voice_get_key(*p) != key) continue;
-    newest = any ? std::max(newest, fluid_voice_get_id(*p)) : fluid_voice_get_id(*p);
+    if (Fluid().voice_get_channel(*p) != kDrumChannel || Fluid().voice_get_key(*p) != key) continue;
+    newest = any ? std::max(newest, Fluid().voice_get_id(*p)) : Fluid().voice_get_id(*p);
     any = true;
   }
   for (fluid_voice_t** p = voices; any && *p; ++p) {
     fluid_voice_t* voice = *p;
-    if (fluid_voice_get_channel(voice) != kDrumChannel || fluid_voice_get_key(voice) != key ||
-        fluid_voice_get_id(voice) != newest)
+    if (Fluid().voice_get_channel(voice) != kDrumChannel || Fluid().voice_get_key(voice) != key ||
+        Fluid().voice_get_id(voice) != newest)
       continue;
     Shift(voice, GEN_COARSETUNE, float(v[0] - 64));
     Shift(voice, GEN_REVERBSEND, v[1] * kSendAt127 / 127.0f);
@@ -92,7 +93,7 @@ void ApplyDrumNote(fluid_synth_t* s, const std::array<uint8_t, FluidDrumNotes::k
   }
   // The changes reach the render with FluidSynth's next call; make it now.
   int ignored = 0;
-  fluid_synth_get_cc(s, kDrumChannel, 0, &ignored);
+  Fluid().synth_get_cc(s, kDrumChannel, 0, &ignored);
 }
 
 }  // namespace
@@ -109,35 +110,36 @@ void PlayShortMessage(fluid_synth_t* s, FluidDrumNotes& notes, const uint8_t* b,
   const int needed = (b[0] >= 0xC0 && b[0] <= 0xDF) ? 2 : 3;
   if (length < needed) return;
   switch (b[0] & 0xF0) {
-    case 0x80: fluid_synth_noteoff(s, ch, b[1]); break;
+    case 0x80: Fluid().synth_noteoff(s, ch, b[1]); break;
     case 0x90:
-      fluid_synth_noteon(s, ch, b[1], b[2]);  // velocity 0 is a note-off
+      Fluid().synth_noteon(s, ch, b[1], b[2]);  // velocity 0 is a note-off
       if (ch == kDrumChannel && b[2] > 0 && b[1] < 128 && notes.changed[b[1]]) ApplyDrumNote(s, notes.values[b[1]], b[1]);
       break;
-    case 0xA0: fluid_synth_key_pressure(s, ch, b[1], b[2]); break;
+    case 0xA0: Fluid().synth_key_pressure(s, ch, b[1], b[2]); break;
     case 0xB0:
       if (ch == kDrumChannel) TakeController(notes, b[1], b[2]);
-      fluid_synth_cc(s, ch, b[1], b[2]);
+      Fluid().synth_cc(s, ch, b[1], b[2]);
       break;
-    case 0xC0: fluid_synth_program_change(s, ch, b[1]); break;
-    case 0xD0: fluid_synth_channel_pressure(s, ch, b[1]); break;
-    case 0xE0: fluid_synth_pitch_bend(s, ch, b[1] | (b[2] << 7)); break;
+    case 0xC0: Fluid().synth_program_change(s, ch, b[1]); break;
+    case 0xD0: Fluid().synth_channel_pressure(s, ch, b[1]); break;
+    case 0xE0: Fluid().synth_pitch_bend(s, ch, b[1] | (b[2] << 7)); break;
     default: break;  // system messages play no part in a synthesizer
   }
 }
 
 void AddSoundControllerModulators(fluid_synth_t* s) {
-  fluid_mod_t* mod = new_fluid_mod();
+  fluid_mod_t* mod = Fluid().new_mod();
   if (!mod) return;
   for (const SoundController& c : kSoundControllers) {
     // Bipolar: 0 is one full excursion down, 64 none, 127 one up.
-    fluid_mod_set_source1(mod, c.controller, FLUID_MOD_CC | FLUID_MOD_LINEAR | FLUID_MOD_BIPOLAR | FLUID_MOD_POSITIVE);
-    fluid_mod_set_source2(mod, 0, 0);
-    fluid_mod_set_dest(mod, c.generator);
-    fluid_mod_set_amount(mod, c.amount);
-    fluid_synth_add_default_mod(s, mod, FLUID_SYNTH_OVERWRITE);
+    Fluid().mod_set_source1(mod, c.controller,
+                            FLUID_MOD_CC | FLUID_MOD_LINEAR | FLUID_MOD_BIPOLAR | FLUID_MOD_POSITIVE);
+    Fluid().mod_set_source2(mod, 0, 0);
+    Fluid().mod_set_dest(mod, c.generator);
+    Fluid().mod_set_amount(mod, c.amount);
+    Fluid().synth_add_default_mod(s, mod, FLUID_SYNTH_OVERWRITE);
   }
-  delete_fluid_mod(mod);
+  Fluid().delete_mod(mod);
 }
 
 // ---- The stream's messages ----
@@ -147,7 +149,7 @@ void FluidSynthesizer::Stream::Play(const uint8_t* bytes, int length) {
 }
 
 void FluidSynthesizer::Stream::ResetGS() {
-  Use([](fluid_synth_t* s) { fluid_synth_system_reset(s); });
+  Use([](fluid_synth_t* s) { Fluid().synth_system_reset(s); });
   const std::lock_guard turn(sendLock_);
   drumNotes_.Clear();
 }

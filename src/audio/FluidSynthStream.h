@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +47,19 @@ struct FluidDrumNotes {
   std::array<bool, 128> changed{};  // a value of the note is not neutral
 };
 
+// An instance with its SoundFont files loaded, made on any thread without the stream: the
+// FluidSynth id of each file, FLUID_FAILED where one did not load. No synth when FluidSynth
+// could not be opened or made one.
+struct FluidInstance {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  std::vector<int> ids;
+};
+FluidInstance MakeFluidInstance(const std::vector<std::string>& paths);
+void FreeFluidInstance(FluidInstance& instance);
+// FluidSynth's messages go to our log (once, with the library open).
+void RouteFluidLog();
+
 // A font as a stream loads it: its handle (0 for the user's SoundFont of a stream with none
 // bound) and its file.
 struct FluidFontFile {
@@ -83,6 +97,8 @@ class FluidSynthesizer::Stream final : public AudioSource {
 
   // User-interface thread.
   bool Running() const { return synth_.load() != nullptr; }
+  // Starts making the instance of these files on a thread of its own, for the next Build.
+  void Prepare(const std::vector<std::string>& paths);
   // Builds an instance with these fonts and the stream's settings and swaps it in; the
   // number of fonts that could not be loaded.
   int Build(const std::vector<FluidFontFile>& fonts);
@@ -110,6 +126,9 @@ class FluidSynthesizer::Stream final : public AudioSource {
 
  private:
   void Configure(fluid_synth_t* s) const;
+  // The prepared instance when it was made of these files, else one made here.
+  FluidInstance Made(const std::vector<std::string>& paths);
+  void DiscardPrepared();
   void Swap(fluid_synth_t* s, fluid_settings_t* settings);
 
   std::atomic<fluid_synth_t*> synth_{nullptr};
@@ -120,6 +139,8 @@ class FluidSynthesizer::Stream final : public AudioSource {
   std::vector<FluidFontFile> builtWith_;
   std::vector<std::pair<int32_t, int>> loadedIds_;  // font, FluidSynth id
   int failed_ = 0;
+  std::vector<std::string> preparedPaths_;
+  std::future<FluidInstance> prepared_;
   int polyphony_ = 0;  // 0: FluidSynth's own
   float volume_ = 100.0f;
   std::map<int, int> effects_;  // code -> value, as last set

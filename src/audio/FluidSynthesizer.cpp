@@ -2,7 +2,6 @@
 // effect parameters. Threads as Synthesizer.h says.
 #include "audio/FluidSynthesizer.h"
 
-#include <fluidsynth.h>
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -11,8 +10,9 @@
 #include <utility>
 
 #include "audio/AudioComponent.h"
-#include "platform/AudioDevice.h"
+#include "audio/FluidSynthCalls.h"
 #include "audio/FluidSynthStream.h"
+#include "platform/AudioDevice.h"
 
 Q_LOGGING_CATEGORY(lcSynth, "lyravox.synth", QtWarningMsg)
 
@@ -36,15 +36,15 @@ void LogFluid(int level, const char* message, void*) {
     qCDebug(lcSynth) << "FluidSynth:" << message;
 }
 
+}  // namespace
+
 void RouteFluidLog() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, &LogFluid, nullptr);
+      Fluid().set_log_function(level, &LogFluid, nullptr);
   });
 }
-
-}  // namespace
 
 // ---- Units of the effect parameters ----
 
@@ -89,7 +89,6 @@ double ChorusLevel(int level) { return std::clamp(level, 0, 200) * 0.02; }
 // ---- Streams ----
 
 FluidSynthesizer::FluidSynthesizer(AudioComponent& audio) : audio_(audio) {
-  RouteFluidLog();
   streams_[0] = std::make_unique<Stream>(kLiveStream);
   streams_[1] = std::make_unique<Stream>(kRenderStream);
 }
@@ -128,6 +127,10 @@ int FluidSynthesizer::Apply(Stream& s, bool start) {
   return s.Build(fonts);
 }
 
+void FluidSynthesizer::PrepareStream(int stream, const std::vector<std::string>& fontPaths) {
+  if (Stream* s = StreamOf(stream)) s->Prepare(fontPaths);
+}
+
 void FluidSynthesizer::SetPolyphony(int stream, int notes) {
   if (Stream* s = StreamOf(stream)) s->SetPolyphony(notes);
 }
@@ -137,7 +140,7 @@ void FluidSynthesizer::CloseStream(int stream) {
   if (!s) return;
   if (s->attached) audio_.Stop(int16_t(stream));
   s->Use([](fluid_synth_t* f) {
-    for (int ch = 0; ch < 16; ++ch) fluid_synth_all_sounds_off(f, ch);
+    for (int ch = 0; ch < 16; ++ch) Fluid().synth_all_sounds_off(f, ch);
   });
 }
 
@@ -205,9 +208,9 @@ std::string FluidSynthesizer::PresetName(int32_t font, int program, int bank) {
     if (id < 0 || !s->Running()) continue;
     std::string name;
     s->Use([&](fluid_synth_t* f) {
-      fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(f, id);
-      fluid_preset_t* preset = sfont ? fluid_sfont_get_preset(sfont, bank, program) : nullptr;
-      if (const char* text = preset ? fluid_preset_get_name(preset) : nullptr) name = text;
+      fluid_sfont_t* sfont = Fluid().synth_get_sfont_by_id(f, id);
+      fluid_preset_t* preset = sfont ? Fluid().sfont_get_preset(sfont, bank, program) : nullptr;
+      if (const char* text = preset ? Fluid().preset_get_name(preset) : nullptr) name = text;
     });
     return name;
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/Synthesizer.h"
 
@@ -40,6 +41,7 @@ class FluidSynthesizer final : public Synthesizer {
   FluidSynthesizer& operator=(const FluidSynthesizer&) = delete;
 
   int InitStream(int stream, int sampleRate) override;
+  void PrepareStream(int stream, const std::vector<std::string>& fontPaths) override;
   void SetPolyphony(int stream, int notes) override;
   void CloseStream(int stream) override;
   void ReopenStream(int stream) override;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace audio {
 
@@ -34,6 +35,9 @@ class Synthesizer {
   // Brings the stream up at `sampleRate` with the fonts bound to it and plays it on its audio
   // player; 0 when it runs with every bound font loaded, non-zero otherwise (it runs anyway).
   virtual int InitStream(int stream, int sampleRate) = 0;
+  // Starts loading these SoundFont files for the stream's first InitStream, which takes them
+  // when its fonts are these, in this order; meanwhile the caller goes on.
+  virtual void PrepareStream(int /*stream*/, const std::vector<std::string>& /*fontPaths*/) {}
   virtual void SetPolyphony(int stream, int notes) = 0;
   // Stops the stream and cuts its notes; ReopenStream plays it again.
   virtual void CloseStream(int stream) = 0;

@@ -28,6 +28,7 @@
 #include "mainwindow/Mainw.h"
 #include "mainwindow/SkinPictures.h"
 #include "playlist/SongCell.h"
+#include "synth/SoundFontseVSTi.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "lyravox.startup", QtWarningMsg)
 
@@ -120,12 +121,14 @@ void FormLoading::Form_Load() {
   ReadLanguage();
   ColourProgressBar();
   app_.options().LoadOptions();
+  // The synthesizer's SoundFonts load on a thread of their own while the windows are built.
+  if (app_.settings().SoundFonts) app_.synthEngine().PrepareSynthEngine(app_.settings().CSF2);
   app_.options().InitDrumKitTable();
   BuildSiaeLogName();
   app_.playlist().CurrentSong.kind = 0;
   SetProgress(15);
   SetStepCaption("Reading images and media data");
-  app_.utility().LoadSkinPictures();
+  app_.utility().LoadSkinIcons();
   app_.utility().LoadBankFile(app_.utility().BankFilePath());
 
   // The first touch of the main window: it is created hidden and its load handler runs to
@@ -141,6 +144,8 @@ void FormLoading::Form_Load() {
   SetStepCaption("Creating windows");
   ShowMainWindow();
   SetStepCaption("Resizing Background" + std::to_string(mode));
+  // Decoded once the window is up: it shows only with a song.
+  app_.utility().LoadBackgroundPicture();
   ResizeSTDPIC::ResizePicture(app_.skin().BackgroundPicture, main.width(), main.height());
   // The command-line song's start cleared the window's picture; the background comes back.
   if (!app_.CommandText().empty()) app_.utility().ShowBackgroundPicture();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/App.h"
 #include "app/ProgramFolder.h"
@@ -76,6 +77,18 @@ void SoundFontseVSTi::StartSynthEngine(const std::string& userSoundFontPath) {
   audio::DX_effect& effects = app_.dxEffect();
   if (s.LseComp) effects.ApplySynthCompressor(kSynthStream, true, false);
   if (s.LseEnchhold) effects.ApplyAudioEnhancer(kSynthStream, true, s.Lseeqfn, s.Lseegn, s.Lseeampl, false);
+}
+
+void SoundFontseVSTi::PrepareSynthEngine(const std::string& userSoundFontPath) {
+  std::vector<std::string> paths;
+  if (userSoundFontPath.size() > 2 && app_.utility().FileExists(userSoundFontPath)) {
+    paths = {userSoundFontPath};
+  } else {
+    const DefaultBanks banks = DefaultBankFiles();
+    paths = {banks.instruments};
+    if (!banks.drums.empty()) paths.push_back(banks.drums);
+  }
+  synth().PrepareStream(kSynthStream, paths);
 }
 
 // The handles keep their values: a later start with the user's SoundFont still addresses the

@@ -44,6 +44,9 @@ class SoundFontseVSTi final : public SynthOut {
   // (Re)starts the synthesizer with the user's SoundFont, or the default banks when that
   // names no file, and applies the sound settings. A stream that cannot start says so once.
   void StartSynthEngine(const std::string& userSoundFontPath);
+  // Starts loading the SoundFonts that StartSynthEngine with this path will play, while the
+  // caller goes on; that start then takes them.
+  void PrepareSynthEngine(const std::string& userSoundFontPath);
   // The synthesizer's GS reset, then the effect state again.
   void ResetSynthGS();
   // "MIDISYNTHCHRD" on every key of every channel.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "audio/Synthesizer.h"
 #include "app/ConstLang.h"
 #include "mainwindow/FormLoading.h"
 #include "app/ParametriOpzioni.h"
@@ -33,6 +34,7 @@
 #include "playlist/SongCell.h"
 #include "songdb/DrumPartMap.h"
 #include "support/AppFixture.h"
+#include "support/SynthListening.h"
 #include "synth/BankSelectTable.h"
 
 namespace fs = std::filesystem;
@@ -265,6 +267,17 @@ struct CommandLineCase {
   std::vector<std::string> midi;
   std::vector<std::string> audio;
 };
+
+// Its SoundFonts load while the windows are built; the synthesizer plays once the window shows.
+TEST_F(StartUp, SynthesizerPlaysOnceTheMainWindowShows) {
+  if (!TestSoundFontInstalled()) GTEST_SKIP() << "no " << kTestSoundFont;
+  PrepareFolder();
+  ASSERT_TRUE(Run());
+  ASSERT_TRUE(app().settings().SoundFonts);
+  const uint8_t noteOn[3] = {0x90, 60, 100};
+  app().synthesizer().ShortMessage(13, noteOn, 3);
+  EXPECT_GT(Rms(PullMs(audio(), 200)), 0.005);
+}
 
 TEST_F(StartUp, FirstActivationLoadsTheSongNamedOnTheCommandLine) {
   const std::vector<CommandLineCase> cases = {

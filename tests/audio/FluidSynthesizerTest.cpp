@@ -152,6 +152,37 @@ TEST_F(FluidSynth, StreamStartsWithWhatItCanLoadAndSaysWhetherAllLoaded) {
   }
 }
 
+// The start loads its fonts ahead while the windows are built; whatever was prepared, the
+// stream ends as one built at once with the fonts bound at its start.
+TEST_F(FluidSynth, PreparedStartEndsAsOneBuiltAtOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> prepared, bound;
+    int result;
+    bool sounds;
+  };
+  const std::string missing = File("missing.sf2");
+  const Case cases[] = {
+      {"the fonts it binds", {kTestSoundFont}, {kTestSoundFont}, 0, true},
+      {"one good font and one missing", {kTestSoundFont, missing}, {kTestSoundFont, missing}, 1, true},
+      {"other fonts than it binds", {missing}, {kTestSoundFont}, 0, true},
+      {"its fonts in another order", {missing, kTestSoundFont}, {kTestSoundFont, missing}, 1, true},
+      {"its font, but it binds a missing one", {kTestSoundFont}, {missing}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    synth().PrepareStream(kLive, c.prepared);
+    for (const std::string& path : c.bound) synth().BindDefaultBank(kLive, synth().LoadFont(path), 0);
+    EXPECT_EQ(synth().InitStream(kLive, 44100), c.result);
+    EXPECT_EQ(Rms(Note(0, 60, 200)) > kSounds, c.sounds);
+  }
+  // One that no start takes goes with the synthesizer, and a second replaces the first.
+  synth().PrepareStream(kLive, {kTestSoundFont});
+  synth().PrepareStream(kLive, {kTestSoundFont});
+  Restart();
+}
+
 TEST_F(FluidSynth, StreamRunsOnlyAtTheMixerRate) {
   const int32_t font = synth().LoadFont(kTestSoundFont);
   synth().BindUserFont(kLive, font);
