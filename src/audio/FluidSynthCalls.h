@@ -1,5 +1,5 @@
 // FluidSynth, opened with the first synthesizer instance instead of linked, so that a start
-// maps neither it nor the libraries only it needs (SDL, PulseAudio, OpenMP, libinstpatch ...)
+// maps neither it nor the libraries only it needs (SDL, PulseAudio, libinstpatch ...)
 // before the synthesizer is wanted. Any thread.
 #pragma once
 

@@ -2,7 +2,6 @@
 // FluidSynth does not know, given to the voices of each drum note-on, and the modulators of the
 // sound controllers 71-78. Any thread that sends MIDI, one sender at a time; the render is not
 // involved.
-
 #include "audio/FluidSynthStream.h"
 
 #include <algorithm>

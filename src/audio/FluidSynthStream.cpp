@@ -1,13 +1,14 @@
 // One FluidSynth stream: building and swapping its instance, rendering it, and the events
 // played on it. Build and the settings run on the user-interface thread, Render on the audio
 // thread, the events on any thread.
-#include "audio/FluidSynthCalls.h"
 #include "audio/FluidSynthStream.h"
 
-
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <thread>
 
+#include "audio/FluidSynthCalls.h"
 #include "platform/AudioDevice.h"
 
 namespace audio {

@@ -2,7 +2,6 @@
 // effect parameters. Threads as Synthesizer.h says.
 #include "audio/FluidSynthesizer.h"
 
-
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
