@@ -2,16 +2,17 @@
 // them. A file is changed only by putting a whole new copy in its place. User-interface thread.
 #include "karaoke/LyricTags.h"
 
-#include <cmath>
-#include <cctype>
 #include <algorithm>
-#include <initializer_list>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 
 #include "app/App.h"
 #include "app/ModuleFilesUtils.h"
